@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The settings file ops.txt: "key=value" lines.
+namespace Settings {
+
+// The value of the first line whose text before its first "=" equals the key,
+// ignoring letter case; everything after that "=" unchanged. Empty when absent.
+QString ValueOf(const QStringList &lines, const QString &key);
+
+// A whole number as the toolkit converts it (decimal, optional sign, surrounding blanks
+// allowed; "$" or "0x" hexadecimal). False when the text is not one.
+bool ToInt(const QString &text, int &value);
+
+QString CannotOpenText(const QString &path, const QString &reason);
+QString CannotCreateText(const QString &path, const QString &reason);
+QString NotIntegerText(const QString &value);
+
+}  // namespace Settings

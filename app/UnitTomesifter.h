@@ -1,0 +1,204 @@
+#pragma once
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QTextBrowser;
+class QToolButton;
+class DocumentViewer;
+class HotKeys;
+class IsbnDatabase;
+
+// The main window: six tabs, the View tab's button strip, document list and viewer.
+// Its handlers live beside the subsystem they belong to:
+//   app/      start-up, shutdown, hot-key dispatch, keys, help, settings, Options tab
+//   browse/   scan, display, navigation, go-to
+//   fileops/  release, delete, restore journal, filing
+//   names/    ISBN tab, name suggestions, text intake
+class TFormTomesifter : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormTomesifter(QWidget *parent = nullptr);
+    ~TFormTomesifter() override;
+
+    // --- tabs ---
+    QTabWidget *PageControlAll;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
+
+    // --- View tab ---
+    QWidget *PanelCB;
+    QToolButton *SpeedButtonCFiles, *SpeedButtonRefreshDir, *SpeedButtonPrevFile,
+        *SpeedButtonNextFile, *SpeedButtonGoTo, *SpeedButtonDelFile, *SpeedButtonNewDoc,
+        *SpeedButtonNewDocAndCopyText;
+    QLineEdit *EditDropText;
+    QToolButton *SpeedButtonAddDropText, *SpeedButtonAddToEditDropText, *SpeedButtonShISBN,
+        *SpeedButtonOpenFileNewWin, *SpeedButtonYesNB, *SpeedButtonExit;
+    QWidget *PanelFiles;
+    QListWidget *LBFiles;
+    QSplitter *Splitter1;
+    QWidget *PanelWB;
+    DocumentViewer *WBAll;
+
+    // --- Options tab ---
+    QLabel *LabelDir, *LabelExt, *LabelDirToDel;
+    QLineEdit *EditDir;
+    QPushButton *BitBtnGetDir;
+    QCheckBox *CheckBoxSubDir, *CheckBoxFilter;
+    QLineEdit *EditFilter;
+    QLineEdit *EditExt;
+    QLineEdit *EDirToDel;
+    QPushButton *BitBtnGetDirToDel;
+    QGroupBox *GroupBoxListBazDir;
+    QListWidget *ListBoxBazDir;
+    QPushButton *ButtonAddDir, *ButtonDelDir, *ButtonClearAll;
+    QCheckBox *CheckBoxFindRazdInNameFile;
+    QLabel *Label3;
+    QLineEdit *EditRazdel;
+    QLabel *LabelPorog;
+    QSpinBox *SpinEditPorog;
+    QLabel *LabelBookmarks;
+    QLineEdit *EditBookmarks;
+    QPushButton *BitBtnGetBookmarks;
+    QLabel *LabelSleepDel;
+    QSpinBox *SpinEditSleepDel;
+
+    // --- Help tab ---
+    QLabel *LabelAbout;
+    QTextBrowser *WBHelp;
+
+    // --- Restore tab ---
+    QGroupBox *GroupBoxRest;
+    QListWidget *ListBoxRest;
+    QPushButton *ButtonRestore, *ButtonView, *ButtonClearListRestore;
+    QLabel *LabelNote, *LabelFrom, *LabelTo;
+    QLineEdit *EditFrom, *EditTo;
+
+    // --- ISBN tab ---
+    QGroupBox *GBoxNBazaISBN;
+    QLineEdit *EditNBazaISBN;
+    QPushButton *ButtonGetNBazaISBN, *ButtonLoadInMem;
+    QLabel *LabelLog;
+    QGroupBox *GroupBoxPoiskISBN;
+    QLineEdit *EditPoisk;
+    QPushButton *ButtonPoiskIsbn;
+    QPlainTextEdit *MemoPoiskISBN;
+
+    // --- state that is not on screen ---
+    int LastViewFile = 0;
+    std::unique_ptr<IsbnDatabase> IsbnTables;  // the ISBN database in memory
+    HotKeys *HotKeysBackend = nullptr;
+    bool IsbnBusy = false;  // a load or a search of the ISBN database runs
+
+    // A command that releases or moves a document runs alone: while one runs,
+    // another one (hot key, button) is dropped.
+    bool CommandRunning = false;
+    class CommandScope {
+    public:
+        explicit CommandScope(TFormTomesifter *w) : m_w(w), m_ok(!w->CommandRunning) {
+            if (m_ok)
+                w->CommandRunning = true;
+        }
+        ~CommandScope() {
+            if (m_ok)
+                m_w->CommandRunning = false;
+        }
+        bool entered() const { return m_ok; }
+
+    private:
+        TFormTomesifter *m_w;
+        bool m_ok;
+    };
+
+    // ===== app/ =====
+    void FormCreate();   // start-up sequence
+    void FormDestroy();  // shutdown sequence (runs once)
+    void HandleHotKey(int modifiers, int virtualKey);
+    bool HotKeyGuard() const;  // View tab selected, New-book window not active, main window active
+    void FormKeyUp(int key, QWidget *focused);
+    void SpeedButtonExitClick();
+    void PageControlAllChange(int index);
+    void TabSheet3Show();
+    void ShowHelpPage();
+
+    void LoadSettings();
+    bool SaveSettings();
+    bool SaveLists();
+    void BitBtnGetDirClick();
+    void BitBtnGetDirToDelClick();
+    void BitBtnGetBookmarksClick();
+    void ButtonAddDirClick();
+    void ButtonDelDirClick();
+    void ButtonClearAllClick();
+    QString OpenTextFileDialogFolder;  // where the open-file dialog last was
+
+    // ===== browse/ =====
+    void RescanDocuments();
+    void SpeedButtonRefreshDirClick();
+    void ShowCurrentDocument();
+    void NextDocument();
+    void PrevDocument();
+    void LBFilesClick();
+    void SpeedButtonNextFileClick();
+    void SpeedButtonPrevFileClick();
+    void SpeedButtonGoToClick();
+    void SpeedButtonOpenFileNewWinClick();
+    void SpeedButtonCFilesClick();
+
+    // ===== fileops/ =====
+    void ReleaseDocument();
+    void DeleteCurrentDocument();
+    void SpeedButtonDelFileClick();
+    void ListBoxRestClick();
+    void ListBoxRestDblClick();
+    void ButtonRestoreClick();
+    void ButtonViewClick();
+    void ButtonClearListRestoreClick();
+
+    void FileIntoBookFolder();
+    void OpenNewBookWith(const QString &text);
+    void SpeedButtonNewDocClick();
+
+    // ===== names/ =====
+    void ButtonGetNBazaISBNClick();
+    void ButtonLoadInMemClick();
+    void ButtonPoiskIsbnClick();
+    void SpeedButtonShISBNClick();
+    void LoadNameSuggestions(const QString &fullPath);
+    void SpeedButtonYesNBClick();
+    void SpeedButtonNewDocAndCopyTextClick();
+    void SpeedButtonAddDropTextClick();
+    void SpeedButtonAddToEditDropTextClick();
+    void EditDropTextDblClick();
+    void DropText(const QString &text);  // dragged text arriving on the window
+
+Q_SIGNALS:
+    // The window was closed: the run ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildViewTab();
+    void buildOptionsTab();
+    void buildHelpTab();
+    void buildRestoreTab();
+    void buildIsbnTab();
+    void connectHandlers();
+    bool m_destroyed = false;
+};

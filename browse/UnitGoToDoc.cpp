@@ -1,0 +1,5 @@
+#include "browse/UnitGoToDoc.h"
+
+TFormGoToDoc::TFormGoToDoc(QWidget *parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("FormGoToDoc"));
+}

@@ -1,0 +1,4 @@
+#include "names/IsbnDatabase.h"
+
+IsbnDatabase::IsbnDatabase() = default;
+IsbnDatabase::~IsbnDatabase() = default;

@@ -1,0 +1,5 @@
+#include "newbook/UnitSpeedDir.h"
+
+TFormSpeedDir::TFormSpeedDir(QWidget *parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("FormSpeedDir"));
+}

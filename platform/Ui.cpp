@@ -1,0 +1,88 @@
+#include "platform/Ui.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace Ui {
+namespace {
+Recorder *g_recorder = nullptr;
+}
+
+void InstallRecorder(Recorder *recorder) { g_recorder = recorder; }
+Recorder *CurrentRecorder() { return g_recorder; }
+
+void ShowMessage(const QString &text, QWidget *parent) {
+    if (g_recorder) {
+        g_recorder->messages << text;
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+void ShowError(const QString &text, QWidget *parent) {
+    if (g_recorder) {
+        g_recorder->messages << text;
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+bool AskYesNo(const QString &text, QWidget *parent) {
+    if (g_recorder) {
+        g_recorder->messages << text;
+        return g_recorder->yesNoAnswers.isEmpty() ? true : g_recorder->yesNoAnswers.takeFirst();
+    }
+    return QMessageBox::question(parent, QApplication::applicationName(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Beep() {
+    if (g_recorder) {
+        ++g_recorder->beeps;
+        return;
+    }
+    QApplication::beep();
+}
+
+void OpenWithUserApplication(const QString &path) {
+    if (g_recorder) {
+        g_recorder->opened << path;
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString PickFolder(QWidget *parent, const QString &caption, const QString &startFolder) {
+    const QString start = QFileInfo(startFolder).isDir() ? startFolder : QString();
+    if (g_recorder) {
+        g_recorder->captions << caption;
+        g_recorder->folderStarts << start;
+        const QString answer =
+            g_recorder->folderAnswers.isEmpty() ? QString() : g_recorder->folderAnswers.takeFirst();
+        return answer.isEmpty() ? start : answer;
+    }
+    const QString chosen = QFileDialog::getExistingDirectory(
+        parent, caption, start, QFileDialog::ShowDirsOnly);
+    return chosen.isEmpty() ? start : chosen;
+}
+
+QString PickOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                     const QString &filter) {
+    if (g_recorder) {
+        g_recorder->captions << caption;
+        g_recorder->folderStarts << startFolder;
+        return g_recorder->fileAnswers.isEmpty() ? QString() : g_recorder->fileAnswers.takeFirst();
+    }
+    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+}
+
+}  // namespace Ui

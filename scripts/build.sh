@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (release). Extra arguments go to CMake.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${TOMESIFTER_BUILD_DIR:-build}
+gen=()
+command -v ninja >/dev/null && gen=(-G Ninja)
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  cmake -S . -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+else
+  cmake -S . -B "$dir" "$@" >/dev/null
+fi
+cmake --build "$dir" -j"$(nproc)"

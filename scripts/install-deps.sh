@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Tomesifter needs and that are missing.
+#   scripts/install-deps.sh build   what building and running need
+#   scripts/install-deps.sh test    that, plus what the tests need (Xvfb, xdotool, xclip, ...)
+#   scripts/install-deps.sh bench   that, plus the benchmarks and the tools they compare with
+set -euo pipefail
+what=${1:-build}
+
+build=(cmake g++ ninja-build pkg-config ccache
+       qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libdjvulibre-dev
+       libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
+test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin poppler-utils imagemagick e2fsprogs)
+bench=(libbenchmark-dev hyperfine fzf fd-find python3 time clang libclang-rt-14-dev)
+
+pkgs=("${build[@]}")
+case "$what" in
+  build) ;;
+  test) pkgs+=("${test[@]}") ;;
+  bench) pkgs+=("${test[@]}" "${bench[@]}") ;;
+  *) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null; then sudo=(sudo); else
+    echo "These Debian packages are missing and I am not root: ${missing[*]}" >&2; exit 1
+  fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
