@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+// Deletes the side files of a document (full path + ".info", ".txt", ".ISBN",
+// ".NameBook"). True when every one that existed was deleted, or none existed.
+bool RemoveSideFiles(const QString &documentFullPath);

@@ -1,0 +1,4 @@
+#include "newbook/BookName.h"
+
+// Placeholder body; book-name entry replaces it.
+QString CleanBookName(const QString &text) { return text; }

@@ -1,0 +1,8 @@
+#include "platform/FileMove.h"
+
+// Placeholder body; the mover replaces it.
+bool MoveFileNoReplace(const QString &, const QString &, QString *error) {
+    if (error)
+        *error = QStringLiteral("not implemented");
+    return false;
+}
