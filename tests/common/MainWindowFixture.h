@@ -1,0 +1,23 @@
+#pragma once
+// Starts the seven windows on a program folder of the test's own, with message boxes
+// and dialogs answered by a recorder instead of shown.
+#include "app/Forms.h"
+#include "app/UnitTomesifter.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Ui.h"
+
+#include <QTest>
+
+struct MainWindowFixture {
+    Ui::Recorder ui;
+    explicit MainWindowFixture(const QString &programFolder) {
+        ProgramFolder::Set(programFolder);
+        Ui::InstallRecorder(&ui);
+        CreateForms();
+    }
+    ~MainWindowFixture() {
+        DestroyForms();
+        Ui::InstallRecorder(nullptr);
+    }
+    TFormTomesifter *w() const { return FormTomesifter; }
+};
