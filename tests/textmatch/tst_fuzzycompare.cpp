@@ -1,0 +1,214 @@
+#include "textmatch/FuzzyCStr.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}
+
+class TestFuzzyCompare : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void splitIntoWords_data();
+    void splitIntoWords();
+    void wordSimilarity_data();
+    void wordSimilarity();
+    void nGramTally();
+    void fuzzyCompare_data();
+    void fuzzyCompare();
+    void scoreText_data();
+    void scoreText();
+    void matcherEqualsFuzzyCompare();
+    void matcherWithoutWords();
+};
+
+void TestFuzzyCompare::splitIntoWords_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("short words dropped") << "  QT 4 PROGRAMMING, GUI!\t" << QStringList{"PROGRAMMING"};
+    QTest::newRow("order and repeats kept") << "ABCD efgh ABCD" << QStringList{"ABCD", "efgh", "ABCD"};
+    QTest::newRow("hyphen splits") << "abcd-efgh" << QStringList{"abcd", "efgh"};
+    QTest::newRow("plus is no word character") << "C++PRIMER" << QStringList{"PRIMER"};
+    QTest::newRow("digits") << "1984 год" << QStringList{"1984"};
+    QTest::newRow("Ё splits") << "ЗВЁЗДНЫЕ" << QStringList{"ЗДНЫЕ"};
+    QTest::newRow("ё splits, parts too short") << "ёлки" << QStringList{};
+    QTest::newRow("Ukrainian Ї is no Cyrillic А..я") << "ЇЖАКИ" << QStringList{"ЖАКИ"};
+    QTest::newRow("outside 1251 splits") << "ABCD日EFGH" << QStringList{"ABCD", "EFGH"};
+    QTest::newRow("Latin-1 letter splits") << "ÄBCDE" << QStringList{"BCDE"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestFuzzyCompare::splitIntoWords() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    QStringList got{"left over"};
+    QCOMPARE(SplitIntoWords(text, got), int(words.size()));
+    QCOMPARE(got, words);
+}
+
+void TestFuzzyCompare::wordSimilarity_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<int>("tried");
+    QTest::newRow("ABCD ABCE") << "ABCD" << "ABCE" << 12 << 20;
+    QTest::newRow("ABCD DCBA") << "ABCD" << "DCBA" << 8 << 20;
+    QTest::newRow("8 letters, one differs") << "ABCDEFGH" << "ABCDEFGX" << 44 << 52;
+    QTest::newRow("10 letters, one differs") << "ABCDEFGHIJ" << "ABCDEFGHIX" << 60 << 68;
+    QTest::newRow("PROGRAMMING") << "PROGRAMMING" << "PROGRAMING" << 63 << 72;
+    QTest::newRow("exactly 0.85") << "ABCCB" << "ABCCBCBC" << 34 << 40;
+    QTest::newRow("case ignored, Latin") << "programming" << "PROGRAMMING" << 76 << 76;
+    QTest::newRow("case ignored, Cyrillic") << "книга" << "КНИГА" << 28 << 28;
+    QTest::newRow("nothing common") << "ABCD" << "WXYZ" << 0 << 20;
+    QTest::newRow("shorter than longest") << "AB" << "AB" << 6 << 6;
+}
+
+void TestFuzzyCompare::wordSimilarity() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, found);
+    QFETCH(int, tried);
+    uint32_t sumFound = 0, sumTried = 0;
+    for (int n = 1; n <= 4; ++n) {
+        for (const NGramCount c : {NGramTally(a, b, n), NGramTally(b, a, n)}) {
+            sumFound += c.found;
+            sumTried += c.tried;
+        }
+    }
+    QCOMPARE(sumFound, uint32_t(found));
+    QCOMPARE(sumTried, uint32_t(tried));
+    QVERIFY(sameBits(WordSimilarity(4, a, b), double(found) / double(tried)));
+}
+
+void TestFuzzyCompare::nGramTally() {
+    // Every start position of a is tried, even when b has no piece that long.
+    QCOMPARE(NGramTally("ABCDE", "AB", 3).tried, 3u);
+    QCOMPARE(NGramTally("ABCDE", "AB", 3).found, 0u);
+    // The search in b stops at the first equal piece: a counts each of its n-grams once.
+    QCOMPARE(NGramTally("AB", "ABABAB", 2).found, 1u);
+    QCOMPARE(NGramTally("ABAB", "AB", 2).found, 2u);
+    QCOMPARE(NGramTally("AB", "ABCD", 5).tried, 0u);
+    QCOMPARE(WordSimilarity(0, "ABCD", "ABCD"), 0.0);
+    QCOMPARE(WordSimilarity(4, "", "ABCD"), 0.0);
+}
+
+void TestFuzzyCompare::fuzzyCompare_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<double>("likeness");
+    QTest::newRow("worked: one close of one") << "QT 4 PROGRAMMING GUI" << "PROGRAMING GUI WITH QT" << 1.0;
+    QTest::newRow("worked: half") << "ABCD EFGH" << "ABCD XYZW" << 0.5;
+    QTest::newRow("worked: above 1") << "ABCD" << "ABCD ABCD" << 2.0;
+    QTest::newRow("not symmetric") << "ABCD ABCD" << "ABCD" << 1.0;
+    QTest::newRow("close to two different words") << "ABCDEFGHIJ" << "ABCDEFGHIX ABCDEFGHIY" << 2.0;
+    QTest::newRow("0.6 is not close") << "ABCD" << "ABCE ABCD ABCE" << 1.0;
+    QTest::newRow("exactly 0.85 is not close") << "ABCCB" << "ABCCBCBC" << 0.0;
+    QTest::newRow("0.846 not close") << "ABCDEFGH" << "ABCDEFGX" << 0.0;
+    QTest::newRow("0.882 close") << "ABCDEFGHIJ" << "ABCDEFGHIX" << 1.0;
+    QTest::newRow("no words first") << "QT 4 GUI" << "QT 4 GUI" << 0.0;
+    QTest::newRow("no words second") << "ABCD" << "QT 4 GUI" << 0.0;
+    QTest::newRow("case") << "ПРОГРАММИРОВАНИЕ" << "программирование" << 1.0;
+    QTest::newRow("hyphen splits") << "ABCD-EFGH" << "ABCD EFGH" << 1.0;
+    QTest::newRow("dot splits") << "ABCD.EFGH" << "ABCDEFGH" << 0.0;
+    QTest::newRow("Ё splits") << "ЗВЁЗДНЫЕ ВОЙНЫ" << "ЗВЕЗДНЫЕ ВОЙНЫ" << 0.5;
+    QTest::newRow("outside 1251 splits") << "ABCD日EFGH" << "EFGH ABCD" << 1.0;
+    QTest::newRow("one of three") << "ABCD EFGH IJKL" << "ABCD" << 1.0 / 3;
+}
+
+void TestFuzzyCompare::fuzzyCompare() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(double, likeness);
+    const double x = FuzzyCompare(4, first, second);
+    QVERIFY2(sameBits(x, likeness), qPrintable(QString::number(x, 'g', 17)));
+    QVERIFY(sameBits(FuzzyMatcher(4, first).Compare(second), likeness));
+    QVERIFY(sameBits(FuzzyMatcher(4, first).Score(FuzzyTitles({second})).value(0), likeness));
+}
+
+void TestFuzzyCompare::scoreText_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1") << 1.0 << "0000";
+    QTest::newRow("0.5") << 0.5 << "0500";
+    QTest::newRow("1/3") << 1.0 / 3 << "0666";
+    QTest::newRow("2/3") << 2.0 / 3 << "0333";
+    QTest::newRow("0.2 is just above 0.2") << 0.2 << "0799";
+    QTest::newRow("0.6 is just below 0.6") << 0.6 << "0400";
+    QTest::newRow("0") << 0.0 << "1000";
+    QTest::newRow("2") << 2.0 << "-1000";
+    QTest::newRow("1.5") << 1.5 << "-500";
+    QTest::newRow("12/11: short negative padded") << 12.0 / 11 << "0-90";
+}
+
+void TestFuzzyCompare::scoreText() {
+    QFETCH(double, x);
+    QFETCH(QString, text);
+    QCOMPARE(FuzzyScoreText(x), text);
+}
+
+// The fast many-titles path gives FuzzyCompare's value, bit for bit, on generated titles
+// rich in near-miss words, with several n-gram lengths, on one or two threads.
+void TestFuzzyCompare::matcherEqualsFuzzyCompare() {
+    QRandomGenerator rng(4242);
+    const QStringList letters{"A", "B", "C", "D", "E", "a", "b", "Я", "я", "Ж", "1", "2"};
+    const QStringList separators{" ", " ", " ", "-", "Ё", "日", ", "};
+    QStringList roots;
+    for (int i = 0; i < 400; ++i) {
+        QString w;
+        const int n = 2 + rng.bounded(11);
+        for (int k = 0; k < n; ++k)
+            w += letters[rng.bounded(int(letters.size()))];
+        roots << w;
+    }
+    auto variant = [&](QString w) {  // a copy with a letter changed, dropped or doubled
+        const int at = rng.bounded(int(w.size()));
+        switch (rng.bounded(4)) {
+        case 0: w[at] = letters[rng.bounded(int(letters.size()))][0]; break;
+        case 1: w.remove(at, 1); break;
+        case 2: w.insert(at, w[at]); break;
+        default: break;
+        }
+        return w;
+    };
+    auto text = [&](int maxWords) {
+        QString t;
+        const int n = rng.bounded(maxWords + 1);
+        for (int k = 0; k < n; ++k)
+            t += variant(roots[rng.bounded(int(roots.size()))]) + separators[rng.bounded(int(separators.size()))];
+        return t;
+    };
+    QStringList titles;
+    for (int i = 0; i < 3000; ++i)
+        titles << text(8);
+    const FuzzyTitles prepared(titles);
+    QCOMPARE(prepared.size(), int(titles.size()));
+    int closeTitles = 0;
+    for (int longest : {4, 1, 3, 6, 0}) {
+        for (int s = 0; s < 6; ++s) {
+            const QString name = text(6);
+            const FuzzyMatcher matcher(longest, name);
+            const QVector<double> scores = matcher.Score(prepared);
+            QCOMPARE(scores.size(), titles.size());
+            for (int i = 0; i < titles.size(); ++i) {
+                const double expected = FuzzyCompare(longest, name, titles[i]);
+                if (!sameBits(scores[i], expected) || !sameBits(matcher.Compare(titles[i]), expected))
+                    QFAIL(qPrintable(QStringLiteral("longest %1 name [%2] title [%3]").arg(longest).arg(name, titles[i])));
+                closeTitles += expected > 0;
+            }
+        }
+    }
+    QVERIFY(closeTitles > 1000);
+}
+
+void TestFuzzyCompare::matcherWithoutWords() {
+    const FuzzyTitles titles({"ABCD", "QT 4", ""});
+    QCOMPARE(FuzzyMatcher(4, "QT 4 GUI").Score(titles), (QVector<double>{0, 0, 0}));
+    QCOMPARE(FuzzyMatcher(4, "abcd").Score(titles), (QVector<double>{1, 0, 0}));
+    QCOMPARE(FuzzyMatcher(4, "ABCD").Score(FuzzyTitles()).size(), 0);
+}
+
+QTEST_APPLESS_MAIN(TestFuzzyCompare)
+#include "tst_fuzzycompare.moc"

@@ -1,0 +1,247 @@
+// Scoring many titles against one typed name. The titles' words are kept once each in a
+// vocabulary (titles share most of their words), each distinct word is compared with the
+// name's words once per search, and a title's close pairs are the sum over its words.
+#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyWords.h"
+
+#include <algorithm>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+
+// A bit per folded word character; digits share six bits, which only loosens the bound.
+struct SymbolBits {
+    uint64_t bit[256];
+    SymbolBits() {
+        for (int b = 0; b < 256; ++b)
+            bit[b] = uint64_t(1) << 63;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            bit[c] = uint64_t(1) << (c - 'A');
+        for (int c = 0xC0; c <= 0xDF; ++c)
+            bit[c] = uint64_t(1) << (26 + c - 0xC0);
+        for (int c = '0'; c <= '9'; ++c)
+            bit[c] = uint64_t(1) << (58 + (c - '0') % 6);
+    }
+};
+const SymbolBits &symbols() {
+    static const SymbolBits s;
+    return s;
+}
+
+uint64_t maskOf(const unsigned char *w, int n) {
+    const SymbolBits &s = symbols();
+    uint64_t m = 0;
+    for (int i = 0; i < n; ++i)
+        m |= s.bit[w[i]];
+    return m;
+}
+
+struct WordRef {
+    const unsigned char *bytes;
+    int length;
+    uint64_t mask;
+};
+
+// Sum over positions of min(run of characters present in the other word, longest):
+// no n-gram starting there can be longer than that run.
+uint64_t presentRuns(const WordRef &w, uint64_t other, int longest) {
+    const SymbolBits &s = symbols();
+    uint64_t total = 0;
+    int run = 0;
+    for (int i = w.length - 1; i >= 0; --i) {
+        run = (s.bit[w.bytes[i]] & other) ? run + 1 : 0;
+        total += static_cast<uint64_t>(std::min(run, longest));
+    }
+    return total;
+}
+
+// Whether the likeness of two folded words is above 0.85, with the value of the
+// algorithm as written: the n-gram at p of a occurs in b exactly when some q starts a
+// common run of at least n characters, so one table of common runs gives every count.
+bool close(int longest, const WordRef &a, const WordRef &b, std::vector<int> &row, std::vector<int> &bestB) {
+    if (longest <= 0)
+        return false;
+    const uint64_t tried = FuzzyWords::TriedFor(a.length, longest) + FuzzyWords::TriedFor(b.length, longest);
+    if (tried == 0)
+        return false;
+    const double tried_d = static_cast<double>(tried);
+    if ((a.mask & b.mask) == 0)
+        return false;
+    const uint64_t bound = presentRuns(a, b.mask, longest) + presentRuns(b, a.mask, longest);
+    if (static_cast<double>(bound) / tried_d <= 0.85)
+        return false;
+
+    const int la = a.length, lb = b.length;
+    row.assign(static_cast<size_t>(lb) + 1, 0);
+    bestB.assign(static_cast<size_t>(lb), 0);
+    uint64_t found = 0;
+    // row[q] holds the common run at (p + 1, q) while p goes down.
+    for (int p = la - 1; p >= 0; --p) {
+        const unsigned char c = a.bytes[p];
+        int bestA = 0;
+        int diagonal = 0;  // the run at (p + 1, q + 1) before it is overwritten
+        for (int q = lb - 1; q >= 0; --q) {
+            const int below = row[static_cast<size_t>(q)];
+            int run = 0;
+            if (b.bytes[q] == c)
+                run = std::min(diagonal + 1, longest);
+            row[static_cast<size_t>(q)] = run;
+            diagonal = below;
+            bestA = std::max(bestA, run);
+            bestB[static_cast<size_t>(q)] = std::max(bestB[static_cast<size_t>(q)], run);
+        }
+        found += static_cast<uint64_t>(bestA);
+    }
+    for (int v : bestB)
+        found += static_cast<uint64_t>(v);
+    return static_cast<double>(found) / tried_d > 0.85;
+}
+
+// Runs body(from, to) over [0, count), on two threads when the work is large enough.
+template <typename F>
+void splitWork(size_t count, size_t workPerItem, F &&body) {
+    const unsigned cores = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+    if (cores < 2 || count * workPerItem < 20000) {
+        body(size_t(0), count);
+        return;
+    }
+    const size_t half = count / 2;
+    std::thread other([&] { body(half, count); });
+    body(size_t(0), half);
+    other.join();
+}
+
+}  // namespace
+
+struct FuzzyTitles::Data {
+    std::string vocabulary;              // the distinct words' folded bytes, one after another
+    std::vector<uint32_t> wordStart;     // word i is [wordStart[i], wordStart[i + 1])
+    std::vector<uint64_t> wordMask;
+    std::vector<uint32_t> titleWords;    // word numbers of every title, one title after another
+    std::vector<uint32_t> titleStart;    // title t is [titleStart[t], titleStart[t + 1])
+};
+
+FuzzyTitles::FuzzyTitles() : d(new Data) { d->wordStart.push_back(0); d->titleStart.push_back(0); }
+
+FuzzyTitles::FuzzyTitles(const QStringList &titles) : FuzzyTitles() {
+    std::unordered_map<std::string, uint32_t> numbers;
+    numbers.reserve(static_cast<size_t>(titles.size()));
+    d->titleStart.reserve(static_cast<size_t>(titles.size()) + 1);
+    for (const QString &title : titles) {
+        FuzzyWords::ForEachWord(title, [&](QStringView w) {
+            std::string folded = FuzzyWords::FoldedBytes(w);
+            auto it = numbers.find(folded);
+            if (it == numbers.end()) {
+                const uint32_t number = static_cast<uint32_t>(d->wordMask.size());
+                d->vocabulary += folded;
+                d->wordStart.push_back(static_cast<uint32_t>(d->vocabulary.size()));
+                d->wordMask.push_back(maskOf(reinterpret_cast<const unsigned char *>(folded.data()),
+                                             static_cast<int>(folded.size())));
+                it = numbers.emplace(std::move(folded), number).first;
+            }
+            d->titleWords.push_back(it->second);
+        });
+        d->titleStart.push_back(static_cast<uint32_t>(d->titleWords.size()));
+    }
+    d->vocabulary.shrink_to_fit();
+    d->wordStart.shrink_to_fit();
+    d->wordMask.shrink_to_fit();
+    d->titleWords.shrink_to_fit();
+}
+
+FuzzyTitles::~FuzzyTitles() = default;
+FuzzyTitles::FuzzyTitles(FuzzyTitles &&) noexcept = default;
+FuzzyTitles &FuzzyTitles::operator=(FuzzyTitles &&) noexcept = default;
+
+int FuzzyTitles::size() const { return static_cast<int>(d->titleStart.size()) - 1; }
+
+size_t FuzzyTitles::MemoryBytes() const {
+    return sizeof(Data) + d->vocabulary.capacity() + d->wordStart.capacity() * sizeof(uint32_t) +
+           d->wordMask.capacity() * sizeof(uint64_t) + d->titleWords.capacity() * sizeof(uint32_t) +
+           d->titleStart.capacity() * sizeof(uint32_t);
+}
+
+struct FuzzyMatcher::Data {
+    int longest = 0;
+    size_t wordCount = 0;            // words of the name, repetitions included
+    std::vector<std::string> words;  // distinct folded words of the name
+    std::vector<uint32_t> times;     // how often each stands in the name
+    std::vector<WordRef> refs;
+
+    // Close pairs between the name and one folded word.
+    uint32_t closePairs(const WordRef &b, std::vector<int> &row, std::vector<int> &best) const {
+        uint32_t pairs = 0;
+        for (size_t i = 0; i < refs.size(); ++i)
+            if (close(longest, refs[i], b, row, best))
+                pairs += times[i];
+        return pairs;
+    }
+    double likeness(uint64_t pairs) const {
+        return static_cast<double>(pairs) / static_cast<double>(wordCount);
+    }
+};
+
+FuzzyMatcher::FuzzyMatcher(int longest, const QString &first) : d(new Data) {
+    d->longest = longest;
+    FuzzyWords::ForEachWord(first, [&](QStringView w) {
+        std::string folded = FuzzyWords::FoldedBytes(w);
+        ++d->wordCount;
+        const auto it = std::find(d->words.begin(), d->words.end(), folded);
+        if (it != d->words.end()) {
+            ++d->times[static_cast<size_t>(it - d->words.begin())];
+        } else {
+            d->words.push_back(std::move(folded));
+            d->times.push_back(1);
+        }
+    });
+    for (const std::string &w : d->words) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(w.data());
+        d->refs.push_back({bytes, static_cast<int>(w.size()), maskOf(bytes, static_cast<int>(w.size()))});
+    }
+}
+
+FuzzyMatcher::~FuzzyMatcher() = default;
+FuzzyMatcher::FuzzyMatcher(FuzzyMatcher &&) noexcept = default;
+FuzzyMatcher &FuzzyMatcher::operator=(FuzzyMatcher &&) noexcept = default;
+
+double FuzzyMatcher::Compare(const QString &second) const {
+    if (d->wordCount == 0)
+        return 0;
+    std::vector<int> row, best;
+    uint64_t pairs = 0;
+    FuzzyWords::ForEachWord(second, [&](QStringView w) {
+        const std::string folded = FuzzyWords::FoldedBytes(w);
+        const auto *bytes = reinterpret_cast<const unsigned char *>(folded.data());
+        const int n = static_cast<int>(folded.size());
+        pairs += d->closePairs({bytes, n, maskOf(bytes, n)}, row, best);
+    });
+    return d->likeness(pairs);
+}
+
+QVector<double> FuzzyMatcher::Score(const FuzzyTitles &titles) const {
+    const FuzzyTitles::Data &t = *titles.d;
+    QVector<double> scores(titles.size(), 0.0);
+    if (d->wordCount == 0)
+        return scores;
+    const size_t words = t.wordMask.size();
+    std::vector<uint32_t> pairs(words, 0);
+    splitWork(words, d->refs.size(), [&](size_t from, size_t to) {
+        std::vector<int> row, best;
+        const auto *base = reinterpret_cast<const unsigned char *>(t.vocabulary.data());
+        for (size_t i = from; i < to; ++i) {
+            const WordRef b{base + t.wordStart[i], static_cast<int>(t.wordStart[i + 1] - t.wordStart[i]),
+                            t.wordMask[i]};
+            pairs[i] = d->closePairs(b, row, best);
+        }
+    });
+    const int n = titles.size();
+    for (int i = 0; i < n; ++i) {
+        uint64_t sum = 0;
+        for (uint32_t k = t.titleStart[static_cast<size_t>(i)]; k < t.titleStart[static_cast<size_t>(i) + 1]; ++k)
+            sum += pairs[t.titleWords[k]];
+        scores[i] = d->likeness(sum);
+    }
+    return scores;
+}
