@@ -504,19 +504,33 @@ void TFormTomesifter::HandleHotKey(int modifiers, int vk) {
         return;
     if (modifiers != HotKeys::ModShift)
         return;
-    if (vk == HotKeys::VkLeft)
+    auto trace = [this](const char *name) {
+        if (DispatchTrace)
+            DispatchTrace(name);
+    };
+    if (vk == HotKeys::VkLeft) {
+        trace("prev");
         PrevDocument();
-    if (vk == HotKeys::VkRight)
+    }
+    if (vk == HotKeys::VkRight) {
+        trace("next");
         NextDocument();
+    }
     if (vk == HotKeys::VkDelete) {
         CommandScope scope(this);
         if (scope.entered()) {
+            trace("delete");
             ReleaseDocument();
             DeleteCurrentDocument();
         }
     }
-    if (vk == HotKeys::VkMultiply)
-        FileIntoBookFolder();
+    if (vk == HotKeys::VkMultiply) {
+        CommandScope scope(this);
+        if (scope.entered()) {
+            trace("file");
+            FileIntoBookFolder();
+        }
+    }
 }
 
 void TFormTomesifter::FormKeyUp(int key, QWidget *focused) {
@@ -531,20 +545,18 @@ void TFormTomesifter::FormKeyUp(int key, QWidget *focused) {
 
 bool TFormTomesifter::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyRelease) {
-        // The application-wide filter sees an unhandled key once more for every parent
-        // it travels to; the window handles each release once.
-        static const QEvent *lastSeen = nullptr;
-        static ulong lastStamp = 0;
-        auto *ke = static_cast<QKeyEvent *>(event);
+        // A key goes first to the focused control and then, unhandled, to its parents;
+        // the window looks at it once, where it starts.
         auto *w = qobject_cast<QWidget *>(watched);
-        if (w && (w == this || isAncestorOf(w)) && !(event == lastSeen && ke->timestamp() == lastStamp)) {
-            lastSeen = event;
-            lastStamp = ke->timestamp();
+        QWidget *focused = QApplication::focusWidget();
+        const bool atStart = focused ? w == focused : w == this;
+        if (w && atStart && (w == this || isAncestorOf(w))) {
+            auto *ke = static_cast<QKeyEvent *>(event);
             // Keys typed inside the viewers belong to them.
             const bool inViewer = w == WBAll || WBAll->isAncestorOf(w) || w == WBHelp ||
                                   WBHelp->isAncestorOf(w);
             if (!inViewer && !ke->isAutoRepeat())
-                FormKeyUp(ke->key(), QApplication::focusWidget());
+                FormKeyUp(ke->key(), focused);
         }
     }
     return QWidget::eventFilter(watched, event);

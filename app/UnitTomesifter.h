@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -99,6 +100,8 @@ public:
     std::unique_ptr<IsbnDatabase> IsbnTables;  // the ISBN database in memory
     HotKeys *HotKeysBackend = nullptr;
     bool IsbnBusy = false;  // a load or a search of the ISBN database runs
+    // Tests see which command the hot-key dispatch chose ("prev", "next", "delete", "file").
+    std::function<void(const char *)> DispatchTrace;
 
     // A command that releases or moves a document runs alone: while one runs,
     // another one (hot key, button) is dropped.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Tomesifter needs and that are missing.
 #   scripts/install-deps.sh build   what building and running need
+#   scripts/install-deps.sh demo    that, plus what the demo library is made with
 #   scripts/install-deps.sh test    that, plus what the tests need (Xvfb, xdotool, xclip, ...)
 #   scripts/install-deps.sh bench   that, plus the benchmarks and the tools they compare with
 set -euo pipefail
@@ -9,15 +10,17 @@ what=${1:-build}
 build=(cmake g++ ninja-build pkg-config ccache
        qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libdjvulibre-dev
        libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
+demo=(python3 poppler-utils djvulibre-bin)
 test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin poppler-utils imagemagick e2fsprogs)
 bench=(libbenchmark-dev hyperfine fzf fd-find python3 time clang libclang-rt-14-dev)
 
 pkgs=("${build[@]}")
 case "$what" in
   build) ;;
-  test) pkgs+=("${test[@]}") ;;
-  bench) pkgs+=("${test[@]}" "${bench[@]}") ;;
-  *) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
+  demo) pkgs+=("${demo[@]}") ;;
+  test) pkgs+=("${demo[@]}" "${test[@]}") ;;
+  bench) pkgs+=("${demo[@]}" "${test[@]}" "${bench[@]}") ;;
+  *) echo "usage: $0 build|demo|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

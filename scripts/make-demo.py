@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Makes a demo library in a scratch folder:
+    DIR/inbox    documents to sort: PDFs and DjVus, some in subfolders, some with side files
+    DIR/hold     the holding folder for deleted documents
+    DIR/library/Книги, DIR/library/Журналы   two root folders with some book folders
+    DIR/home     the program folder: ops.txt and baza.Dir pointing at the above
+DjVu files are made from PDF pages with pdftoppm and c44 (poppler-utils, djvulibre-bin)."""
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def pdf_bytes(title, pages):
+    """A small valid PDF with one text line per page (Helvetica, Latin text)."""
+    objs = []
+    kids = []
+    n_pages = len(pages)
+    # 1: catalog, 2: pages, 3: font, then per page: page object and content stream
+    for i, text in enumerate(pages):
+        page_obj = 4 + 2 * i
+        kids.append(page_obj)
+    objs.append(b"<< /Type /Catalog /Pages 2 0 R >>")
+    objs.append(("<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join("%d 0 R" % k for k in kids), n_pages)).encode())
+    objs.append(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    for i, text in enumerate(pages):
+        content_obj = 5 + 2 * i
+        objs.append(("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 595] /Resources << /Font << /F1 3 0 R >> >> /Contents %d 0 R >>" % content_obj).encode())
+        lines = [title, text]
+        stream = "BT /F1 22 Tf 40 520 Td (%s) Tj 0 -40 Td /F1 14 Tf (%s) Tj ET" % tuple(
+            l.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)") for l in lines)
+        # a frame so the page is not blank
+        stream += " 2 w 20 20 380 555 re S"
+        data = stream.encode("latin-1")
+        objs.append(b"<< /Length %d >>\nstream\n" % len(data) + data + b"\nendstream")
+    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
+    offsets = []
+    for i, body in enumerate(objs):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n" % (i + 1) + body + b"\nendobj\n"
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)
+    for off in offsets:
+        out += b"%010d 00000 n \n" % off
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
+    return bytes(out)
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def make_djvu(path, title, pages):
+    with tempfile.TemporaryDirectory() as tmp:
+        pdf = os.path.join(tmp, "src.pdf")
+        write(pdf, pdf_bytes(title, pages))
+        subprocess.run(["pdftoppm", "-r", "60", pdf, os.path.join(tmp, "p")], check=True)
+        parts = []
+        for name in sorted(os.listdir(tmp)):
+            if name.endswith(".ppm"):
+                djvu = os.path.join(tmp, name[:-4] + ".djvu")
+                subprocess.run(["c44", os.path.join(tmp, name), djvu], check=True,
+                               stdout=subprocess.DEVNULL)
+                parts.append(djvu)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if len(parts) == 1:
+            os.replace(parts[0], path)
+        else:
+            subprocess.run(["djvm", "-c", path] + parts, check=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: make-demo.py DIR", file=sys.stderr)
+        return 2
+    root = os.path.abspath(sys.argv[1])
+    inbox = os.path.join(root, "inbox")
+    hold = os.path.join(root, "hold")
+    lib1 = os.path.join(root, "library", "Книги")
+    lib2 = os.path.join(root, "library", "Журналы")
+    home = os.path.join(root, "home")
+    for d in (inbox, hold, lib1, lib2, home):
+        os.makedirs(d, exist_ok=True)
+
+    books = [
+        ("Pushkin_=Evgenij Onegin.pdf", "Evgenij Onegin", 3),
+        ("Tolstoy - Anna Karenina (1878).pdf", "Anna Karenina", 2),
+        ("scan0042.pdf", "Programmirovanie na C++", 4),
+        ("Радио 1985-03.pdf", "Radio 1985 N3", 2),
+        ("Наука и жизнь 1972-01.pdf", "Nauka i zhizn 1972", 2),
+    ]
+    for name, title, n in books:
+        write(os.path.join(inbox, name),
+              pdf_bytes(title, ["Page %d of %d" % (i + 1, n) for i in range(n)]))
+    make_djvu(os.path.join(inbox, "Chekhov - Rasskazy.djvu"), "Chekhov Rasskazy",
+              ["Page 1", "Page 2"])
+    write(os.path.join(inbox, "Журналы", "Техника молодежи 1960-05.pdf"),
+          pdf_bytes("Tekhnika molodezhi 1960", ["Page 1", "Page 2"]))
+    make_djvu(os.path.join(inbox, "Журналы", "Знание-сила 1975-02.djvu"), "Znanie sila 1975",
+              ["Page 1"])
+    # Side files that other tools leave beside documents.
+    write(os.path.join(inbox, "scan0042.pdf.NameBook"),
+          "Страуструп Б. - Язык программирования C++\r\nЯзык программирования C++ (3-е изд.)\r\n".encode("utf-8"))
+    write(os.path.join(inbox, "scan0042.pdf.ISBN"), b"5-7989-0127-0\r\n")
+    write(os.path.join(inbox, "Радио 1985-03.pdf.info"), "Журнал Радио, 1985, №3\r\n".encode("utf-8"))
+
+    for d in ("Пушкин А.С. - Стихотворения", "Толстой Л.Н. - Война и мир",
+              "Чехов А.П. - Повести", "Страуструп Б. - Язык программирования C++"):
+        os.makedirs(os.path.join(lib1, d), exist_ok=True)
+    write(os.path.join(lib1, "Толстой Л.Н. - Война и мир", "voyna-i-mir-t1.pdf"),
+          pdf_bytes("Voyna i mir", ["Tom 1"]))
+    for d in ("Радио 1984", "Техника молодежи 1959", "Наука и жизнь 1971"):
+        os.makedirs(os.path.join(lib2, d), exist_ok=True)
+
+    ops = [
+        "EditDir.Text=" + inbox + "/",
+        "EditExt.Text=*.pdf;*.djvu",
+        "EDirToDel.Text=" + hold + "/",
+        "EditRazdel.Text=_=",
+        "EditNBazaISBN.Text=",
+        "SpinEditPorog.Value=100",
+        "SpinEditSleepDel.Value=200",
+        "CheckBoxSubDir.Checked=1",
+        "CheckBoxFindRazdInNameFile.Checked=1",
+        "EditBookmarks.Text=" + os.path.join(root, "Bookmarks.txt"),
+        "LastViewFile=0",
+    ]
+    write(os.path.join(home, "ops.txt"), ("\r\n".join(ops) + "\r\n").encode("utf-8"))
+    write(os.path.join(home, "baza.Dir"), (lib1 + "\r\n" + lib2 + "\r\n").encode("utf-8"))
+    write(os.path.join(home, "RestoreList.txt"), b"")
+    print(home)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

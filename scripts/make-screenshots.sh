@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Takes the help page's pictures (resources/help/*.jpg) and the README's screenshot
+# (docs/main-window.png) of the real windows under Xvfb, on a fresh demo library.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+scripts/build.sh >/dev/null
+scratch=$(mktemp -d /tmp/tomesifter-shots.XXXXXX)
+trap 'rm -rf "$scratch"; stop_xvfb' EXIT
+home=$(python3 scripts/make-demo.py "$scratch/demo")
+source scripts/xvfb.sh
+start_xvfb
+QT_QPA_PLATFORM=xcb build/tomesifter-helpshots "$home" "$scratch/out"
+cp "$scratch"/out/*.jpg resources/help/
+cp "$scratch/out/main-window.png" docs/main-window.png
+echo "pictures written to resources/help/ and docs/main-window.png"

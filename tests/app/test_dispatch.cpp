@@ -1,0 +1,184 @@
+// The hot-key dispatch: which command runs for which key, and the guard that keeps
+// the keys away from other tabs, the New-book dialog and other windows.
+#include "../common/MainWindowFixture.h"
+#include "../common/TestDir.h"
+
+#include "browse/UnitGoToDoc.h"
+#include "newbook/UnitNewBook.h"
+#include "platform/HotKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QtTest>
+
+class TestDispatch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void guard_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<QString>("ran");
+
+        QTest::newRow("Shift+Left on View") << 0 << "main" << 4 << 37 << "prev";
+        QTest::newRow("Shift+Right on View") << 0 << "main" << 4 << 39 << "next";
+        QTest::newRow("Shift+Delete on View") << 0 << "main" << 4 << 46 << "delete";
+        QTest::newRow("Shift+keypad * on View") << 0 << "main" << 4 << 106 << "file";
+        QTest::newRow("Options tab") << 1 << "main" << 4 << 39 << "";
+        QTest::newRow("Restore tab") << 3 << "main" << 4 << 46 << "";
+        QTest::newRow("New-book dialog active") << 0 << "newbook" << 4 << 39 << "";
+        QTest::newRow("go-to dialog active") << 0 << "goto" << 4 << 39 << "";
+        QTest::newRow("no window of ours active") << 0 << "none" << 4 << 39 << "";
+        QTest::newRow("Ctrl+Shift is not Shift") << 0 << "main" << (4 | 2) << 37 << "";
+        QTest::newRow("another key") << 0 << "main" << 4 << 38 << "";
+    }
+    void guard() {
+        QFETCH(int, tab);
+        QFETCH(QString, active);
+        QFETCH(int, modifiers);
+        QFETCH(int, vk);
+        QFETCH(QString, ran);
+
+        TestDir home;
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        QStringList trace;
+        w->DispatchTrace = [&trace](const char *name) { trace << QLatin1String(name); };
+        w->show();
+        QWidget *toActivate = w;
+        if (active == "newbook")
+            toActivate = FormNewBook;
+        else if (active == "goto")
+            toActivate = FormGoToDoc;
+        if (active != "none") {
+            toActivate->show();
+            toActivate->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(toActivate));
+        } else {
+            w->hide();
+        }
+        w->PageControlAll->blockSignals(true);
+        w->PageControlAll->setCurrentIndex(tab);
+        w->PageControlAll->blockSignals(false);
+
+        w->HandleHotKey(modifiers, vk);
+        QCOMPARE(trace.join(","), ran);
+        FormNewBook->hide();
+        FormGoToDoc->hide();
+    }
+
+    // A release or a move that is still running drops a second one.
+    void nestedCommandsAreDropped() {
+        TestDir home;
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        QStringList trace;
+        w->DispatchTrace = [&trace](const char *name) { trace << QLatin1String(name); };
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->PageControlAll->setCurrentIndex(0);
+        {
+            TFormTomesifter::CommandScope running(w);
+            QVERIFY(running.entered());
+            w->HandleHotKey(4, 46);
+            w->HandleHotKey(4, 106);
+            w->HandleHotKey(4, 39);  // moving on is not a release or a move
+        }
+        w->HandleHotKey(4, 46);
+        QCOMPARE(trace, (QStringList{"next", "delete"}));
+    }
+
+    // Without X11 the keys come from application-wide shortcuts into the same dispatch.
+    void shortcutsFeedTheDispatch() {
+        TestDir home;
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        if (w->HotKeysBackend->IsX11())
+            QSKIP("the X11 grab is tested under Xvfb");
+        QStringList trace;
+        w->DispatchTrace = [&trace](const char *name) { trace << QLatin1String(name); };
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->PageControlAll->setCurrentIndex(0);
+        w->LBFiles->setFocus();
+        QTest::keyClick(w->LBFiles, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(w->LBFiles, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(w->LBFiles, Qt::Key_Asterisk, Qt::ShiftModifier | Qt::KeypadModifier);
+        QTest::keyClick(w->LBFiles, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(trace, (QStringList{"next", "prev", "file"}));
+    }
+
+    void waysToEnd_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Exit button") << "button";
+        QTest::newRow("Exit tab") << "tab";
+        QTest::newRow("Escape in the list") << "escape-list";
+        QTest::newRow("Escape in an Options edit") << "escape-edit";
+    }
+    void waysToEnd() {
+        QFETCH(QString, how);
+        TestDir home;
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QSignalSpy closed(w, &TFormTomesifter::closed);
+        if (how == "button") {
+            w->SpeedButtonExitClick();
+        } else if (how == "tab") {
+            w->PageControlAll->setCurrentIndex(4);
+        } else {
+            QWidget *target = how == "escape-list" ? static_cast<QWidget *>(w->LBFiles)
+                                                   : static_cast<QWidget *>(w->EditExt);
+            w->PageControlAll->setCurrentIndex(how == "escape-list" ? 0 : 1);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!w->isVisible());
+        DestroyForms();
+        QVERIFY(home.exists("ops.txt"));
+        QVERIFY(home.exists("baza.Dir"));
+        QVERIFY(home.exists("RestoreList.txt"));
+    }
+
+    void otherKeysDoNotClose() {
+        TestDir home;
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QSignalSpy closed(w, &TFormTomesifter::closed);
+        w->EditExt->setFocus();
+        QTest::keyClick(w->EditExt, Qt::Key_Return);
+        QTest::keyClick(w->EditExt, Qt::Key_A);
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(w->isVisible());
+    }
+
+    void helpPageReloadsEachTime() {
+        TestDir home;
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        w->PageControlAll->setCurrentIndex(2);
+        const QString first = w->WBHelp->toPlainText();
+        QVERIFY2(first.contains(QStringLiteral("Shift")), qPrintable(first.left(200)));
+        w->WBHelp->setPlainText("scrolled away");
+        w->PageControlAll->setCurrentIndex(0);
+        w->PageControlAll->setCurrentIndex(2);
+        QCOMPARE(w->WBHelp->toPlainText(), first);
+    }
+};
+
+QTEST_MAIN(TestDispatch)
+#include "test_dispatch.moc"

@@ -1,0 +1,221 @@
+// Settings and persisted lists: reading ops.txt, writing it back, and the failures
+// that must not stop start-up or lose the other files at exit.
+#include "../common/MainWindowFixture.h"
+#include "../common/TestDir.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+const QByteArray kNoFile = "<no ops.txt>";
+
+QStringList items(const QListWidget *l) {
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+}  // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void load_data() {
+        QTest::addColumn<QByteArray>("ops");
+        QTest::addColumn<QString>("dir");  // "@" stands for the program folder
+        QTest::addColumn<QString>("razdel");
+        QTest::addColumn<QString>("bookmarks");
+        QTest::addColumn<int>("porog");
+        QTest::addColumn<int>("sleep");
+        QTest::addColumn<bool>("subDir");
+        QTest::addColumn<bool>("findRazd");
+        QTest::addColumn<int>("lastView");
+
+        QTest::newRow("first run") << kNoFile << "@" << "_=" << "Bookmarks.txt" << 100 << 500 << false << true << 0;
+        QTest::newRow("empty file") << QByteArray() << "" << "" << "@Bookmarks.Txt" << 100 << 500 << false << true << -1;
+        QTest::newRow("separator keeps its =")
+            << QByteArray("EditRazdel.Text=_=\r\nLastViewFile=7\r\n") << "" << "_=" << "@Bookmarks.Txt" << 100 << 500 << false << true << 7;
+        QTest::newRow("key in small letters, first line counts")
+            << QByteArray("editdir.text=/a/\r\nEditDir.Text=/b/\r\n") << "/a/" << "" << "@Bookmarks.Txt" << 100 << 500 << false << true << -1;
+        QTest::newRow("numbers brought into range")
+            << QByteArray("SpinEditPorog.Value=5000\r\nSpinEditSleepDel.Value=-3\r\n") << "" << "" << "@Bookmarks.Txt" << 1000 << 0 << false << true << -1;
+        QTest::newRow("check boxes 0, 1 and other")
+            << QByteArray("CheckBoxSubDir.Checked=1\r\nCheckBoxFindRazdInNameFile.Checked=0\r\n") << "" << "" << "@Bookmarks.Txt" << 100 << 500 << true << false << -1;
+        QTest::newRow("check box 2 leaves the default")
+            << QByteArray("CheckBoxFindRazdInNameFile.Checked=2\r\n") << "" << "" << "@Bookmarks.Txt" << 100 << 500 << false << true << -1;
+        QTest::newRow("windows-1251 file")
+            << QByteArray("EditDir.Text=C:/\xca\xed\xe8\xe3\xe8/\r\nEditBookmarks.Text=b.txt\r\nLastViewFile=-1\r\n")
+            << QString::fromUtf8("C:/Книги/") << "" << "b.txt" << 100 << 500 << false << true << -1;
+        QTest::newRow("utf-8 file, lone LF ends")
+            << QByteArray("EditDir.Text=/\xd0\x9a/\nSpinEditPorog.Value=7") << QString::fromUtf8("/К/") << "" << "@Bookmarks.Txt" << 7 << 500 << false << true << -1;
+    }
+    void load() {
+        QFETCH(QByteArray, ops);
+        QFETCH(QString, dir);
+        QFETCH(QString, razdel);
+        QFETCH(QString, bookmarks);
+        QFETCH(int, porog);
+        QFETCH(int, sleep);
+        QFETCH(bool, subDir);
+        QFETCH(bool, findRazd);
+        QFETCH(int, lastView);
+        TestDir home;
+        if (ops != kNoFile)
+            home.file("ops.txt", ops);
+        MainWindowFixture f(home.path());
+        auto at = [&home](QString s) { return s.replace(QLatin1Char('@'), home.path()); };
+        TFormTomesifter *w = f.w();
+        QCOMPARE(w->EditDir->text(), at(dir));
+        QCOMPARE(w->EditRazdel->text(), razdel);
+        QCOMPARE(w->EditBookmarks->text(), at(bookmarks));
+        QCOMPARE(w->SpinEditPorog->value(), porog);
+        QCOMPARE(w->SpinEditSleepDel->value(), sleep);
+        QCOMPARE(w->CheckBoxSubDir->isChecked(), subDir);
+        QCOMPARE(w->CheckBoxFindRazdInNameFile->isChecked(), findRazd);
+        QCOMPARE(w->LastViewFile, lastView);
+        // Never saved: the filter starts off and empty every run.
+        QVERIFY(!w->CheckBoxFilter->isChecked());
+        QVERIFY(w->EditFilter->text().isEmpty());
+        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter "));
+    }
+
+    void roundTrip() {
+        TestDir home;
+        home.file("ops.txt", "My.Own.Key=1\r\n");
+        {
+            MainWindowFixture f(home.path());
+            TFormTomesifter *w = f.w();
+            w->EditDir->setText(QString::fromUtf8("/книги/中/"));
+            w->EditExt->setText("*.pdf;*.djvu");
+            w->EDirToDel->setText("/hold=x");
+            w->EditRazdel->setText("_=");
+            w->EditNBazaISBN->setText("/db.txt");
+            w->SpinEditPorog->setValue(250);
+            w->SpinEditSleepDel->setValue(0);
+            w->CheckBoxSubDir->setChecked(true);
+            w->CheckBoxFindRazdInNameFile->setChecked(false);
+            w->EditBookmarks->setText("/bm.txt");
+            w->LastViewFile = -1;
+            w->ListBoxBazDir->addItems({"/lib/a", "", "/lib/b"});
+            w->ListBoxRest->addItem("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;");
+        }
+        QCOMPARE(home.read("ops.txt"),
+                 QString::fromUtf8("EditDir.Text=/книги/中/\r\nEditExt.Text=*.pdf;*.djvu\r\nEDirToDel.Text=/hold=x\r\n"
+                                   "EditRazdel.Text=_=\r\nEditNBazaISBN.Text=/db.txt\r\nSpinEditPorog.Value=250\r\n"
+                                   "SpinEditSleepDel.Value=0\r\nCheckBoxSubDir.Checked=1\r\n"
+                                   "CheckBoxFindRazdInNameFile.Checked=0\r\nEditBookmarks.Text=/bm.txt\r\nLastViewFile=-1\r\n")
+                     .toUtf8());
+        QCOMPARE(home.read("baza.Dir"), QByteArray("/lib/a\r\n\r\n/lib/b\r\n"));
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        QCOMPARE(w->EditDir->text(), QString::fromUtf8("/книги/中/"));
+        QCOMPARE(w->SpinEditPorog->value(), 250);
+        QVERIFY(!w->CheckBoxFindRazdInNameFile->isChecked());
+        QCOMPARE(w->LastViewFile, -1);
+        QCOMPARE(items(w->ListBoxBazDir), (QStringList{"/lib/a", "", "/lib/b"}));
+        QCOMPARE(items(w->ListBoxRest), QStringList{QString::fromUtf8("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;")});
+        // An emptied list is written as an empty file and reads back empty.
+        w->ListBoxBazDir->clear();
+        QVERIFY(w->SaveLists());
+        QCOMPARE(home.read("baza.Dir"), QByteArray());
+    }
+
+    void badValuesAndUnreadableFilesDoNotStopStartUp() {
+        TestDir home;
+        home.file("ops.txt", "SpinEditPorog.Value=abc\r\nSpinEditSleepDel.Value=42\r\nLastViewFile=x1\r\n");
+        home.dir("RestoreList.txt/cannot-read-a-folder");
+        home.file("baza.Dir", "/lib\r\n");
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        QCOMPARE(f.ui.messages.size(), 3);
+        QCOMPARE(f.ui.messages[0], QStringLiteral("'abc' is not a valid integer value"));
+        QCOMPARE(f.ui.messages[1], QStringLiteral("'x1' is not a valid integer value"));
+        QVERIFY2(f.ui.messages[2].startsWith("Cannot open file \"" + home("RestoreList.txt") + "\""), qPrintable(f.ui.messages[2]));
+        QCOMPARE(w->SpinEditPorog->value(), 100);
+        QCOMPARE(w->SpinEditSleepDel->value(), 42);
+        QCOMPARE(items(w->ListBoxBazDir), QStringList{"/lib"});
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter "));
+        QVERIFY(w->HotKeysBackend);
+    }
+
+    void unreadableSettingsFile() {
+        TestDir home;
+        home.dir("ops.txt/x");
+        home.file("baza.Dir", "/lib\r\n");
+        MainWindowFixture f(home.path());
+        QCOMPARE(f.ui.messages.size(), 1);
+        QVERIFY(f.ui.messages[0].startsWith("Cannot open file"));
+        QCOMPARE(items(f.w()->ListBoxBazDir), QStringList{"/lib"});
+    }
+
+    void failedWritesAtExitAreReportedAndTheRestWritten() {
+        TestDir home;
+        Ui::Recorder *seen = nullptr;
+        {
+            MainWindowFixture f(home.path());
+            f.w()->ListBoxRest->addItem("/a;/b; d  t; СОРТИРОВКА ;");
+            // Folders in the way of ops.txt and baza.Dir make both writes fail.
+            home.dir("ops.txt/x");
+            home.dir("baza.Dir/x");
+            seen = &f.ui;
+            DestroyForms();
+            QCOMPARE(seen->messages.size(), 2);
+            QVERIFY(seen->messages[0].startsWith("Cannot create file \"" + home("ops.txt") + "\""));
+            QVERIFY(seen->messages[1].startsWith("Cannot create file \"" + home("baza.Dir") + "\""));
+        }
+        QCOMPARE(home.read("RestoreList.txt"), QString::fromUtf8("/a;/b; d  t; СОРТИРОВКА ;\r\n").toUtf8());
+    }
+
+    void optionsButtons() {
+        TestDir home;
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        f.ui.folderAnswers = {"/lib/one", "", "/lib/one"};
+        w->ButtonAddDirClick();
+        w->ButtonAddDirClick();  // cancelled: nothing added
+        w->ButtonAddDirClick();  // the same folder again is added again
+        QCOMPARE(items(w->ListBoxBazDir), (QStringList{"/lib/one", "/lib/one"}));
+        QCOMPARE(f.ui.captions, (QStringList{" Выбор папки ", " Выбор папки ", " Выбор папки "}));
+        w->ListBoxBazDir->clearSelection();
+        w->ListBoxBazDir->setCurrentRow(-1);
+        w->ButtonDelDirClick();  // nothing selected: nothing removed
+        QCOMPARE(w->ListBoxBazDir->count(), 2);
+        w->ListBoxBazDir->setCurrentRow(0);
+        w->ButtonDelDirClick();
+        QCOMPARE(w->ListBoxBazDir->count(), 1);
+        w->ButtonClearAllClick();
+        QCOMPARE(w->ListBoxBazDir->count(), 0);
+
+        // A cancelled picker gives back the starting folder, which exists here.
+        f.ui.captions.clear();
+        w->EDirToDel->setText(home.path());
+        f.ui.folderAnswers = {""};
+        w->BitBtnGetDirToDelClick();
+        QCOMPARE(w->EDirToDel->text(), home.path());
+        w->EDirToDel->setText("/no/such/folder");
+        f.ui.folderAnswers = {""};
+        w->BitBtnGetDirToDelClick();
+        QCOMPARE(w->EDirToDel->text(), QStringLiteral("/no/such/folder"));
+        QCOMPARE(f.ui.captions, (QStringList{" Выбор каталога ", " Выбор каталога "}));
+        QCOMPARE(f.ui.folderStarts.last(), QString());
+
+        // The bookmarks file dialog starts in the folder of the current text.
+        w->EditBookmarks->setText("/some/where/bm.txt");
+        f.ui.fileAnswers = {"/other/x.txt"};
+        w->BitBtnGetBookmarksClick();
+        QCOMPARE(f.ui.folderStarts.last(), QStringLiteral("/some/where/"));
+        QCOMPARE(w->EditBookmarks->text(), QStringLiteral("/other/x.txt"));
+        f.ui.fileAnswers = {""};
+        w->EditBookmarks->setText("bm.txt");
+        w->BitBtnGetBookmarksClick();  // no folder part: starts where it last was
+        QCOMPARE(f.ui.folderStarts.last(), QStringLiteral("/other/"));
+        QCOMPARE(w->EditBookmarks->text(), QStringLiteral("bm.txt"));
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"
