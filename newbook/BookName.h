@@ -1,5 +1,31 @@
 #pragma once
 #include <QString>
 
+// The window-free rules of the New-book dialog's name entry.
+
+// The text without its leading and trailing characters of code 32 or less.
+QString TrimLow(const QString &text);
+
 // A proposed book name made usable as a folder name; "blank_name" when nothing is left.
 QString CleanBookName(const QString &text);
+
+// The text after its last "/", or the whole text when it holds none: the book name of
+// a title-buffer entry.
+QString LastPathPart(const QString &text);
+
+// "Имя &файла": the name proposed by the document's file name (the part after the
+// separator, without its extension; the whole file name when nothing else is left).
+QString NameFromFileName(const QString &fullNameFile, bool findRazd, const QString &razdel);
+
+// "Имя П&апки": the next name down the document's folder path (subDirFile is the
+// folder part of its list entry, "/A/B/").
+QString NameFromFolderStep(const QString &name, const QString &subDirFile);
+
+// "Пр&еоб.": every "." and then every "_" made a space.
+QString ReworkName(const QString &name);
+
+// "Из &буфера": the clipboard text with every CR LF made one space.
+QString NameFromClipboardText(const QString &clipboardText);
+
+// The dialog's caption for the typed name; root is null when no root folder is selected.
+QString NameLengthsCaption(const QString &root, const QString &name, const QString &nameFileInBook);

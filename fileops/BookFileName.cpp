@@ -1,0 +1,98 @@
+#include "fileops/BookFileName.h"
+
+#include "newbook/BookName.h"
+
+#include <QStringList>
+
+QString NameAfterSeparator(const QString &fileName, bool useSeparator, const QString &separator) {
+    if (!useSeparator || separator.isEmpty())
+        return fileName;
+    const int p = fileName.indexOf(separator);
+    if (p < 0)
+        return fileName;
+    return fileName.mid(p + separator.size());
+}
+
+QString FileExtension(const QString &fileName) {
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || fileName.indexOf(QLatin1Char('/'), dot) >= 0)
+        return QString();
+    return fileName.mid(dot);
+}
+
+QString TargetFileName(const QString &fileName, bool useSeparator, const QString &separator) {
+    const QString target = NameAfterSeparator(fileName, useSeparator, separator);
+    if (target.size() - FileExtension(target).size() < 1)
+        return fileName;
+    return target;
+}
+
+QString CollapseSpaces(const QString &text) {
+    QString out = text;
+    int before;
+    do {
+        before = out.size();
+        out.replace(QStringLiteral("  "), QStringLiteral(" "));
+    } while (out.size() < before);
+    return out;
+}
+
+namespace {
+bool isLetter(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == 0x0401 ||
+           u == 0x0451 || (u >= 0x0410 && u <= 0x044F);
+}
+}  // namespace
+
+QString KeepLettersOnly(const QString &text) {
+    QString out = TrimLow(text);
+    for (QChar &c : out)
+        if (!isLetter(c))
+            c = QLatin1Char(' ');
+    return CollapseSpaces(out);
+}
+
+std::optional<QString> FileNameFromFirstLetters(const QString &bookFolderPath, const QString &currentName) {
+    QString b = LastPathPart(bookFolderPath);
+    const int isbn = b.indexOf(QStringLiteral("ISBN"));
+    if (isbn >= 0)
+        b = TrimLow(b.left(isbn));
+    b = KeepLettersOnly(b);
+    const QString s = QLatin1Char(' ') + b;
+    QString letters;
+    for (int k = 0; k + 1 < s.size(); ++k)
+        if (s[k] == QLatin1Char(' '))
+            letters += s[k + 1];
+    letters = TrimLow(letters);
+    if (letters.isEmpty())
+        return std::nullopt;
+    return letters + FileExtension(currentName);
+}
+
+std::optional<QString> FileNameFromIsbn(const QString &bookFolderPath, const QString &currentName) {
+    const QString b = LastPathPart(bookFolderPath);
+    const int isbn = b.indexOf(QStringLiteral("ISBN"));
+    if (isbn < 0)
+        return std::nullopt;
+    return TrimLow(b.mid(isbn + 4)) + FileExtension(currentName);
+}
+
+QString BookFolderPath(const QString &root, const QString &name, bool *insideRoot) {
+    QString book = TrimLow(name);
+    if (book.endsWith(QLatin1Char('.')))
+        book.chop(1);
+    if (insideRoot) {
+        bool ok = true;
+        for (const QString &part : book.split(QLatin1Char('/')))
+            if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+                ok = false;
+        *insideRoot = ok;
+    }
+    return root + QLatin1Char('/') + book;
+}
+
+bool IsPlainFileName(const QString &name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/'));
+}

@@ -1,0 +1,179 @@
+#include "newbook/BookTitles.h"
+
+#include "newbook/BookName.h"
+#include "textmatch/FuzzyCStr.h"
+#include "textmatch/UnitAdvPoisk.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <dirent.h>
+#include <fcntl.h>
+#include <numeric>
+#include <sys/stat.h>
+
+namespace {
+enum class Kind { Folder, File };
+
+// One readdir pass; d_type spares a stat per entry, which matters for roots holding
+// a hundred thousand books.
+QStringList listEntries(const QString &folder, Kind kind) {
+    QStringList names;
+    DIR *d = ::opendir(QFile::encodeName(folder).constData());
+    if (!d)
+        return names;
+    const int fd = ::dirfd(d);
+    while (const dirent *e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN || type == DT_LNK) {
+            struct stat st;
+            if (::fstatat(fd, e->d_name, &st, 0) != 0)
+                continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if ((kind == Kind::Folder && type == DT_DIR) || (kind == Kind::File && type == DT_REG))
+            names.append(QFile::decodeName(e->d_name));
+    }
+    ::closedir(d);
+    return names;
+}
+
+// Sorts by the upper-cased keys (ties by the text itself, so the order is stable from
+// run to run); the permutation of indexes.
+std::vector<int> orderIgnoringCase(const QStringList &lines, std::vector<QString> &keys) {
+    keys.clear();
+    keys.reserve(size_t(lines.size()));
+    for (const QString &l : lines)
+        keys.push_back(l.toUpper());
+    std::vector<int> order(size_t(lines.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = QString::compare(keys[size_t(a)], keys[size_t(b)]);
+        return c != 0 ? c < 0 : lines[a] < lines[b];
+    });
+    return order;
+}
+
+}  // namespace
+
+QStringList ListBookFolders(const QString &root) { return listEntries(root, Kind::Folder); }
+
+QStringList ListBookFiles(const QString &bookFolder) { return listEntries(bookFolder, Kind::File); }
+
+void SortIgnoringCase(QStringList &lines) {
+    std::vector<QString> keys;
+    const std::vector<int> order = orderIgnoringCase(lines, keys);
+    QStringList sorted;
+    sorted.reserve(lines.size());
+    for (int i : order)
+        sorted.append(lines[i]);
+    lines = sorted;
+}
+
+void TitleBuffer::Clear() {
+    m_entries.clear();
+    m_upperNames.clear();
+}
+
+void TitleBuffer::Assign(QStringList entries) {
+    std::vector<QString> keys;
+    const std::vector<int> order = orderIgnoringCase(entries, keys);
+    Clear();
+    m_entries.reserve(entries.size());
+    m_upperNames.reserve(size_t(entries.size()));
+    const QString *lastKey = nullptr;
+    for (int i : order) {
+        const QString &key = keys[size_t(i)];
+        if (lastKey && *lastKey == key)
+            continue;
+        lastKey = &key;
+        m_entries.append(entries[i]);
+        m_upperNames.push_back(LastPathPart(key));
+    }
+}
+
+void TitleBuffer::Gather(const QStringList &roots, int index) {
+    if (index < 0 || index >= roots.size()) {
+        Clear();
+        return;
+    }
+    const QString &chosen = roots[index];
+    if (!IsAllEntry(chosen)) {
+        Assign(ListBookFolders(chosen));
+        return;
+    }
+    QStringList all;
+    for (const QString &root : roots) {
+        if (IsAllEntry(root))
+            continue;
+        const QString prefix = root + QLatin1Char('/');
+        for (const QString &name : ListBookFolders(root))
+            all.append(prefix + name);
+    }
+    Assign(all);
+}
+
+QStringList TitleBuffer::StartingWith(const QString &name) const {
+    const QString upper = name.toUpper();
+    QStringList out;
+    for (int i = 0; i < Count(); ++i)
+        if (m_upperNames[size_t(i)].startsWith(upper))
+            out.append(m_entries[i]);
+    return out;
+}
+
+int TitleBuffer::FirstStartingWith(const QString &name) const {
+    const QString upper = name.toUpper();
+    for (int i = 0; i < Count(); ++i)
+        if (m_upperNames[size_t(i)].startsWith(upper))
+            return i;
+    return -1;
+}
+
+QStringList ExactTitleSearch(const TitleBuffer &titles, const QString &nameText,
+                             const TitleProgress &progress) {
+    const PreparedSearchExpression expression(nameText.toUpper());
+    const int n = titles.Count();
+    QStringList found;
+    for (int i = 0; i < n; ++i) {
+        if (expression.Matches(titles.UpperBookName(i)))
+            found.append(titles.Entries()[i]);
+        if (progress)
+            progress(i + 1, n);
+    }
+    return found;  // the buffer's order is the list's order
+}
+
+QStringList FuzzyTitleSearch(const TitleBuffer &titles, const QString &nameText, double porog,
+                             const TitleProgress &progress) {
+    const QString name = nameText.toUpper();
+    const int n = titles.Count();
+    QStringList found;
+    for (int i = 0; i < n; ++i) {
+        const double x = FuzzyCompare(4, name, titles.UpperBookName(i));
+        if (x > porog)
+            found.append(TitleScoreText(x) + QLatin1Char(' ') + titles.Entries()[i]);
+        if (progress)
+            progress(i + 1, n);
+    }
+    SortIgnoringCase(found);
+    return found;
+}
+
+// The long double product of a double and 1000 is exact (64-bit mantissa).
+QString TitleScoreText(double x) {
+    const long double v = 1000.0L - 1000.0L * static_cast<long double>(x);
+    const long long score = static_cast<long long>(std::trunc(v));
+    QString s = QString::number(score);
+    if (s.size() < 4)
+        s = QString(4 - s.size(), QLatin1Char('0')) + s;
+    return s;
+}
+
+QString EntryOfFuzzyLine(const QString &line) {
+    const int space = line.indexOf(QLatin1Char(' '));
+    return space < 0 ? line : line.mid(space + 1);
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// The book folders of the library and the title buffer of the New-book dialog.
+
+// The names of the book folders directly in root: folders (a link to a folder counts),
+// not those whose name begins with "."; empty when root cannot be read.
+QStringList ListBookFolders(const QString &root);
+
+// The names of the plain files directly in a book folder, hidden ones left out.
+QStringList ListBookFiles(const QString &bookFolder);
+
+// Sorts lines ascending ignoring letter case, the way the dialog's sorted lists keep them.
+void SortIgnoringCase(QStringList &lines);
+
+// The title buffer: entries kept sorted ignoring letter case, an entry equal to one
+// already present (ignoring letter case) left out. After a single root folder an
+// entry is a bare book name; after "ALL" it is root + "/" + book name.
+class TitleBuffer {
+public:
+    void Clear();
+    void Assign(QStringList entries);
+    // The books of the root entry at index of roots: its folders, or after "ALL"
+    // (exactly these three letters) those of every other entry, unreadable ones skipped.
+    void Gather(const QStringList &roots, int index);
+
+    int Count() const { return int(m_entries.size()); }
+    const QStringList &Entries() const { return m_entries; }
+    // The entry's book name (LastPathPart) upper-cased: what searches compare.
+    const QString &UpperBookName(int i) const { return m_upperNames[size_t(i)]; }
+
+    // Entries whose book name begins with the name, ignoring letter case; the position
+    // of the first one (-1 for none).
+    QStringList StartingWith(const QString &name) const;
+    int FirstStartingWith(const QString &name) const;
+
+private:
+    QStringList m_entries;
+    std::vector<QString> m_upperNames;
+};
+
+// The root-list entry that stands for every root folder.
+inline bool IsAllEntry(const QString &entry) { return entry == QLatin1String("ALL"); }
+
+// Called for every title examined: its number from 1 and the number of titles.
+using TitleProgress = std::function<void(int i, int n)>;
+
+// The exact search: every entry whose book name satisfies the search expression
+// (both upper-cased), in the list's order.
+QStringList ExactTitleSearch(const TitleBuffer &titles, const QString &nameText,
+                             const TitleProgress &progress = {});
+
+// The fuzzy search: score text, " " and entry for every entry whose likeness to the
+// name exceeds porog (0..1), in the list's order (closest first).
+QStringList FuzzyTitleSearch(const TitleBuffer &titles, const QString &nameText, double porog,
+                             const TitleProgress &progress = {});
+
+// The score text of a likeness x: the integer part of 1000 - 1000 * x, computed from
+// the exact value of x, at least four characters ("0799" for 0.2, "-1000" for 2).
+QString TitleScoreText(double x);
+
+// The entry that a fuzzy result line names: the line without its score.
+QString EntryOfFuzzyLine(const QString &line);

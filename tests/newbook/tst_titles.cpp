@@ -1,0 +1,163 @@
+// The book folders of a root, the title buffer and the searches' plumbing.
+#include "newbook/BookTitles.h"
+#include "../common/TestDir.h"
+
+#include <QProcess>
+#include <QTest>
+
+class TestTitles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void listingKeepsOnlyVisibleFolders();
+    void bufferSortsAndDropsCaseDuplicates();
+    void gatherAll();
+    void typeAhead_data();
+    void typeAhead();
+    void scoreText_data();
+    void scoreText();
+    void progressForEveryTitle();
+    void cliRoots();
+};
+
+void TestTitles::listingKeepsOnlyVisibleFolders() {
+    TestDir d;
+    d.dir("root/Beta");
+    d.dir("root/alpha");
+    d.dir("root/.hidden");
+    d.file("root/file.pdf");
+    d.dir("elsewhere/Linked");
+    QVERIFY(QFile::link(d("elsewhere/Linked"), d("root/Link")));
+    QVERIFY(QFile::link(d("root/file.pdf"), d("root/FileLink")));
+    QStringList names = ListBookFolders(d("root"));
+    names.sort();
+    QCOMPARE(names, QStringList({"Beta", "Link", "alpha"}));
+    QVERIFY(ListBookFolders(d("missing")).isEmpty());
+    d.file("root/Beta/b.pdf");
+    d.file("root/Beta/.b.pdf.txt");
+    d.dir("root/Beta/sub");
+    QCOMPARE(ListBookFiles(d("root/Beta")), QStringList({"b.pdf"}));
+}
+
+void TestTitles::bufferSortsAndDropsCaseDuplicates() {
+    TitleBuffer b;
+    b.Assign({QStringLiteral("яблоко"), "beta", "Alpha", QStringLiteral("Яблоко"), "ALPHA", "gamma"});
+    QCOMPARE(b.Entries(), QStringList({"ALPHA", "beta", "gamma", QStringLiteral("Яблоко")}));
+    QCOMPARE(b.UpperBookName(3), QStringLiteral("ЯБЛОКО"));
+}
+
+void TestTitles::gatherAll() {
+    TestDir d;
+    d.dir(QStringLiteral("Книги/Физика"));
+    d.dir("old/Algebra");
+    d.dir("old/zeta");
+    d.dir("all/Inside");
+    const QStringList roots = {d(QStringLiteral("Книги")), d("old"), "ALL", d("missing"), d("all")};
+    TitleBuffer b;
+    b.Gather(roots, 2);
+    QCOMPARE(b.Entries(), QStringList({d("all/Inside"), d("old/Algebra"), d("old/zeta"),
+                                       d(QStringLiteral("Книги/Физика"))}));
+    QCOMPARE(b.UpperBookName(1), QStringLiteral("ALGEBRA"));
+    // "all" in small letters is a folder like any other.
+    b.Gather(roots, 4);
+    QCOMPARE(b.Entries(), QStringList({"Inside"}));
+    b.Gather(roots, 7);
+    QCOMPARE(b.Count(), 0);
+}
+
+void TestTitles::typeAhead_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<int>("first");
+    QTest::newRow("any letter case") << QStringLiteral("вой")
+                                     << QStringList({QStringLiteral("/b/Война"), QStringLiteral("/a/ВОЙНА и мир")}) << 0;
+    QTest::newRow("book name only, not the root") << QStringLiteral("Фи")
+                                                 << QStringList({QStringLiteral("/a/Физика")}) << 2;
+    QTest::newRow("leading space counts") << " x" << QStringList({"/a/ x"}) << 3;
+    QTest::newRow("empty matches all") << "" << QStringList() << 0;
+    QTest::newRow("none") << "zz" << QStringList() << -1;
+}
+
+void TestTitles::typeAhead() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, found);
+    QFETCH(int, first);
+    TitleBuffer b;
+    b.Assign({QStringLiteral("/b/Война"), QStringLiteral("/a/ВОЙНА и мир"), QStringLiteral("/a/Физика"),
+              "/a/ x", QStringLiteral("/Физика_old/Алгебра")});
+    // The buffer order: "/a/ x" < "/a/Война и мир" ... compare by position.
+    const QStringList all = b.Entries();
+    QStringList expected = name.isEmpty() ? all : QStringList();
+    for (const QString &e : all)
+        if (found.contains(e))
+            expected << e;
+    QCOMPARE(b.StartingWith(name), expected);
+    QCOMPARE(b.FirstStartingWith(name), first < 0 ? -1 : all.indexOf(expected.value(0)));
+}
+
+void TestTitles::scoreText_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("full match") << 1.0 << "0000";
+    QTest::newRow("half") << 0.5 << "0500";
+    QTest::newRow("third") << 1.0 / 3 << "0666";
+    QTest::newRow("two thirds") << 2.0 / 3 << "0333";
+    QTest::newRow("0.2 is a little above a fifth") << 0.2 << "0799";
+    QTest::newRow("two") << 2.0 << "-1000";
+    QTest::newRow("one and a half") << 1.5 << "-500";
+    QTest::newRow("nothing") << 0.0 << "1000";
+}
+
+void TestTitles::scoreText() {
+    QFETCH(double, x);
+    QFETCH(QString, text);
+    QCOMPARE(TitleScoreText(x), text);
+}
+
+void TestTitles::progressForEveryTitle() {
+    TitleBuffer b;
+    QStringList names;
+    for (int i = 0; i < 250; ++i)
+        names << QStringLiteral("t%1").arg(i);
+    b.Assign(names);
+    QList<int> seen;
+    ExactTitleSearch(b, "x", [&](int i, int n) {
+        QCOMPARE(n, 250);
+        seen << i;
+    });
+    QCOMPARE(seen.size(), 250);
+    QCOMPARE(seen.first(), 1);
+    QCOMPARE(seen.last(), 250);
+    int calls = 0;
+    FuzzyTitleSearch(b, "x", 0.1, [&](int, int) { ++calls; });
+    QCOMPARE(calls, 250);
+    QCOMPARE(EntryOfFuzzyLine("0799 /a/Some book"), QStringLiteral("/a/Some book"));
+    QCOMPARE(EntryOfFuzzyLine("-500 x y"), QStringLiteral("x y"));
+}
+
+void TestTitles::cliRoots() {
+    TestDir d;
+    d.dir("r1/Beta");
+    d.dir("r1/alpha");
+    d.dir("r2/Gamma");
+    const QString cli = qEnvironmentVariable("TOMESIFTER_CLI");
+    QProcess p;
+    // An empty expression keeps every title.
+    p.start(cli, {"titles", d("r1"), "--exact", ""});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("alpha\nBeta\n"));
+    p.start(cli, {"titles", d("r1"), d("r2"), "--exact", ""});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+             d("r1/alpha") + "\n" + d("r1/Beta") + "\n" + d("r2/Gamma") + "\n");
+    for (const QStringList &bad : {QStringList{"titles", d("r1")}, QStringList{"titles", "--exact", "x"},
+                                   QStringList{"titles", d("r1"), "--exact", "x", "--fuzzy", "y"},
+                                   QStringList{"titles", d("r1"), "--fuzzy", "y", "--threshold", "1001"}}) {
+        p.start(cli, bad);
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 2);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTitles)
+#include "tst_titles.moc"
