@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cmath>
 #include <dirent.h>
 #include <fcntl.h>
 #include <numeric>
@@ -73,9 +72,24 @@ void SortIgnoringCase(QStringList &lines) {
     lines = sorted;
 }
 
+TitleBuffer::TitleBuffer() = default;
+TitleBuffer::~TitleBuffer() = default;
+
 void TitleBuffer::Clear() {
     m_entries.clear();
     m_upperNames.clear();
+    m_fuzzy.reset();
+}
+
+const FuzzyTitles &TitleBuffer::FuzzyNames() const {
+    if (!m_fuzzy) {
+        QStringList names;
+        names.reserve(Count());
+        for (const QString &n : m_upperNames)
+            names.append(n);
+        m_fuzzy = std::make_unique<FuzzyTitles>(names);
+    }
+    return *m_fuzzy;
 }
 
 void TitleBuffer::Assign(QStringList entries) {
@@ -149,28 +163,20 @@ QStringList ExactTitleSearch(const TitleBuffer &titles, const QString &nameText,
 
 QStringList FuzzyTitleSearch(const TitleBuffer &titles, const QString &nameText, double porog,
                              const TitleProgress &progress) {
-    const QString name = nameText.toUpper();
     const int n = titles.Count();
     QStringList found;
+    if (n == 0)
+        return found;
+    const QVector<double> likeness = FuzzyMatcher(4, nameText.toUpper()).Score(titles.FuzzyNames());
     for (int i = 0; i < n; ++i) {
-        const double x = FuzzyCompare(4, name, titles.UpperBookName(i));
+        const double x = likeness[i];
         if (x > porog)
-            found.append(TitleScoreText(x) + QLatin1Char(' ') + titles.Entries()[i]);
+            found.append(FuzzyScoreText(x) + QLatin1Char(' ') + titles.Entries()[i]);
         if (progress)
             progress(i + 1, n);
     }
     SortIgnoringCase(found);
     return found;
-}
-
-// The long double product of a double and 1000 is exact (64-bit mantissa).
-QString TitleScoreText(double x) {
-    const long double v = 1000.0L - 1000.0L * static_cast<long double>(x);
-    const long long score = static_cast<long long>(std::trunc(v));
-    QString s = QString::number(score);
-    if (s.size() < 4)
-        s = QString(4 - s.size(), QLatin1Char('0')) + s;
-    return s;
 }
 
 QString EntryOfFuzzyLine(const QString &line) {

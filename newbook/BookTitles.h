@@ -3,7 +3,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class FuzzyTitles;
 
 // The book folders of the library and the title buffer of the New-book dialog.
 
@@ -38,9 +41,17 @@ public:
     QStringList StartingWith(const QString &name) const;
     int FirstStartingWith(const QString &name) const;
 
+    // The upper-cased book names prepared for the fuzzy matcher, made at the first
+    // fuzzy search and kept until the buffer changes.
+    const FuzzyTitles &FuzzyNames() const;
+
+    TitleBuffer();
+    ~TitleBuffer();
+
 private:
     QStringList m_entries;
     std::vector<QString> m_upperNames;
+    mutable std::unique_ptr<FuzzyTitles> m_fuzzy;
 };
 
 // The root-list entry that stands for every root folder.
@@ -58,10 +69,6 @@ QStringList ExactTitleSearch(const TitleBuffer &titles, const QString &nameText,
 // name exceeds porog (0..1), in the list's order (closest first).
 QStringList FuzzyTitleSearch(const TitleBuffer &titles, const QString &nameText, double porog,
                              const TitleProgress &progress = {});
-
-// The score text of a likeness x: the integer part of 1000 - 1000 * x, computed from
-// the exact value of x, at least four characters ("0799" for 0.2, "-1000" for 2).
-QString TitleScoreText(double x);
 
 // The entry that a fuzzy result line names: the line without its score.
 QString EntryOfFuzzyLine(const QString &line);

@@ -13,8 +13,9 @@ private Q_SLOTS:
     void gatherAll();
     void typeAhead_data();
     void typeAhead();
-    void scoreText_data();
-    void scoreText();
+    void exactSearch_data();
+    void exactSearch();
+    void fuzzySearch();
     void progressForEveryTitle();
     void cliRoots();
 };
@@ -94,23 +95,44 @@ void TestTitles::typeAhead() {
     QCOMPARE(b.FirstStartingWith(name), first < 0 ? -1 : all.indexOf(expected.value(0)));
 }
 
-void TestTitles::scoreText_data() {
-    QTest::addColumn<double>("x");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("full match") << 1.0 << "0000";
-    QTest::newRow("half") << 0.5 << "0500";
-    QTest::newRow("third") << 1.0 / 3 << "0666";
-    QTest::newRow("two thirds") << 2.0 / 3 << "0333";
-    QTest::newRow("0.2 is a little above a fifth") << 0.2 << "0799";
-    QTest::newRow("two") << 2.0 << "-1000";
-    QTest::newRow("one and a half") << 1.5 << "-500";
-    QTest::newRow("nothing") << 0.0 << "1000";
+void TestTitles::exactSearch_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QStringList>("found");
+    const QString intel = QStringLiteral("/r/Процессор Интел");
+    const QString amd = QStringLiteral("/r/АМД для дома");
+    const QString kitchen = QStringLiteral("/r/Кухонный процессор");
+    const QString other = QStringLiteral("/Интел/Физика");
+    QTest::newRow("any of the ~ fragments, any letter case")
+        << QStringLiteral("+процессор -кухонны ~интел ~амд") << QStringList({amd, intel});
+    QTest::newRow("empty lists every title") << "" << QStringList({amd, kitchen, intel, other});
+    QTest::newRow("blank lists every title") << "  " << QStringList({amd, kitchen, intel, other});
+    QTest::newRow("book name only, not the root") << QStringLiteral("физ") << QStringList({other});
 }
 
-void TestTitles::scoreText() {
-    QFETCH(double, x);
-    QFETCH(QString, text);
-    QCOMPARE(TitleScoreText(x), text);
+void TestTitles::exactSearch() {
+    QFETCH(QString, expression);
+    QFETCH(QStringList, found);
+    TitleBuffer b;
+    b.Assign({QStringLiteral("/r/Процессор Интел"), QStringLiteral("/r/АМД для дома"),
+              QStringLiteral("/r/Кухонный процессор"), QStringLiteral("/Интел/Физика")});
+    QCOMPARE(ExactTitleSearch(b, expression), found);
+}
+
+void TestTitles::fuzzySearch() {
+    TitleBuffer b;
+    b.Assign({"/r/Alpha Programming", "/r/Nothing Common", "/r/Kernel Linux Kernel", "/r/Linux Kernel"});
+    // One close word of the five typed ones: likeness 0.2, listed above 0.1 as 0799.
+    const QString five = "linux abcd efgh ijkl mnop";
+    QCOMPARE(FuzzyTitleSearch(b, five, 0.1),
+             QStringList({"0799 /r/Kernel Linux Kernel", "0799 /r/Linux Kernel"}));
+    // A likeness equal to the threshold is not listed.
+    QCOMPARE(FuzzyTitleSearch(b, five, 0.2), QStringList());
+    // Both words close: full match; a repeated word gives a likeness above 1 first.
+    QCOMPARE(FuzzyTitleSearch(b, "kernel linux", 0.1),
+             QStringList({"-500 /r/Kernel Linux Kernel", "0000 /r/Linux Kernel"}));
+    QCOMPARE(FuzzyTitleSearch(b, "kernel linux", 1.0), QStringList({"-500 /r/Kernel Linux Kernel"}));
+    // No usable word: nothing, even with the threshold 0.
+    QCOMPARE(FuzzyTitleSearch(b, "a b", 0.0), QStringList());
 }
 
 void TestTitles::progressForEveryTitle() {
