@@ -1,4 +1,691 @@
 #include "names/IsbnDatabase.h"
 
-IsbnDatabase::IsbnDatabase() = default;
+#include "platform/Cp1251.h"
+#include "textmatch/UnitAdvPoisk.h"
+
+#include <QFile>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Maps the pages of a fresh large block in one call instead of one fault per page,
+// which is a good part of a load's time otherwise. Only a hint: failure is harmless.
+void Prefault(void *p, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    if (bytes < (std::size_t(1) << 20))
+        return;
+    const std::uintptr_t from = (std::uintptr_t(p) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (std::uintptr_t(p) + bytes) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+// A growing array of plain records kept with realloc: large blocks grow in place
+// (the kernel remaps their pages), so a load never holds an old and a new copy at once.
+template <typename T>
+class PodArray {
+public:
+    PodArray() = default;
+    PodArray(const PodArray &) = delete;
+    PodArray &operator=(const PodArray &) = delete;
+    ~PodArray() { std::free(m_p); }
+    void push(const T &v) {
+        if (m_n == m_cap)
+            reserve(m_cap ? m_cap * 2 : 4096);
+        if (m_n % kChunk == 0)
+            Prefault(m_p + m_n, (m_cap - m_n < kChunk ? m_cap - m_n : kChunk) * sizeof(T));
+        m_p[m_n++] = v;
+    }
+    void reserve(std::size_t cap) {
+        if (cap <= m_cap)
+            return;
+        void *p = std::realloc(m_p, cap * sizeof(T));
+        if (!p)
+            throw std::bad_alloc();
+        m_p = static_cast<T *>(p);
+        m_cap = cap;
+    }
+    void shrink() {
+        if (m_n == m_cap || m_n == 0)
+            return;
+        if (void *p = std::realloc(m_p, m_n * sizeof(T))) {
+            m_p = static_cast<T *>(p);
+            m_cap = m_n;
+        }
+    }
+    void clear() {
+        std::free(m_p);
+        m_p = nullptr;
+        m_n = m_cap = 0;
+    }
+    std::size_t size() const { return m_n; }
+    std::size_t capacity() const { return m_cap; }
+    T *begin() { return m_p; }
+    T *end() { return m_p + m_n; }
+    const T *begin() const { return m_p; }
+    const T *end() const { return m_p + m_n; }
+    const T &operator[](std::size_t i) const { return m_p[i]; }
+
+private:
+    static constexpr std::size_t kChunk = (std::size_t(1) << 20) / sizeof(T);  // about 1 MB
+    T *m_p = nullptr;
+    std::size_t m_n = 0, m_cap = 0;
+};
+
+#pragma pack(push, 4)
+struct Line {
+    quint64 start;
+    quint32 length;
+};
+#pragma pack(pop)
+
+// A key of the index: its first 16 bytes (upper-cased, big-endian, zero-padded) so
+// that most comparisons never leave the entry; its record; and where the whole key
+// lies: within the record's line (offset and length), or, for a key with letters
+// outside ASCII or a very long one, folded in the arena (ArenaFlag, index of its ref).
+struct KeyEntry {
+    quint64 hi, lo;
+    quint32 record;
+    quint32 ref;
+};
+constexpr quint32 ArenaFlag = quint32(1) << 31;
+struct ArenaRef {
+    quint64 offset;
+    quint32 length;
+};
+
+struct AsciiUpperTable {
+    unsigned char t[256];
+    constexpr AsciiUpperTable() : t() {
+        for (int i = 0; i < 256; ++i)
+            t[i] = (i >= 'a' && i <= 'z') ? static_cast<unsigned char>(i - 32) : static_cast<unsigned char>(i);
+    }
+};
+constexpr AsciiUpperTable AsciiUpper;
+
+inline quint64 BigEndian64(const unsigned char *b) {
+    quint64 v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | b[i];
+    return v;
+}
+
+void PackPrefix(const unsigned char *s, std::size_t n, quint64 &hi, quint64 &lo) {
+    unsigned char b[16] = {};
+    const std::size_t m = n < 16 ? n : 16;
+    for (std::size_t i = 0; i < m; ++i)
+        b[i] = AsciiUpper.t[s[i]];
+    hi = BigEndian64(b);
+    lo = BigEndian64(b + 8);
+}
+
+// Keys ordered by their upper-cased bytes (code point order), so that equality in
+// the order is equality ignoring letter case, which is all a lookup asks of it.
+int CompareKeyBytes(const unsigned char *a, std::size_t la, const unsigned char *b, std::size_t lb,
+                    std::size_t from) {
+    const std::size_t n = la < lb ? la : lb;
+    for (std::size_t i = from; i < n; ++i) {
+        const unsigned char ca = AsciiUpper.t[a[i]], cb = AsciiUpper.t[b[i]];
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return la < lb ? -1 : (la > lb ? 1 : 0);
+}
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool ValidUtf8(const unsigned char *s, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        while (i + 8 <= n) {
+            quint64 w;
+            std::memcpy(&w, s + i, 8);
+            if (w & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const unsigned c = s[i];
+        if (c < 0x80) {
+            ++i;
+        } else if (c < 0xC2) {
+            return false;
+        } else if (c < 0xE0) {
+            if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80)
+                return false;
+            i += 2;
+        } else if (c < 0xF0) {
+            if (i + 2 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
+                return false;
+            if ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] >= 0xA0))
+                return false;
+            i += 3;
+        } else if (c < 0xF5) {
+            if (i + 3 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80 ||
+                (s[i + 3] & 0xC0) != 0x80)
+                return false;
+            if ((c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] >= 0x90))
+                return false;
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Decoding of validated UTF-8; never writes more units than it reads bytes.
+char16_t *DecodeUtf8(char16_t *out, const unsigned char *s, const unsigned char *e) {
+    while (s < e) {
+        const unsigned c = *s;
+        if (c < 0x80) {
+            *out++ = char16_t(c);
+            ++s;
+        } else if (c < 0xE0) {
+            *out++ = char16_t(((c & 0x1F) << 6) | (s[1] & 0x3F));
+            s += 2;
+        } else if (c < 0xF0) {
+            *out++ = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+            s += 3;
+        } else {
+            const unsigned cp = (((c & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) |
+                                 (s[3] & 0x3F)) - 0x10000;
+            *out++ = char16_t(0xD800 + (cp >> 10));
+            *out++ = char16_t(0xDC00 + (cp & 0x3FF));
+            s += 4;
+        }
+    }
+    return out;
+}
+
+const char16_t *Cp1251Table() {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(256);
+        for (int b = 0; b < 256; ++b)
+            t[b] = Cp1251::Decode(static_cast<unsigned char>(b)).unicode();
+        return t;
+    }();
+    return table.data();
+}
+
+// Upper-casing of one UTF-16 unit as QString::toUpper() does it; 0 marks a unit whose
+// upper case is not one unit (ß, ligatures, surrogates), for which the whole text goes
+// through QString::toUpper().
+const char16_t *UpperTable() {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(0x10000);
+        for (int c = 0; c < 0x10000; ++c) {
+            const QChar ch(static_cast<char16_t>(c));
+            if (ch.isSurrogate()) {
+                t[c] = 0;
+                continue;
+            }
+            const QString u = QString(ch).toUpper();
+            t[c] = u.size() == 1 ? u.at(0).unicode() : char16_t(0);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+bool IsBlankName(const unsigned char *s, std::size_t n) {
+    static const char blank[] = "BLANK_NAME";
+    if (n != 10)
+        return false;
+    for (std::size_t i = 0; i < 10; ++i)
+        if (AsciiUpper.t[s[i]] != static_cast<unsigned char>(blank[i]))
+            return false;
+    return true;
+}
+
+// The six fields of a line: each of fields 1 to 5 is cut before the next ";" of the
+// remainder (empty when there is none, the remainder staying whole); field 6 is what is left.
+struct Fields {
+    const unsigned char *p[6];
+    std::size_t n[6];
+};
+
+void CutFields(const unsigned char *line, std::size_t length, Fields &f) {
+    const unsigned char *rem = line;
+    std::size_t left = length;
+    for (int i = 0; i < 5; ++i) {
+        const void *semi = left ? std::memchr(rem, ';', left) : nullptr;
+        if (semi) {
+            f.p[i] = rem;
+            f.n[i] = static_cast<const unsigned char *>(semi) - rem;
+            left -= f.n[i] + 1;
+            rem += f.n[i] + 1;
+        } else {
+            f.p[i] = rem;
+            f.n[i] = 0;
+        }
+    }
+    f.p[5] = rem;
+    f.n[5] = left;
+}
+
+}  // namespace
+
+QString NormalizeIsbn(const QString &text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= 32)
+        --e;
+    QString key;
+    key.reserve(e - b);
+    for (qsizetype i = b; i < e; ++i) {
+        char16_t c = text.at(i).unicode();
+        const bool keep = (c >= u'0' && c <= u'9') || c == u'X' || c == u'x' || c == u'Х' || c == u'х';
+        if (!keep)
+            continue;  // became a space, and spaces are removed
+        if (i == e - 1) {
+            if (c == u'х')
+                c = u'x';
+            else if (c == u'Х')
+                c = u'X';
+        }
+        key.append(QChar(c));
+    }
+    return key;
+}
+
+void SplitAtCommas(const QString &text, QStringList &pieces) {
+    pieces.clear();
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        const qsizetype comma = rest.indexOf(QLatin1Char(','));
+        if (comma < 0) {
+            pieces.append(rest.toString());
+            break;
+        }
+        pieces.append(rest.left(comma).toString());
+        rest = rest.mid(comma + 1);
+    }
+}
+
+struct IsbnDatabase::Store {
+    unsigned char *bytes = nullptr;  // the file's contents as read
+    std::size_t size = 0;
+    bool utf8 = true;
+    PodArray<Line> lines;
+    PodArray<KeyEntry> keys;
+    PodArray<ArenaRef> arenaRefs;
+    QByteArray arena;  // upper-cased UTF-8 of keys with letters outside ASCII
+
+    ~Store() { std::free(bytes); }
+
+    const unsigned char *keyBytes(const KeyEntry &e) const {
+        if (e.ref & ArenaFlag)
+            return reinterpret_cast<const unsigned char *>(arena.constData()) +
+                   arenaRefs[e.ref & ~ArenaFlag].offset;
+        return bytes + lines[e.record].start + (e.ref >> 16);
+    }
+    std::size_t keyLength(const KeyEntry &e) const {
+        return (e.ref & ArenaFlag) ? arenaRefs[e.ref & ~ArenaFlag].length : (e.ref & 0xFFFF);
+    }
+    int compareKeys(const KeyEntry &a, const KeyEntry &b) const {
+        if (a.hi != b.hi)
+            return a.hi < b.hi ? -1 : 1;
+        if (a.lo != b.lo)
+            return a.lo < b.lo ? -1 : 1;
+        const std::size_t la = keyLength(a), lb = keyLength(b);
+        if (la <= 16 && lb <= 16)
+            return la < lb ? -1 : (la > lb ? 1 : 0);
+        return CompareKeyBytes(keyBytes(a), la, keyBytes(b), lb, 16);
+    }
+
+    QString decode(const unsigned char *s, std::size_t n) const {
+        if (utf8)
+            return QString::fromUtf8(reinterpret_cast<const char *>(s), qsizetype(n));
+        QString t(qsizetype(n), Qt::Uninitialized);
+        const char16_t *table = Cp1251Table();
+        char16_t *out = reinterpret_cast<char16_t *>(t.data());
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = table[s[i]];
+        return t;
+    }
+    char16_t *decodeInto(char16_t *out, const unsigned char *s, std::size_t n) const {
+        if (utf8)
+            return DecodeUtf8(out, s, s + n);
+        const char16_t *table = Cp1251Table();
+        for (std::size_t i = 0; i < n; ++i)
+            *out++ = table[s[i]];
+        return out;
+    }
+
+    void addKey(const unsigned char *line, const unsigned char *k, std::size_t n, quint32 record) {
+        KeyEntry e;
+        e.record = record;
+        unsigned char any = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            any |= k[i];
+        const std::size_t inLine = std::size_t(k - line);
+        if (any < 0x80 && n <= 0xFFFF && inLine <= 0x7FFF) {
+            e.ref = quint32(inLine << 16) | quint32(n);
+            PackPrefix(k, n, e.hi, e.lo);
+        } else {
+            const QByteArray folded = any < 0x80 ? QByteArray(reinterpret_cast<const char *>(k), qsizetype(n))
+                                                 : decode(k, n).toUpper().toUtf8();
+            e.ref = quint32(arenaRefs.size()) | ArenaFlag;
+            arenaRefs.push(ArenaRef{quint64(arena.size()), quint32(folded.size())});
+            arena.append(folded);
+            PackPrefix(reinterpret_cast<const unsigned char *>(folded.constData()), std::size_t(folded.size()),
+                       e.hi, e.lo);
+        }
+        keys.push(e);
+    }
+
+    // Builds the record text into out (room for length + 16 units); returns its
+    // trimmed span as [begin, end).
+    std::pair<char16_t *, char16_t *> recordText(std::size_t record, char16_t *out) const {
+        const Line &l = lines[record];
+        Fields f;
+        CutFields(bytes + l.start, l.length, f);
+        char16_t *w = out;
+        auto part = [&](int field, const char16_t *prefix, const char16_t *suffix) {
+            if (f.n[field] == 0 || IsBlankName(f.p[field], f.n[field]))
+                return;
+            for (const char16_t *c = prefix; *c; ++c)
+                *w++ = *c;
+            w = decodeInto(w, f.p[field], f.n[field]);
+            for (const char16_t *c = suffix; *c; ++c)
+                *w++ = *c;
+        };
+        part(2, u"", u"");
+        *w++ = u' ';
+        part(1, u"", u"");
+        *w++ = u' ';
+        part(3, u"", u"г.");
+        *w++ = u' ';
+        part(4, u"", u"с.");
+        *w++ = u' ';
+        part(5, u"ISBN ", u"");
+        char16_t *b = out;
+        while (b < w && *b <= 32)
+            ++b;
+        while (w > b && w[-1] <= 32)
+            --w;
+        return {b, w};
+    }
+
+    // The folded form of a looked-up key, and its entry for the bisection.
+    qsizetype find(const QString &key) const {
+        QByteArray folded;
+        bool ascii = true;
+        for (QChar c : key)
+            ascii = ascii && c.unicode() < 0x80;
+        folded = ascii ? key.toLatin1() : key.toUpper().toUtf8();
+        const auto *fb = reinterpret_cast<const unsigned char *>(folded.constData());
+        const std::size_t fn = std::size_t(folded.size());
+        KeyEntry probe;
+        PackPrefix(fb, fn, probe.hi, probe.lo);
+        auto cmp = [&](const KeyEntry &e) {
+            if (e.hi != probe.hi)
+                return e.hi < probe.hi ? -1 : 1;
+            if (e.lo != probe.lo)
+                return e.lo < probe.lo ? -1 : 1;
+            const std::size_t len = keyLength(e);
+            if (len <= 16 && fn <= 16)
+                return len < fn ? -1 : (len > fn ? 1 : 0);
+            return CompareKeyBytes(keyBytes(e), len, fb, fn, 16);
+        };
+        std::size_t lo = 0, hi = keys.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (cmp(keys[mid]) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < keys.size() && cmp(keys[lo]) == 0)
+            return keys[lo].record;
+        return -1;
+    }
+};
+
+IsbnDatabase::IsbnDatabase() : d(std::make_unique<Store>()) {}
 IsbnDatabase::~IsbnDatabase() = default;
+
+void IsbnDatabase::Clear() {
+    d = std::make_unique<Store>();
+    m_ready = true;
+    ++m_generation;
+}
+
+qsizetype IsbnDatabase::RecordCount() const { return qsizetype(d->lines.size()); }
+qsizetype IsbnDatabase::KeyCount() const { return m_ready ? qsizetype(d->keys.size()) : 0; }
+
+bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress &progress,
+                                    QString *error) {
+    Clear();
+    if (error)
+        error->clear();
+    QFile f(fileName);
+    if (!f.exists())
+        return false;
+    const auto fail = [&](const QString &reason) {
+        Clear();
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(f.errorString());
+    try {
+        // Read straight into the block the database keeps: the file is in memory once.
+        std::size_t size = 0, room = f.isSequential() ? 0 : std::size_t(f.size());
+        unsigned char *bytes = static_cast<unsigned char *>(std::malloc(room + 1));
+        if (!bytes)
+            throw std::bad_alloc();
+        Prefault(bytes, room);
+        for (;;) {
+            if (size == room) {
+                room = room ? room + room / 2 : 1 << 16;
+                void *grown = std::realloc(bytes, room + 1);
+                if (!grown) {
+                    std::free(bytes);
+                    throw std::bad_alloc();
+                }
+                bytes = static_cast<unsigned char *>(grown);
+            }
+            const qint64 got = f.read(reinterpret_cast<char *>(bytes) + size, qint64(room - size));
+            if (got < 0) {
+                std::free(bytes);
+                return fail(f.errorString());
+            }
+            if (got == 0)
+                break;
+            size += std::size_t(got);
+        }
+        f.close();
+        loadOwned(bytes, size, progress);
+    } catch (const std::bad_alloc &) {
+        return fail(QStringLiteral("Недостаточно памяти для файла ") + fileName);
+    }
+    return true;
+}
+
+void IsbnDatabase::LoadBytes(QByteArray bytes, const LoadProgress &progress) {
+    auto *copy = static_cast<unsigned char *>(std::malloc(std::size_t(bytes.size()) + 1));
+    if (!copy)
+        throw std::bad_alloc();
+    std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
+    const std::size_t size = std::size_t(bytes.size());
+    bytes = QByteArray();
+    loadOwned(copy, size, progress);
+}
+
+void IsbnDatabase::loadOwned(unsigned char *bytes, std::size_t size, const LoadProgress &progress) {
+    Clear();
+    const quint64 generation = m_generation;
+    m_ready = false;
+    Store &s = *d;
+    s.bytes = bytes;
+    s.size = size;
+
+    const unsigned char *data = s.bytes;
+    const unsigned char *end = data + s.size;
+    s.utf8 = ValidUtf8(data, s.size);
+    const unsigned char *p = data;
+    if (s.utf8 && s.size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+        p += 3;
+
+    s.lines.reserve(s.size / 64 + 16);
+    // The next LF at or after p (or end), looked for again only once p has passed it,
+    // so a file with CR line ends is not searched to its end for every line.
+    const unsigned char *nl = end;
+    if (const void *found = std::memchr(p, '\n', std::size_t(end - p)))
+        nl = static_cast<const unsigned char *>(found);
+    quint32 record = 0;
+    while (p < end) {
+        if (record % 1000 == 0 && progress) {
+            progress(Stage::Lines, record);
+            if (m_generation != generation)
+                return;  // emptied or reloaded meanwhile
+        }
+        if (nl < p) {
+            const void *found = std::memchr(p, '\n', std::size_t(end - p));
+            nl = found ? static_cast<const unsigned char *>(found) : end;
+        }
+        const unsigned char *lineEnd = nl;
+        const unsigned char *next = nl == end ? end : nl + 1;
+        if (const void *cr = std::memchr(p, '\r', std::size_t(nl - p))) {
+            lineEnd = static_cast<const unsigned char *>(cr);
+            next = (lineEnd + 1 < end && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
+        }
+        const std::size_t length = std::size_t(lineEnd - p);
+        s.lines.push(Line{quint64(p - data), quint32(length)});
+
+        // Field 1 and its keys.
+        const void *semi = std::memchr(p, ';', length);
+        const std::size_t keyLen = semi ? std::size_t(static_cast<const unsigned char *>(semi) - p) : 0;
+        const unsigned char *k = p;
+        std::size_t left = keyLen;
+        if (!std::memchr(k, ',', left)) {
+            s.addKey(p, k, left, record);
+        } else {
+            while (left > 0) {
+                const void *comma = std::memchr(k, ',', left);
+                if (!comma) {
+                    s.addKey(p, k, left, record);
+                    break;
+                }
+                const std::size_t n = std::size_t(static_cast<const unsigned char *>(comma) - k);
+                s.addKey(p, k, n, record);
+                k += n + 1;
+                left -= n + 1;
+            }
+        }
+        ++record;
+        p = next;
+    }
+    if (progress) {
+        progress(Stage::Sorting, record);
+        if (m_generation != generation)
+            return;
+    }
+    s.lines.shrink();
+    s.keys.shrink();
+    std::sort(s.keys.begin(), s.keys.end(), [&s](const KeyEntry &a, const KeyEntry &b) {
+        const int c = s.compareKeys(a, b);
+        return c != 0 ? c < 0 : a.record < b.record;
+    });
+    s.arena.squeeze();
+    m_ready = true;
+}
+
+QString IsbnDatabase::IsbnRecordText(qsizetype record) const {
+    if (record < 0 || record >= RecordCount())
+        return QString();
+    QVarLengthArray<char16_t, 512> buffer(qsizetype(d->lines[std::size_t(record)].length) + 16);
+    const auto span = d->recordText(std::size_t(record), buffer.data());
+    return QString(reinterpret_cast<const QChar *>(span.first), span.second - span.first);
+}
+
+qsizetype IsbnDatabase::FindKey(const QString &key) const {
+    if (!m_ready)
+        return -1;
+    return d->find(key);
+}
+
+qsizetype IsbnDatabase::LookupRecord(const QString &text) const {
+    return FindKey(NormalizeIsbn(text));
+}
+
+QString IsbnDatabase::IsbnLookup(const QString &text) const {
+    const qsizetype r = LookupRecord(text);
+    return r < 0 ? QString() : IsbnRecordText(r);
+}
+
+void IsbnDatabase::SearchIsbnDatabase(const QString &expression,
+                                      const std::function<void(const QString &)> &matched,
+                                      const SearchProgress &progress) const {
+    const PreparedSearchExpression prepared(expression.toUpper());
+    const char16_t *upperTable = UpperTable();
+    const quint64 generation = m_generation;
+    std::vector<char16_t> text, upper;
+    for (std::size_t r = 0; r < d->lines.size(); ++r) {
+        const std::size_t room = d->lines[r].length + 16;
+        if (text.size() < room) {
+            text.resize(room);
+            upper.resize(room);
+        }
+        const auto span = d->recordText(r, text.data());
+        const std::size_t n = std::size_t(span.second - span.first);
+        bool simple = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char16_t c = span.first[i];
+            const char16_t u = upperTable[c];
+            if (u == 0 && c != 0) {
+                simple = false;
+                break;
+            }
+            upper[i] = u;
+        }
+        const QString rawText = QString::fromRawData(reinterpret_cast<const QChar *>(span.first), qsizetype(n));
+        const bool hit = simple ? prepared.Matches(QString::fromRawData(
+                                      reinterpret_cast<const QChar *>(upper.data()), qsizetype(n)))
+                                : prepared.Matches(rawText.toUpper());
+        if (hit && matched)
+            matched(QString(rawText.constData(), rawText.size()));
+        if (r % 500 == 0 && progress) {
+            progress(qsizetype(r));
+            if (m_generation != generation || !m_ready)
+                return;
+        }
+    }
+}
+
+QStringList IsbnDatabase::IndexKeys(qsizetype record) const {
+    QStringList keys;
+    if (!m_ready)
+        return keys;
+    for (const KeyEntry &e : d->keys) {
+        if (qsizetype(e.record) != record)
+            continue;
+        const auto *k = reinterpret_cast<const char *>(d->keyBytes(e));
+        const qsizetype n = qsizetype(d->keyLength(e));
+        keys << ((e.ref & ArenaFlag) ? QString::fromUtf8(k, n) : d->decode(d->keyBytes(e), std::size_t(n)));
+    }
+    return keys;
+}
+
+std::size_t IsbnDatabase::MemoryBytes() const {
+    return d->size + d->lines.capacity() * sizeof(Line) + d->keys.capacity() * sizeof(KeyEntry) +
+           d->arenaRefs.capacity() * sizeof(ArenaRef) +
+           std::size_t(d->arena.capacity());
+}

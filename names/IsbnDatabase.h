@@ -3,9 +3,83 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// The ISBN key form of a text: digits and X only (a Cyrillic Х/х at the very end is
+// taken for the Latin one), everything else dropped.
+QString NormalizeIsbn(const QString &text);
+
+// Clears pieces and fills it with the pieces of text between commas; a comma at the
+// very end adds no piece, an empty piece elsewhere is kept.
+void SplitAtCommas(const QString &text, QStringList &pieces);
+
 // The ISBN database in memory: the record table (fields 2 to 6) and the key index.
+//
+// One book a line, fields separated by ";": keys (several separated by ","), two
+// descriptive texts, year, pages, printed ISBN. The file's bytes are kept as read and
+// the fields are cut again when a record's text is needed, which keeps a database of a
+// million lines in little more memory than the file itself.
 class IsbnDatabase {
 public:
     IsbnDatabase();
     ~IsbnDatabase();
+    IsbnDatabase(const IsbnDatabase &) = delete;
+    IsbnDatabase &operator=(const IsbnDatabase &) = delete;
+
+    // Progress of a load: stage Lines with the record number every 1000 lines (0
+    // included), then stage Sorting once before the key index is sorted.
+    enum class Stage { Lines, Sorting };
+    using LoadProgress = std::function<void(Stage stage, qsizetype records)>;
+    // Progress of a search, every 500 records (0 included).
+    using SearchProgress = std::function<void(qsizetype records)>;
+
+    // Empties the database, then reads the file (UTF-8 when it is valid UTF-8, else
+    // Windows-1251). False when the file does not exist (error left empty) or cannot be
+    // read (error set to the reason); the database is then empty.
+    bool LoadIsbnDatabase(const QString &fileName, const LoadProgress &progress = {},
+                          QString *error = nullptr);
+    // The same from bytes already in memory (the file's whole contents).
+    void LoadBytes(QByteArray bytes, const LoadProgress &progress = {});
+    void Clear();
+
+    qsizetype RecordCount() const;
+    qsizetype KeyCount() const;
+    // False while a load is running: the key index is not sorted yet.
+    bool Ready() const { return m_ready; }
+
+    // The record's one-line text: field 3, field 2, field 4 + "г.", field 5 + "с.",
+    // "ISBN " + field 6, joined by single spaces, missing values leaving their space.
+    QString IsbnRecordText(qsizetype record) const;
+
+    // The record whose key equals NormalizeIsbn(text) ignoring letter case, -1 if none.
+    // Of several records with that key the earliest line is taken.
+    qsizetype LookupRecord(const QString &text) const;
+    // The record text of LookupRecord(text), or an empty text when there is none.
+    QString IsbnLookup(const QString &text) const;
+    // The record of an exact key (ignoring case), -1 if none.
+    qsizetype FindKey(const QString &key) const;
+
+    // Calls matched with the text of every record that satisfies the search expression
+    // (both sides upper-cased), in record order. Stops early when the database is
+    // emptied or reloaded meanwhile (from inside progress).
+    void SearchIsbnDatabase(const QString &expression,
+                            const std::function<void(const QString &text)> &matched,
+                            const SearchProgress &progress = {}) const;
+
+    // The keys the index holds for one record, in index order (keys with letters
+    // outside ASCII upper-cased); for tests and diagnostics.
+    QStringList IndexKeys(qsizetype record) const;
+
+    // Bytes held for the database (file contents, record table, key index).
+    std::size_t MemoryBytes() const;
+
+private:
+    // Takes a block from malloc holding the file's contents.
+    void loadOwned(unsigned char *bytes, std::size_t size, const LoadProgress &progress);
+    struct Store;
+    std::unique_ptr<Store> d;
+    bool m_ready = true;
+    quint64 m_generation = 0;
 };

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# ISBN database figures on a seeded database of 1,000,000 lines (about 150 MB):
+# load (whole process) against GNU sort of the same file, peak memory against the
+# file's size, one lookup in-process, a search against grep -i -c, and the longest
+# stretch without event processing during a load and a search.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib.sh"
+export LC_ALL=C.UTF-8
+DB=$BENCH_OUT/isbn-1m.txt
+[ -f "$DB" ] || python3 "$here/gen_isbn_db.py" "$DB" 1000000 20240607
+CLI=$BENCH_BUILD/tomesifter-cli
+KEY=$(sed -n '500000p' "$DB" | cut -d';' -f1 | cut -d, -f1)
+
+load=$(hyperfine_mean 5 "$CLI isbn-lookup $DB $KEY")
+sorted=$(hyperfine_mean 5 "sort -t; -k1,1 -f $DB -o /dev/null")
+figure "ISBN load, 1M lines (isbn-lookup, process)" "$load" "$sorted" s "sort -t; -k1,1 -f"
+
+rss_kb=$(/usr/bin/time -f %M "$CLI" isbn-lookup "$DB" "$KEY" 2>&1 >/dev/null | tail -1)
+file_kb=$(( $(stat -c %s "$DB") / 1024 ))
+figure "ISBN load peak RSS" "$(( rss_kb / 1024 ))" "$(( file_kb / 1024 ))" MB "file size"
+
+for pair in "физика +кузнецов:физика" "modern +knuth:modern"; do
+  expr=${pair%%:*}; word=${pair##*:}
+  search=$(hyperfine_mean 5 "$CLI isbn-search $DB '$expr'")
+  grepped=$(hyperfine_mean 5 "grep -i -c $word $DB")
+  only=$(awk -v a="$search" -v b="$load" 'BEGIN { printf "%.4f", a - b }')
+  figure "ISBN search '$expr' (minus load)" "$only" "$grepped" s "grep -i -c $word"
+done
+
+json=$(mktemp)
+ISBN_DB=$DB "$BENCH_BUILD/bench/names/bench_isbn" --benchmark_format=json --benchmark_out="$json" >/dev/null 2>&1
+read -r lookup_ns load_gap sort_ms search_gap < <(python3 - "$json" <<'PY'
+import json, sys
+b = {x["name"].split("/")[0]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
+print("%.0f %.1f %.1f %.1f" % (b["BM_Lookup"]["real_time"], b["BM_LoadLongestStretch"]["longest_ms"],
+      b["BM_LoadLongestStretch"]["sort_ms"], b["BM_SearchLongestStretch"]["longest_ms"]))
+PY
+)
+rm -f "$json"
+figure "ISBN lookup after load (in-process)" "$lookup_ns" 5000 ns "goal 5 us"
+figure "ISBN load: longest stretch without events" "$load_gap" 100 ms "100 ms"
+figure "  of which the final key sort" "$sort_ms" 100 ms "100 ms"
+figure "ISBN search: longest stretch without events" "$search_gap" 100 ms "100 ms"

@@ -1,0 +1,16 @@
+#pragma once
+// Shared by the isbn-* subcommands: loading the database named on the command line.
+#include "cli/Cli.h"
+#include "names/IsbnDatabase.h"
+
+namespace Cli {
+// Loads the database; a missing or unreadable file is said on standard error.
+inline bool LoadIsbnDatabaseArg(IsbnDatabase &db, const QString &fileName) {
+    QString error;
+    if (db.LoadIsbnDatabase(fileName, {}, &error))
+        return true;
+    Err(QStringLiteral("tomesifter-cli: cannot read %1: %2")
+            .arg(fileName, error.isEmpty() ? QStringLiteral("no such file") : error));
+    return false;
+}
+}  // namespace Cli

@@ -1,0 +1,310 @@
+// The ISBN database without windows: field cutting, record texts, keys, lookups,
+// loads from files in both encodings, searches.
+#include "names/IsbnDatabase.h"
+#include "platform/Cp1251.h"
+#include "textmatch/UnitAdvPoisk.h"
+
+#include "../common/TestDir.h"
+
+#include <QProcess>
+#include <QtTest>
+
+class TestIsbnDatabase : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void recordOfLine_data();
+    void recordOfLine();
+    void splitAtCommas_data();
+    void splitAtCommas();
+    void normalizeIsbn_data();
+    void normalizeIsbn();
+    void lookup_data();
+    void lookup();
+    void lookupBeforeLoad();
+    void lineEndsAndEncodings_data();
+    void lineEndsAndEncodings();
+    void loadFiles();
+    void progressAndInterruption();
+    void search();
+    void cli();
+};
+
+static QString u(const char *s) { return QString::fromUtf8(s); }
+
+void TestIsbnDatabase::recordOfLine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("keys");  // sorted ignoring case
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no separator") << u("abc def") << QStringList{""} << u("ISBN abc def");
+    QTest::newRow("one") << u("a;b") << QStringList{"a"} << u("ISBN b");
+    QTest::newRow("two") << u("k;two;six") << QStringList{"k"} << u("two   ISBN six");
+    QTest::newRow("three") << u("k;a;b;c") << QStringList{"k"} << u("b a   ISBN c");
+    QTest::newRow("four") << u("k;a;b;2007;c") << QStringList{"k"} << u("b a 2007г.  ISBN c");
+    QTest::newRow("five") << u("123,45X;Second;First;2007;320;1-23-45") << QStringList{"123", "45X"}
+                          << u("First Second 2007г. 320с. ISBN 1-23-45");
+    QTest::newRow("six") << u("k;a;b;y;p;i;more") << QStringList{"k"} << u("b a yг. pс. ISBN i;more");
+    QTest::newRow("seven") << u("k;a;b;y;p;i;m;n") << QStringList{"k"} << u("b a yг. pс. ISBN i;m;n");
+    QTest::newRow("blank_name any case")
+        << u("k;BLANK_NAME;b;Blank_Name;320;blank_name") << QStringList{"k"} << u("b   320с.");
+    QTest::newRow("blank_name inside a value stays") << u("k;;;blank_names;;") << QStringList{"k"}
+                                                     << u("blank_namesг.");
+    QTest::newRow("empty line") << u("") << QStringList{""} << u("");
+    QTest::newRow("empty key field") << u(";a;b;c;d;e") << QStringList{""} << u("b a cг. dс. ISBN e");
+    QTest::newRow("empty pieces between commas") << u("1,,2,;x") << QStringList{"", "1", "2"} << u("ISBN x");
+    QTest::newRow("leading comma") << u(",9;x") << QStringList{"", "9"} << u("ISBN x");
+    QTest::newRow("comma alone") << u(",;x") << QStringList{""} << u("ISBN x");
+    QTest::newRow("key with hyphens") << u("1-23-45;x") << QStringList{"1-23-45"} << u("ISBN x");
+    QTest::newRow("blanks at the ends trimmed") << u("k;  a ;;;; ") << QStringList{"k"} << u("a    ISBN");
+    QTest::newRow("Cyrillic") << u("5х;Война и мир;Толстой Л.;1869;1225;5-1") << QStringList{u("5Х")}
+                              << u("Толстой Л. Война и мир 1869г. 1225с. ISBN 5-1");
+}
+
+void TestIsbnDatabase::recordOfLine() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    IsbnDatabase db;
+    // The line between two others, so neighbours' fields cannot leak into it.
+    db.LoadBytes(("first;f\n" + line + "\nlast;l\n").toUtf8());
+    QCOMPARE(db.RecordCount(), 3);
+    QCOMPARE(db.IsbnRecordText(1), text);
+    QStringList got = db.IndexKeys(1);
+    std::sort(got.begin(), got.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QCOMPARE(got, keys);
+    QCOMPARE(db.IsbnRecordText(0), u("ISBN f"));
+    QCOMPARE(db.IsbnRecordText(2), u("ISBN l"));
+}
+
+void TestIsbnDatabase::splitAtCommas_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::newRow("empty") << u("") << QStringList{};
+    QTest::newRow("one") << u("abc") << QStringList{"abc"};
+    QTest::newRow("two") << u("a,b") << QStringList{"a", "b"};
+    QTest::newRow("comma at the end adds nothing") << u("a,") << QStringList{"a"};
+    QTest::newRow("leading and double commas") << u(",a,,b") << QStringList{"", "a", "", "b"};
+    QTest::newRow("blanks kept") << u(" a , b") << QStringList{" a ", " b"};
+}
+
+void TestIsbnDatabase::splitAtCommas() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, pieces);
+    QStringList got{"stale"};
+    SplitAtCommas(text, got);
+    QCOMPARE(got, pieces);
+}
+
+void TestIsbnDatabase::normalizeIsbn_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("hyphens and words") << u("ISBN 978-5-17-012345-6") << u("9785170123456");
+    QTest::newRow("Cyrillic Х at the end") << u("ISBN 1-23-4Х") << u("1234X");
+    QTest::newRow("Cyrillic х at the end") << u("1-23-4х") << u("1234x");
+    QTest::newRow("Cyrillic Х at the start stays") << u("Х-123") << u("Х123");
+    QTest::newRow("last character a dot") << u("1234Х.") << u("1234Х");
+    QTest::newRow("blanks and controls around") << u("\t 12 3x \r\n") << u("123x");
+    QTest::newRow("nothing usable") << u("abc") << u("");
+    QTest::newRow("empty") << u("") << u("");
+}
+
+void TestIsbnDatabase::normalizeIsbn() {
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QCOMPARE(NormalizeIsbn(text), key);
+}
+
+void TestIsbnDatabase::lookup_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("record");  // -1: none
+    QTest::newRow("plain") << u("5-17-012345-6") << 0;
+    QTest::newRow("second key of a line") << u("ISBN 0-00-000000-0") << 0;
+    QTest::newRow("lower-case x finds X") << u("1-23-45-x") << 1;
+    QTest::newRow("Cyrillic Х at the end") << u("12345Х") << 1;
+    QTest::newRow("hyphenated key never found") << u("1-23-45") << -1;
+    QTest::newRow("same key twice: the earlier line") << u("777") << 2;
+    QTest::newRow("Cyrillic key ignoring case") << u("х99 ") << 4;
+    QTest::newRow("long keys differ after 16") << u("12345678901234567891") << 6;
+    QTest::newRow("long key, shorter neighbour") << u("1234567890123456") << 7;
+    QTest::newRow("unknown") << u("42") << -1;
+    QTest::newRow("no digits finds no empty key") << u("abc") << -1;
+}
+
+void TestIsbnDatabase::lookup() {
+    QFETCH(QString, text);
+    QFETCH(int, record);
+    IsbnDatabase db;
+    db.LoadBytes(u("5170123456,0000000000;a;b;;;\n"
+                   "12345X;c;d;;;\n"
+                   "777;first;;;;\n"
+                   "777;second;;;;\n"
+                   "Х99;cyr;;;;\n"
+                   "12345678901234567890;l0;;;;\n"
+                   "12345678901234567891;l1;;;;\n"
+                   "1234567890123456;l2;;;;\n"
+                   "1-23-45;h;;;;\n")
+                     .toUtf8());
+    QCOMPARE(db.LookupRecord(text), record);
+    QCOMPARE(db.IsbnLookup(text), record < 0 ? QString() : db.IsbnRecordText(record));
+}
+
+void TestIsbnDatabase::lookupBeforeLoad() {
+    IsbnDatabase db;
+    QCOMPARE(db.RecordCount(), 0);
+    QCOMPARE(db.LookupRecord(u("")), -1);
+    QCOMPARE(db.IsbnLookup(u("123")), QString());
+    // The empty key is found only where a line has one.
+    db.LoadBytes("1;a\nno separator\n");
+    QCOMPARE(db.LookupRecord(u("no digits")), 1);
+}
+
+void TestIsbnDatabase::lineEndsAndEncodings_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList three{u("ISBN a"), u(""), u("ISBN c")};
+    QTest::newRow("LF") << QByteArray("a\n\nc\n") << three;
+    QTest::newRow("CR LF, no break at the end") << QByteArray("a\r\n\r\nc") << three;
+    QTest::newRow("lone CR") << QByteArray("a\r\rc\r") << three;
+    QTest::newRow("mixed") << QByteArray("a\r\n\rc\n") << three;
+    QTest::newRow("CR then LF lines") << QByteArray("a\r\nb\rc\nd") << QStringList{"ISBN a", "ISBN b", "ISBN c", "ISBN d"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("one break") << QByteArray("\n") << QStringList{""};
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "1;\xD0\x96") << QStringList{u("ISBN Ж")};
+    QTest::newRow("Windows-1251") << QByteArray("1;\xC2\xEE\xE9\xED\xE0;\xD2\xEE\xEB\xF1\xF2\xEE\xE9;;;")
+                                  << QStringList{u("Толстой Война")};
+    QTest::newRow("Windows-1251 blank_name") << QByteArray("1;\xC6;BLANK_name;;;")
+                                             << QStringList{u("Ж")};
+}
+
+void TestIsbnDatabase::lineEndsAndEncodings() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, texts);
+    IsbnDatabase db;
+    db.LoadBytes(bytes);
+    QStringList got;
+    for (qsizetype r = 0; r < db.RecordCount(); ++r)
+        got << db.IsbnRecordText(r);
+    QCOMPARE(got, texts);
+}
+
+void TestIsbnDatabase::loadFiles() {
+    TestDir dir;
+    const QString first = dir.file("first.txt", "111;one;;;;\n222;two;;;;\n");
+    const QString second = dir.file("second.txt", Cp1251::EncodeText(u("333;три;;;;\n")));
+    IsbnDatabase db;
+    QString error = u("stale");
+    QVERIFY(db.LoadIsbnDatabase(first, {}, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(db.IsbnLookup(u("222")), u("two"));
+
+    // A second load leaves nothing of the first.
+    QVERIFY(db.LoadIsbnDatabase(second, {}, &error));
+    QCOMPARE(db.RecordCount(), 1);
+    QCOMPARE(db.LookupRecord(u("111")), -1);
+    QCOMPARE(db.IsbnLookup(u("333")), u("три"));
+
+    // A missing file: false, no reason, and the database is empty.
+    QVERIFY(!db.LoadIsbnDatabase(dir("missing.txt"), {}, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(db.RecordCount(), 0);
+    QCOMPARE(db.LookupRecord(u("333")), -1);
+
+    // A file that exists but cannot be read: false with the reason, database empty.
+    QVERIFY(db.LoadIsbnDatabase(second));
+    QVERIFY(!db.LoadIsbnDatabase(dir.dir("folder.txt"), {}, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(db.RecordCount(), 0);
+}
+
+void TestIsbnDatabase::progressAndInterruption() {
+    QByteArray bytes;
+    for (int i = 0; i < 2001; ++i)
+        bytes += QByteArray::number(i) + ";t" + QByteArray::number(i) + ";;;;\n";
+    IsbnDatabase db;
+    QList<qsizetype> lines;
+    int sorting = 0;
+    db.LoadBytes(bytes, [&](IsbnDatabase::Stage stage, qsizetype r) {
+        if (stage == IsbnDatabase::Stage::Lines)
+            lines << r;
+        else
+            ++sorting;
+        QVERIFY(!db.Ready());
+        QCOMPARE(db.LookupRecord(u("0")), -1);  // the index is not sorted yet
+    });
+    QCOMPARE(lines, (QList<qsizetype>{0, 1000, 2000}));
+    QCOMPARE(sorting, 1);
+    QVERIFY(db.Ready());
+    QCOMPARE(db.IsbnLookup(u("1500")), u("t1500"));
+
+    QList<qsizetype> steps;
+    int found = 0;
+    db.SearchIsbnDatabase(QString(), [&](const QString &) { ++found; }, [&](qsizetype r) { steps << r; });
+    QCOMPARE(steps, (QList<qsizetype>{0, 500, 1000, 1500, 2000}));
+    QCOMPARE(found, 2001);
+
+    // Emptied while a search lets events run: the search ends without reading on.
+    found = 0;
+    db.SearchIsbnDatabase(QString(), [&](const QString &) { ++found; }, [&](qsizetype r) {
+        if (r == 500)
+            db.Clear();
+    });
+    QCOMPARE(found, 501);
+    QCOMPARE(db.RecordCount(), 0);
+
+    // Emptied while a load lets events run: the load stops and leaves it empty.
+    db.LoadBytes(bytes, [&](IsbnDatabase::Stage, qsizetype r) {
+        if (r == 1000)
+            db.Clear();
+    });
+    QCOMPARE(db.RecordCount(), 0);
+    QVERIFY(db.Ready());
+}
+
+void TestIsbnDatabase::search() {
+    IsbnDatabase db;
+    db.LoadBytes(u("1;Война и мир;Толстой;1869;;\n"
+                   "\n"
+                   "2;Anna Karenina;Tolstoy;1877;;\n"
+                   "3;Мир приключений;;;;\n")
+                     .toUtf8());
+    auto run = [&db](const QString &expression) {
+        QStringList hits;
+        db.SearchIsbnDatabase(expression, [&](const QString &t) { hits << t; });
+        return hits;
+    };
+    // An empty expression lists every record, the empty line as an empty line.
+    QCOMPARE(run(QString()), (QStringList{u("Толстой Война и мир 1869г."), u(""),
+                                          u("Tolstoy Anna Karenina 1877г."), u("Мир приключений")}));
+    if (MatchSearchExpression(u("A"), u("B")))
+        QSKIP("the search-expression matcher is not built yet");
+    // Letter case ignored on both sides, texts listed as built.
+    QCOMPARE(run(u("мИр")), (QStringList{u("Толстой Война и мир 1869г."), u("Мир приключений")}));
+    QCOMPARE(run(u("tolstoy -война")), (QStringList{u("Tolstoy Anna Karenina 1877г.")}));
+    QCOMPARE(run(u("1869г. +толстой")), (QStringList{u("Толстой Война и мир 1869г.")}));
+    QCOMPARE(run(u("nothing")), QStringList{});
+}
+
+void TestIsbnDatabase::cli() {
+    const QString cliPath = qEnvironmentVariable("TOMESIFTER_CLI");
+    if (cliPath.isEmpty())
+        QSKIP("TOMESIFTER_CLI not set");
+    TestDir dir;
+    const QString db = dir.file("db.txt", u("111;один;;;;\n222,333x;два;;;;\n").toUtf8());
+    auto run = [&](const QStringList &args, int rc) {
+        QProcess p;
+        p.start(cliPath, args);
+        if (!p.waitForFinished(30000))
+            return QStringLiteral("<timeout>");
+        if (p.exitCode() != rc)
+            return QStringLiteral("<exit %1: %2>").arg(p.exitCode()).arg(QString::fromUtf8(p.readAllStandardError()));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    QCOMPARE(run({"isbn-lookup", db, "ISBN 333-Х"}, 0), u("два\n"));
+    QCOMPARE(run({"isbn-lookup", db, "444"}, 1), u(""));
+    QCOMPARE(run({"isbn-search", db, ""}, 0), u("один\nдва\n"));
+    QCOMPARE(run({"isbn-lookup", dir("missing.txt"), "1"}, 2), u(""));
+    QCOMPARE(run({"isbn-search", db}, 2), u(""));
+}
+
+QTEST_GUILESS_MAIN(TestIsbnDatabase)
+#include "tst_isbndatabase.moc"
