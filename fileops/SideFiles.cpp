@@ -1,4 +1,63 @@
 #include "fileops/SideFiles.h"
 
-// Placeholder body; the delete command's side-file removal replaces it.
-bool RemoveSideFiles(const QString &) { return true; }
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+const char *const kSuffixes[] = {".info", ".txt", ".ISBN", ".NameBook"};
+}
+
+bool RemoveSideFiles(const QString &documentFullPath) {
+    const QByteArray path = QFile::encodeName(documentFullPath);
+    const int slash = path.lastIndexOf('/');
+    const QByteArray dirPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const QByteArray base = path.mid(slash + 1);
+    if (base.isEmpty())
+        return false;
+
+    DIR *dir = ::opendir(dirPath.constData());
+    if (!dir)
+        return errno == ENOENT;  // no folder, so no side files
+    const int dfd = ::dirfd(dir);
+
+    // Side files were made on a file system that ignores letter case, so their suffix
+    // may come in any case: one pass over the folder finds every spelling.
+    std::vector<QByteArray> found[4];
+    while (const dirent *e = ::readdir(dir)) {
+        const size_t len = std::strlen(e->d_name);
+        if (len <= size_t(base.size()) || std::memcmp(e->d_name, base.constData(), size_t(base.size())) != 0)
+            continue;
+        const char *rest = e->d_name + base.size();
+        for (int i = 0; i < 4; ++i) {
+            if (::strcasecmp(rest, kSuffixes[i]) == 0) {
+                bool isFile = e->d_type != DT_DIR;
+                if (e->d_type == DT_UNKNOWN) {
+                    struct stat st;
+                    isFile = ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode);
+                }
+                if (isFile)
+                    found[i].emplace_back(e->d_name);
+            }
+        }
+    }
+
+    bool result = true;
+    for (auto &names : found) {
+        std::sort(names.begin(), names.end());
+        for (const QByteArray &name : names) {
+            if (::unlinkat(dfd, name.constData(), 0) != 0 && errno != ENOENT)
+                result = false;
+        }
+    }
+    ::closedir(dir);
+    return result;
+}

@@ -1,8 +1,302 @@
 #include "platform/FileMove.h"
 
-// Placeholder body; the mover replaces it.
-bool MoveFileNoReplace(const QString &, const QString &, QString *error) {
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString reasonOf(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+bool fail(QString *error, int err, const char *context = nullptr) {
     if (error)
-        *error = QStringLiteral("not implemented");
+        *error = context ? QString::fromLatin1(context) + QStringLiteral(": ") + reasonOf(err)
+                         : reasonOf(err);
     return false;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// "dir/name" -> "dir", "name"; a bare name lies in the current folder.
+void splitPath(const QByteArray &path, QByteArray &dir, QByteArray &name) {
+    const int slash = path.lastIndexOf('/');
+    if (slash < 0) {
+        dir = ".";
+        name = path;
+    } else {
+        dir = slash == 0 ? QByteArray("/") : path.left(slash);
+        name = path.mid(slash + 1);
+    }
+}
+
+bool noHardLinks(int err) { return err == EPERM || err == EOPNOTSUPP || err == EMLINK; }
+
+// Where hard links are not to be had: the name is taken first with O_EXCL, so a file
+// that is already there is never replaced; the rename then only replaces our own claim.
+int claimAndRename(int fromDir, const char *from, int toDir, const char *to) {
+    const int fd = ::openat(toDir, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    if (::renameat(fromDir, from, toDir, to) != 0) {
+        const int e = errno;
+        ::unlinkat(toDir, to, 0);
+        return e;
+    }
+    return 0;
+}
+
+// For file systems that refuse RENAME_NOREPLACE: a link never replaces either.
+int linkThenUnlink(const char *src, const char *dst) {
+    if (::linkat(AT_FDCWD, src, AT_FDCWD, dst, 0) != 0) {
+        const int e = errno;
+        if (noHardLinks(e))
+            return claimAndRename(AT_FDCWD, src, AT_FDCWD, dst);
+        return e;
+    }
+    if (::unlink(src) != 0) {
+        const int e = errno;
+        if (e == ENOENT)  // someone else removed the old name: the file lives on under the new
+            return 0;
+        ::unlink(dst);
+        return e;
+    }
+    return 0;
+}
+
+// Copies to the end of the source: copy_file_range where the kernel can, then
+// sendfile, then plain reads and writes; no large buffer in our memory either way.
+int copyData(int in, int out) {
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    constexpr size_t chunk = size_t(1) << 30;
+    bool tried = false;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
+        if (n > 0) {
+            tried = true;
+            continue;
+        }
+        if (n == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (tried || (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+                      errno != EBADF))
+            return errno;
+        break;
+    }
+    for (bool first = true;; first = false) {
+        const ssize_t n = ::sendfile(out, in, nullptr, chunk);
+        if (n > 0)
+            continue;
+        if (n == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (!first || (errno != EINVAL && errno != ENOSYS))
+            return errno;
+        break;
+    }
+    static thread_local char buffer[256 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            done += w;
+        }
+    }
+}
+
+QByteArray hiddenName() {
+    static std::mt19937 gen{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QByteArray name(".ts-");
+    for (int i = 0; i < 8; ++i)
+        name += digits[gen() % 36];
+    return name;
+}
+
+// Across file systems: a copy in the target folder that nobody sees until it is whole
+// and on disk, then published under the final name without replacing, then the
+// source removed. Whatever fails, the source stays and no copy is left behind.
+bool copyAcross(const QByteArray &src, const QByteArray &dst, QString *error) {
+    Fd in(::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (in.get() < 0)
+        return fail(error, errno == ELOOP ? EINVAL : errno,
+                    errno == ELOOP ? "not a regular file" : nullptr);
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0)
+        return fail(error, errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "not a regular file");
+
+    // A name already taken is refused before a byte is copied.
+    struct stat existing;
+    if (::lstat(dst.constData(), &existing) == 0)
+        return fail(error, EEXIST);
+
+    QByteArray dirPath, name;
+    splitPath(dst, dirPath, name);
+    if (name.isEmpty())
+        return fail(error, EISDIR);
+    Fd dir(::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return fail(error, errno);
+
+    // The unnamed file vanishes by itself when closed unpublished; a hidden name is
+    // removed by the guard.
+    QByteArray tmpName;
+    Fd out(::openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (out.get() < 0) {
+        const int e = errno;
+        if (e != EOPNOTSUPP && e != EISDIR && e != EINVAL)
+            return fail(error, e);
+        for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
+            tmpName = hiddenName();
+            out.reset(::openat(dir.get(), tmpName.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            if (out.get() < 0 && errno != EEXIST)
+                return fail(error, errno);
+        }
+        if (out.get() < 0)
+            return fail(error, EEXIST);
+    }
+    struct TempGuard {
+        int dir;
+        const QByteArray &name;
+        bool armed = true;
+        ~TempGuard() {
+            if (armed && !name.isEmpty())
+                ::unlinkat(dir, name.constData(), 0);
+        }
+    } guard{dir.get(), tmpName};
+
+    if (const int e = copyData(in.get(), out.get()))
+        return fail(error, e);
+    if (::fchown(out.get(), st.st_uid, st.st_gid) != 0) {
+        // Not the owner's to give away: the file becomes the mover's, as with mv.
+    }
+    if (::fchmod(out.get(), st.st_mode & 07777) != 0)
+        return fail(error, errno);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(out.get(), times) != 0)
+        return fail(error, errno);
+    if (::fsync(out.get()) != 0)
+        return fail(error, errno);
+
+    // Publish without replacing.
+    int e = 0;
+    if (tmpName.isEmpty()) {
+        char proc[64];
+        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", out.get());
+        if (::linkat(AT_FDCWD, proc, dir.get(), name.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            e = errno;
+            if (e == ENOENT &&
+                ::linkat(out.get(), "", dir.get(), name.constData(), AT_EMPTY_PATH) == 0)
+                e = 0;
+        }
+    } else if (::renameat2(dir.get(), tmpName.constData(), dir.get(), name.constData(),
+                           RENAME_NOREPLACE) == 0) {
+        guard.armed = false;
+    } else {
+        e = errno;
+        if (e == EINVAL || e == ENOSYS) {
+            if (::linkat(dir.get(), tmpName.constData(), dir.get(), name.constData(), 0) == 0) {
+                e = 0;  // the guard removes the temporary name
+            } else if (noHardLinks(errno)) {
+                e = claimAndRename(dir.get(), tmpName.constData(), dir.get(), name.constData());
+                guard.armed = e != 0;
+            } else {
+                e = errno;
+            }
+        }
+    }
+    if (e != 0)
+        return fail(error, e);
+    out.reset();
+    if (::fsync(dir.get()) != 0 && errno != EINVAL) {
+        e = errno;
+        ::unlinkat(dir.get(), name.constData(), 0);
+        return fail(error, e);
+    }
+
+    if (::unlink(src.constData()) != 0) {
+        e = errno;
+        // The source vanished meanwhile: the copy is all there is now, so it stays.
+        if (e == ENOENT)
+            return true;
+        // Two copies would look like a move that half happened: the copy goes again.
+        ::unlinkat(dir.get(), name.constData(), 0);
+        ::fsync(dir.get());
+        return fail(error, e, "cannot remove the source");
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace FileMove {
+
+bool MoveNative(const QByteArray &source, const QByteArray &target, QString *error, Way way) {
+    if (source.isEmpty() || target.isEmpty())
+        return fail(error, ENOENT);
+    const char *src = source.constData();
+    const char *dst = target.constData();
+    if (way == Way::Copy)
+        return copyAcross(source, target, error);
+    if (way == Way::Auto) {
+        if (::renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE) == 0)
+            return true;
+        const int e = errno;
+        if (e == EXDEV)
+            return copyAcross(source, target, error);
+        if (e != EINVAL && e != ENOSYS && e != EOPNOTSUPP)
+            return fail(error, e);
+    }
+    const int e = linkThenUnlink(src, dst);
+    if (e == 0)
+        return true;
+    if (e == EXDEV)
+        return copyAcross(source, target, error);
+    return fail(error, e);
+}
+
+}  // namespace FileMove
+
+bool MoveFileNoReplace(const QString &source, const QString &target, QString *error) {
+    return FileMove::MoveNative(QFile::encodeName(source), QFile::encodeName(target), error);
 }

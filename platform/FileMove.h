@@ -1,7 +1,25 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 // Moves a file without ever replacing an existing one, across file systems too.
 // On failure returns false, leaves the source as it was, removes any partial copy
 // and sets error to the system's reason.
 bool MoveFileNoReplace(const QString &source, const QString &target, QString *error = nullptr);
+
+namespace FileMove {
+
+// How the move is made. Auto tries a rename first and copies only across file
+// systems; the other two force one road, so that each can be tried on any machine.
+enum class Way {
+    Auto,
+    LinkUnlink,  // as on a file system that refuses a rename without replacing
+    Copy,        // as across file systems
+};
+
+// The same move on the paths' bytes as the system has them, so that a name that is
+// not valid UTF-8 still moves.
+bool MoveNative(const QByteArray &source, const QByteArray &target, QString *error = nullptr,
+                Way way = Way::Auto);
+
+}  // namespace FileMove

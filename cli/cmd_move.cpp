@@ -1,0 +1,43 @@
+// tomesifter-cli move SOURCE TARGET: the program's own move, which never replaces a file.
+#include "cli/Cli.h"
+#include "platform/FileMove.h"
+
+#include <QFile>
+
+namespace {
+
+// The arguments as the system gave them: a name that is not valid UTF-8 would not
+// survive the trip through text.
+QList<QByteArray> rawArguments() {
+    QFile f(QStringLiteral("/proc/self/cmdline"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> args = f.readAll().split('\0');
+    if (!args.isEmpty() && args.last().isEmpty())
+        args.removeLast();
+    return args;
+}
+
+int moveCommand(const QStringList &args) {
+    static const char usage[] = "move SOURCE TARGET";
+    if (args.size() != 2)
+        return Cli::Usage(usage);
+    QByteArray source = QFile::encodeName(args[0]);
+    QByteArray target = QFile::encodeName(args[1]);
+    const QList<QByteArray> raw = rawArguments();
+    if (raw.size() >= 4 && raw[raw.size() - 3] == "move") {
+        source = raw[raw.size() - 2];
+        target = raw[raw.size() - 1];
+    }
+    QString reason;
+    if (!FileMove::MoveNative(source, target, &reason)) {
+        Cli::Err(QStringLiteral("tomesifter-cli move: not moved: %1 -> %2: %3")
+                     .arg(args[0], args[1], reason));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TOME_CLI_COMMAND(move, "move", "move SOURCE TARGET", moveCommand);

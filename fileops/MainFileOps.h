@@ -1,0 +1,5 @@
+#pragma once
+
+// True when the last ReleaseDocument could not write its placeholder file; the
+// command that called it must stop there and move nothing.
+bool ReleaseDocumentFailed();

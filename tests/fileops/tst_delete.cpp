@@ -1,0 +1,433 @@
+// Deleting to the holding folder and undoing it from the Restore tab, on the real
+// main window with message boxes recorded.
+#include "../common/MainWindowFixture.h"
+#include "../common/TestDir.h"
+
+#include "fileops/RestoreJournal.h"
+#include "platform/Cp1251.h"
+#include "platform/HotKeys.h"
+#include "viewer/DocumentViewer.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const QString kMoveFailed = QStringLiteral("Ошибка переноса файла!(Error) ");
+const QString kSideFailed = QStringLiteral("Ошибка удаление вспомог.файлов у файла:");
+const QColor kLime(0, 255, 0);
+const QColor kRed(255, 0, 0);
+
+QStringList entriesOf(const QListWidget *list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+bool chattr(const QString &flag, const QString &path) {
+    QProcess p;
+    p.start(QStringLiteral("chattr"), {flag, path});
+    return p.waitForFinished() && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QColor textColour(const QLineEdit *e) { return e->palette().color(QPalette::Text); }
+
+// A program folder, a documents folder and a holding folder, and the main window on them.
+struct Scene {
+    TestDir root;
+    std::unique_ptr<MainWindowFixture> fx;
+    TFormTomesifter *w = nullptr;
+
+    QString home() const { return root("home"); }
+    QString docs() const { return root("docs"); }
+    QString hold() const { return root("hold"); }
+
+    void start() {
+        root.dir(QStringLiteral("home"));
+        fx = std::make_unique<MainWindowFixture>(home());
+        w = fx->w();
+        w->EditDir->setText(docs());
+        w->EDirToDel->setText(hold());
+        w->SpinEditSleepDel->setValue(0);
+    }
+    void stop() {
+        fx.reset();
+        w = nullptr;
+    }
+    // The documents as the list holds them, each one made on disk.
+    void list(const QStringList &entries, int current) {
+        w->LBFiles->clear();
+        for (const QString &e : entries) {
+            root.file(QStringLiteral("docs") + e, e.toUtf8());
+            w->LBFiles->addItem(e);
+        }
+        w->LBFiles->setCurrentRow(current);
+    }
+    QByteArray journalFile() const { return root.read(QStringLiteral("home/RestoreList.txt")); }
+    void clickJournalLine(int row) {
+        w->ListBoxRest->setCurrentRow(row);
+        w->ListBoxRestClick();
+    }
+};
+
+}  // namespace
+
+class TestDelete : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void deleteDocument_data();
+    void deleteDocument();
+    void sameNameFromTwoSubfolders();
+    void secondCommandDuringTheWaitIsDropped();
+    void restoreJournal();
+    void lineWithSemicolonInAPathIsNotRestored();
+    void journalSurvivesRestartAndOtherEncoding();
+    void journalLineSurvivesSigkill();
+};
+
+void TestDelete::deleteDocument_data() {
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("make");       // extra files: "docs/..", "hold/..", "home/.."; a trailing "/" makes a folder
+    QTest::addColumn<QString>("holding");        // the holding folder's text; "" the test's own
+    QTest::addColumn<QString>("immutable");      // a file made undeletable with chattr +i
+    QTest::addColumn<QStringList>("entriesAfter");
+    QTest::addColumn<int>("currentAfter");
+    QTest::addColumn<QString>("message");        // "%1" stands for the document's full path
+    QTest::addColumn<QStringList>("present");    // files there afterwards
+    QTest::addColumn<QStringList>("absent");     // files gone afterwards
+
+    const QStringList abc = {"/a.pdf", "/b.pdf", "/c.pdf"};
+    QTest::newRow("middle: the next one takes its place")
+        << abc << 1 << QStringList() << "" << "" << QStringList{"/a.pdf", "/c.pdf"} << 1 << ""
+        << QStringList{"hold/b.pdf"} << QStringList{"docs/b.pdf"};
+    QTest::newRow("last: the new last one is shown")
+        << abc << 2 << QStringList() << "" << "" << QStringList{"/a.pdf", "/b.pdf"} << 1 << ""
+        << QStringList{"hold/c.pdf"} << QStringList{"docs/c.pdf"};
+    QTest::newRow("only document: the list becomes empty")
+        << QStringList{"/sub/a.pdf"} << 0 << QStringList() << "" << "" << QStringList() << -1 << ""
+        << QStringList{"hold/a.pdf"} << QStringList{"docs/sub/a.pdf", "hold/sub"};
+    QTest::newRow("side files in any letter case go, look-alikes stay")
+        << QStringList{"/a.pdf"} << 0
+        << QStringList{"docs/a.pdf.txt", "docs/a.pdf.NameBook", "docs/a.pdf.INFO", "docs/a.pdf.isbn",
+                       "docs/a.pdf.bak", "docs/a.pdfx.txt", "docs/b.pdf.txt"}
+        << "" << "" << QStringList() << -1 << ""
+        << QStringList{"hold/a.pdf", "docs/a.pdf.bak", "docs/a.pdfx.txt", "docs/b.pdf.txt"}
+        << QStringList{"docs/a.pdf.txt", "docs/a.pdf.NameBook", "docs/a.pdf.INFO", "docs/a.pdf.isbn",
+                       "hold/a.pdf.txt"};
+    QTest::newRow("a side file that cannot go: message, the rest goes on")
+        << abc << 0 << QStringList{"docs/a.pdf.info", "docs/a.pdf.NameBook"} << "" << "docs/a.pdf.info"
+        << QStringList{"/b.pdf", "/c.pdf"} << 0 << kSideFailed + "%1"
+        << QStringList{"hold/a.pdf", "docs/a.pdf.info"} << QStringList{"docs/a.pdf.NameBook"};
+    QTest::newRow("name taken in the holding folder: message, nothing changes")
+        << abc << 1 << QStringList{"hold/b.pdf", "docs/b.pdf.txt"} << "" << ""
+        << abc << 1 << kMoveFailed + "%1"
+        << QStringList{"docs/b.pdf", "docs/b.pdf.txt"} << QStringList();
+    QTest::newRow("no holding folder: silence")
+        << abc << 1 << QStringList() << "missing" << "" << abc << 1 << ""
+        << QStringList{"docs/b.pdf"} << QStringList();
+    QTest::newRow("empty holding folder text: silence")
+        << abc << 1 << QStringList() << "<empty>" << "" << abc << 1 << ""
+        << QStringList{"docs/b.pdf"} << QStringList();
+    QTest::newRow("placeholder cannot be written: the command stops")
+        << abc << 1 << QStringList{"home/Temp_wait.txt/"} << "" << "" << abc << 1 << "Temp_wait.txt"
+        << QStringList{"docs/b.pdf"} << QStringList();
+}
+
+void TestDelete::deleteDocument() {
+    QFETCH(QStringList, entries);
+    QFETCH(int, current);
+    QFETCH(QStringList, make);
+    QFETCH(QString, holding);
+    QFETCH(QString, immutable);
+    QFETCH(QStringList, entriesAfter);
+    QFETCH(int, currentAfter);
+    QFETCH(QString, message);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+
+    Scene s;
+    s.root.dir(QStringLiteral("hold"));
+    for (const QString &m : make) {
+        if (m.endsWith(QLatin1Char('/')))
+            s.root.dir(m);
+        else
+            s.root.file(m, "side");
+    }
+    s.start();
+    s.list(entries, current);
+    if (holding == QLatin1String("missing"))
+        s.w->EDirToDel->setText(s.root("nowhere"));
+    else if (holding == QLatin1String("<empty>"))
+        s.w->EDirToDel->clear();
+    struct Unlock {
+        QString path;
+        ~Unlock() {
+            if (!path.isEmpty())
+                chattr(QStringLiteral("-i"), path);
+        }
+    } unlock;
+    if (!immutable.isEmpty()) {
+        if (!chattr(QStringLiteral("+i"), s.root(immutable)))
+            QSKIP("chattr +i does not work here (needs root)");
+        unlock.path = s.root(immutable);
+    }
+    const QString source = s.docs() + entries.value(current);
+    // The document is on screen when the user deletes it.
+    s.w->ShowCurrentDocument();
+    const bool showing = s.w->WBAll->CurrentPath() == source;
+    if (!showing)
+        qWarning("ShowCurrentDocument shows nothing yet: what is shown after the delete is not checked");
+    const QString shownBefore = s.w->windowTitle();
+
+    s.w->SpeedButtonDelFileClick();
+
+    QCOMPARE(entriesOf(s.w->LBFiles), entriesAfter);
+    QCOMPARE(s.w->LBFiles->currentRow(), currentAfter);
+    if (message.isEmpty())
+        QCOMPARE(s.fx->ui.messages, QStringList());
+    else if (message.contains(QLatin1String("%1")))
+        QCOMPARE(s.fx->ui.messages, QStringList{message.arg(source)});
+    else
+        QVERIFY2(s.fx->ui.messages.size() == 1 && s.fx->ui.messages[0].contains(message),
+                 qPrintable(s.fx->ui.messages.join(QLatin1Char('|'))));
+    for (const QString &p : present)
+        QVERIFY2(s.root.exists(p), qPrintable(p));
+    for (const QString &p : absent)
+        QVERIFY2(!s.root.exists(p), qPrintable(p));
+
+    const bool moved = entriesAfter.size() < entries.size();
+    const QStringList journal = entriesOf(s.w->ListBoxRest);
+    if (!moved) {
+        QCOMPARE(journal, QStringList());
+        QCOMPARE(s.w->windowTitle(), shownBefore);
+        return;
+    }
+    // One deletion line, in the list and already in the file.
+    const QString target = s.hold() + entries[current].mid(entries[current].lastIndexOf(QLatin1Char('/')));
+    QCOMPARE(journal.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\Q%1;%2;\\E .+  \\d\\d?:\\d\\d:\\d\\d.*; СОРТИРОВКА ;$").arg(source, target))
+                 .match(journal[0]).hasMatch(), qPrintable(journal[0]));
+    QCOMPARE(s.journalFile(), journal[0].toUtf8() + "\r\n");
+    QCOMPARE(s.root.read(QStringLiteral("home/Temp_wait.txt")),
+             QByteArray("Delay for guaranteed closing the document= 0 mc\r\n"));
+
+    // The document that took its place is shown; with none left the placeholder stays.
+    if (currentAfter < 0) {
+        QVERIFY(s.w->WBAll->CurrentPath().endsWith(QLatin1String("Temp_wait.txt")));
+    } else if (showing) {
+        const QString next = entriesAfter[currentAfter];
+        QCOMPARE(s.w->WBAll->CurrentPath(), s.docs() + next);
+        QVERIFY2(s.w->windowTitle().startsWith(QStringLiteral("Tomesifter [%1,%2]").arg(currentAfter + 1).arg(entriesAfter.size())) &&
+                     s.w->windowTitle().endsWith(next),
+                 qPrintable(s.w->windowTitle()));
+    }
+}
+
+void TestDelete::sameNameFromTwoSubfolders() {
+    Scene s;
+    s.root.dir(QStringLiteral("hold"));
+    s.start();
+    s.list({"/s1/x.pdf", "/s2/x.pdf"}, 0);
+    s.w->SpeedButtonDelFileClick();
+    QCOMPARE(s.root.read(QStringLiteral("hold/x.pdf")), QByteArray("/s1/x.pdf"));
+    QCOMPARE(entriesOf(s.w->LBFiles), QStringList{"/s2/x.pdf"});
+
+    s.w->SpeedButtonDelFileClick();
+    QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed + s.docs() + "/s2/x.pdf"});
+    QCOMPARE(entriesOf(s.w->LBFiles), QStringList{"/s2/x.pdf"});
+    QCOMPARE(s.root.read(QStringLiteral("hold/x.pdf")), QByteArray("/s1/x.pdf"));
+    QCOMPARE(s.root.read(QStringLiteral("docs/s2/x.pdf")), QByteArray("/s2/x.pdf"));
+    QCOMPARE(s.w->ListBoxRest->count(), 1);
+}
+
+void TestDelete::secondCommandDuringTheWaitIsDropped() {
+    Scene s;
+    s.root.dir(QStringLiteral("hold"));
+    s.start();
+    s.list({"/a.pdf", "/b.pdf", "/c.pdf"}, 0);
+    s.w->SpinEditSleepDel->setValue(300);
+    s.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.w));
+    bool tried = false;
+    QTimer::singleShot(60, s.w, [&] {
+        // Everything that could start another command while the first one waits.
+        QTest::mouseClick(s.w->SpeedButtonDelFile, Qt::LeftButton);
+        QTest::mouseClick(s.w->SpeedButtonNextFile, Qt::LeftButton);
+        Q_EMIT s.w->HotKeysBackend->activated(HotKeys::ModShift, HotKeys::VkDelete);
+        Q_EMIT s.w->HotKeysBackend->activated(HotKeys::ModShift, HotKeys::VkRight);
+        s.w->SpeedButtonDelFileClick();
+        s.w->ButtonRestoreClick();
+        tried = true;
+    });
+    s.w->SpeedButtonDelFileClick();
+    QVERIFY(tried);
+    QCOMPARE(entriesOf(s.w->LBFiles), (QStringList{"/b.pdf", "/c.pdf"}));
+    QCOMPARE(s.w->LBFiles->currentRow(), 0);
+    QCOMPARE(s.w->ListBoxRest->count(), 1);
+    QVERIFY(s.root.exists(QStringLiteral("docs/b.pdf")));
+    QCOMPARE(s.fx->ui.messages, QStringList());
+    // Afterwards the commands work again.
+    s.w->SpinEditSleepDel->setValue(0);
+    s.w->SpeedButtonDelFileClick();
+    QCOMPARE(entriesOf(s.w->LBFiles), QStringList{"/c.pdf"});
+}
+
+void TestDelete::restoreJournal() {
+    Scene s;
+    s.root.dir(QStringLiteral("hold"));
+    s.start();
+    s.list({"/a.pdf", "/b.pdf"}, 0);
+    s.w->SpeedButtonDelFileClick();
+    const QString from = s.docs() + "/a.pdf", to = s.hold() + "/a.pdf";
+
+    // A fresh deletion line: From red (gone), To lime (in the holding folder).
+    s.clickJournalLine(0);
+    QCOMPARE(s.w->EditFrom->text(), from);
+    QCOMPARE(s.w->EditTo->text(), to);
+    QCOMPARE(textColour(s.w->EditFrom), kRed);
+    QCOMPARE(textColour(s.w->EditTo), kLime);
+    s.w->ButtonViewClick();
+    QCOMPARE(s.fx->ui.opened, QStringList{to});
+
+    // Restore moves it back and journals the restore, durably.
+    s.w->ButtonRestoreClick();
+    QCOMPARE(s.fx->ui.messages, QStringList());
+    QCOMPARE(s.root.read(QStringLiteral("docs/a.pdf")), QByteArray("/a.pdf"));
+    QVERIFY(!s.root.exists(QStringLiteral("hold/a.pdf")));
+    QStringList journal = entriesOf(s.w->ListBoxRest);
+    QCOMPARE(journal.size(), 2);
+    QVERIFY2(journal[1].startsWith(from + ";" + to + "; ") && journal[1].endsWith("; ВОССТАНОВЛЕНИЕ ;"),
+             qPrintable(journal[1]));
+    QCOMPARE(s.journalFile(), (journal[0] + "\r\n" + journal[1] + "\r\n").toUtf8());
+    s.clickJournalLine(1);
+    QCOMPARE(textColour(s.w->EditFrom), kLime);
+    QCOMPARE(textColour(s.w->EditTo), kRed);
+    s.w->ListBoxRestDblClick();  // no file at To: nothing opens
+    QCOMPARE(s.fx->ui.opened.size(), 1);
+
+    // Twice: the file is no longer at To.
+    s.w->ButtonRestoreClick();
+    QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed + to});
+    QCOMPARE(s.w->ListBoxRest->count(), 2);
+
+    // Clear empties list and file; Restore still acts on the paths shown.
+    s.fx->ui.messages.clear();
+    s.w->LBFiles->setCurrentRow(0);
+    s.w->SpeedButtonDelFileClick();  // a.pdf is gone again (it is not in the list, b.pdf is)
+    s.clickJournalLine(2);
+    s.w->ButtonClearListRestoreClick();
+    QCOMPARE(s.w->ListBoxRest->count(), 0);
+    QCOMPARE(s.journalFile(), QByteArray());
+    s.w->ButtonRestoreClick();
+    QCOMPARE(s.fx->ui.messages, QStringList());
+    QVERIFY(s.root.exists(QStringLiteral("docs/b.pdf")));
+    QCOMPARE(s.w->ListBoxRest->count(), 1);
+    QCOMPARE(s.journalFile(), s.w->ListBoxRest->item(0)->text().toUtf8() + "\r\n");
+
+    // Before any click both edits are empty: the message with nothing after it.
+    s.stop();
+    s.start();
+    s.w->ButtonRestoreClick();
+    QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed});
+}
+
+void TestDelete::lineWithSemicolonInAPathIsNotRestored() {
+    Scene s;
+    s.root.dir(QStringLiteral("hold"));
+    s.root.dir(QStringLiteral("docs/a"));
+    s.root.file(QStringLiteral("hold/a;b.pdf"), "doc");
+    s.root.file(QStringLiteral("b.pdf"), "bystander");
+    s.start();
+    const QString line = s.docs() + "/a;b.pdf;" + s.hold() + "/a;b.pdf; 01.02.2024  10:11:12; СОРТИРОВКА ;";
+    s.w->ListBoxRest->addItem(line);
+    s.clickJournalLine(0);
+    QCOMPARE(s.w->EditFrom->text(), s.docs() + "/a");  // only pieces of the two paths
+    s.w->ButtonRestoreClick();
+    QCOMPARE(s.fx->ui.messages.size(), 1);
+    QVERIFY2(s.fx->ui.messages[0].contains(QLatin1String("\";\"")), qPrintable(s.fx->ui.messages[0]));
+    QCOMPARE(s.root.read(QStringLiteral("hold/a;b.pdf")), QByteArray("doc"));
+    QCOMPARE(s.root.read(QStringLiteral("b.pdf")), QByteArray("bystander"));
+    QCOMPARE(s.w->ListBoxRest->count(), 1);
+
+    // A clean line clicked afterwards restores again.
+    s.root.file(QStringLiteral("hold/c.pdf"), "c");
+    s.w->ListBoxRest->addItem(s.docs() + "/c.pdf;" + s.hold() + "/c.pdf; 01.02.2024  10:11:12; СОРТИРОВКА ;");
+    s.clickJournalLine(1);
+    s.w->ButtonRestoreClick();
+    QCOMPARE(s.fx->ui.messages.size(), 1);
+    QVERIFY(s.root.exists(QStringLiteral("docs/c.pdf")));
+}
+
+void TestDelete::journalSurvivesRestartAndOtherEncoding() {
+    Scene s;
+    s.root.dir(QStringLiteral("hold"));
+    // A journal carried over from Windows: Windows-1251, CR LF.
+    const QString old = QStringLiteral("C:\\Книги\\а.pdf;D:\\Корзина\\а.pdf; 01.02.2024  10:11:12; СОРТИРОВКА ;");
+    s.root.file(QStringLiteral("home/RestoreList.txt"), Cp1251::EncodeText(old) + "\r\n");
+    s.start();
+    QCOMPARE(entriesOf(s.w->ListBoxRest), QStringList{old});
+    s.list({"/книга.pdf", "/b.pdf"}, 0);
+    s.w->SpeedButtonDelFileClick();
+    s.w->SpeedButtonDelFileClick();
+    const QStringList journal = entriesOf(s.w->ListBoxRest);
+    QCOMPARE(journal.size(), 3);
+    // The file is the list, in one encoding, before the program ends.
+    QCOMPARE(s.journalFile(), (journal.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+    s.stop();
+    s.start();
+    QCOMPARE(entriesOf(s.w->ListBoxRest), journal);
+}
+
+// The child half of journalLineSurvivesSigkill: deletes one document and dies at once.
+static int deleteThenDie(const QString &root) {
+    MainWindowFixture fx(root + QStringLiteral("home/"));
+    fx.w()->EditDir->setText(root + QStringLiteral("docs"));
+    fx.w()->EDirToDel->setText(root + QStringLiteral("hold"));
+    fx.w()->SpinEditSleepDel->setValue(0);
+    fx.w()->LBFiles->addItem(QStringLiteral("/a.pdf"));
+    fx.w()->LBFiles->setCurrentRow(0);
+    fx.w()->SpeedButtonDelFileClick();
+    ::kill(::getpid(), SIGKILL);
+    return 1;
+}
+
+void TestDelete::journalLineSurvivesSigkill() {
+    TestDir root;
+    root.dir(QStringLiteral("home"));
+    root.dir(QStringLiteral("hold"));
+    root.file(QStringLiteral("docs/a.pdf"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TST_DELETE_THEN_DIE"), root.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(root.exists(QStringLiteral("hold/a.pdf")));
+    const QByteArray journal = root.read(QStringLiteral("home/RestoreList.txt"));
+    QVERIFY2(journal.startsWith(QFile::encodeName(root.path() + "docs/a.pdf;")) &&
+                 journal.endsWith("; СОРТИРОВКА ;\r\n") && journal.count('\n') == 1,
+             journal.constData());
+}
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    const QString root = qEnvironmentVariable("TST_DELETE_THEN_DIE");
+    if (!root.isEmpty())
+        return deleteThenDie(root);
+    TestDelete t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_delete.moc"

@@ -1,0 +1,267 @@
+// The mover: every road (rename, link and unlink, copy across file systems) either
+// moves the file whole, with its mode and time, or leaves everything as it was.
+#include "platform/FileMove.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+enum class Place {
+    SameFolder,
+    AcrossShm,        // disk -> /dev/shm
+    BackFromShm,      // /dev/shm -> disk
+    TinyTmpfs,        // a 64 KiB tmpfs: the copy runs out of room
+    ReadOnlyMount,    // the target folder is a read-only bind mount
+    ImmutableTarget,  // chattr +i on the target folder
+    ImmutableSource,  // chattr +i on the source folder, target across: the copy goes again
+};
+enum class Setup { Plain, TargetExists, SourceMissing, NonUtf8Name };
+
+const QByteArray kContent = QByteArray(300 * 1024, 'q') + "end";
+
+bool writeFile(const QByteArray &path, const QByteArray &bytes, mode_t mode = 0640) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::fchmod(fd, mode);
+    const struct timespec times[2] = {{1500000000, 0}, {1577836800, 123456789}};
+    ::futimens(fd, times);
+    ::close(fd);
+    return ok;
+}
+
+QByteArray readFile(const QByteArray &path) {
+    QFile f(QFile::decodeName(path));
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+// The names in a folder as bytes, sorted: a name that is not valid UTF-8 counts too.
+QList<QByteArray> names(const QByteArray &dir) {
+    QList<QByteArray> out;
+    if (DIR *d = ::opendir(dir.constData())) {
+        while (const dirent *e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                out << QByteArray(e->d_name);
+        }
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+int entries(const QByteArray &dir) { return int(names(dir).size()); }
+
+// Runs the queued undo steps when the test function leaves, before its folders go.
+struct Cleanup {
+    std::vector<std::function<void()>> steps;
+    ~Cleanup() {
+        while (!steps.empty()) {
+            steps.back()();
+            steps.pop_back();
+        }
+    }
+};
+
+bool run(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished() && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(FileMove::Way)
+
+class TestFileMove : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void move_data();
+    void move();
+    void commandLine_data();
+    void commandLine();
+};
+
+void TestFileMove::move_data() {
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<FileMove::Way>("way");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("reason");  // empty: moved
+
+    using W = FileMove::Way;
+    QTest::newRow("same folder") << Place::SameFolder << W::Auto << Setup::Plain << "";
+    QTest::newRow("same folder, target exists") << Place::SameFolder << W::Auto << Setup::TargetExists << "File exists";
+    QTest::newRow("link road") << Place::SameFolder << W::LinkUnlink << Setup::Plain << "";
+    QTest::newRow("link road, target exists") << Place::SameFolder << W::LinkUnlink << Setup::TargetExists << "File exists";
+    QTest::newRow("copy road, same file system") << Place::SameFolder << W::Copy << Setup::Plain << "";
+    QTest::newRow("across to /dev/shm") << Place::AcrossShm << W::Auto << Setup::Plain << "";
+    QTest::newRow("back from /dev/shm") << Place::BackFromShm << W::Auto << Setup::Plain << "";
+    QTest::newRow("across, target exists") << Place::AcrossShm << W::Auto << Setup::TargetExists << "File exists";
+    QTest::newRow("across, source missing") << Place::AcrossShm << W::Auto << Setup::SourceMissing << "No such file";
+    QTest::newRow("same folder, source missing") << Place::SameFolder << W::Auto << Setup::SourceMissing << "No such file";
+    QTest::newRow("disk full during the copy") << Place::TinyTmpfs << W::Auto << Setup::Plain << "No space left";
+    QTest::newRow("target folder read-only mount") << Place::ReadOnlyMount << W::Auto << Setup::Plain << "Read-only file system";
+    QTest::newRow("target folder immutable") << Place::ImmutableTarget << W::Auto << Setup::Plain << "Operation not permitted";
+    QTest::newRow("source cannot be removed after the copy") << Place::ImmutableSource << W::Auto << Setup::Plain << "cannot remove the source";
+    QTest::newRow("name not valid UTF-8, same folder") << Place::SameFolder << W::Auto << Setup::NonUtf8Name << "";
+    QTest::newRow("name not valid UTF-8, across") << Place::AcrossShm << W::Auto << Setup::NonUtf8Name << "";
+}
+
+void TestFileMove::move() {
+    QFETCH(Place, place);
+    QFETCH(FileMove::Way, way);
+    QFETCH(Setup, setup);
+    QFETCH(QString, reason);
+
+    QTemporaryDir disk;
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_filemove-XXXXXX"));
+    QVERIFY(disk.isValid() && shm.isValid());
+    Cleanup undo;
+    // Names that are not valid UTF-8 are beyond QTemporaryDir's own removal.
+    undo.steps.push_back([&] { run(QStringLiteral("rm"), {QStringLiteral("-rf"), disk.path(), shm.path()}); });
+    const QByteArray diskDir = QFile::encodeName(disk.path());
+    QByteArray srcDir = diskDir + "/in", dstDir = diskDir + "/out";
+    QVERIFY(::mkdir(srcDir.constData(), 0755) == 0 && ::mkdir(dstDir.constData(), 0755) == 0);
+
+    auto needRoot = [](const char *what) {
+        if (::geteuid() != 0)
+            QSKIP(qPrintable(QStringLiteral("needs root to %1").arg(QLatin1String(what))));
+    };
+    switch (place) {
+    case Place::SameFolder:
+        dstDir = srcDir;
+        break;
+    case Place::AcrossShm:
+        dstDir = QFile::encodeName(shm.path());
+        break;
+    case Place::BackFromShm:
+        srcDir = QFile::encodeName(shm.path());
+        break;
+    case Place::TinyTmpfs:
+        needRoot("mount a tiny tmpfs");
+        if (::mount("tmpfs", dstDir.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("cannot mount a tmpfs here");
+        undo.steps.push_back([dstDir] { ::umount(dstDir.constData()); });
+        break;
+    case Place::ReadOnlyMount: {
+        needRoot("make a read-only bind mount");
+        const QByteArray real = diskDir + "/real";
+        QVERIFY(::mkdir(real.constData(), 0755) == 0);
+        if (::mount(real.constData(), dstDir.constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP("cannot bind-mount here");
+        undo.steps.push_back([dstDir] { ::umount(dstDir.constData()); });
+        if (::mount(nullptr, dstDir.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            QSKIP("cannot make the bind mount read-only");
+        break;
+    }
+    case Place::ImmutableTarget:
+    case Place::ImmutableSource:
+        break;  // made immutable once the files are in place
+    }
+
+    const QByteArray name = setup == Setup::NonUtf8Name ? QByteArray("kniga-\xff\xfe.pdf") : QByteArray("kniga.pdf");
+    const QByteArray src = srcDir + "/" + name;
+    const QByteArray dst = dstDir + "/" + (place == Place::SameFolder ? "moved-" + name : name);
+    if (setup != Setup::SourceMissing)
+        QVERIFY(writeFile(src, kContent));
+    if (setup == Setup::TargetExists)
+        QVERIFY(writeFile(dst, "already here", 0600));
+
+    if (place == Place::ImmutableTarget || place == Place::ImmutableSource) {
+        needRoot("set the immutable attribute");
+        const QByteArray folder = place == Place::ImmutableTarget ? dstDir : srcDir;
+        if (place == Place::ImmutableSource)
+            dstDir = QFile::encodeName(shm.path());
+        if (!run(QStringLiteral("chattr"), {QStringLiteral("+i"), QFile::decodeName(folder)}))
+            QSKIP("chattr +i does not work here");
+        undo.steps.push_back([folder] { run(QStringLiteral("chattr"), {QStringLiteral("-i"), QFile::decodeName(folder)}); });
+    }
+    const QByteArray target = place == Place::ImmutableSource ? dstDir + "/" + name : dst;
+    const int targetEntriesBefore = entries(dstDir);
+
+    QString error;
+    const bool moved = FileMove::MoveNative(src, target, &error, way);
+
+    if (reason.isEmpty()) {
+        QVERIFY2(moved, qPrintable(error));
+        QCOMPARE(readFile(target), kContent);
+        QVERIFY(::access(src.constData(), F_OK) != 0);
+        struct stat st;
+        QVERIFY(::stat(target.constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(qint64(st.st_mtim.tv_sec), qint64(1577836800));
+        QCOMPARE(qint64(st.st_mtim.tv_nsec), qint64(123456789));
+        // Nothing but the file itself is left in the target folder.
+        QCOMPARE(entries(dstDir), targetEntriesBefore + (place == Place::SameFolder ? 0 : 1));
+    } else {
+        QVERIFY(!moved);
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        if (setup != Setup::SourceMissing)
+            QCOMPARE(readFile(src), kContent);
+        if (setup == Setup::TargetExists)
+            QCOMPARE(readFile(target), QByteArray("already here"));
+        else if (place != Place::SameFolder || setup == Setup::SourceMissing)
+            QVERIFY2(::access(target.constData(), F_OK) != 0, "a partial or extra copy was left");
+        QCOMPARE(entries(dstDir), targetEntriesBefore);
+    }
+}
+
+void TestFileMove::commandLine_data() {
+    QTest::addColumn<QString>("script");  // run by sh in a fresh folder; $CLI is the tool
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::addColumn<QByteArray>("after");  // the folder's names afterwards, sorted, joined by " "
+
+    QTest::newRow("moved") << "echo a > a; \"$CLI\" move a b" << 0 << "" << QByteArray("b");
+    QTest::newRow("target exists") << "echo a > a; echo b > b; \"$CLI\" move a b" << 1 << "File exists" << QByteArray("a b");
+    QTest::newRow("source missing") << "\"$CLI\" move a b" << 1 << "No such file" << QByteArray();
+    QTest::newRow("bad usage") << "echo a > a; \"$CLI\" move a" << 2 << "usage:" << QByteArray("a");
+    QTest::newRow("name not valid UTF-8")
+        << "n=$(printf 'x\\377.pdf'); echo a > \"$n\"; \"$CLI\" move \"$n\" \"$n.2\" && test -f \"$n.2\" && echo ok >&2"
+        << 0 << "ok" << QByteArray("x\xff.pdf.2");
+}
+
+void TestFileMove::commandLine() {
+    QFETCH(QString, script);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stderrHas);
+    QFETCH(QByteArray, after);
+    const QString cli = qEnvironmentVariable("TOMESIFTER_CLI");
+    if (cli.isEmpty())
+        QSKIP("TOMESIFTER_CLI is not set");
+    QTemporaryDir dir;
+    Cleanup undo;
+    undo.steps.push_back([&] { run(QStringLiteral("rm"), {QStringLiteral("-rf"), dir.path()}); });
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CLI"), cli);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+    QVERIFY(p.waitForFinished());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), exitCode);
+    QVERIFY2(err.contains(stderrHas), qPrintable(err));
+    QCOMPARE(names(QFile::encodeName(dir.path())).join(' '), after);
+}
+
+QTEST_GUILESS_MAIN(TestFileMove)
+#include "tst_filemove.moc"
