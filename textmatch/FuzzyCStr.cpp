@@ -29,10 +29,9 @@ const unsigned char *FoldTable() {
     return table.fold;
 }
 
-std::string FoldedBytes(QStringView text) {
+void FoldInto(QStringView text, std::string &out) {
     const unsigned char *fold = FoldTable();
-    std::string out;
-    out.reserve(static_cast<size_t>(text.size()));
+    out.clear();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
@@ -43,6 +42,12 @@ std::string FoldedBytes(QStringView text) {
         }
         out.push_back(static_cast<char>(fold[static_cast<unsigned char>(Cp1251::Encode(c))]));
     }
+}
+
+std::string FoldedBytes(QStringView text) {
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    FoldInto(text, out);
     return out;
 }
 

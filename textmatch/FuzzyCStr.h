@@ -43,12 +43,15 @@ public:
     FuzzyTitles(FuzzyTitles &&) noexcept;
     FuzzyTitles &operator=(FuzzyTitles &&) noexcept;
     int size() const;
+    // Distinct words of all the titles (each is compared once per search).
+    int DistinctWords() const;
     // Bytes held by the per-title data.
     size_t MemoryBytes() const;
 
+    struct Data;
+
 private:
     friend class FuzzyMatcher;
-    struct Data;
     std::unique_ptr<Data> d;
 };
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 
 namespace {
 
@@ -44,6 +43,45 @@ struct WordRef {
     uint64_t mask;
 };
 
+// A word of the typed name. present[k][v]: how many of its characters have their bit
+// among the bits v of byte k of another word's mask (for words short enough to count).
+struct NameWord {
+    WordRef ref;
+    uint64_t tried = 0;  // its n-grams of lengths 1 to longest
+    bool counted = false;
+    uint16_t present[8][256];
+};
+
+int bitIndex(uint64_t m) { return __builtin_ctzll(m); }
+
+// Without a popcount instruction in the baseline x86-64 set.
+int bitCount(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
+NameWord nameWord(const std::string &w, int longest) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(w.data());
+    NameWord word;
+    word.ref = {bytes, static_cast<int>(w.size()), maskOf(bytes, static_cast<int>(w.size()))};
+    word.tried = FuzzyWords::TriedFor(word.ref.length, longest);
+    word.counted = w.size() <= 0xFFFF;
+    std::fill(&word.present[0][0], &word.present[0][0] + 8 * 256, uint16_t(0));
+    if (!word.counted)
+        return word;
+    uint32_t count[64] = {};
+    for (unsigned char c : w)
+        ++count[bitIndex(symbols().bit[c])];
+    for (int k = 0; k < 8; ++k)
+        for (int v = 0; v < 256; ++v)
+            for (int j = 0; j < 8; ++j)
+                if (v & (1 << j))
+                    word.present[k][v] = static_cast<uint16_t>(word.present[k][v] + count[8 * k + j]);
+    return word;
+}
+
 // Sum over positions of min(run of characters present in the other word, longest):
 // no n-gram starting there can be longer than that run.
 uint64_t presentRuns(const WordRef &w, uint64_t other, int longest) {
@@ -60,15 +98,31 @@ uint64_t presentRuns(const WordRef &w, uint64_t other, int longest) {
 // Whether the likeness of two folded words is above 0.85, with the value of the
 // algorithm as written: the n-gram at p of a occurs in b exactly when some q starts a
 // common run of at least n characters, so one table of common runs gives every count.
-bool close(int longest, const WordRef &a, const WordRef &b, std::vector<int> &row, std::vector<int> &bestB) {
+// triedB: the n-grams of b of lengths 1 to longest.
+bool close(int longest, const NameWord &name, const WordRef &b, uint64_t triedB, std::vector<int> &row,
+           std::vector<int> &bestB) {
+    const WordRef &a = name.ref;
     if (longest <= 0)
         return false;
-    const uint64_t tried = FuzzyWords::TriedFor(a.length, longest) + FuzzyWords::TriedFor(b.length, longest);
+    const uint64_t tried = name.tried + triedB;
     if (tried == 0)
         return false;
     const double tried_d = static_cast<double>(tried);
     if ((a.mask & b.mask) == 0)
         return false;
+    // k characters missing from the other word leave at most the n-grams of a word
+    // k characters shorter; the other word misses at least one position per missing bit.
+    // A ratio at or below 17/20 is no likeness above 0.85 in any precision.
+    if (name.counted) {
+        int presentA = 0;
+        for (int k = 0; k < 8; ++k)
+            presentA += name.present[k][(b.mask >> (8 * k)) & 0xFF];
+        const int missingB = bitCount(b.mask & ~a.mask);
+        const uint64_t quick = FuzzyWords::TriedFor(presentA, longest) +
+                               FuzzyWords::TriedFor(b.length - missingB, longest);
+        if (20 * quick <= 17 * tried)
+            return false;
+    }
     const uint64_t bound = presentRuns(a, b.mask, longest) + presentRuns(b, a.mask, longest);
     if (static_cast<double>(bound) / tried_d <= 0.85)
         return false;
@@ -125,23 +179,73 @@ struct FuzzyTitles::Data {
 
 FuzzyTitles::FuzzyTitles() : d(new Data) { d->wordStart.push_back(0); d->titleStart.push_back(0); }
 
+namespace {
+// Open addressing over the vocabulary: word numbers, looked up by their bytes.
+class WordNumbers {
+public:
+    explicit WordNumbers(FuzzyTitles::Data &data) : d(data) { slots.assign(1 << 16, kEmpty); }
+
+    uint32_t numberOf(const std::string &folded) {
+        if ((d.wordMask.size() + 1) * 2 > slots.size())
+            grow();
+        const uint64_t h = hash(folded.data(), folded.size());
+        for (size_t i = h & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
+            const uint32_t number = slots[i];
+            if (number == kEmpty) {
+                slots[i] = add(folded);
+                return slots[i];
+            }
+            if (equals(number, folded))
+                return number;
+        }
+    }
+
+private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    FuzzyTitles::Data &d;
+    std::vector<uint32_t> slots;
+
+    static uint64_t hash(const char *p, size_t n) {
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+        return h ^ (h >> 29);
+    }
+    std::string_view word(uint32_t number) const {
+        return std::string_view(d.vocabulary).substr(d.wordStart[number], d.wordStart[number + 1] - d.wordStart[number]);
+    }
+    bool equals(uint32_t number, const std::string &folded) const { return word(number) == folded; }
+    uint32_t add(const std::string &folded) {
+        const uint32_t number = static_cast<uint32_t>(d.wordMask.size());
+        d.vocabulary += folded;
+        d.wordStart.push_back(static_cast<uint32_t>(d.vocabulary.size()));
+        d.wordMask.push_back(maskOf(reinterpret_cast<const unsigned char *>(folded.data()), static_cast<int>(folded.size())));
+        return number;
+    }
+    void grow() {
+        std::vector<uint32_t> old(slots.size() * 2, kEmpty);
+        old.swap(slots);
+        for (uint32_t number : old) {
+            if (number == kEmpty)
+                continue;
+            const std::string_view w = word(number);
+            size_t i = hash(w.data(), w.size()) & (slots.size() - 1);
+            while (slots[i] != kEmpty)
+                i = (i + 1) & (slots.size() - 1);
+            slots[i] = number;
+        }
+    }
+};
+}  // namespace
+
 FuzzyTitles::FuzzyTitles(const QStringList &titles) : FuzzyTitles() {
-    std::unordered_map<std::string, uint32_t> numbers;
-    numbers.reserve(static_cast<size_t>(titles.size()));
+    WordNumbers numbers(*d);
     d->titleStart.reserve(static_cast<size_t>(titles.size()) + 1);
+    std::string folded;
     for (const QString &title : titles) {
         FuzzyWords::ForEachWord(title, [&](QStringView w) {
-            std::string folded = FuzzyWords::FoldedBytes(w);
-            auto it = numbers.find(folded);
-            if (it == numbers.end()) {
-                const uint32_t number = static_cast<uint32_t>(d->wordMask.size());
-                d->vocabulary += folded;
-                d->wordStart.push_back(static_cast<uint32_t>(d->vocabulary.size()));
-                d->wordMask.push_back(maskOf(reinterpret_cast<const unsigned char *>(folded.data()),
-                                             static_cast<int>(folded.size())));
-                it = numbers.emplace(std::move(folded), number).first;
-            }
-            d->titleWords.push_back(it->second);
+            FuzzyWords::FoldInto(w, folded);
+            d->titleWords.push_back(numbers.numberOf(folded));
         });
         d->titleStart.push_back(static_cast<uint32_t>(d->titleWords.size()));
     }
@@ -150,6 +254,8 @@ FuzzyTitles::FuzzyTitles(const QStringList &titles) : FuzzyTitles() {
     d->wordMask.shrink_to_fit();
     d->titleWords.shrink_to_fit();
 }
+
+int FuzzyTitles::DistinctWords() const { return static_cast<int>(d->wordMask.size()); }
 
 FuzzyTitles::~FuzzyTitles() = default;
 FuzzyTitles::FuzzyTitles(FuzzyTitles &&) noexcept = default;
@@ -168,13 +274,14 @@ struct FuzzyMatcher::Data {
     size_t wordCount = 0;            // words of the name, repetitions included
     std::vector<std::string> words;  // distinct folded words of the name
     std::vector<uint32_t> times;     // how often each stands in the name
-    std::vector<WordRef> refs;
+    std::vector<NameWord> refs;
 
     // Close pairs between the name and one folded word.
     uint32_t closePairs(const WordRef &b, std::vector<int> &row, std::vector<int> &best) const {
         uint32_t pairs = 0;
+        const uint64_t triedB = FuzzyWords::TriedFor(b.length, longest);
         for (size_t i = 0; i < refs.size(); ++i)
-            if (close(longest, refs[i], b, row, best))
+            if (close(longest, refs[i], b, triedB, row, best))
                 pairs += times[i];
         return pairs;
     }
@@ -196,10 +303,8 @@ FuzzyMatcher::FuzzyMatcher(int longest, const QString &first) : d(new Data) {
             d->times.push_back(1);
         }
     });
-    for (const std::string &w : d->words) {
-        const auto *bytes = reinterpret_cast<const unsigned char *>(w.data());
-        d->refs.push_back({bytes, static_cast<int>(w.size()), maskOf(bytes, static_cast<int>(w.size()))});
-    }
+    for (const std::string &w : d->words)
+        d->refs.push_back(nameWord(w, longest));
 }
 
 FuzzyMatcher::~FuzzyMatcher() = default;
@@ -236,12 +341,14 @@ QVector<double> FuzzyMatcher::Score(const FuzzyTitles &titles) const {
             pairs[i] = d->closePairs(b, row, best);
         }
     });
-    const int n = titles.size();
-    for (int i = 0; i < n; ++i) {
-        uint64_t sum = 0;
-        for (uint32_t k = t.titleStart[static_cast<size_t>(i)]; k < t.titleStart[static_cast<size_t>(i) + 1]; ++k)
-            sum += pairs[t.titleWords[k]];
-        scores[i] = d->likeness(sum);
-    }
+    double *out = scores.data();
+    splitWork(static_cast<size_t>(titles.size()), 4, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            uint64_t sum = 0;
+            for (uint32_t k = t.titleStart[i]; k < t.titleStart[i + 1]; ++k)
+                sum += pairs[t.titleWords[k]];
+            out[i] = d->likeness(sum);
+        }
+    });
     return scores;
 }

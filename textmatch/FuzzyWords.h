@@ -15,6 +15,7 @@ const unsigned char *FoldTable();
 // The text as Windows-1251 bytes, one per character (a surrogate pair is one "?"),
 // case-folded.
 std::string FoldedBytes(QStringView text);
+void FoldInto(QStringView text, std::string &out);
 
 // Word characters: 0-9, A-Z, a-z, and the bytes 192 to 255 (Cyrillic А..я).
 inline bool IsWordChar(QChar c) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,26 @@ bool matchesAt(QStringView pattern, QStringView text, qsizetype i) {
     return true;
 }
 
+// Offset of the first exact occurrence of a non-empty needle at or after from, or -1.
+// Titles are short, so looking for the first character (vectorised in Qt) and comparing
+// the rest beats the general substring search.
+qsizetype findPlain(QStringView text, QStringView needle, qsizetype from = 0) {
+    const qsizetype m = needle.size();
+    if (m == 1)
+        return text.indexOf(needle[0], from);
+    const qsizetype last = text.size() - m;
+    const QChar first = needle[0];
+    const auto rest = needle.mid(1);
+    for (qsizetype i = from; i <= last; ++i) {
+        i = text.indexOf(first, i);
+        if (i < 0 || i > last)
+            return -1;
+        if (std::memcmp(text.data() + i + 1, rest.data(), size_t(m - 1) * sizeof(QChar)) == 0)
+            return i;
+    }
+    return -1;
+}
+
 // Offset (from 0) of the first match of a pattern that contains "?", or -1.
 // prefix is the pattern's literal start before its first "?" (may be empty).
 qsizetype findWithAny(QStringView pattern, qsizetype prefixLength, QStringView text) {
@@ -43,7 +64,7 @@ qsizetype findWithAny(QStringView pattern, qsizetype prefixLength, QStringView t
     if (prefixLength > 0) {
         const QStringView prefix = pattern.left(prefixLength);
         const QStringView rest = pattern.mid(prefixLength);
-        for (qsizetype i = text.indexOf(prefix); i >= 0 && i <= last; i = text.indexOf(prefix, i + 1)) {
+        for (qsizetype i = findPlain(text, prefix); i >= 0 && i <= last; i = findPlain(text, prefix, i + 1)) {
             if (matchesAt(rest, text, i + prefixLength))
                 return i;
         }
@@ -119,7 +140,7 @@ int FindWildcard(const QString &pattern, const QString &text) {
     if (pattern.isEmpty() || text.isEmpty())
         return 0;
     const qsizetype any = pattern.indexOf(kAny);
-    const qsizetype at = any < 0 ? text.indexOf(pattern) : findWithAny(pattern, any, text);
+    const qsizetype at = any < 0 ? findPlain(text, pattern) : findWithAny(pattern, any, text);
     return static_cast<int>(at + 1);
 }
 
@@ -168,7 +189,7 @@ struct Pattern {
         if (body.isEmpty() || text.isEmpty())
             return false;
         if (prefixLength < 0)
-            return text.indexOf(body) >= 0;
+            return findPlain(text, body) >= 0;
         return findWithAny(body, prefixLength, text) >= 0;
     }
 };

@@ -1,0 +1,26 @@
+#pragma once
+#include <QFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+// The generated title list, one title per line.
+inline QStringList LoadTitles(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    QStringList titles = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return titles;
+}
+
+// The titles upper-cased once, as a caller keeps them for many searches.
+inline QStringList UpperCased(const QStringList &titles) {
+    QStringList up;
+    up.reserve(titles.size());
+    for (const QString &t : titles)
+        up << t.toUpper();
+    return up;
+}
