@@ -26,17 +26,15 @@
 #include <QVBoxLayout>
 
 namespace {
+// Strip buttons carry a glyph of the interface font: no icon theme is looked up at start.
 QToolButton *stripButton(QWidget *parent, const char *name, const QString &hint,
-                         QStyle::StandardPixmap icon, const QString &glyph = QString()) {
+                         const QString &glyph) {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(hint);
     b->setAutoRaise(true);
     b->setFixedSize(26, 26);
-    if (!glyph.isEmpty())
-        b->setText(glyph);
-    else
-        b->setIcon(parent->style()->standardIcon(icon));
+    b->setText(glyph);
     return b;
 }
 
@@ -110,46 +108,41 @@ void TFormTomesifter::buildViewTab() {
 
     SpeedButtonCFiles = stripButton(PanelCB, "SpeedButtonCFiles",
         QStringLiteral("Скрыть или показать список файлов.(Hide or show the list of the files)"),
-        QStyle::SP_FileDialogListView);
+        QStringLiteral("☰"));
     SpeedButtonRefreshDir = stripButton(PanelCB, "SpeedButtonRefreshDir",
         QStringLiteral("Перечитать папку с файлами.(Reread the file with file.)"),
-        QStyle::SP_BrowserReload);
+        QStringLiteral("↻"));
     SpeedButtonPrevFile = stripButton(PanelCB, "SpeedButtonPrevFile",
-        QStringLiteral("Предыдущий файл.(Previous file)"), QStyle::SP_ArrowBack);
+        QStringLiteral("Предыдущий файл.(Previous file)"), QStringLiteral("◀"));
     SpeedButtonNextFile = stripButton(PanelCB, "SpeedButtonNextFile",
-        QStringLiteral("Следующий файл.(Next file.)"), QStyle::SP_ArrowForward);
+        QStringLiteral("Следующий файл.(Next file.)"), QStringLiteral("▶"));
     SpeedButtonGoTo = stripButton(PanelCB, "SpeedButtonGoTo",
-        QStringLiteral("Переход к документу по его номеру в списке."), QStyle::SP_ArrowRight,
-        QStringLiteral("№"));
+        QStringLiteral("Переход к документу по его номеру в списке."), QStringLiteral("№"));
     SpeedButtonDelFile = stripButton(PanelCB, "SpeedButtonDelFile",
-        QStringLiteral("Удалить файл.(Delete file)"), QStyle::SP_TrashIcon);
+        QStringLiteral("Удалить файл.(Delete file)"), QStringLiteral("✖"));
     SpeedButtonNewDoc = stripButton(PanelCB, "SpeedButtonNewDoc",
         QStringLiteral("Открыть окно \"Новая книга\".(Open the window \"New book\")"),
-        QStyle::SP_FileDialogNewFolder);
+        QStringLiteral("✚"));
     SpeedButtonNewDocAndCopyText = stripButton(PanelCB, "SpeedButtonNewDocAndCopyText",
         QStringLiteral("Открыть окно \"Новая книга\" с текстом из буфера обмена.(Open the window "
-                       "\"New book\" with text from clipboard.)"),
-        QStyle::SP_DialogApplyButton, QStringLiteral("Б"));
+                       "\"New book\" with text from clipboard.)"), QStringLiteral("Б"));
     EditDropText = new QLineEdit(PanelCB);
     EditDropText->setObjectName(QStringLiteral("EditDropText"));
     EditDropText->setFixedWidth(26);
     SpeedButtonAddDropText = stripButton(PanelCB, "SpeedButtonAddDropText",
         QStringLiteral("Открыть окно \"Новая книга\" с текстом из поля Edit.(Open the window "
-                       "\"New book\" with text from Edit.)"),
-        QStyle::SP_DialogApplyButton, QStringLiteral("E"));
+                       "\"New book\" with text from Edit.)"), QStringLiteral("E"));
     SpeedButtonAddToEditDropText = stripButton(PanelCB, "SpeedButtonAddToEditDropText",
-        QStringLiteral("Добавить текст к буферу"), QStyle::SP_DialogApplyButton,
-        QStringLiteral("+"));
+        QStringLiteral("Добавить текст к буферу"), QStringLiteral("+"));
     SpeedButtonShISBN = stripButton(PanelCB, "SpeedButtonShISBN",
-        QStringLiteral("Поиск в базе ISBN названия книги"), QStyle::SP_FileDialogContentsView,
-        QStringLiteral("I"));
+        QStringLiteral("Поиск в базе ISBN названия книги"), QStringLiteral("I"));
     SpeedButtonOpenFileNewWin = stripButton(PanelCB, "SpeedButtonOpenFileNewWin",
-        QStringLiteral("Открыть файл. (Open File)"), QStyle::SP_DirOpenIcon);
+        QStringLiteral("Открыть файл. (Open File)"), QStringLiteral("↗"));
     SpeedButtonYesNB = stripButton(PanelCB, "SpeedButtonYesNB",
-        QStringLiteral("Использовать найденное имя документа"), QStyle::SP_DialogYesButton);
+        QStringLiteral("Использовать найденное имя документа"), QStringLiteral("✔"));
     SpeedButtonYesNB->setEnabled(false);
     SpeedButtonExit = stripButton(PanelCB, "SpeedButtonExit", QString(),
-                                  QStyle::SP_DialogCloseButton);
+                                  QStringLiteral("✕"));
     // The Exit button's hint is not shown as a tooltip.
     SpeedButtonExit->setStatusTip(QStringLiteral("Выход (Exit)"));
 
