@@ -1,6 +1,7 @@
 #include "app/UnitTomesifter.h"
 
 #include "app/Forms.h"
+#include "browse/ListKeyMoves.h"
 #include "names/IsbnDatabase.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/HotKeys.h"
@@ -439,6 +440,7 @@ void TFormTomesifter::connectHandlers() {
     // (setCurrentRow) are not reported through these two signals.
     connect(LBFiles, &QListWidget::itemClicked, this, [this] { LBFilesClick(); });
     connect(LBFiles, &QListWidget::itemActivated, this, [] {});
+    WatchKeyboardMoves(LBFiles, [this] { LBFilesClick(); });
     LBFiles->installEventFilter(this);
 
     connect(PageControlAll, &QTabWidget::currentChanged, this,

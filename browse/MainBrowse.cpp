@@ -1,14 +1,122 @@
 // Scan, display and navigation handlers of the main window.
+#include "app/Forms.h"
 #include "app/UnitTomesifter.h"
+#include "browse/UnitFindFiles.h"
+#include "browse/UnitGoToDoc.h"
+#include "platform/Ui.h"
+#include "viewer/DocumentViewer.h"
 
-void TFormTomesifter::RescanDocuments() {}
-void TFormTomesifter::SpeedButtonRefreshDirClick() {}
-void TFormTomesifter::ShowCurrentDocument() {}
-void TFormTomesifter::NextDocument() {}
-void TFormTomesifter::PrevDocument() {}
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QSlider>
+
+namespace {
+// A selection made by the program: an index outside the list leaves none.
+void selectEntry(QListWidget *list, int index) {
+    if (index >= 0 && index < list->count()) {
+        list->setCurrentRow(index);
+    } else {
+        list->setCurrentRow(-1);
+        list->clearSelection();
+    }
+}
+}  // namespace
+
+void TFormTomesifter::RescanDocuments() {
+    ScanRequest request;
+    request.dir = EditDir->text();
+    request.masks = EditExt->text();
+    request.subdirs = CheckBoxSubDir->isChecked();
+    request.filterOn = CheckBoxFilter->isChecked();
+    request.filter = EditFilter->text();
+    LBFiles->clear();
+    LBFiles->addItems(ScanDocuments(request));
+    selectEntry(LBFiles, -1);
+}
+
+void TFormTomesifter::SpeedButtonRefreshDirClick() {
+    RescanDocuments();
+    if (LastViewFile >= 0 && LastViewFile < LBFiles->count()) {
+        selectEntry(LBFiles, LastViewFile);
+        ShowCurrentDocument();
+    }
+}
+
+void TFormTomesifter::ShowCurrentDocument() {
+    const int index = LBFiles->currentRow();
+    if (index < 0 || index >= LBFiles->count())
+        return;
+    setWindowTitle(QStringLiteral("Tomesifter "));
+    const QString entry = LBFiles->item(index)->text();
+    const QString fullPath = EditDir->text() + entry;
+    WBAll->Stop();
+    if (!QFileInfo(fullPath).isFile())
+        return;
+    setWindowTitle(QStringLiteral("Tomesifter [") + QString::number(index + 1) + QLatin1Char(',') +
+                   QString::number(LBFiles->count()) + QStringLiteral("] [") +
+                   FileSizeText(fullPath) + QStringLiteral("] ") + entry);
+    WBAll->Navigate(QStringLiteral("file://") + fullPath);
+    EditDropText->clear();
+    EditDropText->setToolTip(QString());
+    LastViewFile = index;
+    LoadNameSuggestions(fullPath);
+}
+
+void TFormTomesifter::NextDocument() {
+    const int index = LBFiles->currentRow();
+    if (index >= 0 && index < LBFiles->count() - 1)
+        selectEntry(LBFiles, index + 1);
+    ShowCurrentDocument();
+}
+
+void TFormTomesifter::PrevDocument() {
+    const int index = LBFiles->currentRow();
+    if (index > 0 && index < LBFiles->count())
+        selectEntry(LBFiles, index - 1);
+    ShowCurrentDocument();
+}
+
 void TFormTomesifter::LBFilesClick() { ShowCurrentDocument(); }
 void TFormTomesifter::SpeedButtonNextFileClick() { NextDocument(); }
 void TFormTomesifter::SpeedButtonPrevFileClick() { PrevDocument(); }
-void TFormTomesifter::SpeedButtonGoToClick() {}
-void TFormTomesifter::SpeedButtonOpenFileNewWinClick() {}
-void TFormTomesifter::SpeedButtonCFilesClick() {}
+
+void TFormTomesifter::SpeedButtonGoToClick() {
+    TFormGoToDoc *dialog = FormGoToDoc;
+    const int count = LBFiles->count();
+    const int index = LBFiles->currentRow();
+    dialog->LabelAllDoc->setText(QString::number(count));
+    dialog->ResultOk = 0;
+    if (count > 0)
+        dialog->TrackBarNom->setRange(1, count);
+    dialog->TrackBarNom->setValue(index + 1);  // brought into the range by the track bar
+    dialog->EditNom->setText(QString::number(index + 1));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        dialog->move(screen->availableGeometry().topLeft());
+    dialog->exec();
+    if (dialog->ResultOk != 1)
+        return;
+    const QString text = dialog->EditNom->text();
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok) {
+        Ui::ShowError(QStringLiteral("'%1' is not a valid integer value").arg(text), this);
+        return;
+    }
+    selectEntry(LBFiles, number - 1);
+    ShowCurrentDocument();
+}
+
+void TFormTomesifter::SpeedButtonOpenFileNewWinClick() {
+    const int index = LBFiles->currentRow();
+    if (index >= 0 && index < LBFiles->count())
+        Ui::OpenWithUserApplication(EditDir->text() + LBFiles->item(index)->text());
+}
+
+void TFormTomesifter::SpeedButtonCFilesClick() {
+    PanelFiles->setVisible(PanelFiles->isHidden());
+}

@@ -1,19 +1,134 @@
 #include "viewer/DocumentViewer.h"
 
-#include <QUrl>
+#include "platform/Ui.h"
+#include "viewer/PageView.h"
+#include "viewer/RenderWorker.h"
 
-DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {}
-DocumentViewer::~DocumentViewer() = default;
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_stack = new QStackedWidget(this);
+    m_pages = new PageView(m_stack);
+    m_pages->setObjectName(QStringLiteral("Pages"));
+    m_notice = new QWidget(m_stack);
+    m_notice->setObjectName(QStringLiteral("Notice"));
+    auto *noticeLayout = new QVBoxLayout(m_notice);
+    noticeLayout->addStretch(1);
+    m_noticeText = new QLabel(m_notice);
+    m_noticeText->setAlignment(Qt::AlignCenter);
+    m_noticeText->setWordWrap(true);
+    m_noticeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noticeLayout->addWidget(m_noticeText);
+    m_openButton = new QPushButton(QStringLiteral("Открыть в программе для этого типа файлов"), m_notice);
+    m_openButton->setObjectName(QStringLiteral("ButtonOpenExternally"));
+    noticeLayout->addWidget(m_openButton, 0, Qt::AlignHCenter);
+    noticeLayout->addStretch(2);
+    m_stack->addWidget(m_pages);
+    m_stack->addWidget(m_notice);
+    layout->addWidget(m_stack, 1);
+    m_counter = new QLabel(this);
+    m_counter->setObjectName(QStringLiteral("PageCounter"));
+    m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_counter->setContentsMargins(4, 1, 4, 1);
+    layout->addWidget(m_counter);
+
+    connect(m_openButton, &QPushButton::clicked, this, [this] {
+        if (!m_path.isEmpty())
+            Ui::OpenWithUserApplication(m_path);
+    });
+
+    RenderWorker::Callbacks cb;
+    cb.opened = [this](const RenderWorker::Opened &o) {
+        onOpened(o.generation, o.sizes, int(o.failure), o.detail);
+    };
+    cb.pageReady = [this](quint64 g, int page, const QImage &img) { onPage(g, page, img); };
+    cb.released = [this](quint64 g) { onReleased(g); };
+    m_worker = new RenderWorker(this, cb);
+
+    m_pages->onNeed = [this](int width, const QList<int> &pages) {
+        if (m_loaded)
+            m_worker->Want(m_generation, width, pages);
+    };
+    m_pages->onCurrentPage = [this](int current, int total) {
+        m_counter->setText(total > 0 ? QStringLiteral("Страница %1 из %2").arg(current + 1).arg(total)
+                                     : QString());
+    };
+}
+
+DocumentViewer::~DocumentViewer() {
+    delete m_worker;  // waits for a page in progress, then closes the file
+    m_worker = nullptr;
+}
 
 void DocumentViewer::Navigate(const QString &address) {
-    Stop();
     m_path = address.startsWith(QLatin1String("file://")) ? address.mid(7) : address;
-    setReadyState(4);
+    m_loaded = false;
+    m_generation = m_worker->Show(m_path);
+    setReadyState(1);
 }
 
 void DocumentViewer::Stop() {
-    m_path.clear();
-    setReadyState(m_readyState == 0 ? 0 : 4);
+    const bool started = m_readyState != 0;
+    m_loaded = false;
+    m_generation = m_worker->Show(QString());
+    // Nothing was ever shown: nothing to let go of.
+    if (started)
+        setReadyState(m_worker->HoldsFile() ? 1 : 4);
+}
+
+bool DocumentViewer::HoldsFile() const { return m_worker->HoldsFile(); }
+bool DocumentViewer::ShowsNotice() const { return m_stack->currentWidget() == m_notice; }
+QString DocumentViewer::NoticeText() const { return m_noticeText->text(); }
+
+void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, int failure,
+                              const QString &detail) {
+    if (generation != m_generation)
+        return;
+    if (sizes.isEmpty()) {
+        m_pageCount = 0;
+        m_pages->Clear();
+        QString text = QStringLiteral("Этот файл нельзя показать здесь.\n") +
+                       OpenFailureText(OpenFailure(failure)) + QStringLiteral("\n\n") +
+                       QFileInfo(m_path).fileName();
+        if (!detail.isEmpty())
+            text += QStringLiteral("\n(") + detail + QLatin1Char(')');
+        m_noticeText->setText(text);
+        m_openButton->setVisible(OpenFailure(failure) != OpenFailure::Missing);
+        m_stack->setCurrentWidget(m_notice);
+        m_counter->clear();
+        setReadyState(4);
+        return;
+    }
+    m_pageCount = int(sizes.size());
+    m_loaded = true;
+    m_stack->setCurrentWidget(m_pages);
+    setReadyState(3);
+    m_pages->SetPages(sizes);  // asks for the pages in view
+    checkComplete();
+}
+
+void DocumentViewer::onPage(quint64 generation, int page, const QImage &image) {
+    if (generation != m_generation || !m_loaded)
+        return;
+    m_pages->AddImage(page, image);
+    checkComplete();
+}
+
+void DocumentViewer::onReleased(quint64 generation) {
+    if (generation == m_generation && m_readyState == 1)
+        setReadyState(4);
+}
+
+void DocumentViewer::checkComplete() {
+    if (m_readyState == 3 && m_pages->VisiblePagesReady())
+        setReadyState(4);
 }
 
 void DocumentViewer::setReadyState(int state) {

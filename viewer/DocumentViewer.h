@@ -1,8 +1,16 @@
 #pragma once
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class PageView;
+class RenderWorker;
+
 // The document viewer of the View tab: shows a file's pages one under another.
 // ReadyState: 0 uninitialised, 1 loading, 2 loaded, 3 interactive, 4 complete.
+// Opening and rendering run on a thread of the viewer's own; the newest request wins.
+// Once ReadyState is 4 after a Navigate or a Stop, the file shown before is closed.
 class DocumentViewer : public QWidget {
     Q_OBJECT
 public:
@@ -11,10 +19,19 @@ public:
 
     // Shows the file at the address ("file://" followed by a path, or a plain path).
     void Navigate(const QString &address);
-    // Stops loading and lets go of the file shown.
+    // Stops loading and lets go of the file shown; the pages drawn so far stay.
     void Stop();
     int ReadyState() const { return m_readyState; }
     QString CurrentPath() const { return m_path; }
+
+    // Whether a document file is still held open by the viewer.
+    bool HoldsFile() const;
+    // The number of pages of the document shown (0 for none or the notice page).
+    int PageCount() const { return m_pageCount; }
+    // Whether the notice "this file cannot be shown" is up instead of pages.
+    bool ShowsNotice() const;
+    // The notice's text, for tests and the curious.
+    QString NoticeText() const;
 
 Q_SIGNALS:
     void readyStateChanged(int state);
@@ -23,6 +40,22 @@ protected:
     void setReadyState(int state);
 
 private:
+    void onOpened(quint64 generation, const QList<QSizeF> &sizes, int failure, const QString &detail);
+    void onPage(quint64 generation, int page, const QImage &image);
+    void onReleased(quint64 generation);
+    void checkComplete();
+
     int m_readyState = 0;
     QString m_path;
+    int m_pageCount = 0;
+    quint64 m_generation = 0;
+    bool m_loaded = false;  // the current generation's file is open and laid out
+
+    QStackedWidget *m_stack;
+    PageView *m_pages;
+    QWidget *m_notice;
+    QLabel *m_noticeText;
+    QPushButton *m_openButton;
+    QLabel *m_counter;
+    RenderWorker *m_worker;
 };

@@ -1,0 +1,8 @@
+#pragma once
+#include <functional>
+
+class QListWidget;
+
+// Calls onMove after a key press in the list has moved its current row. This tells
+// the user's keyboard moves apart from the rows the program selects itself.
+void WatchKeyboardMoves(QListWidget *list, std::function<void()> onMove);

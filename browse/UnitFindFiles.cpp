@@ -1,0 +1,302 @@
+#include "browse/UnitFindFiles.h"
+
+#include "textmatch/UnitAdvPoisk.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QStringList SplitExtensionList(const QString &text) {
+    QStringList entries;
+    QString rest = text.trimmed();
+    while (!rest.isEmpty()) {
+        const int semi = rest.indexOf(QLatin1Char(';'));
+        if (semi < 0) {
+            entries << rest;
+            break;
+        }
+        entries << rest.left(semi);
+        rest = rest.mid(semi + 1);
+    }
+    return entries;
+}
+
+namespace {
+
+// A whole-name wildcard pattern ("*" any run, "?" any one character), letter case
+// ignored. Plain ASCII names are matched on their bytes, the common case of a
+// large tree; any other name through case-folded code points.
+class Mask {
+public:
+    explicit Mask(const QString &mask) {
+        m_ascii = true;
+        for (QChar c : mask)
+            if (c.unicode() >= 0x80)
+                m_ascii = false;
+        if (m_ascii) {
+            m_bytes = mask.toLatin1();
+            for (char &c : m_bytes)
+                c = asciiLower(c);
+        }
+        m_folded = mask.toCaseFolded().toUcs4();
+    }
+
+    bool matches(const char *name) const {
+        if (m_ascii && isAscii(name))
+            return glob(m_bytes.constData(), m_bytes.size(), name, qsizetype(std::strlen(name)), asciiLower);
+        const QList<uint> text = QFile::decodeName(name).toCaseFolded().toUcs4();
+        return glob(m_folded.constData(), m_folded.size(), text.constData(), text.size(), same);
+    }
+
+private:
+    static char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+    static bool isAscii(const char *s) {
+        for (; *s; ++s)
+            if (static_cast<unsigned char>(*s) >= 0x80)
+                return false;
+        return true;
+    }
+    static uint same(uint c) { return c; }
+    // Greedy match with one backtrack point, the last star seen; the text's
+    // characters pass through norm, the pattern's are normalised already.
+    template <class T>
+    static bool glob(const T *p, qsizetype plen, const T *s, qsizetype slen, T (*norm)(T)) {
+        qsizetype pi = 0, si = 0, star = -1, mark = 0;
+        while (si < slen) {
+            if (pi < plen && (p[pi] == T('?') || p[pi] == norm(s[si]))) {
+                ++pi;
+                ++si;
+            } else if (pi < plen && p[pi] == T('*')) {
+                star = pi++;
+                mark = si;
+            } else if (star >= 0) {
+                pi = star + 1;
+                si = ++mark;
+            } else {
+                return false;
+            }
+        }
+        while (pi < plen && p[pi] == T('*'))
+            ++pi;
+        return pi == plen;
+    }
+
+    bool m_ascii;
+    QByteArray m_bytes;
+    QList<uint> m_folded;
+};
+
+struct FolderId {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const FolderId &o) const { return dev == o.dev && ino == o.ino; }
+};
+
+struct Entry {
+    QByteArray raw;  // the name as the file system gives it
+    QString name;
+    FolderId id{};   // for folders: what it is, to stop a walk going round
+};
+
+// The NTFS order: by name ignoring letter case, then by exact name.
+bool entryLess(const Entry &a, const Entry &b) {
+    const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.name < b.name;
+}
+
+struct Listing {
+    std::vector<Entry> files;    // plain files matching the mask
+    std::vector<Entry> folders;  // subfolders to walk
+};
+
+enum Want { WantFiles = 1, WantFolders = 2 };
+
+// Reads an open folder once, without closing it.
+Listing readFolder(DIR *d, dev_t dev, const Mask *mask, int want) {
+    Listing out;
+    const int fd = dirfd(d);
+    while (dirent *e = readdir(d)) {
+        const char *n = e->d_name;
+        if (n[0] == '.')  // hidden, and the folder itself and its parent
+            continue;
+        unsigned char type = e->d_type;
+        FolderId id{dev, e->d_ino};
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat st;
+            if (fstatat(fd, n, &st, 0) != 0)
+                continue;  // a broken link
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+            id = FolderId{st.st_dev, st.st_ino};
+        }
+        if (type == DT_REG && (want & WantFiles) && mask->matches(n))
+            out.files.push_back(Entry{QByteArray(n), QFile::decodeName(n), {}});
+        else if (type == DT_DIR && (want & WantFolders))
+            out.folders.push_back(Entry{QByteArray(n), QFile::decodeName(n), id});
+    }
+    std::sort(out.files.begin(), out.files.end(), entryLess);
+    std::sort(out.folders.begin(), out.folders.end(), entryLess);
+    return out;
+}
+
+DIR *openFolder(int at, const char *path) {
+    const int fd = openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    DIR *d = fdopendir(fd);
+    if (!d)
+        close(fd);
+    return d;
+}
+
+DIR *openFolder(const QString &path) {
+    return openFolder(AT_FDCWD, QFile::encodeName(path).constData());
+}
+
+dev_t deviceOf(DIR *d) {
+    struct stat st;
+    return fstat(dirfd(d), &st) == 0 ? st.st_dev : 0;
+}
+
+void appendFiles(const QString &folder, const Listing &l, QStringList &found) {
+    for (const Entry &e : l.files)
+        found << folder + e.name;
+}
+
+class Walker {
+public:
+    Walker(const Mask &mask, QStringList &found) : m_mask(mask), m_found(found) {}
+
+    // The folders that hold the start (its real path and every parent of it):
+    // a link back to any of them would walk the tree again, or leave it.
+    void seedWithParentsOf(DIR *d) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "/proc/self/fd/%d", dirfd(d));
+        char real[PATH_MAX];
+        const ssize_t n = readlink(buf, real, sizeof real - 1);
+        struct stat st;
+        if (n > 0 && real[0] == '/') {
+            real[n] = 0;
+            std::string p(real);
+            for (;;) {
+                if (stat(p.c_str(), &st) == 0)
+                    m_stack.push_back(FolderId{st.st_dev, st.st_ino});
+                if (p == "/")
+                    break;
+                const size_t slash = p.rfind('/');
+                p = slash == 0 ? std::string("/") : p.substr(0, slash);
+            }
+        } else if (fstat(dirfd(d), &st) == 0) {
+            m_stack.push_back(FolderId{st.st_dev, st.st_ino});
+        }
+    }
+
+    void descend(DIR *d, const QString &folder, const Listing &listing) {
+        for (const Entry &sub : listing.folders) {
+            if (std::find(m_stack.begin(), m_stack.end(), sub.id) != m_stack.end())
+                continue;
+            DIR *subDir = openFolder(dirfd(d), sub.raw.constData());
+            if (!subDir)
+                continue;  // unreadable: contributes nothing
+            const QString subPath = folder + sub.name + QLatin1Char('/');
+            const Listing subListing = readFolder(subDir, sub.id.dev, &m_mask, WantFiles | WantFolders);
+            appendFiles(subPath, subListing, m_found);
+            m_stack.push_back(sub.id);
+            descend(subDir, subPath, subListing);
+            m_stack.pop_back();
+            closedir(subDir);
+        }
+    }
+
+private:
+    const Mask &m_mask;
+    QStringList &m_found;
+    std::vector<FolderId> m_stack;
+};
+
+}  // namespace
+
+void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found) {
+    if (mask.isEmpty())
+        return;
+    DIR *d = openFolder(folder);
+    if (!d)
+        return;
+    const Mask m(mask);
+    appendFiles(folder, readFolder(d, 0, &m, WantFiles), found);
+    closedir(d);
+}
+
+void FindFilesInSubfolders(const QString &folder, const QString &mask, QStringList &found) {
+    if (mask.isEmpty())
+        return;
+    DIR *d = openFolder(folder);
+    if (!d)
+        return;
+    const Mask m(mask);
+    Walker walker(m, found);
+    walker.seedWithParentsOf(d);
+    walker.descend(d, folder, readFolder(d, deviceOf(d), &m, WantFolders));
+    closedir(d);
+}
+
+bool IsSideFileName(const QString &path) {
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        return false;
+    const QStringView ext = QStringView(path).mid(dot);
+    for (const char *side : {".info", ".txt", ".ISBN", ".NameBook"})
+        if (ext.compare(QLatin1String(side), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList ScanDocuments(const ScanRequest &r) {
+    const QStringList masks = SplitExtensionList(r.masks);
+    const QString base = r.dir + QLatin1Char('/');
+    QStringList found;
+    for (const QString &entry : masks) {
+        const QString mask = entry.trimmed();
+        FindFilesByMask(base, mask, found);
+        if (r.subdirs)
+            FindFilesInSubfolders(base, mask, found);
+    }
+    found.erase(std::remove_if(found.begin(), found.end(), IsSideFileName), found.end());
+    if (r.filterOn) {
+        const PreparedSearchExpression expression(r.filter.toUpper());
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](const QString &full) {
+                                       return !expression.Matches(full.toUpper());
+                                   }),
+                    found.end());
+    }
+    const int n = r.dir.length();
+    for (QString &full : found)
+        full.remove(0, n);
+    return found;
+}
+
+QString GroupedSize(qint64 bytes) {
+    QString digits = QString::number(bytes);
+    const int sign = digits.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (int i = digits.size() - 3; i > sign; i -= 3)
+        digits.insert(i, QLatin1Char(' '));
+    return digits;
+}
+
+QString FileSizeText(const QString &path) {
+    struct stat st;
+    if (stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    return GroupedSize(static_cast<qint64>(st.st_size));
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The document list scan: plain file-system walks, no window needed.
+// Paths use "/" as the separator; a folder path given here ends with "/".
+
+// The mask list of the extensions setting: ";"-separated entries, the text trimmed
+// first; "*.pdf;*.djvu;" gives two entries, "*.pdf;;*.djvu" three, "" none.
+QStringList SplitExtensionList(const QString &text);
+
+// Appends folder + name for every plain, non-hidden file of the folder whose whole
+// name matches the wildcard mask ("*", "?"), ignoring letter case. Each folder's
+// names come sorted ignoring letter case, then by exact name. A folder that is
+// missing or unreadable appends nothing.
+void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found);
+
+// FindFilesByMask for every subfolder at any depth below the folder, depth first:
+// a subfolder's own files before those of its subfolders. Folders whose name begins
+// with "." are not entered. Links to folders are followed, but never into a folder
+// already on the way down or one that holds the starting folder, so a walk ends.
+void FindFilesInSubfolders(const QString &folder, const QString &mask, QStringList &found);
+
+// Whether the file name ends in a side-file suffix (".info", ".txt", ".ISBN",
+// ".NameBook", any letter case): such files are never documents.
+bool IsSideFileName(const QString &path);
+
+// What the refresh of the document list needs, read from the Options tab.
+struct ScanRequest {
+    QString dir;      // the documents folder as typed
+    QString masks;    // the extensions text
+    bool subdirs = false;
+    bool filterOn = false;
+    QString filter;   // the filter expression
+};
+
+// The entries of the document list for the request: grouped by mask, side files
+// dropped, filtered on the upper-cased full path, each relative to the folder
+// and beginning with "/".
+QStringList ScanDocuments(const ScanRequest &request);
+
+// A byte count with digits grouped by three, groups separated by one blank:
+// 0, 999, 1 000, 1 234 567.
+QString GroupedSize(qint64 bytes);
+
+// The size text of the window title: the grouped size of the plain file at path,
+// empty when there is none.
+QString FileSizeText(const QString &path);

@@ -1,0 +1,63 @@
+// tomesifter-cli render: one page through the viewer's page sources into a PNG.
+#include "cli/Cli.h"
+#include "viewer/PageSource.h"
+
+#include <QImageWriter>
+
+namespace {
+const char kUsage[] = "render FILE PAGE OUT.png [--width PIXELS]";
+
+int runRender(const QStringList &args) {
+    QStringList positional;
+    int width = 1000;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--width")) {
+            bool ok = false;
+            width = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || width < 1 || width > 20000)
+                return Cli::Usage(kUsage);
+        } else {
+            positional << args[i];
+        }
+    }
+    if (positional.size() != 3)
+        return Cli::Usage(kUsage);
+    bool ok = false;
+    const int page = positional[1].toInt(&ok);
+    if (!ok)
+        return Cli::Usage(kUsage);
+    const QString file = positional[0];
+
+    OpenedSource opened = OpenPageSource(file);
+    if (!opened.source) {
+        QString why = OpenFailureText(opened.failure);
+        if (!opened.detail.isEmpty())
+            why += QStringLiteral(" (") + opened.detail + QLatin1Char(')');
+        Cli::Err(QStringLiteral("tomesifter-cli: cannot open %1: %2").arg(file, why));
+        return 1;
+    }
+    const int count = opened.source->pageCount();
+    if (page < 1 || page > count) {
+        Cli::Err(QStringLiteral("tomesifter-cli: page %1 is out of range: %2 has pages 1 to %3")
+                     .arg(positional[1], file)
+                     .arg(count));
+        return 1;
+    }
+    const QSize size = PageSizeForWidth(opened.source->pageSize(page - 1), width);
+    const QImage image = opened.source->render(page - 1, size);
+    opened.source->close();
+    if (image.isNull()) {
+        Cli::Err(QStringLiteral("tomesifter-cli: page %1 of %2 cannot be decoded").arg(page).arg(file));
+        return 1;
+    }
+    QImageWriter writer(positional[2], "png");
+    writer.setCompression(1);  // fast: the picture is for looking at, not for keeping
+    if (!writer.write(image)) {
+        Cli::Err(QStringLiteral("tomesifter-cli: cannot write %1: %2").arg(positional[2], writer.errorString()));
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+TOME_CLI_COMMAND(render, "render", kUsage, runRender);

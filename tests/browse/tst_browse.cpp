@@ -1,0 +1,252 @@
+// The View tab's list and navigation on the real main window: refresh, the title,
+// a missing document, next and previous at the ends, keyboard moves, the go-to
+// dialog, opening in the user's application, hiding the list.
+#include "browse/UnitGoToDoc.h"
+#include "tests/common/MainWindowFixture.h"
+#include "tests/common/TestDir.h"
+#include "viewer/DocumentViewer.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class TestBrowse : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDir> m_dir;
+    std::unique_ptr<MainWindowFixture> m_fx;
+    TFormTomesifter *w() { return m_fx->w(); }
+
+    // A documents folder with the given files (each of the given size) listed.
+    void listOf(const QStringList &files, int bytes = 3) {
+        for (const QString &f : files)
+            m_dir->file("docs/" + f, QByteArray(bytes, 'x'));
+        w()->EditDir->setText(m_dir->path() + "docs");
+        w()->EditExt->setText("*.pdf;*.djvu;");
+        w()->CheckBoxSubDir->setChecked(true);
+        w()->RescanDocuments();
+    }
+    QString title() { return w()->windowTitle(); }
+    static QString digits() { return "Номер документа должен состоять из цифр!"; }
+    int row() { return w()->LBFiles->currentRow(); }
+
+    // Runs the go-to button with the dialog answered by act; fails if it never showed.
+    void goTo(const std::function<void(TFormGoToDoc *)> &act) {
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            shown = FormGoToDoc->isVisible();
+            act(FormGoToDoc);
+            if (FormGoToDoc->isVisible())
+                FormGoToDoc->ButtonExit->click();
+        });
+        w()->SpeedButtonGoToClick();
+        QVERIFY2(shown, "the go-to dialog did not show");
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<TestDir>();
+        m_fx = std::make_unique<MainWindowFixture>(m_dir->dir("program"));
+    }
+    void cleanup() {
+        m_fx.reset();
+        m_dir.reset();
+    }
+
+    void refreshReturnsToTheLastIndex() {
+        listOf({"a.pdf", "b.pdf", "sub/c.djvu"});
+        QCOMPARE(w()->LBFiles->count(), 3);
+        QCOMPARE(w()->LBFiles->item(2)->text(), QString("/sub/c.djvu"));
+        QCOMPARE(row(), -1);
+        QCOMPARE(title(), QString("Tomesifter "));  // the scan alone shows nothing
+
+        w()->LastViewFile = 1;
+        w()->SpeedButtonRefreshDirClick();
+        QCOMPARE(row(), 1);
+        QCOMPARE(title(), QString("Tomesifter [2,3] [3] /b.pdf"));
+        QCOMPARE(w()->WBAll->CurrentPath(), m_dir->path() + "docs/b.pdf");
+
+        // The list shrank under the index: nothing selected, nothing shown.
+        QFile::remove(m_dir->path() + "docs/b.pdf");
+        w()->LastViewFile = 2;
+        w()->SpeedButtonRefreshDirClick();
+        QCOMPARE(row(), -1);
+        QCOMPARE(title(), QString("Tomesifter [2,3] [3] /b.pdf"));
+    }
+
+    void titleShowsTheSize_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("empty") << qint64(0) << "0";
+        QTest::newRow("123") << qint64(123) << "123";
+        QTest::newRow("1234") << qint64(1234) << "1 234";
+        QTest::newRow("1234567") << qint64(1234567) << "1 234 567";
+        QTest::newRow("over 4 GB, sparse") << qint64(5000000123LL) << "5 000 000 123";
+    }
+    void titleShowsTheSize() {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, size);
+        listOf({"a.pdf", "b.pdf"});
+        QFile f(m_dir->path() + "docs/b.pdf");
+        QVERIFY(f.resize(bytes));
+        w()->LBFiles->setCurrentRow(1);
+        w()->ShowCurrentDocument();
+        QCOMPARE(title(), "Tomesifter [2,2] [" + size + "] /b.pdf");
+        QCOMPARE(w()->LastViewFile, 1);
+    }
+
+    void missingDocumentChangesOnlyTheTitle() {
+        listOf({"a.pdf", "b.pdf"});
+        w()->LBFiles->setCurrentRow(0);
+        w()->ShowCurrentDocument();
+        w()->EditDropText->setText("dropped");
+        QFile::remove(m_dir->path() + "docs/b.pdf");
+        w()->NextDocument();
+        QCOMPARE(row(), 1);
+        QCOMPARE(title(), QString("Tomesifter "));
+        QCOMPARE(w()->LastViewFile, 0);
+        QCOMPARE(w()->EditDropText->text(), QString("dropped"));
+        QCOMPARE(w()->WBAll->CurrentPath(), m_dir->path() + "docs/a.pdf");
+        QTRY_VERIFY(!w()->WBAll->HoldsFile());  // stopped all the same
+    }
+
+    void showEmptiesTheDropBox() {
+        listOf({"a.pdf"});
+        w()->EditDropText->setText("text");
+        w()->EditDropText->setToolTip("text");
+        w()->LBFiles->setCurrentRow(0);
+        w()->ShowCurrentDocument();
+        QVERIFY(w()->EditDropText->text().isEmpty());
+        QVERIFY(w()->EditDropText->toolTip().isEmpty());
+    }
+
+    void nextAndPreviousStopAtTheEnds() {
+        listOf({"a.pdf", "b.pdf", "c.pdf"});
+        w()->NextDocument();  // nothing selected: nothing moves, nothing shown
+        QCOMPARE(row(), -1);
+        QCOMPARE(title(), QString("Tomesifter "));
+
+        w()->LBFiles->setCurrentRow(1);
+        w()->NextDocument();
+        QCOMPARE(title(), QString("Tomesifter [3,3] [3] /c.pdf"));
+        w()->NextDocument();
+        QCOMPARE(row(), 2);
+        QCOMPARE(title(), QString("Tomesifter [3,3] [3] /c.pdf"));
+        w()->PrevDocument();
+        w()->PrevDocument();
+        w()->PrevDocument();
+        QCOMPARE(row(), 0);
+        QCOMPARE(title(), QString("Tomesifter [1,3] [3] /a.pdf"));
+        QCOMPARE(w()->LastViewFile, 0);
+    }
+
+    void keyboardMovesShowButProgramSelectionsDoNot() {
+        listOf({"a.pdf", "b.pdf", "c.pdf"});
+        w()->LBFiles->setCurrentRow(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(title(), QString("Tomesifter "));
+        QTest::keyClick(w()->LBFiles, Qt::Key_Down);
+        QTRY_COMPARE(title(), QString("Tomesifter [2,3] [3] /b.pdf"));
+        QCOMPARE(w()->LastViewFile, 1);
+    }
+
+    void hiddenListStillNavigates() {
+        listOf({"a.pdf", "b.pdf"});
+        w()->SpeedButtonCFilesClick();
+        QVERIFY(w()->PanelFiles->isHidden());
+        w()->LBFiles->setCurrentRow(0);
+        w()->NextDocument();
+        QCOMPARE(title(), QString("Tomesifter [2,2] [3] /b.pdf"));
+        w()->SpeedButtonCFilesClick();
+        QVERIFY(!w()->PanelFiles->isHidden());
+    }
+
+    void openInTheUsersApplication() {
+        listOf({"a.pdf", "b.pdf"});
+        w()->SpeedButtonOpenFileNewWinClick();  // nothing selected
+        QVERIFY(m_fx->ui.opened.isEmpty());
+        w()->LBFiles->setCurrentRow(1);
+        w()->SpeedButtonOpenFileNewWinClick();
+        QCOMPARE(m_fx->ui.opened, QStringList{m_dir->path() + "docs/b.pdf"});
+    }
+
+    void goToDialogStartsFromTheList() {
+        QStringList files;
+        for (int i = 1; i <= 120; ++i)
+            files << QString("d%1.pdf").arg(i, 3, 10, QChar('0'));
+        listOf(files);
+        w()->LBFiles->setCurrentRow(2);
+        goTo([](TFormGoToDoc *d) {
+            QCOMPARE(d->LabelAllDoc->text(), QString("120"));
+            QCOMPARE(d->EditNom->text(), QString("3"));
+            QCOMPARE(d->TrackBarNom->minimum(), 1);
+            QCOMPARE(d->TrackBarNom->maximum(), 120);
+            QCOMPARE(d->TrackBarNom->value(), 3);
+            d->TrackBarNom->setValue(40);
+            QCOMPARE(d->EditNom->text(), QString("40"));
+            d->ButtonGoTo->click();
+        });
+        QCOMPARE(row(), 39);
+        QCOMPARE(title(), QString("Tomesifter [40,120] [3] /d040.pdf"));
+    }
+
+    void goTo_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");          // selected afterwards
+        QTest::addColumn<QString>("message");  // recorded, if any
+        QTest::addColumn<QString>("title");    // "": as before the dialog
+        const QString digits = "Номер документа должен состоять из цифр!";
+        QTest::newRow("blanks around") << " 3 " << 2 << "" << "Tomesifter [3,6] [3] /c.pdf";
+        QTest::newRow("listed but gone") << "6" << 5 << "" << "Tomesifter ";
+        QTest::newRow("zero") << "0" << -1 << "" << "";
+        QTest::newRow("past the end") << "7" << -1 << "" << "";
+        QTest::newRow("not digits") << "12a" << 1 << digits << "";
+        QTest::newRow("minus sign") << "-1" << 1 << digits << "";
+        QTest::newRow("empty") << "" << 1 << "'' is not a valid integer value" << "";
+        QTest::newRow("too large") << "99999999999" << 1
+                                   << "'99999999999' is not a valid integer value" << "";
+    }
+    void goTo() {
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        listOf({"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf", "f.pdf"});
+        QFile::remove(m_dir->path() + "docs/f.pdf");
+        w()->LBFiles->setCurrentRow(1);
+        w()->ShowCurrentDocument();
+        const QString before = this->title();
+        goTo([&](TFormGoToDoc *d) {
+            d->EditNom->setText(typed);
+            d->ButtonGoTo->click();
+            // A refused number keeps the dialog open.
+            QCOMPARE(d->isVisible(), message == digits());
+        });
+        QCOMPARE(this->row(), row);
+        QCOMPARE(m_fx->ui.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(this->title(), title.isEmpty() ? before : title);
+        QCOMPARE(FormGoToDoc->ResultOk, message == digits() ? 0 : 1);
+    }
+
+    void goToCancelled() {
+        listOf({"a.pdf", "b.pdf"});
+        w()->LBFiles->setCurrentRow(0);
+        goTo([](TFormGoToDoc *d) {
+            d->EditNom->setText("2");
+            d->ButtonExit->click();
+        });
+        QCOMPARE(FormGoToDoc->ResultOk, 0);
+        QCOMPARE(row(), 0);
+        QCOMPARE(title(), QString("Tomesifter "));
+    }
+};
+
+QTEST_MAIN(TestBrowse)
+#include "tst_browse.moc"

@@ -1,0 +1,182 @@
+// The document list scan on small trees: order, masks, side files, hidden folders,
+// links, the filter, and the command line that prints the same list.
+#include "browse/UnitFindFiles.h"
+#include "tests/common/TestDir.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <unistd.h>
+
+using Links = QList<QPair<QString, QString>>;  // link -> target, both relative to the tree
+Q_DECLARE_METATYPE(Links)
+
+class TestFindFiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void splitExtensionList_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("masks");
+        QTest::newRow("trailing semicolon") << "*.pdf;*.djvu;" << QStringList{"*.pdf", "*.djvu"};
+        QTest::newRow("empty middle") << "*.pdf;;*.djvu" << QStringList{"*.pdf", "", "*.djvu"};
+        QTest::newRow("empty") << "   " << QStringList{};
+        QTest::newRow("one, blanks around") << "  *.pdf  " << QStringList{"*.pdf"};
+    }
+    void splitExtensionList() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, masks);
+        QCOMPARE(SplitExtensionList(text), masks);
+    }
+
+    void scan_data() {
+        QTest::addColumn<QStringList>("files");  // under docs/
+        QTest::addColumn<Links>("links");
+        QTest::addColumn<QString>("masks");
+        QTest::addColumn<bool>("subdirs");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("grouped by mask") << QStringList{"b.pdf", "a.djvu", "c.pdf"} << Links{}
+                                         << "*.pdf;*.djvu" << false
+                                         << QStringList{"/b.pdf", "/c.pdf", "/a.djvu"};
+        QTest::newRow("sorted ignoring case")
+            << QStringList{"c.PDF", "B.pdf", "a.pdf", "b.pdf"} << Links{} << "*.pdf" << false
+            << QStringList{"/a.pdf", "/B.pdf", "/b.pdf", "/c.PDF"};
+        QTest::newRow("depth first")
+            << QStringList{"x.pdf", "s1/y.pdf", "s1/t/z.pdf", "s2/w.pdf", "S1a/v.pdf"} << Links{}
+            << "*.pdf" << true
+            << QStringList{"/x.pdf", "/s1/y.pdf", "/s1/t/z.pdf", "/S1a/v.pdf", "/s2/w.pdf"};
+        QTest::newRow("subfolders off") << QStringList{"x.pdf", "s1/y.pdf"} << Links{} << "*.pdf"
+                                        << false << QStringList{"/x.pdf"};
+        QTest::newRow("two masks, one file twice")
+            << QStringList{"a.pdf"} << Links{} << "*.pdf;*.PDF" << false
+            << QStringList{"/a.pdf", "/a.pdf"};
+        QTest::newRow("mask is a whole pattern")
+            << QStringList{"pdf", "a.pdf", "xpdf"} << Links{} << "pdf" << false
+            << QStringList{"/pdf"};
+        QTest::newRow("question mark") << QStringList{"a1.djvu", "a22.djvu"} << Links{}
+                                       << "a?.DJVU" << false << QStringList{"/a1.djvu"};
+        QTest::newRow("Cyrillic, case ignored")
+            << QStringList{"Книга.ПДФ", "другая.пдф"} << Links{} << "*.пдф" << false
+            << QStringList{"/другая.пдф", "/Книга.ПДФ"};
+        QTest::newRow("side files never listed")
+            << QStringList{"a.txt", "book.pdf.info", "book.info.pdf", "x.isbn", "y.NAMEBOOK",
+                           "z.TXT", "txt"}
+            << Links{} << "*" << false << QStringList{"/book.info.pdf", "/txt"};
+        QTest::newRow("hidden files and dot folders")
+            << QStringList{".h.pdf", ".hidden-by-dot/a.pdf", "s/.x/b.pdf", "s/c.pdf"} << Links{}
+            << "*.pdf" << true << QStringList{"/s/c.pdf"};
+        QTest::newRow("empty mask entries") << QStringList{"a.pdf"} << Links{} << ";; ;" << true
+                                            << QStringList{};
+        QTest::newRow("link cycle ends")
+            << QStringList{"a.pdf", "s/b.pdf"} << Links{{"docs/s/loop", "docs"}, {"docs/s/self", "docs/s"}}
+            << "*.pdf" << true << QStringList{"/a.pdf", "/s/b.pdf"};
+        QTest::newRow("link to a parent is not followed")
+            << QStringList{"a.pdf", "../out.pdf"} << Links{{"docs/up", "."}} << "*.pdf" << true
+            << QStringList{"/a.pdf"};
+        QTest::newRow("links to a folder and a file elsewhere")
+            << QStringList{"a.pdf", "../other/o.pdf"}
+            << Links{{"docs/lnk", "other"}, {"docs/l.pdf", "other/o.pdf"}, {"docs/dead.pdf", "none"}}
+            << "*.pdf" << true << QStringList{"/a.pdf", "/l.pdf", "/lnk/o.pdf"};
+    }
+    void scan() {
+        QFETCH(QStringList, files);
+        QFETCH(Links, links);
+        QFETCH(QString, masks);
+        QFETCH(bool, subdirs);
+        QFETCH(QStringList, expected);
+        TestDir t;
+        t.dir("docs");
+        for (const QString &f : files)
+            t.file("docs/" + f);
+        for (const auto &l : links) {
+            QVERIFY(QFile::link(t(l.second), t(l.first)));
+        }
+        ScanRequest r;
+        r.dir = t("docs");
+        r.masks = masks;
+        r.subdirs = subdirs;
+        QCOMPARE(ScanDocuments(r), expected);
+        // The folder typed with a trailing separator gives the same entries.
+        r.dir = t("docs/");
+        QCOMPARE(ScanDocuments(r), expected);
+    }
+
+    void missingFolderGivesNothing() {
+        ScanRequest r;
+        r.dir = QStringLiteral("/nonexistent/folder/for/the/scan");
+        r.masks = QStringLiteral("*");
+        r.subdirs = true;
+        QVERIFY(ScanDocuments(r).isEmpty());
+    }
+
+    void unreadableFolderContributesNothing() {
+        if (geteuid() == 0)
+            QSKIP("root reads every folder");
+        TestDir t;
+        t.file("docs/a.pdf");
+        t.file("docs/locked/b.pdf");
+        QFile::setPermissions(t("docs/locked"), QFileDevice::Permissions());
+        ScanRequest r{t("docs"), "*.pdf", true, false, {}};
+        QCOMPARE(ScanDocuments(r), QStringList{"/a.pdf"});
+        QFile::setPermissions(t("docs/locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner);
+    }
+
+    // The filter sees the full path, upper-cased; a plain fragment means "contains".
+    void filter_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty keeps all") << "" << QStringList{"/Needle.pdf", "/Shelf/hay.pdf"};
+        QTest::newRow("file name, any case") << "needle" << QStringList{"/Needle.pdf"};
+        QTest::newRow("subfolder name") << "shelf" << QStringList{"/Shelf/hay.pdf"};
+        QTest::newRow("documents folder matches all")
+            << "docsroot" << QStringList{"/Needle.pdf", "/Shelf/hay.pdf"};
+        QTest::newRow("nothing") << "zzzq" << QStringList{};
+    }
+    void filter() {
+        QFETCH(QString, expression);
+        QFETCH(QStringList, expected);
+        TestDir t;
+        t.file("DocsRoot/Needle.pdf");
+        t.file("DocsRoot/Shelf/hay.pdf");
+        t.file("DocsRoot/Shelf/hay.pdf.info");
+        ScanRequest r{t("DocsRoot"), "*.pdf;*.info", true, true, expression};
+        QCOMPARE(ScanDocuments(r), expected);
+    }
+
+    void groupedSize_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << "0";
+        QTest::newRow("123") << qint64(123) << "123";
+        QTest::newRow("1234") << qint64(1234) << "1 234";
+        QTest::newRow("123456") << qint64(123456) << "123 456";
+        QTest::newRow("1234567") << qint64(1234567) << "1 234 567";
+        QTest::newRow("over 4 GB") << qint64(5000000123LL) << "5 000 000 123";
+    }
+    void groupedSize() {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(GroupedSize(bytes), text);
+    }
+
+    void commandLine() {
+        TestDir t;
+        t.file("docs/b.pdf");
+        t.file("docs/sub/a.PDF");
+        t.file("docs/sub/a.PDF.txt");
+        QProcess p;
+        p.start(qEnvironmentVariable("TOMESIFTER_CLI"), {"scan", t("docs"), "*.pdf;", "--subdirs"});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString("/b.pdf\n/sub/a.PDF\n"));
+
+        p.start(qEnvironmentVariable("TOMESIFTER_CLI"), {"scan", t("docs")});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardError().contains("usage:"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFindFiles)
+#include "tst_findfiles.moc"

@@ -1,0 +1,114 @@
+// The document viewer: ready state for each kind of file, the notice page, letting go
+// of the file on Stop and on a new Navigate, the newest of quick requests winning.
+#include "platform/Ui.h"
+#include "tests/common/TestDir.h"
+#include "tests/viewer/ViewerFixtures.h"
+#include "viewer/DocumentViewer.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace ViewerFixtures;
+
+class TestViewer : public QObject {
+    Q_OBJECT
+    TestDir m_dir;
+    Ui::Recorder m_ui;
+
+private Q_SLOTS:
+    void initTestCase() {
+        Ui::InstallRecorder(&m_ui);
+        QVERIFY(MakePdf(m_dir("three.pdf"), 3));
+        QVERIFY(MakePdf(m_dir("one.pdf"), 1));
+        const QString djvu = MakeDjvu(m_dir("two.djvu"), 2, m_dir.dir("scratch"));
+        QVERIFY2(djvu.isEmpty(), qPrintable(djvu));
+        m_dir.file("Temp_wait.txt", "Файл освобождается, подождите...\r\n");
+        m_dir.file("broken.pdf", "%PDF-1.4\nthis is no pdf at all\n");
+        m_dir.file("book.epub", "PK\x03\x04 something zipped");
+    }
+    void cleanupTestCase() { Ui::InstallRecorder(nullptr); }
+
+    void readyState_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("pages");      // 0: the notice instead
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("pdf") << "three.pdf" << 3 << "";
+        QTest::newRow("djvu") << "two.djvu" << 2 << "";
+        QTest::newRow("placeholder text") << "Temp_wait.txt" << 1 << "";
+        QTest::newRow("damaged") << "broken.pdf" << 0 << "Файл повреждён или не читается.";
+        QTest::newRow("no page source") << "book.epub" << 0 << "Файлы этого типа здесь не показываются.";
+        QTest::newRow("missing") << "gone.pdf" << 0 << "Файл не найден.";
+    }
+    void readyState() {
+        QFETCH(QString, file);
+        QFETCH(int, pages);
+        QFETCH(QString, notice);
+        for (bool shown : {false, true}) {
+            DocumentViewer v;
+            v.resize(400, 600);
+            if (shown) {
+                v.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&v));
+            }
+            QCOMPARE(v.ReadyState(), 0);
+            v.Navigate("file://" + m_dir(file));
+            QCOMPARE(v.ReadyState(), 1);  // never decoded on the caller's thread
+            QTRY_COMPARE(v.ReadyState(), 4);
+            QCOMPARE(v.CurrentPath(), m_dir(file));
+            QCOMPARE(v.PageCount(), pages);
+            QCOMPARE(v.ShowsNotice(), pages == 0);
+            if (pages == 0) {
+                QVERIFY2(v.NoticeText().startsWith("Этот файл нельзя показать здесь.\n" + notice),
+                         qPrintable(v.NoticeText()));
+                QVERIFY(!v.HoldsFile());
+            } else if (shown) {
+                QVERIFY(NotBlank(v.grab().toImage(), file.endsWith(".txt") ? 0.0005 : 0.02));
+                QCOMPARE(v.findChild<QLabel *>("PageCounter")->text(),
+                         QStringLiteral("Страница 1 из %1").arg(pages));
+            }
+        }
+    }
+
+    void noticeOffersTheUsersApplication() {
+        DocumentViewer v;
+        v.Navigate(m_dir("book.epub"));
+        QTRY_COMPARE(v.ReadyState(), 4);
+        m_ui.opened.clear();
+        v.findChild<QPushButton *>("ButtonOpenExternally")->click();
+        QCOMPARE(m_ui.opened, QStringList{m_dir("book.epub")});
+    }
+
+    void stopLetsGoOfTheFile() {
+        DocumentViewer v;
+        v.Stop();  // before anything was shown: nothing happens
+        QCOMPARE(v.ReadyState(), 0);
+        v.Navigate("file://" + m_dir("two.djvu"));
+        QTRY_COMPARE(v.ReadyState(), 4);
+        QVERIFY(v.HoldsFile());
+        v.Stop();
+        QTRY_COMPARE(v.ReadyState(), 4);
+        QVERIFY(!v.HoldsFile());
+    }
+
+    // Quick presses of "next": only the last document counts, and by the time it is
+    // complete every earlier one is closed again.
+    void newestRequestWins() {
+        DocumentViewer v;
+        v.resize(400, 600);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QList<int> states;
+        connect(&v, &DocumentViewer::readyStateChanged, this, [&](int s) { states << s; });
+        for (const char *f : {"three.pdf", "two.djvu", "one.pdf", "three.pdf", "Temp_wait.txt"})
+            v.Navigate("file://" + m_dir(f));
+        QTRY_COMPARE(v.ReadyState(), 4);
+        QCOMPARE(v.CurrentPath(), m_dir("Temp_wait.txt"));
+        QCOMPARE(v.PageCount(), 1);
+        QCOMPARE(states.count(4), 1);  // no earlier document reported itself complete
+        QVERIFY(!v.ShowsNotice());
+    }
+};
+
+QTEST_MAIN(TestViewer)
+#include "tst_viewer.moc"

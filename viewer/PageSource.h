@@ -1,0 +1,59 @@
+#pragma once
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+// One document format behind the viewer: a number of pages, each with a size,
+// rendered on demand into an image. A source is used from one thread at a time.
+class PageSource {
+public:
+    virtual ~PageSource();
+    virtual int pageCount() const = 0;
+    // The page's size in points (1/72 inch), as shown (a page's own rotation applied).
+    virtual QSizeF pageSize(int page) const = 0;
+    // The page (from 0) scaled to exactly size, on white. A null image when the page
+    // cannot be decoded.
+    virtual QImage render(int page, const QSize &size) = 0;
+    // Lets go of the file; after this the source renders nothing.
+    virtual void close() {}
+};
+
+enum class OpenFailure {
+    None,
+    Missing,      // no file at the path
+    Unsupported,  // a type without a page source
+    Damaged,      // a known type that cannot be read
+};
+
+struct OpenedSource {
+    std::unique_ptr<PageSource> source;
+    OpenFailure failure = OpenFailure::None;
+    QString detail;  // the decoder's own words, when it gave any
+};
+
+// Opens the file with the page source for its type (PDF, DjVu, images, plain text).
+OpenedSource OpenPageSource(const QString &path);
+
+// The short Russian sentence that the viewer shows for a failure.
+QString OpenFailureText(OpenFailure failure);
+
+// The pixel size of a page rendered width pixels wide (at least 1 x 1).
+QSize PageSizeForWidth(const QSizeF &points, int width);
+
+// A source of type S opened by its open(path, error), or nullptr.
+template <class S>
+std::unique_ptr<PageSource> OpenAs(const QString &path, QString *error) {
+    auto source = std::make_unique<S>();
+    if (!source->open(path, error))
+        return nullptr;
+    return source;
+}
+
+// Per-format constructors; each returns nullptr and fills error when the file
+// cannot be read as that format.
+std::unique_ptr<PageSource> OpenPdfSource(const QString &path, QString *error);
+std::unique_ptr<PageSource> OpenDjvuSource(const QString &path, QString *error);
+std::unique_ptr<PageSource> OpenImageSource(const QString &path, QString *error);
+std::unique_ptr<PageSource> OpenTextSource(const QString &path, QString *error);

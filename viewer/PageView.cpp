@@ -1,0 +1,240 @@
+#include "viewer/PageView.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kMargin = 8;  // around and between pages
+constexpr double kMinZoom = 0.2, kMaxZoom = 6.0;
+}
+
+PageView::PageView(QWidget *parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // a steady width to fit pages to
+    viewport()->setAutoFillBackground(true);
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    viewport()->setPalette(pal);
+    verticalScrollBar()->setSingleStep(40);
+    horizontalScrollBar()->setSingleStep(40);
+}
+
+void PageView::SetPages(const QList<QSizeF> &sizes) {
+    m_sizes = sizes;
+    m_cache.clear();
+    m_lastNeed.clear();
+    m_lastWidth = -1;
+    m_lastCurrent = -1;
+    relayout();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    updateNeeds();
+    viewport()->update();
+}
+
+void PageView::Clear() { SetPages({}); }
+
+int PageView::pageWidth() const {
+    const int avail = qMax(50, viewport()->width() - 2 * kMargin);
+    return qMax(20, int(avail * m_zoom));
+}
+
+int PageView::RenderWidth() const { return qRound(pageWidth() * devicePixelRatioF()); }
+
+void PageView::relayout() {
+    const int w = pageWidth();
+    m_top.resize(m_sizes.size());
+    m_height.resize(m_sizes.size());
+    int y = kMargin;
+    for (int i = 0; i < m_sizes.size(); ++i) {
+        const QSizeF s = m_sizes[i];
+        const double ratio = (s.width() > 0 && s.height() > 0) ? s.height() / s.width() : 1.4142;
+        m_top[i] = y;
+        m_height[i] = qMax(1, qRound(w * ratio));
+        y += m_height[i] + kMargin;
+    }
+    m_total = m_sizes.isEmpty() ? 0 : y;
+    QScrollBar *v = verticalScrollBar();
+    v->setRange(0, qMax(0, m_total - viewport()->height()));
+    v->setPageStep(qMax(1, viewport()->height() - 40));
+    QScrollBar *h = horizontalScrollBar();
+    h->setRange(0, qMax(0, w + 2 * kMargin - viewport()->width()));
+    h->setPageStep(qMax(1, viewport()->width()));
+}
+
+int PageView::pageAt(int y) const {
+    // The last page whose top is at or above y.
+    auto it = std::upper_bound(m_top.begin(), m_top.end(), y);
+    return qBound(0, int(it - m_top.begin()) - 1, int(m_top.size()) - 1);
+}
+
+QList<int> PageView::VisiblePages() const {
+    QList<int> pages;
+    if (m_sizes.isEmpty() || !isVisible())
+        return pages;
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    for (int i = pageAt(top); i < m_sizes.size() && m_top[i] < bottom; ++i)
+        if (m_top[i] + m_height[i] > top)
+            pages << i;
+    return pages;
+}
+
+bool PageView::VisiblePagesReady() const {
+    const int width = RenderWidth();
+    for (int page : VisiblePages()) {
+        auto it = m_cache.constFind(page);
+        if (it == m_cache.constEnd() || it->width != width)
+            return false;
+    }
+    return true;
+}
+
+void PageView::updateNeeds() {
+    const QList<int> visible = VisiblePages();
+    const int width = RenderWidth();
+    QList<int> need;
+    auto wanted = [&](int page) {
+        auto it = m_cache.constFind(page);
+        return it == m_cache.constEnd() || it->width != width;
+    };
+    for (int page : visible)
+        if (wanted(page))
+            need << page;
+    // The page after the view, so that reading on finds it ready.
+    if (!visible.isEmpty() && visible.last() + 1 < m_sizes.size() && wanted(visible.last() + 1))
+        need << visible.last() + 1;
+    // Pages far from the view give their memory back.
+    if (!visible.isEmpty() && m_cache.size() > 16) {
+        const int lo = visible.first() - 4, hi = visible.last() + 4;
+        for (auto it = m_cache.begin(); it != m_cache.end();)
+            it = (it.key() < lo || it.key() > hi) ? m_cache.erase(it) : std::next(it);
+    }
+    if (need != m_lastNeed || width != m_lastWidth) {
+        m_lastNeed = need;
+        m_lastWidth = width;
+        if (onNeed)
+            onNeed(width, need);
+    }
+    const int current = visible.isEmpty() ? (m_sizes.isEmpty() ? -1 : 0)
+                                          : pageAt(verticalScrollBar()->value() + viewport()->height() / 3);
+    if (current != m_lastCurrent) {
+        m_lastCurrent = current;
+        if (onCurrentPage)
+            onCurrentPage(current, int(m_sizes.size()));
+    }
+}
+
+void PageView::AddImage(int page, const QImage &image) {
+    if (page < 0 || page >= m_sizes.size())
+        return;
+    Cached c;
+    c.image = image;
+    c.width = image.isNull() ? RenderWidth() : image.width();
+    m_cache.insert(page, c);
+    m_lastNeed.removeAll(page);
+    if (page < m_top.size()) {
+        const int y = m_top[page] - verticalScrollBar()->value();
+        viewport()->update(0, y, viewport()->width(), m_height[page]);
+    }
+}
+
+void PageView::SetZoom(double zoom) {
+    zoom = qBound(kMinZoom, zoom, kMaxZoom);
+    if (qFuzzyCompare(zoom, m_zoom))
+        return;
+    const double fraction = m_total > 0 ? double(verticalScrollBar()->value()) / m_total : 0;
+    m_zoom = zoom;
+    relayout();
+    verticalScrollBar()->setValue(qRound(fraction * m_total));
+    updateNeeds();
+    viewport()->update();
+}
+
+void PageView::paintEvent(QPaintEvent *event) {
+    QPainter p(viewport());
+    const int w = pageWidth();
+    const int x0 = (w + 2 * kMargin <= viewport()->width() ? (viewport()->width() - w) / 2
+                                                           : kMargin - horizontalScrollBar()->value());
+    const int dy = verticalScrollBar()->value();
+    const QRect dirty = event->rect();
+    for (int i = pageAt(dy + dirty.top()); i >= 0 && i < m_sizes.size(); ++i) {
+        const QRect r(x0, m_top[i] - dy, w, m_height[i]);
+        if (r.top() > dirty.bottom())
+            break;
+        if (!r.intersects(dirty))
+            continue;
+        p.fillRect(r, Qt::white);
+        auto it = m_cache.constFind(i);
+        if (it != m_cache.constEnd() && !it->image.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, it->width != RenderWidth());
+            p.drawImage(r, it->image);
+        }
+    }
+}
+
+void PageView::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    const double fraction = m_total > 0 ? double(verticalScrollBar()->value()) / m_total : 0;
+    relayout();
+    verticalScrollBar()->setValue(qRound(fraction * m_total));
+    updateNeeds();
+}
+
+void PageView::showEvent(QShowEvent *event) {
+    QAbstractScrollArea::showEvent(event);
+    relayout();
+    updateNeeds();
+}
+
+void PageView::scrollContentsBy(int, int) {
+    viewport()->update();
+    updateNeeds();
+}
+
+void PageView::wheelEvent(QWheelEvent *event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        const double steps = event->angleDelta().y() / 120.0;
+        if (steps != 0)
+            SetZoom(m_zoom * std::pow(1.15, steps));
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void PageView::keyPressEvent(QKeyEvent *event) {
+    QScrollBar *v = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Home:
+        v->setValue(0);
+        break;
+    case Qt::Key_End:
+        v->setValue(v->maximum());
+        break;
+    case Qt::Key_Space:
+        v->triggerAction(event->modifiers() & Qt::ShiftModifier ? QAbstractSlider::SliderPageStepSub
+                                                                 : QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        if (!(event->modifiers() & Qt::ControlModifier))
+            return QAbstractScrollArea::keyPressEvent(event);
+        SetZoom(m_zoom * 1.15);
+        break;
+    case Qt::Key_Minus:
+        if (!(event->modifiers() & Qt::ControlModifier))
+            return QAbstractScrollArea::keyPressEvent(event);
+        SetZoom(m_zoom / 1.15);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+
+#include <functional>
+
+// The pages of one document one under another, fit to the width of the view and
+// zoomed by a factor. It asks for the pages it shows and paints what it has.
+class PageView : public QAbstractScrollArea {
+public:
+    explicit PageView(QWidget *parent = nullptr);
+
+    // Called with the render width in device pixels and the pages to render, most
+    // needed first, whenever what the view needs changes.
+    std::function<void(int width, const QList<int> &pages)> onNeed;
+    // Called when the page at the top of the view or the number of pages changes.
+    std::function<void(int current, int total)> onCurrentPage;
+
+    void SetPages(const QList<QSizeF> &sizes);  // a new document: back to its top
+    void Clear();
+    // A rendered page; a null image marks a page that could not be drawn.
+    void AddImage(int page, const QImage &image);
+    // Whether every page in view has an image of the current width.
+    bool VisiblePagesReady() const;
+    QList<int> VisiblePages() const;
+    double Zoom() const { return m_zoom; }
+    void SetZoom(double zoom);
+    int RenderWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Cached {
+        QImage image;
+        int width = 0;  // the render width it was made for
+    };
+    void relayout();
+    void updateNeeds();
+    int pageWidth() const;
+    int pageAt(int y) const;
+
+    QList<QSizeF> m_sizes;
+    QList<int> m_top, m_height;
+    int m_total = 0;
+    double m_zoom = 1.0;
+    QHash<int, Cached> m_cache;
+    int m_lastWidth = -1;
+    QList<int> m_lastNeed;
+    int m_lastCurrent = -1;
+};

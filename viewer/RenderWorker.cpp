@@ -1,0 +1,105 @@
+#include "viewer/RenderWorker.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+
+RenderWorker::RenderWorker(QObject *receiver, Callbacks callbacks)
+    : m_receiver(receiver), m_callbacks(std::move(callbacks)) {
+    start();
+}
+
+RenderWorker::~RenderWorker() {
+    {
+        QMutexLocker lock(&m_mutex);
+        m_quit = true;
+        m_wake.wakeAll();
+    }
+    wait();
+}
+
+quint64 RenderWorker::Show(const QString &path) {
+    QMutexLocker lock(&m_mutex);
+    ++m_wantGeneration;
+    m_wantPath = path;
+    m_wantPages.clear();
+    m_wake.wakeAll();
+    return m_wantGeneration;
+}
+
+void RenderWorker::Want(quint64 generation, int width, const QList<int> &pages) {
+    QMutexLocker lock(&m_mutex);
+    if (generation != m_wantGeneration)
+        return;
+    m_wantWidth = width;
+    m_wantPages = pages;
+    m_wake.wakeAll();
+}
+
+void RenderWorker::run() {
+    std::unique_ptr<PageSource> source;
+    quint64 openGeneration = 0;
+    for (;;) {
+        QMutexLocker lock(&m_mutex);
+        while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty())
+            m_wake.wait(&m_mutex);
+        if (m_quit)
+            break;
+        if (openGeneration != m_wantGeneration) {
+            // Let go of the old file before anything else, even if the new one fails.
+            const quint64 generation = m_wantGeneration;
+            const QString path = m_wantPath;
+            lock.unlock();
+            if (source) {
+                source->close();
+                source.reset();
+                m_holds = false;
+            }
+            openGeneration = generation;
+            if (path.isEmpty()) {
+                QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.released, generation] {
+                    cb(generation);
+                }, Qt::QueuedConnection);
+                continue;
+            }
+            m_holds = true;
+            OpenedSource opened = OpenPageSource(path);
+            Opened result;
+            result.generation = generation;
+            result.failure = opened.failure;
+            result.detail = opened.detail;
+            if (opened.source) {
+                source = std::move(opened.source);
+                const int n = source->pageCount();
+                result.sizes.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    result.sizes << source->pageSize(i);
+            } else {
+                m_holds = false;
+            }
+            QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.opened, result] {
+                cb(result);
+            }, Qt::QueuedConnection);
+            continue;
+        }
+        const int page = m_wantPages.first();
+        const int width = m_wantWidth;
+        const quint64 generation = openGeneration;
+        lock.unlock();
+
+        QImage image;
+        if (source && page >= 0 && page < source->pageCount())
+            image = source->render(page, PageSizeForWidth(source->pageSize(page), width));
+
+        lock.relock();
+        // A newer wish that still lists this page at this width has it now.
+        if (generation == m_wantGeneration && width == m_wantWidth)
+            m_wantPages.removeAll(page);
+        lock.unlock();
+        QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.pageReady, generation, page, image] {
+            cb(generation, page, image);
+        }, Qt::QueuedConnection);
+    }
+    if (source)
+        source->close();
+    m_holds = false;
+}

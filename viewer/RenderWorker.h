@@ -1,0 +1,59 @@
+#pragma once
+#include "viewer/PageSource.h"
+
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QSizeF>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+
+// The thread that opens, renders and closes the viewer's documents, so that the
+// UI thread never waits for a decoder. Only the newest wish counts: a new document
+// replaces any older one not yet opened, and a new list of wanted pages replaces
+// the old list. Results reach the receiver's thread as queued calls.
+class RenderWorker : public QThread {
+public:
+    struct Opened {
+        quint64 generation = 0;
+        QList<QSizeF> sizes;  // one per page; empty when the file could not be opened
+        OpenFailure failure = OpenFailure::None;
+        QString detail;
+    };
+    struct Callbacks {
+        std::function<void(const Opened &)> opened;
+        std::function<void(quint64 generation, int page, const QImage &image)> pageReady;
+        std::function<void(quint64 generation)> released;  // the file of an earlier show is closed
+    };
+
+    RenderWorker(QObject *receiver, Callbacks callbacks);
+    ~RenderWorker() override;  // closes the file and ends the thread
+
+    // Closes the file shown and opens path ("" to open nothing). Returns the new
+    // generation, which every later result carries.
+    quint64 Show(const QString &path);
+    // The pages wanted now, most needed first, width pixels wide.
+    void Want(quint64 generation, int width, const QList<int> &pages);
+    // Whether a document file is open right now.
+    bool HoldsFile() const { return m_holds.load(); }
+
+protected:
+    void run() override;
+
+private:
+    QObject *m_receiver;
+    Callbacks m_callbacks;
+
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    bool m_quit = false;
+    quint64 m_wantGeneration = 0;
+    QString m_wantPath;
+    int m_wantWidth = 0;
+    QList<int> m_wantPages;
+
+    std::atomic<bool> m_holds{false};
+};
