@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -75,10 +76,9 @@ NameWord nameWord(const std::string &w, int longest) {
     for (unsigned char c : w)
         ++count[bitIndex(symbols().bit[c])];
     for (int k = 0; k < 8; ++k)
-        for (int v = 0; v < 256; ++v)
-            for (int j = 0; j < 8; ++j)
-                if (v & (1 << j))
-                    word.present[k][v] = static_cast<uint16_t>(word.present[k][v] + count[8 * k + j]);
+        for (int v = 1; v < 256; ++v)  // v less its lowest bit, plus that bit's count
+            word.present[k][v] = static_cast<uint16_t>(word.present[k][v & (v - 1)] +
+                                                       count[8 * k + bitIndex(uint64_t(v))]);
     return word;
 }
 
@@ -162,7 +162,13 @@ void splitWork(size_t count, size_t workPerItem, F &&body) {
         return;
     }
     const size_t half = count / 2;
-    std::thread other([&] { body(half, count); });
+    std::thread other;
+    try {
+        other = std::thread([&] { body(half, count); });
+    } catch (const std::system_error &) {  // no thread to be had: do it all here
+        body(size_t(0), count);
+        return;
+    }
     body(size_t(0), half);
     other.join();
 }
@@ -183,17 +189,17 @@ namespace {
 // Open addressing over the vocabulary: word numbers, looked up by their bytes.
 class WordNumbers {
 public:
-    explicit WordNumbers(FuzzyTitles::Data &data) : d(data) { slots.assign(1 << 16, kEmpty); }
+    explicit WordNumbers(FuzzyTitles::Data &data) : d(data) { table.assign(64, kEmpty); }
 
     uint32_t numberOf(const std::string &folded) {
-        if ((d.wordMask.size() + 1) * 2 > slots.size())
+        if ((d.wordMask.size() + 1) * 2 > table.size())
             grow();
         const uint64_t h = hash(folded.data(), folded.size());
-        for (size_t i = h & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
-            const uint32_t number = slots[i];
+        for (size_t i = h & (table.size() - 1);; i = (i + 1) & (table.size() - 1)) {
+            const uint32_t number = table[i];
             if (number == kEmpty) {
-                slots[i] = add(folded);
-                return slots[i];
+                table[i] = add(folded);
+                return table[i];
             }
             if (equals(number, folded))
                 return number;
@@ -203,7 +209,7 @@ public:
 private:
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     FuzzyTitles::Data &d;
-    std::vector<uint32_t> slots;
+    std::vector<uint32_t> table;
 
     static uint64_t hash(const char *p, size_t n) {
         uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
@@ -223,16 +229,16 @@ private:
         return number;
     }
     void grow() {
-        std::vector<uint32_t> old(slots.size() * 2, kEmpty);
-        old.swap(slots);
+        std::vector<uint32_t> old(table.size() * 2, kEmpty);
+        old.swap(table);
         for (uint32_t number : old) {
             if (number == kEmpty)
                 continue;
             const std::string_view w = word(number);
-            size_t i = hash(w.data(), w.size()) & (slots.size() - 1);
-            while (slots[i] != kEmpty)
-                i = (i + 1) & (slots.size() - 1);
-            slots[i] = number;
+            size_t i = hash(w.data(), w.size()) & (table.size() - 1);
+            while (table[i] != kEmpty)
+                i = (i + 1) & (table.size() - 1);
+            table[i] = number;
         }
     }
 };
