@@ -153,7 +153,7 @@ QByteArray hiddenName() {
 // Across file systems: a copy in the target folder that nobody sees until it is whole
 // and on disk, then published under the final name without replacing, then the
 // source removed. Whatever fails, the source stays and no copy is left behind.
-bool copyAcross(const QByteArray &src, const QByteArray &dst, QString *error) {
+bool copyAcross(const QByteArray &src, const QByteArray &dst, QString *error, bool unnamed = true) {
     Fd in(::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (in.get() < 0)
         return fail(error, errno == ELOOP ? EINVAL : errno,
@@ -180,9 +180,9 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, QString *error) {
     // The unnamed file vanishes by itself when closed unpublished; a hidden name is
     // removed by the guard.
     QByteArray tmpName;
-    Fd out(::openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    Fd out(unnamed ? ::openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
     if (out.get() < 0) {
-        const int e = errno;
+        const int e = unnamed ? errno : EOPNOTSUPP;
         if (e != EOPNOTSUPP && e != EISDIR && e != EINVAL)
             return fail(error, e);
         for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
@@ -276,8 +276,8 @@ bool MoveNative(const QByteArray &source, const QByteArray &target, QString *err
         return fail(error, ENOENT);
     const char *src = source.constData();
     const char *dst = target.constData();
-    if (way == Way::Copy)
-        return copyAcross(source, target, error);
+    if (way == Way::Copy || way == Way::CopyNamed)
+        return copyAcross(source, target, error, way == Way::Copy);
     if (way == Way::Auto) {
         if (::renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE) == 0)
             return true;

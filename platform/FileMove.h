@@ -15,6 +15,7 @@ enum class Way {
     Auto,
     LinkUnlink,  // as on a file system that refuses a rename without replacing
     Copy,        // as across file systems
+    CopyNamed,   // as across into a file system without unnamed temporary files
 };
 
 // The same move on the paths' bytes as the system has them, so that a name that is

@@ -113,11 +113,13 @@ void TestFileMove::move_data() {
     QTest::newRow("link road, target exists") << Place::SameFolder << W::LinkUnlink << Setup::TargetExists << "File exists";
     QTest::newRow("copy road, same file system") << Place::SameFolder << W::Copy << Setup::Plain << "";
     QTest::newRow("across to /dev/shm") << Place::AcrossShm << W::Auto << Setup::Plain << "";
+    QTest::newRow("across with a hidden temporary name") << Place::AcrossShm << W::CopyNamed << Setup::Plain << "";
     QTest::newRow("back from /dev/shm") << Place::BackFromShm << W::Auto << Setup::Plain << "";
     QTest::newRow("across, target exists") << Place::AcrossShm << W::Auto << Setup::TargetExists << "File exists";
     QTest::newRow("across, source missing") << Place::AcrossShm << W::Auto << Setup::SourceMissing << "No such file";
     QTest::newRow("same folder, source missing") << Place::SameFolder << W::Auto << Setup::SourceMissing << "No such file";
     QTest::newRow("disk full during the copy") << Place::TinyTmpfs << W::Auto << Setup::Plain << "No space left";
+    QTest::newRow("disk full, hidden temporary name") << Place::TinyTmpfs << W::CopyNamed << Setup::Plain << "No space left";
     QTest::newRow("target folder read-only mount") << Place::ReadOnlyMount << W::Auto << Setup::Plain << "Read-only file system";
     QTest::newRow("target folder immutable") << Place::ImmutableTarget << W::Auto << Setup::Plain << "Operation not permitted";
     QTest::newRow("source cannot be removed after the copy") << Place::ImmutableSource << W::Auto << Setup::Plain << "cannot remove the source";
