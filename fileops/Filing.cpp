@@ -1,6 +1,114 @@
 // Filing the current document into a book folder.
+#include "app/Forms.h"
 #include "app/UnitTomesifter.h"
+#include "fileops/BookFileName.h"
+#include "fileops/SideFiles.h"
+#include "fileops/UnitChangeNameFile.h"
+#include "newbook/BookName.h"
+#include "newbook/UnitNewBook.h"
+#include "platform/FileMove.h"
+#include "platform/Ui.h"
 
-void TFormTomesifter::FileIntoBookFolder() {}
-void TFormTomesifter::OpenNewBookWith(const QString &) {}
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+
+namespace {
+// The longest full path a filed document may get.
+constexpr int kMaxTargetPath = 240;
+}  // namespace
+
+void TFormTomesifter::FileIntoBookFolder() {
+    CommandScope scope(this);
+    if (!scope.entered() || !FormNewBook)
+        return;
+    // 1-2. The current document.
+    const int i = LBFiles->currentRow();
+    if (LBFiles->count() == 0 || i < 0)
+        return;
+    const QString entry = LBFiles->item(i)->text();
+    const QString fullPath = EditDir->text() + entry;
+    const QString fileName = LastPathPart(entry);
+    const bool findRazd = CheckBoxFindRazdInNameFile->isChecked();
+
+    // 3. The dialog's inputs; the name field is left as it is.
+    TFormNewBook *nb = FormNewBook;
+    nb->Porog = SpinEditPorog->value() / double(SpinEditPorog->maximum());
+    nb->FullNameFile = fullPath;
+    nb->SubDirFile = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
+    nb->NameFileInBook = NameAfterSeparator(fileName, findRazd, EditRazdel->text());
+    nb->ResultOk = 0;
+    nb->AskNameFile = false;
+    nb->FindRazd = findRazd;
+    nb->Razdel = EditRazdel->text();
+    nb->SpeedHeight = height();
+    nb->FileBookmarks = EditBookmarks->text();
+    if (nb->LBDirBibl->count() == 0)
+        for (int r = 0; r < ListBoxBazDir->count(); ++r)
+            nb->LBDirBibl->addItem(ListBoxBazDir->item(r)->text());
+
+    // 4-5. The user's decision.
+    nb->exec();
+    const QString root = nb->SelectedRoot();
+    if (nb->ResultOk != 1 || root.isNull() || TrimLow(nb->EditPoiskQ->text()).isEmpty())
+        return;
+
+    // 6-7. The book folder; a name that would leave the root folder is refused like
+    // one that cannot be made.
+    bool insideRoot = false;
+    const QString folder = BookFolderPath(root, nb->EditPoiskQ->text(), &insideRoot);
+    if (!insideRoot || !(QFileInfo(folder).isDir() || QDir().mkpath(folder))) {
+        Ui::ShowMessage(QStringLiteral("Невозможно создать каталог - ") + folder, this);
+        return;
+    }
+
+    // 8-9. The file name there, corrected by the user when asked for or too long.
+    QString target = TargetFileName(fileName, findRazd, EditRazdel->text());
+    auto targetPath = [&] { return folder + QLatin1Char('/') + target; };
+    if (targetPath().size() > kMaxTargetPath || nb->AskNameFile) {
+        FormChangeNameFile->LabelPath->setText(folder);
+        FormChangeNameFile->EditNameFile->setText(target);
+        FormChangeNameFile->EditNameFileChange();  // the counter follows a new path too
+        if (FormChangeNameFile->exec() == QDialog::Accepted)
+            target = FormChangeNameFile->EditNameFile->text();
+    }
+
+    // 10. Only now, every decision made, the viewer lets go of the document.
+    ReleaseDocument();
+
+    // 11. Too long even after the correction dialog.
+    if (targetPath().size() > kMaxTargetPath) {
+        Ui::ShowMessage(QStringLiteral("Ошибка! длина полного имени файла >255 ") + targetPath(), this);
+        return;
+    }
+
+    // 12. The move, never over an existing file. A typed name that is no plain file
+    // name ("../x", "a/b") would put the document outside the book folder: refused as
+    // a failed move.
+    if (!IsPlainFileName(target) || !MoveFileNoReplace(fullPath, targetPath())) {
+        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + target, this);
+    } else {
+        if (!RemoveSideFiles(fullPath))
+            Ui::Beep();
+        delete LBFiles->takeItem(i);
+        const int next = qMin(i, LBFiles->count() - 1);
+        LBFiles->setCurrentRow(next);
+        ShowCurrentDocument();
+        if (PanelFiles->isVisible())
+            LBFiles->setFocus();
+    }
+    // 13. The name is used up, whether the move succeeded or not.
+    nb->EditPoiskQ->clear();
+}
+
+void TFormTomesifter::OpenNewBookWith(const QString &text) {
+    if (FormNewBook)
+        FormNewBook->EditPoiskQ->setText(CleanBookName(text));
+    FileIntoBookFolder();
+}
+
 void TFormTomesifter::SpeedButtonNewDocClick() { FileIntoBookFolder(); }

@@ -1,5 +1,67 @@
 #include "newbook/UnitHelpNewBook.h"
 
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QStringList TFormHelpNewBook::HelpLines() {
+    return {
+        QStringLiteral(" Выберети корневую папку."),
+        QStringLiteral(" Напечатайте название книги."),
+        QStringLiteral(""),
+        QStringLiteral(" Enter- создать книгу."),
+        QStringLiteral(" Esc- выход."),
+        QStringLiteral(" Shift+Enter- создать книгу  и вызать диалог смены имени файла"),
+        QStringLiteral(""),
+        QStringLiteral(" F9 - вставить текст  из буфера с удалением"),
+        QStringLiteral("(перевода строки) в поле ввода названия книги."),
+        QStringLiteral(""),
+        QStringLiteral(" Shift-F9 -добавить текст  из буфера к значению поля "),
+        QStringLiteral("ввода \"названия книги\"."),
+        QStringLiteral(""),
+        QStringLiteral(" F8 - перенести фокус ввода в поле ввода названия книги."),
+        QStringLiteral("Двойной щелчек в поле названий книг- перенос уже "),
+        QStringLiteral("существующего названия книги в поле ввода названия книги."),
+        QStringLiteral(""),
+        QStringLiteral(" F1 до F7 быстрый выбор корневых папок библиотеки куда будет"),
+        QStringLiteral("помещена новая книга."),
+        QStringLiteral(""),
+        QStringLiteral(" Кнопка \"поиск\"- поиск среди названий книг."),
+        QStringLiteral(" Строка поиска должна  состоять из фрагментов слов."),
+        QStringLiteral(" Каждый фрагмент имеет префикс:"),
+        QStringLiteral("  \"+\" -исходная строка str должна  обязательно содержать этот фрагмент"),
+        QStringLiteral("  \"-\" -исходная строка str НЕ должна  содержать этот фрагмент"),
+        QStringLiteral("  \"~\" или \"/\" исходная строка str может  содержать этот фрагмент"),
+        QStringLiteral("  строка поиска пример:   +процессор -кухонны ~интел ~амд"),
+        QStringLiteral(""),
+        QStringLiteral(" Кнопка \"не четкий поиск\"- Не четкий поиск среди названий книг."),
+        QStringLiteral("Это значит, что будут найдены названия книг отличающиеся от"),
+        QStringLiteral("заданного на наименьшую \"величину\"."),
+        QStringLiteral(""),
+    };
+}
+
 TFormHelpNewBook::TFormHelpNewBook(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormHelpNewBook"));
     setWindowTitle(QStringLiteral("Помощь -Help-"));
+    // Only a close box in the title bar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    auto *v = new QVBoxLayout(this);
+    GroupBox1 = new QGroupBox(QStringLiteral("Help"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *g = new QVBoxLayout(GroupBox1);
+    MemoHelp = new QPlainTextEdit(GroupBox1);
+    MemoHelp->setObjectName(QStringLiteral("MemoHelp"));
+    MemoHelp->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoHelp->setPlainText(HelpLines().join(QLatin1Char('\n')));
+    g->addWidget(MemoHelp);
+    v->addWidget(GroupBox1, 1);
+    ButtonExit = new QPushButton(QStringLiteral("Выход -Exit-"), this);
+    ButtonExit->setObjectName(QStringLiteral("ButtonExit"));
+    ButtonExit->setAutoDefault(false);
+    v->addWidget(ButtonExit);
+    connect(ButtonExit, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    resize(426, 303);
 }

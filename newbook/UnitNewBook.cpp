@@ -1,5 +1,533 @@
 #include "newbook/UnitNewBook.h"
 
+#include "app/Forms.h"
+#include "newbook/BookName.h"
+#include "newbook/Bookmarks.h"
+#include "newbook/ListKeys.h"
+#include "newbook/UnitHelpNewBook.h"
+#include "newbook/UnitSpeedDir.h"
+#include "platform/Ui.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton *button(const QString &caption, const char *name, QWidget *parent) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Two arrows pointing apart, the picture of the quick root-folder button.
+QPixmap arrowsApart() {
+    QPixmap pm(15, 40);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::black);
+    p.setPen(Qt::NoPen);
+    QPainterPath up;
+    up.moveTo(7.5, 0);
+    up.lineTo(15, 9);
+    up.lineTo(0, 9);
+    up.closeSubpath();
+    QPainterPath down;
+    down.moveTo(7.5, 40);
+    down.lineTo(15, 31);
+    down.lineTo(0, 31);
+    down.closeSubpath();
+    p.drawPath(up);
+    p.drawPath(down);
+    p.fillRect(QRectF(6, 9, 3, 22), Qt::black);
+    return pm;
+}
+}  // namespace
+
 TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormNewBook"));
     setWindowTitle(QStringLiteral("Создание новой книги"));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    setFont(f);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(3);
+
+    auto *rootRow = new QHBoxLayout;
+    SpeedButtonDir = new QToolButton(this);
+    SpeedButtonDir->setObjectName(QStringLiteral("SpeedButtonDir"));
+    SpeedButtonDir->setFixedSize(23, 89);
+    SpeedButtonDir->setIcon(QIcon(arrowsApart()));
+    SpeedButtonDir->setIconSize(QSize(15, 40));
+    SpeedButtonDir->setAutoRaise(true);
+    rootRow->addWidget(SpeedButtonDir);
+    GBSpeedForm = new QGroupBox(QStringLiteral("Корневые папки"), this);
+    GBSpeedForm->setObjectName(QStringLiteral("GBSpeedForm"));
+    auto *gbRoots = new QVBoxLayout(GBSpeedForm);
+    gbRoots->setContentsMargins(2, 2, 2, 2);
+    LBDirBibl = new QListWidget(GBSpeedForm);
+    LBDirBibl->setObjectName(QStringLiteral("LBDirBibl"));
+    gbRoots->addWidget(LBDirBibl);
+    GBSpeedForm->setFixedHeight(89);
+    rootRow->addWidget(GBSpeedForm, 1);
+    outer->addLayout(rootRow);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Имя книги"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *gbName = new QVBoxLayout(GroupBox2);
+    gbName->setContentsMargins(2, 2, 2, 2);
+    EditPoiskQ = new QLineEdit(GroupBox2);
+    EditPoiskQ->setObjectName(QStringLiteral("EditPoiskQ"));
+    QFont bold(QStringLiteral("Tahoma"));
+    bold.setPointSize(10);
+    bold.setBold(true);
+    EditPoiskQ->setFont(bold);
+    gbName->addWidget(EditPoiskQ);
+    outer->addWidget(GroupBox2);
+
+    auto *middle = new QHBoxLayout;
+    GroupBox3 = new QGroupBox(QStringLiteral("Содержимое текущей корневой папки"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto *gbBooks = new QHBoxLayout(GroupBox3);
+    gbBooks->setContentsMargins(2, 2, 2, 2);
+    LBDirBook = new QListWidget(GroupBox3);
+    LBDirBook->setObjectName(QStringLiteral("LBDirBook"));
+    LBDirBook->setUniformItemSizes(true);
+    LBFileInDirBook = new QListWidget(GroupBox3);
+    LBFileInDirBook->setObjectName(QStringLiteral("LBFileInDirBook"));
+    LBFileInDirBook->setFixedWidth(207);
+    LBFileInDirBook->setUniformItemSizes(true);
+    gbBooks->addWidget(LBDirBook, 1);
+    gbBooks->addWidget(LBFileInDirBook);
+    middle->addWidget(GroupBox3, 1);
+
+    auto *buttons = new QGridLayout;
+    buttons->setSpacing(2);
+    ButtonFromClip = button(QStringLiteral("Из &буфера"), "ButtonFromClip", this);
+    ButtonFromDir = button(QStringLiteral("Имя П&апки"), "ButtonFromDir", this);
+    ButtonPreobr = button(QStringLiteral("Пр&еоб."), "ButtonPreobr", this);
+    ButtonFromName = button(QStringLiteral("Имя &файла"), "ButtonFromName", this);
+    ButtonFuzzyCStr = button(QStringLiteral("Не &чет.поиск"), "ButtonFuzzyCStr", this);
+    ButtonOldName = button(QStringLiteral("&предыд."), "ButtonOldName", this);
+    ButtonSearching = button(QStringLiteral("Пои&ск"), "ButtonSearching", this);
+    ButtonAddNewBookmarks = button(QStringLiteral("Доб.за&клад."), "ButtonAddNewBookmarks", this);
+    ButtonAddNewBookmarks->setToolTip(QStringLiteral("Добавить закладку"));
+    buttons->addWidget(ButtonFromClip, 0, 0);
+    buttons->addWidget(ButtonFromDir, 0, 1);
+    buttons->addWidget(ButtonPreobr, 1, 0);
+    buttons->addWidget(ButtonFromName, 1, 1);
+    buttons->addWidget(ButtonFuzzyCStr, 2, 0);
+    buttons->addWidget(ButtonOldName, 2, 1);
+    buttons->addWidget(ButtonSearching, 3, 0);
+    buttons->addWidget(ButtonAddNewBookmarks, 3, 1);
+    CBFiltrOnPoisk = new QCheckBox(QStringLiteral("не показывать не подходящие"), this);
+    CBFiltrOnPoisk->setObjectName(QStringLiteral("CBFiltrOnPoisk"));
+    CBFiltrOnPoisk->setChecked(true);
+    buttons->addWidget(CBFiltrOnPoisk, 4, 0, 1, 2);
+    CheckBoxProzrach = new QCheckBox(QStringLiteral("Прозрач."), this);
+    CheckBoxProzrach->setObjectName(QStringLiteral("CheckBoxProzrach"));
+    CheckBoxProzrach->setToolTip(QStringLiteral("делает окно полу-прозрачным"));
+    buttons->addWidget(CheckBoxProzrach, 5, 0);
+    TrackBarProzrach = new QSlider(Qt::Horizontal, this);
+    TrackBarProzrach->setObjectName(QStringLiteral("TrackBarProzrach"));
+    TrackBarProzrach->setRange(130, 255);
+    TrackBarProzrach->setValue(255);
+    TrackBarProzrach->setTickInterval(3);
+    TrackBarProzrach->setTickPosition(QSlider::TicksBelow);
+    TrackBarProzrach->setToolTip(QStringLiteral("Выбирайте степень прозрачность от 130 до 255 у.е."));
+    buttons->addWidget(TrackBarProzrach, 5, 1);
+    ButtonHelp = button(QStringLiteral("П&омощь"), "ButtonHelp", this);
+    buttons->addWidget(ButtonHelp, 6, 0, 1, 2);
+    buttons->setRowStretch(7, 1);
+    middle->addLayout(buttons);
+    outer->addLayout(middle, 1);
+
+    auto *bottom = new QHBoxLayout;
+    ButtonOk = button(QStringLiteral("Со&здать книгу-папку и перенести файлы"), "ButtonOk", this);
+    ButtonOkAndCNameFile = button(QStringLiteral("Создать книгу+изм.им.файла"), "ButtonOkAndCNameFile", this);
+    ButtonExit = button(QStringLiteral("В&ыход"), "ButtonExit", this);
+    bottom->addWidget(ButtonOk, 2);
+    bottom->addWidget(ButtonOkAndCNameFile, 1);
+    bottom->addWidget(ButtonExit, 1);
+    outer->addLayout(bottom);
+
+    resize(740, 306);
+    move(0, 0);
+
+    auto click = [this](QAbstractButton *b, void (TFormNewBook::*h)()) {
+        connect(b, &QAbstractButton::clicked, this, [this, h] { (this->*h)(); });
+    };
+    click(SpeedButtonDir, &TFormNewBook::SpeedButtonDirClick);
+    click(ButtonFromClip, &TFormNewBook::ButtonFromClipClick);
+    click(ButtonFromDir, &TFormNewBook::ButtonFromDirClick);
+    click(ButtonPreobr, &TFormNewBook::ButtonPreobrClick);
+    click(ButtonFromName, &TFormNewBook::ButtonFromNameClick);
+    click(ButtonFuzzyCStr, &TFormNewBook::ButtonFuzzyCStrClick);
+    click(ButtonOldName, &TFormNewBook::ButtonOldNameClick);
+    click(ButtonSearching, &TFormNewBook::ButtonSearchingClick);
+    click(ButtonAddNewBookmarks, &TFormNewBook::ButtonAddNewBookmarksClick);
+    click(CheckBoxProzrach, &TFormNewBook::CheckBoxProzrachClick);
+    click(ButtonHelp, &TFormNewBook::ButtonHelpClick);
+    click(ButtonOk, &TFormNewBook::ButtonOkClick);
+    click(ButtonOkAndCNameFile, &TFormNewBook::ButtonOkAndCNameFileClick);
+    click(ButtonExit, &TFormNewBook::ButtonExitClick);
+    connect(TrackBarProzrach, &QSlider::valueChanged, this, [this] { TrackBarProzrachChange(); });
+    connect(EditPoiskQ, &QLineEdit::textChanged, this, [this] { EditPoiskQChange(); });
+    connect(LBDirBibl, &QListWidget::itemClicked, this, [this] { LBDirBiblClick(); });
+    connect(LBDirBook, &QListWidget::itemClicked, this, [this] { LBDirBookClick(); });
+    connect(LBDirBook, &QListWidget::itemDoubleClicked, this, [this] { LBDirBookDblClick(); });
+    connect(LBFileInDirBook, &QListWidget::itemDoubleClicked, this,
+            [this] { LBFileInDirBookDblClick(); });
+
+    // The form sees every key before the focused control does.
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+TFormNewBook::~TFormNewBook() = default;
+
+int TFormNewBook::SelectedRootIndex() const { return SelectedRow(LBDirBibl); }
+
+QString TFormNewBook::SelectedRoot() const {
+    const int i = SelectedRootIndex();
+    return i < 0 ? QString() : LBDirBibl->item(i)->text();
+}
+
+// ----- root folders and the book and file lists -----
+
+void TFormNewBook::SelectRootFolder(int index) {
+    if (index < 0 || index >= LBDirBibl->count())
+        return;
+    LBDirBibl->setCurrentRow(index);
+    LBDirBiblClick();
+    EditPoiskQ->setFocus();
+}
+
+void TFormNewBook::LBDirBiblClick() {
+    const int i = SelectedRootIndex();
+    if (i < 0)
+        return;
+    QStringList roots;
+    roots.reserve(LBDirBibl->count());
+    for (int r = 0; r < LBDirBibl->count(); ++r)
+        roots.append(LBDirBibl->item(r)->text());
+    BookTitles.Gather(roots, i);
+    fillBookList(BookTitles.Entries(), false);
+    m_bookListIsBuffer = true;
+}
+
+void TFormNewBook::fillBookList(const QStringList &lines, bool fuzzyLines) {
+    LBDirBook->setUpdatesEnabled(false);
+    LBDirBook->clear();
+    LBDirBook->addItems(lines);
+    LBDirBook->setUpdatesEnabled(true);
+    m_bookListFuzzy = fuzzyLines;
+    m_bookListIsBuffer = false;
+}
+
+QString TFormNewBook::bookFolderOfSelection() const {
+    const QString root = SelectedRoot();
+    const int row = SelectedRow(LBDirBook);
+    if (root.isNull() || row < 0)
+        return QString();
+    const QString line = LBDirBook->item(row)->text();
+    const QString entry = m_bookListFuzzy ? EntryOfFuzzyLine(line) : line;
+    // After "ALL" an entry is the book folder's own path.
+    return IsAllEntry(root) ? entry : root + QLatin1Char('/') + entry;
+}
+
+void TFormNewBook::LBDirBookClick() {
+    const QString folder = bookFolderOfSelection();
+    if (folder.isNull())
+        return;
+    LBDirBook->setToolTip(LBDirBook->item(SelectedRow(LBDirBook))->text());
+    LBFileInDirBook->clear();
+    QStringList files = ListBookFiles(folder);
+    SortIgnoringCase(files);
+    LBFileInDirBook->addItems(files);
+}
+
+void TFormNewBook::LBDirBookDblClick() {
+    const int row = SelectedRow(LBDirBook);
+    if (SelectedRootIndex() < 0 || row < 0)
+        return;
+    const QString line = LBDirBook->item(row)->text();
+    EditPoiskQ->setText(m_bookListFuzzy ? EntryOfFuzzyLine(line) : line);
+}
+
+void TFormNewBook::LBFileInDirBookDblClick() {
+    const QString folder = bookFolderOfSelection();
+    const int row = SelectedRow(LBFileInDirBook);
+    if (folder.isNull() || row < 0)
+        return;
+    Ui::OpenWithUserApplication(folder + QLatin1Char('/') + LBFileInDirBook->item(row)->text());
+}
+
+void TFormNewBook::SpeedButtonDirClick() {
+    if (!FormSpeedDir)
+        return;
+    FormSpeedDir->setGeometry(x() + 50, 0, width() - 55, SpeedHeight);
+    FormSpeedDir->SelIndex = -1;
+    FormSpeedDir->LBDir->clear();
+    for (int r = 0; r < LBDirBibl->count(); ++r)
+        FormSpeedDir->LBDir->addItem(LBDirBibl->item(r)->text());
+    FormSpeedDir->exec();
+    if (FormSpeedDir->SelIndex >= 0)
+        SelectRootFolder(FormSpeedDir->SelIndex);
+}
+
+void TFormNewBook::ButtonHelpClick() {
+    if (FormHelpNewBook)
+        FormHelpNewBook->exec();
+}
+
+void TFormNewBook::CheckBoxProzrachClick() {
+    setWindowOpacity(CheckBoxProzrach->isChecked() ? m_opacity : 1.0);
+}
+
+void TFormNewBook::TrackBarProzrachChange() {
+    m_opacity = TrackBarProzrach->value() / 255.0;
+    if (CheckBoxProzrach->isChecked())
+        setWindowOpacity(m_opacity);
+}
+
+// ----- the name -----
+
+void TFormNewBook::ButtonFromClipClick() {
+    EditPoiskQ->setText(NameFromClipboardText(QGuiApplication::clipboard()->text()));
+    EditPoiskQ->setFocus();
+}
+
+void TFormNewBook::ButtonFromDirClick() {
+    EditPoiskQ->setText(NameFromFolderStep(EditPoiskQ->text(), SubDirFile));
+}
+
+void TFormNewBook::ButtonPreobrClick() { EditPoiskQ->setText(ReworkName(EditPoiskQ->text())); }
+
+void TFormNewBook::ButtonFromNameClick() {
+    EditPoiskQ->setText(NameFromFileName(FullNameFile, FindRazd, Razdel));
+}
+
+void TFormNewBook::ButtonOldNameClick() { EditPoiskQ->setText(OldName); }
+
+void TFormNewBook::EditPoiskQDblClick() { ButtonOldNameClick(); }
+
+void TFormNewBook::EditPoiskQChange() {
+    LBFileInDirBook->clear();
+    LBDirBook->setToolTip(QString());
+    FilterBookList();
+    ShowNameLengths();
+}
+
+void TFormNewBook::EditPoiskQKeyUp() { ShowNameLengths(); }
+
+void TFormNewBook::FilterBookList() {
+    const QString name = EditPoiskQ->text();
+    if (CBFiltrOnPoisk->isChecked()) {
+        const QStringList matching = BookTitles.StartingWith(name);
+        const bool whole = matching.size() == BookTitles.Count();
+        fillBookList(matching, false);
+        m_bookListIsBuffer = whole;
+        return;
+    }
+    const int first = BookTitles.FirstStartingWith(name);
+    int row = -1;
+    if (first >= 0) {
+        if (m_bookListIsBuffer) {
+            row = first;
+        } else {
+            // A narrowed list or search results: the same entry, wherever it is now.
+            const QString &entry = BookTitles.Entries()[first];
+            for (int r = 0; r < LBDirBook->count() && row < 0; ++r)
+                if (LBDirBook->item(r)->text() == entry)
+                    row = r;
+        }
+    }
+    LBDirBook->setCurrentRow(row);
+    if (row < 0)
+        LBDirBook->clearSelection();
+}
+
+void TFormNewBook::ShowNameLengths() {
+    setWindowTitle(NameLengthsCaption(SelectedRoot(), EditPoiskQ->text(), NameFileInBook));
+}
+
+void TFormNewBook::ButtonOkClick() {
+    const QString root = SelectedRoot();
+    if (root.isNull()) {
+        Ui::ShowMessage(QStringLiteral("Ошибка! Выбери каталог, куда переносить файл!not Dir  !"), this);
+        return;
+    }
+    if (IsAllEntry(root)) {
+        Ui::ShowMessage(QStringLiteral("Ошибка! Выбери каталок куда переносить файл! Dir not = ALL !"), this);
+        return;
+    }
+    OldName = EditPoiskQ->text();
+    ResultOk = 1;
+    done(QDialog::Accepted);
+}
+
+void TFormNewBook::ButtonOkAndCNameFileClick() {
+    AskNameFile = true;
+    ButtonOkClick();
+}
+
+void TFormNewBook::ButtonExitClick() {
+    ResultOk = 0;
+    done(QDialog::Rejected);
+}
+
+// ----- title searches -----
+
+QStringList TFormNewBook::runSearch(const std::function<QStringList(const TitleProgress &)> &search) {
+    const QString caption = windowTitle();
+    LBFileInDirBook->clear();
+    LBDirBook->clear();
+    // The caption follows every title; painting it is limited to a few times a second,
+    // so that a search over a hundred thousand titles is not slowed by it.
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    const QString prefix = caption + QLatin1Char(' ');
+    const QStringList lines = search([&](int i, int n) {
+        setWindowTitle(prefix + QString::number(i) + QLatin1Char(' ') + QString::number(n));
+        if (sincePaint.elapsed() >= 150) {
+            repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint.restart();
+        }
+    });
+    setWindowTitle(caption);
+    return lines;
+}
+
+void TFormNewBook::ButtonSearchingClick() {
+    const QString name = EditPoiskQ->text();
+    fillBookList(runSearch([&](const TitleProgress &p) { return ExactTitleSearch(BookTitles, name, p); }),
+                 false);
+}
+
+void TFormNewBook::ButtonFuzzyCStrClick() {
+    const QString name = EditPoiskQ->text();
+    fillBookList(runSearch([&](const TitleProgress &p) {
+                     return FuzzyTitleSearch(BookTitles, name, Porog, p);
+                 }),
+                 true);
+}
+
+// ----- bookmarks -----
+
+void TFormNewBook::ButtonAddNewBookmarksClick() {
+    QString error;
+    switch (AddBookmark(FullNameFile, FileBookmarks, TrimLow(EditPoiskQ->text()), &error)) {
+    case BookmarkResult::Added:
+        Ui::Beep();
+        break;
+    case BookmarkResult::Skipped:
+        break;
+    case BookmarkResult::Failed:
+        Ui::ShowError(error, this);
+        break;
+    }
+}
+
+// ----- window events and keys -----
+
+bool TFormNewBook::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const bool shift = modifiers & Qt::ShiftModifier;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (shift)
+            AskNameFile = true;
+        ButtonOkClick();
+        return true;
+    case Qt::Key_Escape:
+        ButtonExitClick();
+        return true;
+    case Qt::Key_F1: case Qt::Key_F2: case Qt::Key_F3: case Qt::Key_F4:
+    case Qt::Key_F5: case Qt::Key_F6: case Qt::Key_F7:
+        SelectRootFolder(key - Qt::Key_F1);
+        return false;
+    case Qt::Key_F8:
+        EditPoiskQ->setFocus();
+        return false;
+    case Qt::Key_F9: {
+        const QString clip = CleanBookName(QGuiApplication::clipboard()->text());
+        EditPoiskQ->setText(shift ? EditPoiskQ->text() + QLatin1Char(' ') + clip : clip);
+        EditPoiskQ->setFocus();
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TFormNewBook::eventFilter(QObject *watched, QEvent *event) {
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Handled once, where the key arrives first: the focused control (or the form
+        // when none of its controls has the focus), not again as it travels to parents.
+        QWidget *focus = QApplication::focusWidget();
+        const bool first = w == focus || (w == this && !(focus && isAncestorOf(focus)));
+        if (!first)
+            break;
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (FormKeyDown(ke->key(), ke->modifiers()))
+            return true;
+        // A keyboard move in the root list chooses that root; in the book list it lists
+        // the book's files, as a click does.
+        if (w == LBDirBibl || w == LBDirBook) {
+            auto *list = static_cast<QListWidget *>(w);
+            if (LetListMove(list, ke)) {
+                if (list == LBDirBibl)
+                    LBDirBiblClick();
+                else
+                    LBDirBookClick();
+            }
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+        if (w == EditPoiskQ)
+            EditPoiskQKeyUp();
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (w == EditPoiskQ)
+            EditPoiskQDblClick();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFormNewBook::event(QEvent *e) {
+    if (e->type() == QEvent::WindowActivate)
+        EditPoiskQ->setText(EditPoiskQ->text().replace(QStringLiteral("blank_name"), QStringLiteral(" ")));
+    return QDialog::event(e);
+}
+
+void TFormNewBook::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    EditPoiskQ->setFocus();
 }

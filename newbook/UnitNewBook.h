@@ -1,8 +1,102 @@
 #pragma once
+#include "newbook/BookTitles.h"
+
 #include <QDialog>
 
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSlider;
+class QToolButton;
+
+// The New-book dialog: the user picks a root folder and composes the book folder's
+// name. It moves nothing itself; FileIntoBookFolder fills its inputs, shows it and acts
+// on the outcome (ResultOk, AskNameFile, the selected root, the name text).
 class TFormNewBook : public QDialog {
     Q_OBJECT
 public:
     explicit TFormNewBook(QWidget *parent = nullptr);
+    ~TFormNewBook() override;
+
+    QToolButton *SpeedButtonDir;
+    QGroupBox *GBSpeedForm;
+    QListWidget *LBDirBibl;
+    QGroupBox *GroupBox2;
+    QLineEdit *EditPoiskQ;
+    QGroupBox *GroupBox3;
+    QListWidget *LBDirBook;
+    QListWidget *LBFileInDirBook;
+    QPushButton *ButtonFromClip, *ButtonFromDir, *ButtonPreobr, *ButtonFromName,
+        *ButtonFuzzyCStr, *ButtonOldName, *ButtonSearching, *ButtonAddNewBookmarks;
+    QCheckBox *CBFiltrOnPoisk;
+    QCheckBox *CheckBoxProzrach;
+    QSlider *TrackBarProzrach;
+    QPushButton *ButtonHelp, *ButtonOk, *ButtonOkAndCNameFile, *ButtonExit;
+
+    // --- fields, in order ---
+    TitleBuffer BookTitles;
+    QString FullNameFile;    // input: the document's full path
+    QString NameFileInBook;  // input: the name it will have in the book folder
+    QString SubDirFile;      // input: the folder part of its list entry ("/", "/A/B/")
+    int ResultOk = 0;        // outcome: 1 when confirmed
+    bool AskNameFile = false;  // outcome: the correction dialog was asked for
+    QString OldName;         // the name confirmed last in this run
+    bool FindRazd = true;    // input: the separator rule is on
+    QString Razdel;          // input: the separator
+    int SpeedHeight = 0;     // input: the main window's client height
+    double Porog = 0.1;      // input: the fuzzy-search threshold, 0..1
+    QString FileBookmarks;   // input: the bookmarks file
+
+    // The index of the selected root entry, -1 for none.
+    int SelectedRootIndex() const;
+    // The selected root entry; a null text when none is selected.
+    QString SelectedRoot() const;
+
+    void SelectRootFolder(int index);
+    void LBDirBiblClick();
+    void LBDirBookClick();
+    void LBDirBookDblClick();
+    void LBFileInDirBookDblClick();
+    void SpeedButtonDirClick();
+    void ButtonHelpClick();
+    void CheckBoxProzrachClick();
+    void TrackBarProzrachChange();
+
+    void ButtonFromClipClick();
+    void ButtonFromDirClick();
+    void ButtonPreobrClick();
+    void ButtonFromNameClick();
+    void ButtonOldNameClick();
+    void EditPoiskQDblClick();
+    void EditPoiskQChange();
+    void EditPoiskQKeyUp();
+    void ButtonOkClick();
+    void ButtonOkAndCNameFileClick();
+    void ButtonExitClick();
+    void FilterBookList();
+    void ShowNameLengths();
+
+    void ButtonSearchingClick();
+    void ButtonFuzzyCStrClick();
+    void ButtonAddNewBookmarksClick();
+
+    // The form's own key handling, before the focused control; true when the key is
+    // the form's alone (Enter, Esc), so the control does not act on it a second time.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void fillBookList(const QStringList &lines, bool fuzzyLines);
+    // The folder that a book-list line names, or a null text (no root or no line).
+    QString bookFolderOfSelection() const;
+    QStringList runSearch(const std::function<QStringList(const TitleProgress &)> &search);
+    bool m_bookListIsBuffer = false;  // the book list shows the whole buffer
+    bool m_bookListFuzzy = false;     // the book list holds fuzzy result lines
+    double m_opacity = 1.0;
 };

@@ -1,0 +1,439 @@
+// The New-book dialog: keys, root folders, name buttons, type-ahead, caption, confirm,
+// searches, bookmarks and its two helper windows.
+#include "newbook/UnitHelpNewBook.h"
+#include "newbook/UnitNewBook.h"
+#include "newbook/UnitSpeedDir.h"
+#include "platform/Cp1251.h"
+#include "../common/MainWindowFixture.h"
+#include "../common/TestDir.h"
+#include "WhenShown.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QToolButton>
+#include <QTest>
+
+class TestNewBookDialog : public QObject {
+    Q_OBJECT
+    TestDir *m_dir = nullptr;
+    MainWindowFixture *m_f = nullptr;
+    TFormNewBook *nb() const { return FormNewBook; }
+    // Shows the dialog without a modal loop, active, so keys reach it as a user's would.
+    void showActive() {
+        nb()->show();
+        nb()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(nb()));
+    }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : nb();
+        QTest::keyClick(target, Qt::Key(k), m);
+    }
+    void setRoots(const QStringList &roots) {
+        nb()->LBDirBibl->clear();
+        nb()->LBDirBibl->addItems(roots);
+    }
+    QStringList books() const {
+        QStringList out;
+        for (int i = 0; i < nb()->LBDirBook->count(); ++i)
+            out << nb()->LBDirBook->item(i)->text();
+        return out;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_dir = new TestDir;
+        m_dir->dir("prog");
+        m_f = new MainWindowFixture((*m_dir)("prog"));
+    }
+    void cleanup() {
+        delete m_f;
+        delete m_dir;
+    }
+
+    void captionsAndHelpLines();
+    void functionKeysWithShortRootLists_data();
+    void functionKeysWithShortRootLists();
+    void quickRootWindow();
+    void booksOfRootAndAll();
+    void allEntryListsFilesOfTheNamedFolder();
+    void nameButtons();
+    void clipboardKeys();
+    void typeAhead_data();
+    void typeAhead();
+    void captionLengths();
+    void confirmChecksRootThenAll();
+    void enterAndEscape();
+    void blankNameOnActivation();
+    void transparency();
+    void searchCaptionAndResults();
+    void fuzzyLineDoubleClickTakesTitle();
+    void bookmarkButton();
+};
+
+void TestNewBookDialog::captionsAndHelpLines() {
+    QCOMPARE(nb()->windowTitle(), QStringLiteral("Создание новой книги"));
+    QCOMPARE(nb()->ButtonOk->text(), QStringLiteral("Со&здать книгу-папку и перенести файлы"));
+    QCOMPARE(nb()->ButtonFuzzyCStr->text(), QStringLiteral("Не &чет.поиск"));
+    QCOMPARE(nb()->ButtonAddNewBookmarks->toolTip(), QStringLiteral("Добавить закладку"));
+    QVERIFY(nb()->CBFiltrOnPoisk->isChecked());
+    QCOMPARE(nb()->TrackBarProzrach->minimum(), 130);
+    QCOMPARE(nb()->TrackBarProzrach->value(), 255);
+    QCOMPARE(FormHelpNewBook->windowTitle(), QStringLiteral("Помощь -Help-"));
+    const QStringList lines = FormHelpNewBook->MemoHelp->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 32);
+    QCOMPARE(lines[5], QStringLiteral(" Shift+Enter- создать книгу  и вызать диалог смены имени файла"));
+    QCOMPARE(lines[10], QStringLiteral(" Shift-F9 -добавить текст  из буфера к значению поля "));
+    QCOMPARE(lines[23], QStringLiteral("  \"+\" -исходная строка str должна  обязательно содержать этот фрагмент"));
+    QCOMPARE(lines[30], QStringLiteral("заданного на наименьшую \"величину\"."));
+    QCOMPARE(lines[31], QString());
+    // The help button opens it modally; its exit button closes it.
+    WhenShown help(FormHelpNewBook, [] { FormHelpNewBook->ButtonExit->click(); });
+    nb()->ButtonHelp->click();
+    QVERIFY(help.appeared());
+    QVERIFY(!FormHelpNewBook->isVisible());
+}
+
+void TestNewBookDialog::functionKeysWithShortRootLists_data() {
+    QTest::addColumn<int>("roots");
+    QTest::addColumn<int>("fkey");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("empty list, F1") << 0 << 1 << -1;
+    QTest::newRow("three roots, F3") << 3 << 3 << 2;
+    QTest::newRow("three roots, F4") << 3 << 4 << -1;
+    QTest::newRow("eight roots, F7") << 8 << 7 << 6;
+}
+
+void TestNewBookDialog::functionKeysWithShortRootLists() {
+    QFETCH(int, roots);
+    QFETCH(int, fkey);
+    QFETCH(int, selected);
+    QStringList list;
+    for (int i = 0; i < roots; ++i)
+        list << m_dir->dir(QStringLiteral("r%1").arg(i));
+    m_dir->dir("r2/Book");
+    setRoots(list);
+    showActive();
+    nb()->LBDirBook->setFocus();
+    key(Qt::Key_F1 + fkey - 1);
+    QCOMPARE(nb()->SelectedRootIndex(), selected);
+    if (selected >= 0)
+        QCOMPARE(QApplication::focusWidget(), nb()->EditPoiskQ);
+    if (selected == 2)
+        QCOMPARE(books(), QStringList({"Book"}));
+    // F8 brings the focus back to the name.
+    nb()->LBDirBibl->setFocus();
+    key(Qt::Key_F8);
+    QCOMPARE(QApplication::focusWidget(), nb()->EditPoiskQ);
+}
+
+void TestNewBookDialog::quickRootWindow() {
+    setRoots({m_dir->dir("a"), m_dir->dir("b")});
+    m_dir->dir("b/Book");
+    nb()->SpeedHeight = 400;
+    // A click on the second entry chooses it.
+    WhenShown pick(FormSpeedDir, [] {
+        QCOMPARE(FormSpeedDir->LBDir->count(), 2);
+        QCOMPARE(FormSpeedDir->height(), 400);
+        QListWidget *l = FormSpeedDir->LBDir;
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+    });
+    nb()->SpeedButtonDir->click();
+    QVERIFY(pick.appeared());
+    QCOMPARE(FormSpeedDir->SelIndex, 1);
+    QCOMPARE(nb()->SelectedRootIndex(), 1);
+    QCOMPARE(books(), QStringList({"Book"}));
+    // Esc leaves the chosen root as it was; so does a keyboard move that is a choice.
+    WhenShown esc(FormSpeedDir, [] { QTest::keyClick(FormSpeedDir->LBDir, Qt::Key_Escape); });
+    nb()->SpeedButtonDir->click();
+    QVERIFY(esc.appeared());
+    QCOMPARE(FormSpeedDir->SelIndex, -1);
+    QCOMPARE(nb()->SelectedRootIndex(), 1);
+    WhenShown down(FormSpeedDir, [] { QTest::keyClick(FormSpeedDir->LBDir, Qt::Key_Down); });
+    nb()->SpeedButtonDir->click();
+    QVERIFY(down.appeared());
+    QCOMPARE(nb()->SelectedRootIndex(), 0);
+    // An empty root list: the window opens empty and closes with nothing chosen.
+    setRoots({});
+    WhenShown empty(FormSpeedDir, [] { QTest::keyClick(FormSpeedDir->LBDir, Qt::Key_Escape); });
+    nb()->SpeedButtonDir->click();
+    QVERIFY(empty.appeared());
+    QCOMPARE(nb()->SelectedRootIndex(), -1);
+}
+
+void TestNewBookDialog::booksOfRootAndAll() {
+    const QString books1 = m_dir->dir(QStringLiteral("Книги"));
+    m_dir->dir(QStringLiteral("Книги/физика"));
+    m_dir->dir(QStringLiteral("Книги/.hidden"));
+    m_dir->file(QStringLiteral("Книги/loose.pdf"));
+    const QString old = m_dir->dir("old");
+    m_dir->dir(QStringLiteral("old/Алгебра"));
+    m_dir->dir("old/Zeta");
+    setRoots({books1, "ALL", old});
+    showActive();
+    key(Qt::Key_F1);
+    QCOMPARE(books(), QStringList({QStringLiteral("физика")}));
+    QCOMPARE(nb()->BookTitles.Entries(), books());
+    key(Qt::Key_F2);
+    QCOMPARE(books(), QStringList({old + "/Zeta", old + QStringLiteral("/Алгебра"),
+                                   books1 + QStringLiteral("/физика")}));
+    // A keyboard move in the root list chooses that root too.
+    nb()->LBDirBibl->setFocus();
+    key(Qt::Key_Down);
+    QCOMPARE(nb()->SelectedRootIndex(), 2);
+    QCOMPARE(books(), QStringList({"Zeta", QStringLiteral("Алгебра")}));
+}
+
+void TestNewBookDialog::allEntryListsFilesOfTheNamedFolder() {
+    const QString r = m_dir->dir("r");
+    m_dir->file("r/Book/b.pdf");
+    m_dir->file("r/Book/A.djvu");
+    m_dir->file("r/Book/.hidden");
+    setRoots({"ALL", r});
+    nb()->SelectRootFolder(0);
+    nb()->LBDirBook->setCurrentRow(0);
+    nb()->LBDirBookClick();
+    QCOMPARE(nb()->LBDirBook->toolTip(), r + "/Book");
+    QCOMPARE(nb()->LBFileInDirBook->count(), 2);
+    QCOMPARE(nb()->LBFileInDirBook->item(0)->text(), QStringLiteral("A.djvu"));
+    nb()->LBFileInDirBook->setCurrentRow(1);
+    nb()->LBFileInDirBookDblClick();
+    QCOMPARE(m_f->ui.opened, QStringList({r + "/Book/b.pdf"}));
+    // A change of the name clears the file list and the hint.
+    nb()->EditPoiskQ->setText("x");
+    QCOMPARE(nb()->LBFileInDirBook->count(), 0);
+    QCOMPARE(nb()->LBDirBook->toolTip(), QString());
+}
+
+void TestNewBookDialog::nameButtons() {
+    nb()->FullNameFile = m_dir->path() + QStringLiteral("docs/Иванов_=Физика.pdf");
+    nb()->FindRazd = true;
+    nb()->Razdel = "_=";
+    nb()->SubDirFile = "/A/B/";
+    nb()->ButtonFromName->click();
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Физика"));
+    nb()->FindRazd = false;
+    nb()->ButtonFromName->click();
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Иванов_=Физика"));
+    nb()->ButtonPreobr->click();
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Иванов =Физика"));
+    nb()->ButtonFromDir->click();  // a name without "/" stays
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Иванов =Физика"));
+    nb()->EditPoiskQ->setText(" ");
+    nb()->ButtonFromDir->click();
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("/A/B/"));
+    nb()->ButtonFromDir->click();
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("A/B"));
+    nb()->OldName = "previous";
+    nb()->ButtonOldName->click();
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("previous"));
+    nb()->EditPoiskQ->clear();
+    QTest::mouseDClick(nb()->EditPoiskQ, Qt::LeftButton);
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("previous"));
+}
+
+void TestNewBookDialog::clipboardKeys() {
+    QClipboard *clip = QGuiApplication::clipboard();
+    clip->setText("a\r\nb");
+    nb()->ButtonFromClip->click();
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("a b"));
+    clip->setText("a\nb");
+    nb()->ButtonFromClip->click();
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("a\nb"));
+    showActive();
+    clip->setText(QStringLiteral("«Война  и мир»"));
+    nb()->LBDirBook->setFocus();
+    key(Qt::Key_F9);
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Война и мир"));
+    QCOMPARE(QApplication::focusWidget(), nb()->EditPoiskQ);
+    clip->setText("том 1!");
+    key(Qt::Key_F9, Qt::ShiftModifier);
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Война и мир том 1"));
+    nb()->EditPoiskQ->clear();
+    key(Qt::Key_F9, Qt::ShiftModifier);
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral(" том 1"));
+}
+
+void TestNewBookDialog::typeAhead_data() {
+    QTest::addColumn<bool>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("shown");  // the book names listed (filter on)
+    QTest::addColumn<QString>("selected");   // the selected book name (filter off)
+    QTest::newRow("on: any letter case") << true << QStringLiteral("вой")
+                                         << QStringList({QStringLiteral("Война"), QStringLiteral("ВОЙНА и мир")}) << "";
+    QTest::newRow("on: leading space") << true << " " << QStringList({" spaced"}) << "";
+    QTest::newRow("on: empty lists all") << true << "" << QStringList({" spaced", QStringLiteral("Война"), QStringLiteral("ВОЙНА и мир"), QStringLiteral("Физика")}) << "";
+    QTest::newRow("off: first match selected") << false << QStringLiteral("войн") << QStringList() << QStringLiteral("Война");
+    QTest::newRow("off: no match, no selection") << false << "zz" << QStringList() << "";
+}
+
+void TestNewBookDialog::typeAhead() {
+    QFETCH(bool, filter);
+    QFETCH(QString, name);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, selected);
+    const QString r = m_dir->dir("r");
+    for (const QString &b : {QStringLiteral("Война"), QStringLiteral("ВОЙНА и мир"), QStringLiteral("Физика"), QStringLiteral(" spaced")})
+        m_dir->dir("r/" + b);
+    setRoots({r});
+    nb()->CBFiltrOnPoisk->setChecked(filter);
+    nb()->SelectRootFolder(0);
+    nb()->EditPoiskQ->setText("q");  // a change to come from
+    nb()->EditPoiskQ->setText(name);
+    if (filter) {
+        QCOMPARE(books(), shown);
+    } else {
+        QCOMPARE(nb()->LBDirBook->count(), 4);
+        const QListWidgetItem *cur = nb()->LBDirBook->currentItem();
+        QCOMPARE(cur && cur->isSelected() ? cur->text() : QString(), selected);
+    }
+}
+
+void TestNewBookDialog::captionLengths() {
+    const QString root = m_dir->dir(QStringLiteral("Книги"));
+    setRoots({root});
+    nb()->NameFileInBook = "tolstoy.pdf";
+    nb()->EditPoiskQ->setText(QStringLiteral("Война и мир"));
+    QCOMPARE(nb()->windowTitle(), QStringLiteral("Создание новой книги"));
+    showActive();
+    key(Qt::Key_F1);  // released in the name edit: the caption follows the root
+    QCOMPARE(nb()->windowTitle(),
+             QStringLiteral("Создание новой книги Дл.им.книги-11 сим. Полная длина-%1 сим.")
+                 .arg(root.size() + 1 + 11 + 1 + 11));
+}
+
+void TestNewBookDialog::confirmChecksRootThenAll() {
+    setRoots({"ALL", m_dir->dir("r")});
+    nb()->ResultOk = 0;
+    nb()->AskNameFile = false;
+    showActive();
+    key(Qt::Key_Return, Qt::ShiftModifier);
+    nb()->SelectRootFolder(0);
+    key(Qt::Key_Return);
+    QCOMPARE(m_f->ui.messages,
+             QStringList({QStringLiteral("Ошибка! Выбери каталог, куда переносить файл!not Dir  !"),
+                          QStringLiteral("Ошибка! Выбери каталок куда переносить файл! Dir not = ALL !")}));
+    QVERIFY(nb()->isVisible());
+    QCOMPARE(nb()->ResultOk, 0);
+    // The refused Shift+Enter still asks for the correction dialog at the accepted Enter.
+    nb()->SelectRootFolder(1);
+    nb()->EditPoiskQ->setText(" Name ");
+    key(Qt::Key_Return);
+    QVERIFY(!nb()->isVisible());
+    QCOMPARE(nb()->ResultOk, 1);
+    QVERIFY(nb()->AskNameFile);
+    QCOMPARE(nb()->OldName, QStringLiteral(" Name "));
+}
+
+void TestNewBookDialog::enterAndEscape() {
+    setRoots({m_dir->dir("r")});
+    nb()->SelectRootFolder(0);
+    nb()->ResultOk = 1;
+    showActive();
+    nb()->ButtonHelp->setFocus();  // Esc is the form's, whatever has the focus
+    key(Qt::Key_Escape);
+    QVERIFY(!nb()->isVisible());
+    QCOMPARE(nb()->ResultOk, 0);
+    QVERIFY(!FormHelpNewBook->isVisible());
+    // Enter in the modal dialog confirms it; the button with the focus does not act.
+    WhenShown enter(nb(), [this] {
+        nb()->ButtonExit->setFocus();
+        key(Qt::Key_Enter);
+    });
+    nb()->exec();
+    QVERIFY(enter.appeared());
+    QCOMPARE(nb()->ResultOk, 1);
+    QVERIFY(!nb()->AskNameFile);
+}
+
+void TestNewBookDialog::blankNameOnActivation() {
+    nb()->EditPoiskQ->setText("blank_name");
+    WhenShown shown(nb(), [this] {
+        QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral(" "));
+        nb()->ButtonExit->click();
+    });
+    nb()->exec();
+    QVERIFY(shown.appeared());
+}
+
+void TestNewBookDialog::transparency() {
+    nb()->TrackBarProzrach->setValue(130);
+    QCOMPARE(nb()->windowOpacity(), 1.0);
+    nb()->CheckBoxProzrach->click();
+    QVERIFY(qAbs(nb()->windowOpacity() - 130 / 255.0) < 0.01);
+    nb()->TrackBarProzrach->setValue(200);
+    QVERIFY(qAbs(nb()->windowOpacity() - 200 / 255.0) < 0.01);
+    nb()->CheckBoxProzrach->click();
+    QCOMPARE(nb()->windowOpacity(), 1.0);
+}
+
+void TestNewBookDialog::searchCaptionAndResults() {
+    const QString r = m_dir->dir("r");
+    for (int i = 0; i < 250; ++i)
+        m_dir->dir(QStringLiteral("r/Book %1").arg(i, 3, 10, QLatin1Char('0')));
+    setRoots({r});
+    nb()->SelectRootFolder(0);
+    nb()->setWindowTitle("C");
+    nb()->EditPoiskQ->blockSignals(true);
+    nb()->EditPoiskQ->setText("+book -24");
+    nb()->EditPoiskQ->blockSignals(false);
+    QSignalSpy captions(nb(), &QWidget::windowTitleChanged);
+    nb()->ButtonSearchingClick();
+    QCOMPARE(captions.size(), 251);
+    QCOMPARE(captions[0][0].toString(), QStringLiteral("C 1 250"));
+    QCOMPARE(captions[249][0].toString(), QStringLiteral("C 250 250"));
+    QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
+    QCOMPARE(nb()->LBDirBook->count(), 237);  // 024, 124, 224 and 240 to 249 left out
+    QCOMPARE(nb()->LBDirBook->item(0)->text(), QStringLiteral("Book 000"));
+}
+
+void TestNewBookDialog::fuzzyLineDoubleClickTakesTitle() {
+    const QString r = m_dir->dir("r");
+    m_dir->dir("r/Linux Kernel Development");
+    m_dir->dir("r/Linux Kernel Development/");
+    m_dir->file("r/Linux Kernel Development/lkd.pdf");
+    m_dir->dir("r/Cooking");
+    setRoots({r});
+    nb()->SelectRootFolder(0);
+    nb()->Porog = 0.1;
+    nb()->EditPoiskQ->setText("linux abcd efgh ijkl mnop");
+    nb()->ButtonFuzzyCStrClick();
+    QCOMPARE(books(), QStringList({"0799 Linux Kernel Development"}));
+    nb()->LBDirBook->setCurrentRow(0);
+    nb()->LBDirBookClick();
+    QCOMPARE(nb()->LBFileInDirBook->count(), 1);
+    nb()->LBDirBookDblClick();
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Linux Kernel Development"));
+}
+
+void TestNewBookDialog::bookmarkButton() {
+    const QString doc = m_dir->file("docs/doc.pdf", "123456789");
+    nb()->FullNameFile = doc;
+    nb()->FileBookmarks = (*m_dir)("marks.txt");
+    nb()->EditPoiskQ->setText(QStringLiteral("  Физика "));
+    nb()->ButtonAddNewBookmarks->click();
+    QCOMPARE(m_f->ui.beeps, 1);
+    QCOMPARE(m_dir->read("marks.txt"),
+             QByteArray("03421780262;000000000009;") + Cp1251::EncodeText(QStringLiteral("Физика")) + "\r\n");
+    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("  Физика "));
+    // A missing document: nothing written, no beep.
+    nb()->FullNameFile = (*m_dir)("docs/none.pdf");
+    nb()->ButtonAddNewBookmarks->click();
+    QCOMPARE(m_f->ui.beeps, 1);
+    QVERIFY(m_f->ui.messages.isEmpty());
+    // A bookmarks file that cannot be written: the error is shown.
+    nb()->FullNameFile = doc;
+    nb()->FileBookmarks = (*m_dir)("no/such/marks.txt");
+    nb()->ButtonAddNewBookmarks->click();
+    QCOMPARE(m_f->ui.messages.size(), 1);
+    QCOMPARE(m_f->ui.beeps, 1);
+}
+
+QTEST_MAIN(TestNewBookDialog)
+#include "tst_newbook_dialog.moc"
