@@ -2,6 +2,7 @@
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
 #include "fileops/BookFileName.h"
+#include "fileops/MainFileOps.h"
 #include "fileops/SideFiles.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/BookName.h"
@@ -22,9 +23,10 @@ namespace {
 constexpr int kMaxTargetPath = 240;
 }  // namespace
 
+// Callers that start a command (buttons, the hot key, the text commands) hold the
+// command scope, so that no release or move runs nested in this one.
 void TFormTomesifter::FileIntoBookFolder() {
-    CommandScope scope(this);
-    if (!scope.entered() || !FormNewBook)
+    if (!FormNewBook)
         return;
     // 1-2. The current document.
     const int i = LBFiles->currentRow();
@@ -79,6 +81,8 @@ void TFormTomesifter::FileIntoBookFolder() {
 
     // 10. Only now, every decision made, the viewer lets go of the document.
     ReleaseDocument();
+    if (ReleaseDocumentFailed())
+        return;
 
     // 11. Too long even after the correction dialog.
     if (targetPath().size() > kMaxTargetPath) {
@@ -106,9 +110,15 @@ void TFormTomesifter::FileIntoBookFolder() {
 }
 
 void TFormTomesifter::OpenNewBookWith(const QString &text) {
-    if (FormNewBook)
-        FormNewBook->EditPoiskQ->setText(CleanBookName(text));
+    CommandScope scope(this);
+    if (!scope.entered() || !FormNewBook)
+        return;
+    FormNewBook->EditPoiskQ->setText(CleanBookName(text));
     FileIntoBookFolder();
 }
 
-void TFormTomesifter::SpeedButtonNewDocClick() { FileIntoBookFolder(); }
+void TFormTomesifter::SpeedButtonNewDocClick() {
+    CommandScope scope(this);
+    if (scope.entered())
+        FileIntoBookFolder();
+}
