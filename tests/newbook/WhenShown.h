@@ -1,6 +1,7 @@
 #pragma once
 // Answers a modal dialog: acts on it once it is shown. A test checks appeared()
 // afterwards, so a dialog that never opened fails the test instead of hanging it.
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +18,10 @@ public:
                 m_timer.stop();
                 m_appeared = true;
                 m_act();
+                // A failed check inside act returns early: close the dialog anyway,
+                // so that the test ends instead of waiting in the modal loop.
+                if (auto *d = qobject_cast<QDialog *>(m_dialog); d && d->isVisible())
+                    d->reject();
             } else if (m_waited > timeoutMs) {
                 m_timer.stop();
             }

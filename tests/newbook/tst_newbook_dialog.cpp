@@ -354,12 +354,15 @@ void TestNewBookDialog::enterAndEscape() {
 
 void TestNewBookDialog::blankNameOnActivation() {
     nb()->EditPoiskQ->setText("blank_name");
-    WhenShown shown(nb(), [this] {
-        QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral(" "));
+    QString seen;
+    WhenShown shown(nb(), [this, &seen] {
+        if (QTest::qWaitForWindowActive(nb()))
+            seen = nb()->EditPoiskQ->text();
         nb()->ButtonExit->click();
     });
     nb()->exec();
     QVERIFY(shown.appeared());
+    QCOMPARE(seen, QStringLiteral(" "));
 }
 
 void TestNewBookDialog::transparency() {
