@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTimer>
 
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void deleteDocument_data();
     void deleteDocument();
     void sameNameFromTwoSubfolders();
+    void holdingFolderOnAnotherFileSystem();
     void secondCommandDuringTheWaitIsDropped();
     void restoreJournal();
     void lineWithSemicolonInAPathIsNotRestored();
@@ -248,6 +250,25 @@ void TestDelete::sameNameFromTwoSubfolders() {
     QCOMPARE(s.root.read(QStringLiteral("hold/x.pdf")), QByteArray("/s1/x.pdf"));
     QCOMPARE(s.root.read(QStringLiteral("docs/s2/x.pdf")), QByteArray("/s2/x.pdf"));
     QCOMPARE(s.w->ListBoxRest->count(), 1);
+}
+
+void TestDelete::holdingFolderOnAnotherFileSystem() {
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_delete-XXXXXX"));
+    QVERIFY(shm.isValid());
+    Scene s;
+    s.start();
+    s.w->EDirToDel->setText(shm.path());
+    s.list({"/a.pdf", "/b.pdf"}, 0);
+    s.root.file(QStringLiteral("docs/a.pdf.ISBN"));
+    s.w->SpeedButtonDelFileClick();
+    QCOMPARE(s.fx->ui.messages, QStringList());
+    QFile moved(shm.path() + QStringLiteral("/a.pdf"));
+    QVERIFY(moved.open(QIODevice::ReadOnly));
+    QCOMPARE(moved.readAll(), QByteArray("/a.pdf"));
+    QVERIFY(!s.root.exists(QStringLiteral("docs/a.pdf")));
+    QVERIFY(!s.root.exists(QStringLiteral("docs/a.pdf.ISBN")));
+    QCOMPARE(entriesOf(s.w->LBFiles), QStringList{"/b.pdf"});
+    QVERIFY(s.w->ListBoxRest->item(0)->text().startsWith(s.docs() + "/a.pdf;" + shm.path() + "/a.pdf;"));
 }
 
 void TestDelete::secondCommandDuringTheWaitIsDropped() {
