@@ -51,7 +51,7 @@ int runRender(const QStringList &args) {
         return 1;
     }
     QImageWriter writer(positional[2], "png");
-    writer.setCompression(1);  // fast: the picture is for looking at, not for keeping
+    writer.setQuality(80);  // the lightest zlib level: fast, and still small for a page
     if (!writer.write(image)) {
         Cli::Err(QStringLiteral("tomesifter-cli: cannot write %1: %2").arg(positional[2], writer.errorString()));
         return 1;

@@ -12,7 +12,7 @@ build=(cmake g++ ninja-build pkg-config ccache
        libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
 demo=(python3 poppler-utils djvulibre-bin)
 test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin poppler-utils imagemagick e2fsprogs)
-bench=(libbenchmark-dev hyperfine fzf fd-find python3 time clang libclang-rt-14-dev)
+bench=(libbenchmark-dev hyperfine fzf fd-find python3 time clang libclang-rt-14-dev libtasn1-doc)
 
 pkgs=("${build[@]}")
 case "$what" in

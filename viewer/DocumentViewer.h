@@ -10,7 +10,8 @@ class RenderWorker;
 // The document viewer of the View tab: shows a file's pages one under another.
 // ReadyState: 0 uninitialised, 1 loading, 2 loaded, 3 interactive, 4 complete.
 // Opening and rendering run on a thread of the viewer's own; the newest request wins.
-// Once ReadyState is 4 after a Navigate or a Stop, the file shown before is closed.
+// The file shown before is closed by the time ReadyState reaches 3 after a Navigate,
+// or 4 after a Stop: a caller that waits for that may move the file.
 class DocumentViewer : public QWidget {
     Q_OBJECT
 public:

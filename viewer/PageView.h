@@ -29,6 +29,8 @@ public:
     double Zoom() const { return m_zoom; }
     void SetZoom(double zoom);
     int RenderWidth() const;
+    // The pages held as images now (those in view and a few around them).
+    int CachedPages() const { return int(m_cache.size()); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,8 +4,11 @@
 #include "tests/common/TestDir.h"
 #include "tests/viewer/ViewerFixtures.h"
 #include "viewer/DocumentViewer.h"
+#include "viewer/PageView.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -21,6 +24,7 @@ private Q_SLOTS:
         Ui::InstallRecorder(&m_ui);
         QVERIFY(MakePdf(m_dir("three.pdf"), 3));
         QVERIFY(MakePdf(m_dir("one.pdf"), 1));
+        QVERIFY(MakePdf(m_dir("forty.pdf"), 40));
         const QString djvu = MakeDjvu(m_dir("two.djvu"), 2, m_dir.dir("scratch"));
         QVERIFY2(djvu.isEmpty(), qPrintable(djvu));
         m_dir.file("Temp_wait.txt", "Файл освобождается, подождите...\r\n");
@@ -89,6 +93,32 @@ private Q_SLOTS:
         v.Stop();
         QTRY_COMPARE(v.ReadyState(), 4);
         QVERIFY(!v.HoldsFile());
+    }
+
+    // A long book costs only the pages in view; scrolling and zooming ask for more.
+    void rendersOnlyWhatIsInView() {
+        DocumentViewer v;
+        v.resize(300, 400);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v.Navigate(m_dir("forty.pdf"));
+        QTRY_COMPARE(v.ReadyState(), 4);
+        auto *pages = dynamic_cast<PageView *>(v.findChild<QWidget *>("Pages"));
+        QVERIFY(pages);
+        QTest::qWait(300);  // time enough to render far more than it should
+        QVERIFY2(pages->CachedPages() <= 3, qPrintable(QString::number(pages->CachedPages())));
+
+        QTest::keyClick(pages, Qt::Key_End);
+        QCOMPARE(v.findChild<QLabel *>("PageCounter")->text(), QString("Страница 40 из 40"));
+        QTRY_VERIFY(pages->VisiblePagesReady());
+
+        const int width = pages->RenderWidth();
+        QWheelEvent zoomIn(QPointF(50, 50), pages->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pages->viewport(), &zoomIn);
+        QVERIFY(pages->Zoom() > 1.0);
+        QVERIFY(pages->RenderWidth() > width);
+        QTRY_VERIFY(pages->VisiblePagesReady());
     }
 
     // Quick presses of "next": only the last document counts, and by the time it is

@@ -1,0 +1,92 @@
+// From NextDocument to the first page of the next book painted in the viewer, on the
+// offscreen platform, the window sized so that pages are 1000 pixels wide.
+// Env BOOKS: a folder holding a.pdf (any small PDF), big.pdf and big.djvu.
+#include "app/Forms.h"
+#include "app/UnitTomesifter.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Ui.h"
+#include "viewer/DocumentViewer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+// Notes the first paint of the viewer's page area once the viewer is complete.
+class PaintWatch : public QObject {
+public:
+    DocumentViewer *viewer = nullptr;
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint && viewer->ReadyState() == 4)
+            painted = true;
+        return false;
+    }
+};
+
+PaintWatch *g_watch = nullptr;
+
+void nextTo(benchmark::State &state, int row) {
+    TFormTomesifter *w = FormTomesifter;
+    for (auto _ : state) {
+        w->LBFiles->setCurrentRow(row - 1);
+        g_watch->painted = false;
+        QElapsedTimer t;
+        t.start();
+        w->NextDocument();
+        while (!g_watch->painted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        if (w->WBAll->PageCount() < 100 || w->WBAll->ShowsNotice())
+            state.SkipWithError("the book did not open with its pages");
+    }
+}
+void BM_NextToPdf(benchmark::State &state) { nextTo(state, 1); }
+void BM_NextToDjvu(benchmark::State &state) { nextTo(state, 2); }
+BENCHMARK(BM_NextToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NextToDjvu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+}  // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    ProgramFolder::Set(home.path() + QLatin1Char('/'));
+    Ui::Recorder recorder;
+    Ui::InstallRecorder(&recorder);
+    CreateForms();
+    TFormTomesifter *w = FormTomesifter;
+    w->EditDir->setText(qEnvironmentVariable("BOOKS"));
+    w->EditExt->setText(QStringLiteral("a.pdf;big.pdf;big.djvu"));
+    w->RescanDocuments();
+    if (w->LBFiles->count() != 3) {
+        std::fprintf(stderr, "BOOKS must hold a.pdf, big.pdf and big.djvu\n");
+        return 1;
+    }
+    w->PageControlAll->setCurrentIndex(0);
+    w->show();
+    // Pages 1000 pixels wide: the page width is the view's less a margin of 8 each side.
+    auto *pages = dynamic_cast<QAbstractScrollArea *>(w->WBAll->findChild<QWidget *>(QStringLiteral("Pages")));
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        w->resize(w->width() + 1016 - pages->viewport()->width(), 1000);
+    }
+    PaintWatch watch;
+    watch.viewer = w->WBAll;
+    pages->viewport()->installEventFilter(&watch);
+    g_watch = &watch;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DestroyForms();
+    Ui::InstallRecorder(nullptr);
+    return 0;
+}

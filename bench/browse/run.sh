@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Browsing figures: the scan of a 100,000-file tree against find and fdfind; the
+# first page of a book of some hundred pages (PDF and DjVu) at 1000 pixels wide
+# against pdftoppm and ddjvu; NextDocument to the first page painted, in-program.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib.sh"
+export LC_ALL=C.UTF-8
+CLI=$BENCH_BUILD/tomesifter-cli
+runs=${BROWSE_RUNS:-10}
+
+# --- the scan ---
+TREE=$BENCH_OUT/scan-tree
+[ -d "$TREE" ] || python3 "$here/gen_tree.py" "$TREE" 100000 2000
+n_ours=$("$CLI" scan "$TREE" '*.pdf' --subdirs | wc -l)
+n_find=$(find "$TREE" -iname '*.pdf' | wc -l)
+[ "$n_ours" = "$n_find" ] || echo "warning: scan lists $n_ours files, find $n_find" >&2
+scan=$(hyperfine_mean "$runs" "$CLI scan $TREE *.pdf --subdirs")
+found=$(hyperfine_mean "$runs" "find $TREE -iname *.pdf")
+fd=$(hyperfine_mean "$runs" "fdfind -u -i -g *.pdf $TREE")
+figure "scan 100k files / 2000 folders (process)" "$scan" "$found" s "find -iname"
+figure "scan 100k files / 2000 folders (process)" "$scan" "$fd" s "fdfind -u -i -g"
+
+# --- the books: Debian's DjVu manuals bound into one, a pdfTeX manual repeated ---
+BOOKS=$BENCH_OUT/books
+mkdir -p "$BOOKS"
+DOCS=/usr/share/doc/libdjvulibre-dev
+if [ ! -f "$BOOKS/big.djvu" ]; then
+  parts=()
+  for _ in 1 2; do parts+=("$DOCS"/djvu3spec.djvu "$DOCS"/djvulibre-book-en.djvu "$DOCS"/djvu2spec.djvu "$DOCS"/djvulibre-book-ru.djvu); done
+  djvm -c "$BOOKS/big.djvu" "${parts[@]}"
+fi
+PDF_SRC=/usr/share/doc/libtasn1-doc/libtasn1.pdf
+if [ ! -f "$BOOKS/big.pdf" ]; then
+  if [ -f "$PDF_SRC" ]; then
+    pdfunite $(for _ in $(seq 12); do echo "$PDF_SRC"; done) "$BOOKS/big.pdf" 2>/dev/null
+  else
+    # no pdfTeX manual on this machine: a PDF of the DjVu book's first pages instead
+    ddjvu -format=pdf -page=1-120 "$BOOKS/big.djvu" "$BOOKS/big.pdf" 2>/dev/null
+  fi
+fi
+[ -f "$BOOKS/a.pdf" ] || pdfseparate -f 1 -l 1 "$BOOKS/big.pdf" "$BOOKS/a.pdf" 2>/dev/null
+echo "books: big.pdf $(pdfinfo "$BOOKS/big.pdf" | awk '/^Pages/ {print $2}') pages, big.djvu $(djvused -e n "$BOOKS/big.djvu") pages"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+pdf_ours=$(hyperfine_mean "$runs" "$CLI render $BOOKS/big.pdf 1 $tmp/p.png --width 1000")
+pdf_other=$(hyperfine_mean "$runs" "pdftoppm -f 1 -l 1 -scale-to-x 1000 -scale-to-y -1 -png $BOOKS/big.pdf $tmp/pp")
+figure "first page, PDF, 1000 px (process)" "$pdf_ours" "$pdf_other" s "pdftoppm"
+djvu_ours=$(hyperfine_mean "$runs" "$CLI render $BOOKS/big.djvu 1 $tmp/d.png --width 1000")
+djvu_other=$(hyperfine_mean "$runs" "ddjvu -page=1 -size=1000x100000 -format=ppm $BOOKS/big.djvu $tmp/d.ppm")
+figure "first page, DjVu, 1000 px (process)" "$djvu_ours" "$djvu_other" s "ddjvu"
+
+# --- next document, in the program ---
+json=$tmp/next.json
+BOOKS=$BOOKS "$BENCH_BUILD/bench/browse/bench_next_document" --benchmark_format=json \
+  --benchmark_out="$json" >/dev/null 2>&1
+read -r next_pdf next_djvu < <(python3 - "$json" <<'PY'
+import json, sys
+b = {x["name"].split("/")[0]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
+print("%.4f %.4f" % (b["BM_NextToPdf"]["real_time"] / 1000, b["BM_NextToDjvu"]["real_time"] / 1000))
+PY
+)
+figure "NextDocument to page painted, PDF" "$next_pdf" "$pdf_ours" s "first page (render)"
+figure "NextDocument to page painted, DjVu" "$next_djvu" "$djvu_ours" s "first page (render)"
