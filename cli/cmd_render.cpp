@@ -7,6 +7,20 @@
 namespace {
 const char kUsage[] = "render FILE PAGE OUT.png [--width PIXELS]";
 
+// A page without colour is written as grey: a third of the data to compress.
+QImage withoutNeedlessColour(const QImage &image) {
+    if (image.format() == QImage::Format_Grayscale8)
+        return image;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (qRed(line[x]) != qGreen(line[x]) || qGreen(line[x]) != qBlue(line[x]))
+                return image;
+    }
+    return rgb.convertToFormat(QImage::Format_Grayscale8);
+}
+
 int runRender(const QStringList &args) {
     QStringList positional;
     int width = 1000;
@@ -52,7 +66,7 @@ int runRender(const QStringList &args) {
     }
     QImageWriter writer(positional[2], "png");
     writer.setQuality(80);  // the lightest zlib level: fast, and still small for a page
-    if (!writer.write(image)) {
+    if (!writer.write(withoutNeedlessColour(image))) {
         Cli::Err(QStringLiteral("tomesifter-cli: cannot write %1: %2").arg(positional[2], writer.errorString()));
         return 1;
     }

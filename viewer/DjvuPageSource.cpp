@@ -70,9 +70,11 @@ public:
             pump(true);
         QImage img;
         if (!ddjvu_page_decoding_error(p)) {
-            img = QImage(size, QImage::Format_RGB888);
+            // Black-and-white pages, most of a scanned book, take a third of the memory.
+            const bool grey = ddjvu_page_get_type(p) == DDJVU_PAGETYPE_BITONAL;
+            img = QImage(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
             ddjvu_rect_t rect{0, 0, unsigned(size.width()), unsigned(size.height())};
-            if (!ddjvu_page_render(p, DDJVU_RENDER_COLOR, &rect, &rect, format(),
+            if (!ddjvu_page_render(p, DDJVU_RENDER_COLOR, &rect, &rect, format(grey),
                                    static_cast<unsigned long>(img.bytesPerLine()),
                                    reinterpret_cast<char *>(img.bits())))
                 img.fill(Qt::white);
@@ -82,13 +84,15 @@ public:
     }
 
     void close() override {
-        if (m_format)
-            ddjvu_format_release(m_format);
+        for (ddjvu_format_t *f : {m_format, m_greyFormat})
+            if (f)
+                ddjvu_format_release(f);
         if (m_doc)
             ddjvu_document_release(m_doc);
         if (m_ctx)
             ddjvu_context_release(m_ctx);
         m_format = nullptr;
+        m_greyFormat = nullptr;
         m_doc = nullptr;
         m_ctx = nullptr;
     }
@@ -99,13 +103,14 @@ private:
         close();
         return false;
     }
-    ddjvu_format_t *format() {
-        if (!m_format) {
-            m_format = ddjvu_format_create(DDJVU_FORMAT_RGB24, 0, nullptr);
-            ddjvu_format_set_row_order(m_format, 1);
-            ddjvu_format_set_y_direction(m_format, 1);
+    ddjvu_format_t *format(bool grey) {
+        ddjvu_format_t *&f = grey ? m_greyFormat : m_format;
+        if (!f) {
+            f = ddjvu_format_create(grey ? DDJVU_FORMAT_GREY8 : DDJVU_FORMAT_RGB24, 0, nullptr);
+            ddjvu_format_set_row_order(f, 1);
+            ddjvu_format_set_y_direction(f, 1);
         }
-        return m_format;
+        return f;
     }
     // Handles the decoder's messages, waiting for one first when asked.
     void pump(bool wait) const {
@@ -121,6 +126,7 @@ private:
     ddjvu_context_t *m_ctx = nullptr;
     ddjvu_document_t *m_doc = nullptr;
     ddjvu_format_t *m_format = nullptr;
+    ddjvu_format_t *m_greyFormat = nullptr;
     mutable std::vector<QSizeF> m_sizes;
     mutable QString m_lastError;
 };

@@ -50,6 +50,10 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
     };
     cb.pageReady = [this](quint64 g, int page, const QImage &img) { onPage(g, page, img); };
     cb.released = [this](quint64 g) { onReleased(g); };
+    cb.sizesKnown = [this](quint64 g, const QList<QSizeF> &sizes) {
+        if (g == m_generation && m_loaded)
+            m_pages->UpdateSizes(sizes);
+    };
     m_worker = new RenderWorker(this, cb);
 
     m_pages->onNeed = [this](int width, const QList<int> &pages) {

@@ -39,6 +39,20 @@ void PageView::SetPages(const QList<QSizeF> &sizes) {
 
 void PageView::Clear() { SetPages({}); }
 
+void PageView::UpdateSizes(const QList<QSizeF> &sizes) {
+    if (sizes.size() != m_sizes.size() || sizes == m_sizes)
+        return;
+    const int y = verticalScrollBar()->value();
+    const int page = m_sizes.isEmpty() ? 0 : pageAt(y);
+    const double within = m_sizes.isEmpty() ? 0 : double(y - m_top[page]) / m_height[page];
+    m_sizes = sizes;
+    relayout();
+    if (!m_sizes.isEmpty())
+        verticalScrollBar()->setValue(m_top[page] + qRound(within * m_height[page]));
+    updateNeeds();
+    viewport()->update();
+}
+
 int PageView::pageWidth() const {
     const int avail = qMax(50, viewport()->width() - 2 * kMargin);
     return qMax(20, int(avail * m_zoom));

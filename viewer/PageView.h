@@ -20,6 +20,8 @@ public:
     std::function<void(int current, int total)> onCurrentPage;
 
     void SetPages(const QList<QSizeF> &sizes);  // a new document: back to its top
+    // The same document's pages measured anew: the page in view stays in view.
+    void UpdateSizes(const QList<QSizeF> &sizes);
     void Clear();
     // A rendered page; a null image marks a page that could not be drawn.
     void AddImage(int page, const QImage &image);

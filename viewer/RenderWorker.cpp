@@ -38,9 +38,11 @@ void RenderWorker::Want(quint64 generation, int width, const QList<int> &pages) 
 void RenderWorker::run() {
     std::unique_ptr<PageSource> source;
     quint64 openGeneration = 0;
+    QList<QSizeF> sizes;  // measured so far
     for (;;) {
         QMutexLocker lock(&m_mutex);
-        while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty())
+        const bool measuring = source && sizes.size() < source->pageCount();
+        while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty() && !measuring)
             m_wake.wait(&m_mutex);
         if (m_quit)
             break;
@@ -54,6 +56,7 @@ void RenderWorker::run() {
                 source.reset();
                 m_holds = false;
             }
+            sizes.clear();
             openGeneration = generation;
             if (path.isEmpty()) {
                 QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.released, generation] {
@@ -69,16 +72,28 @@ void RenderWorker::run() {
             result.detail = opened.detail;
             if (opened.source) {
                 source = std::move(opened.source);
-                const int n = source->pageCount();
-                result.sizes.reserve(n);
-                for (int i = 0; i < n; ++i)
-                    result.sizes << source->pageSize(i);
+                // Measuring every page of a long book can take seconds (DjVu): the
+                // first page's size stands for all until the pages are measured.
+                sizes << source->pageSize(0);
+                result.sizes = QList<QSizeF>(source->pageCount(), sizes.first());
             } else {
                 m_holds = false;
             }
             QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.opened, result] {
                 cb(result);
             }, Qt::QueuedConnection);
+            continue;
+        }
+        if (m_wantPages.isEmpty()) {
+            // Nothing wanted: measure a few more pages, then look for wishes again.
+            lock.unlock();
+            for (int i = 0; i < 8 && sizes.size() < source->pageCount(); ++i)
+                sizes << source->pageSize(int(sizes.size()));
+            if (sizes.size() == source->pageCount()) {
+                QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.sizesKnown, g = openGeneration, sizes] {
+                    cb(g, sizes);
+                }, Qt::QueuedConnection);
+            }
             continue;
         }
         const int page = m_wantPages.first();

@@ -19,7 +19,9 @@ class RenderWorker : public QThread {
 public:
     struct Opened {
         quint64 generation = 0;
-        QList<QSizeF> sizes;  // one per page; empty when the file could not be opened
+        // One per page, empty when the file could not be opened. Only the first page's
+        // is measured at once; the others stand in as its copies until sizesKnown.
+        QList<QSizeF> sizes;
         OpenFailure failure = OpenFailure::None;
         QString detail;
     };
@@ -27,6 +29,8 @@ public:
         std::function<void(const Opened &)> opened;
         std::function<void(quint64 generation, int page, const QImage &image)> pageReady;
         std::function<void(quint64 generation)> released;  // the file of an earlier show is closed
+        // Every page's own size, measured while no page was wanted.
+        std::function<void(quint64 generation, const QList<QSizeF> &sizes)> sizesKnown;
     };
 
     RenderWorker(QObject *receiver, Callbacks callbacks);

@@ -70,6 +70,20 @@ inline QString MakeDjvu(const QString &path, int pages, const QString &scratch) 
     return QProcess::execute(djvm, args) == 0 ? QString() : QStringLiteral("djvm failed");
 }
 
+// A one-page black-and-white DjVu encoded by cjb2.
+inline QString MakeBitonalDjvu(const QString &path, const QString &scratch) {
+    const QString cjb2 = QStandardPaths::findExecutable(QStringLiteral("cjb2"));
+    if (cjb2.isEmpty())
+        return QStringLiteral("cjb2 missing: install djvulibre-bin (scripts/install-deps.sh test)");
+    const QString pbm = scratch + QStringLiteral("/mono.pbm");
+    const QImage mono = TestPicture(600, 800, 3).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    if (!mono.save(pbm, "PBM"))
+        return QStringLiteral("cannot write ") + pbm;
+    return QProcess::execute(cjb2, {QStringLiteral("-dpi"), QStringLiteral("100"), pbm, path}) == 0
+               ? QString()
+               : QStringLiteral("cjb2 failed");
+}
+
 // Whether an image has real content: more than a share of its pixels (sampled)
 // far from the colour of its top-left corner.
 inline bool NotBlank(const QImage &image, double share = 0.02) {

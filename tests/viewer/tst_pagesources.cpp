@@ -20,6 +20,8 @@ private Q_SLOTS:
         QVERIFY(MakePdf(m_dir("letter.pdf"), 1, QPageSize(QPageSize::Letter)));
         const QString djvu = MakeDjvu(m_dir("two.djvu"), 2, m_dir.dir("scratch"));
         QVERIFY2(djvu.isEmpty(), qPrintable(djvu));
+        const QString mono = MakeBitonalDjvu(m_dir("mono.djvu"), m_dir("scratch"));
+        QVERIFY2(mono.isEmpty(), qPrintable(mono));
         QVERIFY(TestPicture(300, 200, 1).save(m_dir("pic.png")));
         m_dir.file("Temp_wait.txt", "Файл освобождается, подождите...\r\n");
         m_dir.file("broken.pdf", "%PDF-1.4\nthis is no pdf at all\n");
@@ -36,6 +38,7 @@ private Q_SLOTS:
         QTest::newRow("pdf") << "three.pdf" << 3 << 842.0 / 595.0;
         QTest::newRow("pdf letter") << "letter.pdf" << 1 << 792.0 / 612.0;
         QTest::newRow("djvu") << "two.djvu" << 2 << 800.0 / 600.0;
+        QTest::newRow("djvu black and white") << "mono.djvu" << 1 << 800.0 / 600.0;
         QTest::newRow("image") << "pic.png" << 1 << 200.0 / 300.0;
         QTest::newRow("placeholder text") << "Temp_wait.txt" << 1 << 842.0 / 595.0;
         QTest::newRow("pdf named djvu") << "pdf-named.djvu" << 3 << 842.0 / 595.0;
