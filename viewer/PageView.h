@@ -31,6 +31,8 @@ public:
     double Zoom() const { return m_zoom; }
     void SetZoom(double zoom);
     int RenderWidth() const;
+    // The height the page takes in the view, in pixels.
+    int PageHeight(int page) const { return page >= 0 && page < m_height.size() ? m_height[page] : 0; }
     // The pages held as images now (those in view and a few around them).
     int CachedPages() const { return int(m_cache.size()); }
 

@@ -50,21 +50,23 @@ void RenderWorker::run() {
             // Let go of the old file before anything else, even if the new one fails.
             const quint64 generation = m_wantGeneration;
             const QString path = m_wantPath;
+            // Told under the lock, so that a Stop coming after this sees the file held.
+            if (!path.isEmpty())
+                m_holds = true;
             lock.unlock();
             if (source) {
                 source->close();
                 source.reset();
-                m_holds = false;
             }
             sizes.clear();
             openGeneration = generation;
             if (path.isEmpty()) {
+                m_holds = false;
                 QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.released, generation] {
                     cb(generation);
                 }, Qt::QueuedConnection);
                 continue;
             }
-            m_holds = true;
             OpenedSource opened = OpenPageSource(path);
             Opened result;
             result.generation = generation;

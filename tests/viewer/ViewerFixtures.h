@@ -26,16 +26,25 @@ inline QImage TestPicture(int w, int h, int seed) {
 }
 
 // A PDF of the given number of pages, each with a large number and a dark band.
-inline bool MakePdf(const QString &path, int pages, const QPageSize &size = QPageSize(QPageSize::A4)) {
+// With orientations given, page i is landscape where landscape[i] is true.
+inline bool MakePdf(const QString &path, int pages, const QPageSize &size = QPageSize(QPageSize::A4),
+                    const QList<bool> &landscape = {}) {
     QPdfWriter writer(path);
     writer.setPageSize(size);
     writer.setResolution(72);
+    auto orient = [&](int i) {
+        writer.setPageOrientation(i < landscape.size() && landscape[i] ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+    };
+    orient(0);
     QPainter p(&writer);
     if (!p.isActive())
         return false;
     for (int i = 0; i < pages; ++i) {
-        if (i > 0)
+        if (i > 0) {
+            orient(i);
             writer.newPage();
+        }
         const QRect r = p.viewport();
         p.fillRect(QRect(r.width() / 10, r.height() / 10, r.width() * 8 / 10, r.height() / 6), QColor(20, 40, 120));
         QFont f;

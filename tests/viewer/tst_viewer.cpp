@@ -25,6 +25,7 @@ private Q_SLOTS:
         QVERIFY(MakePdf(m_dir("three.pdf"), 3));
         QVERIFY(MakePdf(m_dir("one.pdf"), 1));
         QVERIFY(MakePdf(m_dir("forty.pdf"), 40));
+        QVERIFY(MakePdf(m_dir("mixed.pdf"), 3, QPageSize(QPageSize::A4), {false, true, false}));
         const QString djvu = MakeDjvu(m_dir("two.djvu"), 2, m_dir.dir("scratch"));
         QVERIFY2(djvu.isEmpty(), qPrintable(djvu));
         m_dir.file("Temp_wait.txt", "Файл освобождается, подождите...\r\n");
@@ -119,6 +120,19 @@ private Q_SLOTS:
         QVERIFY(pages->Zoom() > 1.0);
         QVERIFY(pages->RenderWidth() > width);
         QTRY_VERIFY(pages->VisiblePagesReady());
+    }
+
+    // Pages are measured after the first is up; a landscape page then gets its shape.
+    void pagesOfMixedShapes() {
+        DocumentViewer v;
+        v.resize(300, 400);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v.Navigate(m_dir("mixed.pdf"));
+        QTRY_COMPARE(v.ReadyState(), 4);
+        auto *pages = dynamic_cast<PageView *>(v.findChild<QWidget *>("Pages"));
+        QTRY_VERIFY(pages->PageHeight(1) < pages->PageHeight(0) * 3 / 4);
+        QCOMPARE(pages->PageHeight(2), pages->PageHeight(0));
     }
 
     // Quick presses of "next": only the last document counts, and by the time it is
