@@ -19,6 +19,18 @@ class TestViewer : public QObject {
     TestDir m_dir;
     Ui::Recorder m_ui;
 
+    // The viewer on screen, 300 x 400, with the file complete; its page area.
+    PageView *showBook(DocumentViewer &v, const char *file) {
+        v.resize(300, 400);
+        v.show();
+        if (!QTest::qWaitForWindowExposed(&v))
+            return nullptr;
+        v.Navigate(m_dir(file));
+        if (!QTest::qWaitFor([&] { return v.ReadyState() == 4; }))
+            return nullptr;
+        return dynamic_cast<PageView *>(v.findChild<QWidget *>("Pages"));
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         Ui::InstallRecorder(&m_ui);
@@ -99,12 +111,7 @@ private Q_SLOTS:
     // A long book costs only the pages in view; scrolling and zooming ask for more.
     void rendersOnlyWhatIsInView() {
         DocumentViewer v;
-        v.resize(300, 400);
-        v.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&v));
-        v.Navigate(m_dir("forty.pdf"));
-        QTRY_COMPARE(v.ReadyState(), 4);
-        auto *pages = dynamic_cast<PageView *>(v.findChild<QWidget *>("Pages"));
+        PageView *pages = showBook(v, "forty.pdf");
         QVERIFY(pages);
         QTest::qWait(300);  // time enough to render far more than it should
         QVERIFY2(pages->CachedPages() <= 3, qPrintable(QString::number(pages->CachedPages())));
@@ -125,12 +132,8 @@ private Q_SLOTS:
     // Pages are measured after the first is up; a landscape page then gets its shape.
     void pagesOfMixedShapes() {
         DocumentViewer v;
-        v.resize(300, 400);
-        v.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&v));
-        v.Navigate(m_dir("mixed.pdf"));
-        QTRY_COMPARE(v.ReadyState(), 4);
-        auto *pages = dynamic_cast<PageView *>(v.findChild<QWidget *>("Pages"));
+        PageView *pages = showBook(v, "mixed.pdf");
+        QVERIFY(pages);
         QTRY_VERIFY(pages->PageHeight(1) < pages->PageHeight(0) * 3 / 4);
         QCOMPARE(pages->PageHeight(2), pages->PageHeight(0));
     }
