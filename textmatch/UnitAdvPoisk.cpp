@@ -3,6 +3,9 @@
 #include <QStringList>
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <utility>
 #include <vector>
 
@@ -34,22 +37,37 @@ bool matchesAt(QStringView pattern, QStringView text, qsizetype i) {
 }
 
 // Offset of the first exact occurrence of a non-empty needle at or after from, or -1.
-// Titles are short, so looking for the first character (vectorised in Qt) and comparing
-// the rest beats the general substring search.
+// Titles are short and searched by the hundred thousand: eight starts at a time are
+// tested on the needle's first and last characters before the rest is compared.
 qsizetype findPlain(QStringView text, QStringView needle, qsizetype from = 0) {
     const qsizetype m = needle.size();
     if (m == 1)
         return text.indexOf(needle[0], from);
-    const qsizetype last = text.size() - m;
-    const QChar first = needle[0];
-    const auto rest = needle.mid(1);
-    for (qsizetype i = from; i <= last; ++i) {
-        i = text.indexOf(first, i);
-        if (i < 0 || i > last)
-            return -1;
-        if (std::memcmp(text.data() + i + 1, rest.data(), size_t(m - 1) * sizeof(QChar)) == 0)
-            return i;
+    const char16_t *t = text.utf16();
+    const char16_t *w = needle.utf16();
+    const qsizetype last = text.size() - m;  // the last start that fits
+    const size_t middle = size_t(m - 2) * sizeof(char16_t);
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi16(static_cast<short>(w[0]));
+    const __m128i final = _mm_set1_epi16(static_cast<short>(w[m - 1]));
+    for (; i + 8 <= last + 1; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + m - 1));
+        unsigned both = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, final))));
+        while (both) {
+            const int byte = __builtin_ctz(both);
+            const qsizetype at = i + byte / 2;
+            if (std::memcmp(t + at + 1, w + 1, middle) == 0)
+                return at;
+            both &= ~(3u << byte);
+        }
     }
+#endif
+    for (; i <= last; ++i)
+        if (t[i] == w[0] && t[i + m - 1] == w[m - 1] && std::memcmp(t + i + 1, w + 1, middle) == 0)
+            return i;
     return -1;
 }
 

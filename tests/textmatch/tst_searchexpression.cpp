@@ -10,6 +10,7 @@ private Q_SLOTS:
     void replaceAll();
     void findWildcard_data();
     void findWildcard();
+    void findWildcardAgreesWithPlainLoop();
     void match_data();
     void match();
     void preparedAgreesWithOneShot();
@@ -70,6 +71,34 @@ void TestSearchExpression::findWildcard() {
     QFETCH(QString, text);
     QFETCH(int, position);
     QCOMPARE(FindWildcard(pattern, text), position);
+}
+
+// The position as the plain loop over start offsets gives it, on texts long enough for
+// the vectorised search and with many near misses.
+void TestSearchExpression::findWildcardAgreesWithPlainLoop() {
+    auto plainLoop = [](const QString &pattern, const QString &text) {
+        if (pattern.isEmpty() || text.isEmpty())
+            return 0;
+        for (int i = 0; i + pattern.size() <= text.size(); ++i) {
+            int j = 0;
+            while (j < pattern.size() && (pattern[j] == QLatin1Char('?') || pattern[j] == text[i + j]))
+                ++j;
+            if (j == pattern.size())
+                return i + 1;
+        }
+        return 0;
+    };
+    QRandomGenerator rng(7);
+    const QString letters = QStringLiteral("ABЯ?");
+    for (int k = 0; k < 20000; ++k) {
+        QString pattern, text;
+        const int m = 1 + rng.bounded(5), n = rng.bounded(40);
+        for (int i = 0; i < m; ++i)
+            pattern += letters[rng.bounded(k % 2 ? 4 : 3)];  // every other pattern without "?"
+        for (int i = 0; i < n; ++i)
+            text += letters[rng.bounded(3)];
+        QCOMPARE(FindWildcard(pattern, text), plainLoop(pattern, text));
+    }
 }
 
 void TestSearchExpression::match_data() {
