@@ -10,8 +10,13 @@ namespace Cli {
 using Handler = int (*)(const QStringList &args);
 
 struct Registrar {
-    Registrar(const char *name, const char *usage, Handler handler);
+    // ownApplication: the handler makes its own application object (a GUI one).
+    Registrar(const char *name, const char *usage, Handler handler, bool ownApplication = false);
 };
+
+// The process's arguments, for a handler that makes its own application object.
+int &Argc();
+char **&Argv();
 
 // Output in UTF-8 with LF.
 void Out(const QString &line);
@@ -22,3 +27,7 @@ int Usage(const char *usage);
 
 #define TOME_CLI_COMMAND(ident, name, usage, handler) \
     static const Cli::Registrar tome_cli_registrar_##ident(name, usage, handler)
+// A command built as a module beside the tool (see the top-level CMakeLists.txt); its
+// handler makes its own QGuiApplication from Cli::Argc() and Cli::Argv().
+#define TOME_CLI_GUI_COMMAND(ident, name, usage, handler) \
+    static const Cli::Registrar tome_cli_registrar_##ident(name, usage, handler, true)

@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 #include "viewer/PageSource.h"
 
+#include <QGuiApplication>
 #include <QImageWriter>
 
 namespace {
@@ -22,6 +23,10 @@ QImage withoutNeedlessColour(const QImage &image) {
 }
 
 int runRender(const QStringList &args) {
+    // Pages are drawn with the GUI libraries, on no screen at all.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(Cli::Argc(), Cli::Argv());
     QStringList positional;
     int width = 1000;
     for (int i = 0; i < args.size(); ++i) {
@@ -74,4 +79,4 @@ int runRender(const QStringList &args) {
 }
 }  // namespace
 
-TOME_CLI_COMMAND(render, "render", kUsage, runRender);
+TOME_CLI_GUI_COMMAND(render, "render", kUsage, runRender);

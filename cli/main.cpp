@@ -1,9 +1,10 @@
 #include "cli/Cli.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
 #include <memory>
 #include <map>
 #include <string>
@@ -12,13 +13,41 @@ namespace {
 struct Command {
     const char *usage;
     Cli::Handler handler;
+    bool ownApplication;
 };
 std::map<std::string, Command> &commands() {
     static std::map<std::string, Command> table;
     return table;
 }
 
-void printHelp() {
+// A command built as a module lies beside the tool as tomesifter-cli-NAME.so.
+bool loadModule(const char *self, const char *name) {
+    if (std::strchr(name, '/') || std::strchr(name, '.'))
+        return false;
+    std::string dir = "/proc/self/exe";
+    char buf[4096];
+    const ssize_t n = readlink(dir.c_str(), buf, sizeof buf - 1);
+    if (n > 0) {
+        buf[n] = 0;
+        dir = buf;
+    } else {
+        dir = self;
+    }
+    const auto slash = dir.rfind('/');
+    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+    const std::string path = dir + "/tomesifter-cli-" + name + ".so";
+    if (access(path.c_str(), R_OK) != 0)
+        return false;
+    if (!dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+        std::fprintf(stderr, "tomesifter-cli: cannot load %s: %s\n", path.c_str(), dlerror());
+        return false;
+    }
+    return true;
+}
+
+void printHelp(const char *self) {
+    for (const char *module : {TOME_CLI_MODULES})
+        loadModule(self, module);
     std::fputs("tomesifter-cli: the window-free operations of Tomesifter\n\n"
                "usage: tomesifter-cli COMMAND [ARGUMENTS]\n"
                "       tomesifter-cli --help | --version\n\ncommands:\n",
@@ -29,8 +58,17 @@ void printHelp() {
 }  // namespace
 
 namespace Cli {
-Registrar::Registrar(const char *name, const char *usage, Handler handler) {
-    commands()[name] = Command{usage, handler};
+Registrar::Registrar(const char *name, const char *usage, Handler handler, bool ownApplication) {
+    commands()[name] = Command{usage, handler, ownApplication};
+}
+
+int &Argc() {
+    static int argc = 0;
+    return argc;
+}
+char **&Argv() {
+    static char **argv = nullptr;
+    return argv;
 }
 
 void Out(const QString &line) {
@@ -53,11 +91,11 @@ int Usage(const char *usage) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        printHelp();
+        printHelp(argv[0]);
         return 2;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        printHelp();
+        printHelp(argv[0]);
         return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
@@ -65,18 +103,16 @@ int main(int argc, char **argv) {
         return 0;
     }
     auto it = commands().find(argv[1]);
+    if (it == commands().end() && loadModule(argv[0], argv[1]))
+        it = commands().find(argv[1]);
     if (it == commands().end()) {
         std::fprintf(stderr, "tomesifter-cli: unknown command '%s' (see tomesifter-cli --help)\n", argv[1]);
         return 2;
     }
-    // Rendering pages needs a GUI application object; everything else a core one.
-    const bool needsGui = std::strcmp(argv[1], "render") == 0;
-    if (needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Cli::Argc() = argc;
+    Cli::Argv() = argv;
     std::unique_ptr<QCoreApplication> app;
-    if (needsGui)
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    else
+    if (!it->second.ownApplication)
         app = std::make_unique<QCoreApplication>(argc, argv);
     QStringList args;
     for (int i = 2; i < argc; ++i)
