@@ -2,10 +2,21 @@
 #include "cli/Cli.h"
 #include "viewer/PageSource.h"
 
+#include <QFile>
 #include <QGuiApplication>
+
+#include <memory>
 #include <QImageWriter>
 
 namespace {
+bool NeedsFonts(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(8);
+    return !head.startsWith("%PDF-") && !head.startsWith("AT&TFORM");
+}
+
 const char kUsage[] = "render FILE PAGE OUT.png [--width PIXELS]";
 
 // A page without colour is written as grey: a third of the data to compress.
@@ -23,10 +34,16 @@ QImage withoutNeedlessColour(const QImage &image) {
 }
 
 int runRender(const QStringList &args) {
-    // Pages are drawn with the GUI libraries, on no screen at all.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(Cli::Argc(), Cli::Argv());
+    // PDF and DjVu pages need no GUI application; text pages are laid out with fonts,
+    // which do (drawn on no screen at all). Starting one costs a fifth of a render.
+    std::unique_ptr<QCoreApplication> app;
+    if (args.isEmpty() || NeedsFonts(args.first())) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(Cli::Argc(), Cli::Argv());
+    } else {
+        app = std::make_unique<QCoreApplication>(Cli::Argc(), Cli::Argv());
+    }
     QStringList positional;
     int width = 1000;
     for (int i = 0; i < args.size(); ++i) {
