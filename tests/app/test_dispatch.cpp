@@ -16,6 +16,14 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+namespace {
+bool showActive(QWidget *w) {
+    w->show();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+}  // namespace
+
 class TestDispatch : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -57,9 +65,7 @@ private Q_SLOTS:
         else if (active == "goto")
             toActivate = FormGoToDoc;
         if (active != "none") {
-            toActivate->show();
-            toActivate->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(toActivate));
+            QVERIFY(showActive(toActivate));
         } else {
             w->hide();
         }
@@ -80,9 +86,7 @@ private Q_SLOTS:
         TFormTomesifter *w = f.w();
         QStringList trace;
         w->DispatchTrace = [&trace](const char *name) { trace << QLatin1String(name); };
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(showActive(w));
         w->PageControlAll->setCurrentIndex(0);
         {
             TFormTomesifter::CommandScope running(w);
@@ -104,9 +108,7 @@ private Q_SLOTS:
             QSKIP("the X11 grab is tested under Xvfb");
         QStringList trace;
         w->DispatchTrace = [&trace](const char *name) { trace << QLatin1String(name); };
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(showActive(w));
         w->PageControlAll->setCurrentIndex(0);
         w->LBFiles->setFocus();
         QTest::keyClick(w->LBFiles, Qt::Key_Right, Qt::ShiftModifier);
@@ -128,9 +130,7 @@ private Q_SLOTS:
         TestDir home;
         MainWindowFixture f(home.path());
         TFormTomesifter *w = f.w();
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(showActive(w));
         QSignalSpy closed(w, &TFormTomesifter::closed);
         if (how == "button") {
             w->SpeedButtonExitClick();
@@ -155,9 +155,7 @@ private Q_SLOTS:
         TestDir home;
         MainWindowFixture f(home.path());
         TFormTomesifter *w = f.w();
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(showActive(w));
         QSignalSpy closed(w, &TFormTomesifter::closed);
         w->EditExt->setFocus();
         QTest::keyClick(w->EditExt, Qt::Key_Return);
