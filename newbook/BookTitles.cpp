@@ -168,14 +168,33 @@ QStringList FuzzyTitleSearch(const TitleBuffer &titles, const QString &nameText,
     if (n == 0)
         return found;
     const QVector<double> likeness = FuzzyMatcher(4, nameText.toUpper()).Score(titles.FuzzyNames());
+    // The lines' case-insensitive order is by score text, then by entry. The lines are
+    // made in buffer order, which is the entries' order, so a stable sort on the score
+    // text gives it. Four-digit score texts sort as their numbers; the rare ones with a
+    // "-" come before them all and are ordered by their text.
+    struct Listed {
+        int key;  // the score for four digits, -1 for a text with "-"
+        QString score;
+        int entry;
+    };
+    std::vector<Listed> listed;
     for (int i = 0; i < n; ++i) {
-        const double x = likeness[i];
-        if (x > porog)
-            found.append(FuzzyScoreText(x) + QLatin1Char(' ') + titles.Entries()[i]);
+        if (likeness[i] > porog) {
+            QString score = FuzzyScoreText(likeness[i]);
+            const int key = score.contains(QLatin1Char('-')) ? -1 : score.toInt();
+            listed.push_back({key, std::move(score), i});
+        }
         if (progress)
             progress(i + 1, n);
     }
-    SortIgnoringCase(found);
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed &a, const Listed &b) { return a.key < b.key; });
+    const auto firstDigits = std::find_if(listed.begin(), listed.end(), [](const Listed &l) { return l.key >= 0; });
+    std::stable_sort(listed.begin(), firstDigits,
+                     [](const Listed &a, const Listed &b) { return a.score < b.score; });
+    found.reserve(qsizetype(listed.size()));
+    for (const Listed &l : listed)
+        found.append(l.score + QLatin1Char(' ') + titles.Entries()[l.entry]);
     return found;
 }
 

@@ -25,6 +25,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// The most caption changes one title search makes.
+constexpr int kCaptionSteps = 2000;
+
 QPushButton *button(const QString &caption, const char *name, QWidget *parent) {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
@@ -399,12 +402,17 @@ QStringList TFormNewBook::runSearch(const std::function<QStringList(const TitleP
     const QString caption = windowTitle();
     LBFileInDirBook->clear();
     LBDirBook->clear();
-    // The caption follows every title; painting it is limited to a few times a second,
-    // so that a search over a hundred thousand titles is not slowed by it.
+    // The caption counts the titles in at most kCaptionSteps steps (every title of a
+    // buffer up to that size, the last one always) and is painted a few times a second:
+    // setting a window caption costs more than comparing a title, and a search over a
+    // hundred thousand titles must not be slowed by its progress display.
     QElapsedTimer sincePaint;
     sincePaint.start();
     const QString prefix = caption + QLatin1Char(' ');
     const QStringList lines = search([&](int i, int n) {
+        const int step = (n + kCaptionSteps - 1) / kCaptionSteps;
+        if (i % step != 0 && i != n)
+            return;
         setWindowTitle(prefix + QString::number(i) + QLatin1Char(' ') + QString::number(n));
         if (sincePaint.elapsed() >= 150) {
             repaint();

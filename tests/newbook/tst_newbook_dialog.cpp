@@ -394,6 +394,16 @@ void TestNewBookDialog::searchCaptionAndResults() {
     QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
     QCOMPARE(nb()->LBDirBook->count(), 237);  // 024, 124, 224 and 240 to 249 left out
     QCOMPARE(nb()->LBDirBook->item(0)->text(), QStringLiteral("Book 000"));
+    // A large buffer: the caption counts in at most 2,000 steps and ends at the last title.
+    QStringList many;
+    for (int i = 0; i < 4001; ++i)
+        many << QStringLiteral("t%1").arg(i);
+    nb()->BookTitles.Assign(many);
+    captions.clear();
+    nb()->ButtonSearchingClick();
+    QCOMPARE(captions.size(), 4001 / 3 + 2);
+    QCOMPARE(captions[captions.size() - 2][0].toString(), QStringLiteral("C 4001 4001"));
+    QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
 }
 
 void TestNewBookDialog::fuzzyLineDoubleClickTakesTitle() {

@@ -133,6 +133,15 @@ void TestTitles::fuzzySearch() {
     QCOMPARE(FuzzyTitleSearch(b, "kernel linux", 1.0), QStringList({"-500 /r/Kernel Linux Kernel"}));
     // No usable word: nothing, even with the threshold 0.
     QCOMPARE(FuzzyTitleSearch(b, "a b", 0.0), QStringList());
+    // The lines come in the list's own order: by score, then by title ignoring case.
+    TitleBuffer many;
+    many.Assign({"/r/linux b", "/R/Linux a", "/q/KERNEL linux", "/r/kernel kernel", "/a/Linuxes",
+                 "/z/Linux Linux Kernel", "/b/kernels of linux"});
+    const QStringList lines = FuzzyTitleSearch(many, "linux kernel", 0.0);
+    QVERIFY(lines.size() >= 6);
+    QStringList sorted = lines;
+    SortIgnoringCase(sorted);
+    QCOMPARE(lines, sorted);
 }
 
 void TestTitles::progressForEveryTitle() {

@@ -1,0 +1,128 @@
+// The New-book dialog over the root folder ROOT (environment): choosing it (listing,
+// title buffer, book list filled and laid out) and the fuzzy search from the click to
+// the filled list, beside the bare fuzzy pass over the same book names.
+#include "newbook/BookName.h"
+#include "newbook/UnitNewBook.h"
+#include "textmatch/FuzzyCStr.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+const QString kName = QStringLiteral("Практическое програмирование на языке Python для начинающих");
+
+TFormNewBook &dialog() {
+    static TFormNewBook *d = [] {
+        auto *nb = new TFormNewBook;
+        nb->LBDirBibl->addItem(qEnvironmentVariable("ROOT"));
+        nb->Porog = 0.1;
+        nb->show();
+        QCoreApplication::processEvents();
+        return nb;
+    }();
+    return *d;
+}
+
+void chooseRoot() {
+    TFormNewBook &d = dialog();
+    d.LBDirBibl->setCurrentRow(0);
+    d.LBDirBiblClick();
+    QCoreApplication::processEvents();  // the list laid out and painted
+}
+
+void ChooseRoot(benchmark::State &state) {
+    for (auto _ : state)
+        chooseRoot();
+    state.counters["books"] = dialog().LBDirBook->count();
+}
+
+void typeName() {
+    TFormNewBook &d = dialog();
+    d.EditPoiskQ->blockSignals(true);  // the type-ahead is not part of the search
+    d.EditPoiskQ->setText(kName);
+    d.EditPoiskQ->blockSignals(false);
+}
+
+void fuzzyClick() {
+    dialog().ButtonFuzzyCStrClick();
+    QCoreApplication::processEvents();
+}
+
+// The first search after a root was chosen prepares the book names for the matcher.
+void FuzzySearchFirstClick(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        chooseRoot();
+        typeName();
+        state.ResumeTiming();
+        fuzzyClick();
+    }
+    state.counters["listed"] = dialog().LBDirBook->count();
+}
+
+void FuzzySearchClick(benchmark::State &state) {
+    chooseRoot();
+    typeName();
+    fuzzyClick();
+    for (auto _ : state)
+        fuzzyClick();
+    state.counters["listed"] = dialog().LBDirBook->count();
+}
+
+// The search without the dialog: scoring, score texts, sorting.
+void FuzzySearchNoWindow(benchmark::State &state) {
+    chooseRoot();
+    for (auto _ : state) {
+        const QStringList lines = FuzzyTitleSearch(dialog().BookTitles, kName, 0.1);
+        benchmark::DoNotOptimize(lines.size());
+    }
+}
+
+// Only the caption, set for every one of the titles.
+void CaptionPerTitle(benchmark::State &state) {
+    chooseRoot();
+    const int n = dialog().BookTitles.Count();
+    const QString prefix = QStringLiteral("Создание новой книги ");
+    for (auto _ : state)
+        for (int i = 1; i <= n; ++i)
+            dialog().setWindowTitle(prefix + QString::number(i) + QLatin1Char(' ') + QString::number(n));
+}
+
+// What the text-matching benchmark measures: names prepared once, one scoring pass.
+void FuzzyBarePass(benchmark::State &state) {
+    chooseRoot();
+    const TitleBuffer &b = dialog().BookTitles;
+    QStringList upper;
+    for (int i = 0; i < b.Count(); ++i)
+        upper << b.UpperBookName(i);
+    const FuzzyTitles titles(upper);
+    for (auto _ : state) {
+        const FuzzyMatcher matcher(4, kName.toUpper());
+        const QVector<double> scores = matcher.Score(titles);
+        int listed = 0;
+        for (double x : scores)
+            listed += x > 0.1;
+        benchmark::DoNotOptimize(listed);
+        state.counters["listed"] = listed;
+    }
+}
+}  // namespace
+
+BENCHMARK(ChooseRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FuzzySearchFirstClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(FuzzySearchClick)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FuzzySearchNoWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CaptionPerTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(FuzzyBarePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

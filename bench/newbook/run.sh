@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The New-book dialog on a root of 100,000 book folders (choosing it against
+# find | sort -f; the fuzzy search against the bare fuzzy pass), and Crc32OfFile on a
+# 1 GB file against Python's zlib.crc32 read in blocks, with resident memory.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib.sh"
+export LC_ALL=C.UTF-8
+count=${BOOKS:-100000}
+
+titles=$BENCH_OUT/titles-100k.txt
+[ -s "$titles" ] || python3 "$here/../textmatch/gen_titles.py" 100000 "$titles"
+root=$BENCH_OUT/newbook-root-$count
+[ -d "$root" ] || python3 "$here/gen_root.py" "$titles" "$root" "$count" >/dev/null
+
+json=$(mktemp)
+ROOT=$root "$BENCH_BUILD/bench/newbook/bench_newbook" --benchmark_format=json \
+  --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
+ms() { python3 -c "import json,sys
+for b in json.load(open(sys.argv[1]))['benchmarks']:
+    if b['name'].split('/')[0] == sys.argv[2]: print('%.2f' % b['real_time'])" "$json" "$1"; }
+rm_json() { rm -f "$json"; }
+
+find_s=$(hyperfine_mean 10 "sh -c 'find \"$root\" -mindepth 1 -maxdepth 1 -type d | sort -f > /dev/null'")
+find_ms=$(awk -v s="$find_s" 'BEGIN { printf "%.2f", s * 1000 }')
+figure "choose a root of $count books (ms)" "$(ms ChooseRoot)" "$find_ms" ms "find | sort -f"
+figure "fuzzy search, click to list (ms)" "$(ms FuzzySearchClick)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
+figure "fuzzy search, first click (ms)" "$(ms FuzzySearchFirstClick)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
+figure "fuzzy search without the window (ms)" "$(ms FuzzySearchNoWindow)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
+# Why the caption counts in at most 2,000 steps: one caption per title alone would cost this.
+figure "a caption for each of the titles (ms)" "$(ms CaptionPerTitle)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
+rm_json
+
+# CRC-32 of 1 GB: both read the file in 1 MB blocks from the page cache.
+big=$BENCH_OUT/crc-1g.bin
+trap 'rm -f "$big"' EXIT
+[ -f "$big" ] || python3 "$here/../fileops/gen_file.py" "$big" 1024 20251215
+ours_crc=$("$BENCH_BUILD/bench/newbook/newbook_crc_file" "$big")
+py='import sys, zlib
+c = 0
+with open(sys.argv[1], "rb") as f:
+    while True:
+        b = f.read(1 << 20)
+        if not b: break
+        c = zlib.crc32(b, c)
+print(c)'
+py_crc=$(python3 -c "$py" "$big")
+[ "$ours_crc" = "$py_crc" ] || { echo "CRC differs: ours $ours_crc, zlib $py_crc" >&2; exit 1; }
+pyfile=$(mktemp --suffix=.py); printf '%s\n' "$py" > "$pyfile"
+ours_s=$(hyperfine_mean 8 "$BENCH_BUILD/bench/newbook/newbook_crc_file $big")
+py_s=$(hyperfine_mean 8 "python3 $pyfile $big")
+figure "Crc32OfFile 1 GB (s)" "$ours_s" "$py_s" s "python zlib.crc32"
+ours_kb=$(/usr/bin/time -f %M "$BENCH_BUILD/bench/newbook/newbook_crc_file" "$big" 2>&1 >/dev/null | tail -1)
+py_kb=$(/usr/bin/time -f %M python3 "$pyfile" "$big" 2>&1 >/dev/null | tail -1)
+figure "Crc32OfFile 1 GB: peak resident memory" "$((ours_kb / 1024))" "$((py_kb / 1024))" MB "python zlib.crc32"
+figure "Crc32OfFile 1 GB: memory limit" "$((ours_kb / 1024))" 32 MB "goal"
+rm -f "$pyfile" "$big"
