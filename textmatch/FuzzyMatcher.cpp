@@ -113,7 +113,7 @@ bool close(int longest, const NameWord &name, const WordRef &b, uint64_t triedB,
     // k characters missing from the other word leave at most the n-grams of a word
     // k characters shorter; the other word misses at least one position per missing bit.
     // A ratio at or below 17/20 is no likeness above 0.85 in any precision.
-    if (name.counted) {
+    if (name.counted && tried < (uint64_t(1) << 58)) {  // 20 * tried must not wrap
         int presentA = 0;
         for (int k = 0; k < 8; ++k)
             presentA += name.present[k][(b.mask >> (8 * k)) & 0xFF];
