@@ -68,10 +68,14 @@ bool HotKeys::Register(int vk) {
         if (keycode == 0)
             return false;
         xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        // All four grabs go out before the first answer is awaited: one round trip.
+        xcb_void_cookie_t cookies[4];
+        int n = 0;
+        for (uint16_t mods : kVariants)
+            cookies[n++] = xcb_grab_key_checked(c, 1, root, mods, static_cast<xcb_keycode_t>(keycode),
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         bool ok = true;
-        for (uint16_t mods : kVariants) {
-            xcb_void_cookie_t ck = xcb_grab_key_checked(c, 1, root, mods, static_cast<xcb_keycode_t>(keycode),
-                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        for (xcb_void_cookie_t ck : cookies) {
             if (xcb_generic_error_t *err = xcb_request_check(c, ck)) {
                 free(err);
                 ok = false;
