@@ -184,6 +184,10 @@ public:
     void SpeedButtonAddToEditDropTextClick();
     void EditDropTextDblClick();
     void DropText(const QString &text);  // dragged text arriving on the window
+    // Drops over any control of the window and the double click on EditDropText reach
+    // the handlers above through this application-wide filter (made before the controls).
+    static QObject *CreateTextIntakeFilter(TFormTomesifter *window);
+    std::unique_ptr<QObject> TextIntakeFilter{CreateTextIntakeFilter(this)};
 
 Q_SIGNALS:
     // The window was closed: the run ends.

@@ -1,0 +1,319 @@
+// The main window's name sources on the offscreen platform: name suggestions and the
+// best-name dialog, the ISBN tab, and dropped text (events sent to the window).
+#include "../common/MainWindowFixture.h"
+#include "../common/TestDir.h"
+#include "../newbook/WhenShown.h"
+
+#include "names/IsbnDatabase.h"
+#include "names/UnitBestName.h"
+#include "newbook/UnitNewBook.h"
+#include "platform/Cp1251.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+const QString kNotOpened = QStringLiteral("<not opened>");
+
+// Runs an action; returns the New-book dialog's name field as the dialog opened with
+// it, or kNotOpened. The dialog is closed again without filing.
+QString NewBookOpenedWith(const std::function<void()> &action) {
+    QString seen = kNotOpened;
+    // As the user sees it: the dialog shows "blank_name" as a blank once it is active.
+    WhenShown answer(FormNewBook, [&] {
+        seen = FormNewBook->EditPoiskQ->text().replace(QStringLiteral("blank_name"), QStringLiteral(" ")).trimmed();
+        FormNewBook->close();
+    });
+    action();
+    return seen;
+}
+
+// A main window with one current document, /book.pdf in the documents folder.
+struct Window {
+    TestDir home;
+    MainWindowFixture f{home.path()};
+    TFormTomesifter *w = f.w();
+    QString doc;
+    Window() {
+        doc = home.file("docs/book.pdf", "%PDF");
+        w->EditDir->setText(home("docs"));
+        w->LBFiles->addItem(QStringLiteral("/book.pdf"));
+        w->LBFiles->setCurrentRow(0);
+    }
+};
+
+QStringList Entries() {
+    QStringList out;
+    for (int i = 0; i < FormBN->LBName->count(); ++i)
+        out << FormBN->LBName->item(i)->text();
+    return out;
+}
+}  // namespace
+
+class TestNamesWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void suggestionsOnShow_data();
+    void suggestionsOnShow();
+    void useSuggestion_data();
+    void useSuggestion();
+    void bestNameDialog();
+    void isbnTab();
+    void isbnTabFailures();
+    void drops_data();
+    void drops();
+};
+
+void TestNamesWindow::suggestionsOnShow_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("no file") << false << QByteArray() << QStringList{};
+    QTest::newRow("empty file") << true << QByteArray() << QStringList{};
+    QTest::newRow("one line") << true << QByteArray("Война и мир\r\n") << QStringList{"Война и мир"};
+    QTest::newRow("several, in file order, verbatim")
+        << true << QByteArray(" b \nA<br>c\r\nz") << QStringList{" b ", "A<br>c", "z"};
+    QTest::newRow("empty line is an entry") << true << QByteArray("a\n\nb\n") << QStringList{"a", "", "b"};
+    QTest::newRow("Windows-1251") << true << Cp1251::EncodeText(QStringLiteral("Ёлка\r\nЖук"))
+                                  << QStringList{"Ёлка", "Жук"};
+}
+
+void TestNamesWindow::suggestionsOnShow() {
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    Window win;
+    // Suggestions of an earlier document, which must not survive.
+    win.home.file("docs/old.pdf.NameBook", "old1\nold2\n");
+    win.w->LoadNameSuggestions(win.home("docs/old.pdf"));
+    QCOMPARE(Entries().size(), 2);
+    QVERIFY(win.w->SpeedButtonYesNB->isEnabled());
+    FormBN->TrackBarProzrach->setValue(150);
+    const int beeps = win.f.ui.beeps;
+
+    if (exists)
+        win.home.file("docs/book.pdf.NameBook", bytes);
+    win.w->LoadNameSuggestions(win.doc);
+    QCOMPARE(Entries(), entries);
+    QCOMPARE(win.w->SpeedButtonYesNB->isEnabled(), !entries.isEmpty());
+    QCOMPARE(win.f.ui.beeps - beeps, entries.isEmpty() ? 0 : 1);
+    if (exists)
+        QCOMPARE(FormBN->DocPath, win.doc);
+    QCOMPARE(FormBN->TrackBarProzrach->value(), 150);  // the opacity stays as set
+    QVERIFY(win.f.ui.messages.isEmpty());
+}
+
+void TestNamesWindow::useSuggestion_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("answer");  // "", ok N, dbl N, ok, no, close
+    QTest::addColumn<QString>("name");    // the New-book dialog's name, or kNotOpened
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("one entry: no dialog, <br> a space")
+        << QByteArray("Война<br>мир\n") << "" << "Война мир" << QStringList{"Война мир"};
+    QTest::newRow("<BR> not replaced, its brackets cleaned")
+        << QByteArray("Война<BR>мир\n") << "" << "Война BR мир" << QStringList{"Война<BR>мир"};
+    QTest::newRow("Ok on the second") << QByteArray("a<br><br>b\nc<br>d\n") << "ok 1" << "c d"
+                                      << QStringList{"a<br><br>b", "c d"};
+    QTest::newRow("double click accepts") << QByteArray("a\nb\n") << "dbl 0" << "a" << QStringList{"a", "b"};
+    QTest::newRow("Ok with nothing selected") << QByteArray("a\nb\n") << "ok" << kNotOpened
+                                              << QStringList{"a", "b"};
+    QTest::newRow("declined") << QByteArray("a\nb\n") << "no" << kNotOpened << QStringList{"a", "b"};
+    QTest::newRow("closed by the window") << QByteArray("a\nb\n") << "close" << kNotOpened
+                                          << QStringList{"a", "b"};
+    QTest::newRow("empty entry opens with a blank name") << QByteArray("\nb\n") << "ok 0" << ""
+                                                       << QStringList{"", "b"};
+}
+
+void TestNamesWindow::useSuggestion() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, answer);
+    QFETCH(QString, name);
+    QFETCH(QStringList, after);
+    Window win;
+    win.home.file("docs/book.pdf.NameBook", bytes);
+    win.w->LoadNameSuggestions(win.doc);
+    bool dialogShown = false;
+    WhenShown choose(FormBN, [&] {
+        dialogShown = true;
+        QCOMPARE(FormBN->windowTitle(), "Выбор наилучшего имени для файла: " + win.doc);
+        const QString verb = answer.section(' ', 0, 0);
+        const int row = answer.section(' ', 1, 1).isEmpty() ? -1 : answer.section(' ', 1, 1).toInt();
+        if (row >= 0)
+            FormBN->LBName->setCurrentRow(row);
+        if (verb == "ok")
+            FormBN->ButtonOk->click();
+        else if (verb == "dbl")
+            Q_EMIT FormBN->LBName->itemDoubleClicked(FormBN->LBName->item(row));
+        else if (verb == "no")
+            FormBN->ButtonNo->click();
+        else
+            FormBN->close();
+    });
+    QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonYesNB->click(); }), name);
+    QCOMPARE(dialogShown, !answer.isEmpty());
+    QCOMPARE(Entries(), after);
+}
+
+void TestNamesWindow::bestNameDialog() {
+    Window win;
+    win.home.file("docs/book.pdf.NameBook", "a very long first entry\nsecond\n");
+    win.w->LoadNameSuggestions(win.doc);
+    FormBN->ChosenIndex = 5;
+    FormBN->show();
+    QCOMPARE(FormBN->ChosenIndex, -1);
+    QVERIFY(FormBN->MemoName->toPlainText().isEmpty());
+    FormBN->LBName->setFocus();
+    FormBN->LBName->setCurrentRow(0);
+    QCOMPARE(FormBN->MemoName->toPlainText(), "a very long first entry");
+    QTest::keyClick(FormBN->LBName, Qt::Key_Down);
+    QCOMPARE(FormBN->MemoName->toPlainText(), "second");
+    QTest::keyClick(FormBN->LBName, Qt::Key_A);  // type-ahead moves to the first entry
+    QCOMPARE(FormBN->MemoName->toPlainText(), "a very long first entry");
+    QTest::keyClick(FormBN->LBName, Qt::Key_Q);  // no entry begins with "aq"
+    QVERIFY(FormBN->MemoName->toPlainText().isEmpty());
+    FormBN->ButtonView->click();
+    QCOMPARE(win.f.ui.opened, QStringList{win.doc});
+    QVERIFY(FormBN->isVisible());
+    FormBN->TrackBarProzrach->setValue(110);
+    QCOMPARE(qRound(FormBN->windowOpacity() * 255), 110);
+    FormBN->ButtonNo->click();
+    QVERIFY(!FormBN->isVisible());
+}
+
+void TestNamesWindow::isbnTab() {
+    Window win;
+    TFormTomesifter *w = win.w;
+    QByteArray bytes;
+    for (int i = 0; i < 1201; ++i)
+        bytes += QByteArray::number(1000 + i) + ";Title " + QByteArray::number(i) + ";Author;;;\n";
+    const QString first = win.home.file("isbn.txt", bytes);
+    const QString second = win.home.file("sub/other.txt", "555;Другая;;;;\n");
+
+    // The picker starts in the folder of the current text.
+    w->EditNBazaISBN->setText(win.home("sub/x.txt"));
+    win.f.ui.fileAnswers << first;
+    w->ButtonGetNBazaISBN->click();
+    QCOMPARE(win.f.ui.folderStarts.last(), win.home("sub/"));
+    QCOMPARE(w->EditNBazaISBN->text(), first);
+    QCOMPARE(w->LabelLog->text(), "********");
+
+    // Events run during the load, which shows its progress; a search cannot start then.
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        seen << w->LabelLog->text();
+        w->ButtonPoiskIsbn->click();
+    });
+    w->ButtonLoadInMem->click();
+    QCOMPARE(seen, QStringList{"0"});
+    QCOMPARE(w->LabelLog->text(), "Загрузка завершена.");
+    QVERIFY(w->MemoPoiskISBN->toPlainText().isEmpty());
+    QCOMPARE(w->IsbnTables->RecordCount(), 1201);
+
+    // A search shows its count on the button, disabled; a load cannot start then.
+    w->EditPoisk->setText("title_120 -TITLE_1200");
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        captions << w->ButtonPoiskIsbn->text() << (w->ButtonPoiskIsbn->isEnabled() ? "on" : "off");
+        w->EditNBazaISBN->setText(second);
+        w->ButtonLoadInMem->click();
+    });
+    w->ButtonPoiskIsbn->click();
+    QCOMPARE(captions, (QStringList{"0", "off"}));
+    QCOMPARE(w->ButtonPoiskIsbn->text(), "П&оиск");
+    QVERIFY(w->ButtonPoiskIsbn->isEnabled());
+    QCOMPARE(w->MemoPoiskISBN->toPlainText(), "Author Title 120");
+    w->EditPoisk->setText("ЯЯЯ ~title_1200 ~title_7");
+    w->ButtonPoiskIsbn->click();
+    QCOMPARE(w->MemoPoiskISBN->toPlainText().split('\n').size(), 1 + 1 + 10 + 100);
+    QCOMPARE(w->IsbnTables->RecordCount(), 1201);
+
+    // A second load replaces the first; nothing found clears the memo.
+    w->ButtonLoadInMem->click();
+    QCOMPARE(w->IsbnTables->RecordCount(), 1);
+    w->ButtonPoiskIsbn->click();
+    QVERIFY(w->MemoPoiskISBN->toPlainText().isEmpty());
+    w->EditPoisk->clear();
+    w->ButtonPoiskIsbn->click();
+    QCOMPARE(w->MemoPoiskISBN->toPlainText(), "Другая");
+}
+
+void TestNamesWindow::isbnTabFailures() {
+    Window win;
+    TFormTomesifter *w = win.w;
+    w->EditNBazaISBN->setText(win.home.file("isbn.txt", "1;a;;;;\n\n2;b;;;;\n"));
+    w->ButtonLoadInMem->click();
+    // An empty expression lists every record, the empty line as an empty line.
+    w->ButtonPoiskIsbn->click();
+    QCOMPARE(w->MemoPoiskISBN->toPlainText(), "a\n\nb");
+
+    // A missing file: the database is emptied, no message, the label stays.
+    w->LabelLog->setText("kept");
+    w->EditNBazaISBN->setText(win.home("missing.txt"));
+    w->ButtonLoadInMem->click();
+    QCOMPARE(w->LabelLog->text(), "kept");
+    QVERIFY(win.f.ui.messages.isEmpty());
+    QCOMPARE(w->IsbnTables->RecordCount(), 0);
+
+    // A file that cannot be read: the reason is shown.
+    w->EditNBazaISBN->setText(win.home.dir("folder.txt"));
+    w->ButtonLoadInMem->click();
+    QCOMPARE(win.f.ui.messages.size(), 1);
+    QVERIFY(win.f.ui.messages[0].contains(win.home("folder.txt")));
+    QCOMPARE(w->IsbnTables->RecordCount(), 0);
+}
+
+void TestNamesWindow::drops_data() {
+    QTest::addColumn<QStringList>("drops");  // "text:..." "file:..." "image" ; "@edit:" drops on EditDir
+    QTest::addColumn<QString>("collected");
+    QTest::newRow("two words, no separator") << QStringList{"text:abc", "text:def"} << "abcdef";
+    QTest::newRow("over a control of the window")
+        << QStringList{"text:abc", "@edit:text:def"} << "abcdef";
+    QTest::newRow("cleaned") << QStringList{"text:  a  *  b  "} << "a b";
+    QTest::newRow("nothing usable") << QStringList{"text:abc", "text:*?<>"} << "abcblank_name";
+    QTest::newRow("up to the first NUL") << QStringList{QStringLiteral("text:ab") + QChar(0) + "cd"} << "ab";
+    QTest::newRow("files are not text") << QStringList{"text:abc", "file:/tmp/x.pdf"} << "abc";
+    QTest::newRow("no text form") << QStringList{"image"} << "";
+}
+
+void TestNamesWindow::drops() {
+    QFETCH(QStringList, drops);
+    QFETCH(QString, collected);
+    Window win;
+    TFormTomesifter *w = win.w;
+    w->show();
+    for (QString d : drops) {
+        QWidget *target = w;
+        if (d.startsWith("@edit:")) {
+            target = w->EditDir;
+            d = d.mid(6);
+        }
+        QMimeData data;
+        if (d.startsWith("text:"))
+            data.setText(d.mid(5));
+        else if (d.startsWith("file:"))
+            data.setUrls({QUrl::fromLocalFile(d.mid(5))}), data.setText(d.mid(5));
+        else
+            data.setImageData(QImage(4, 4, QImage::Format_RGB32));
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QCOMPARE(drop.isAccepted(), d.startsWith("text:"));
+    }
+    QCOMPARE(w->EditDropText->text(), collected);
+    QCOMPARE(w->EditDropText->toolTip(), collected);
+    QVERIFY(w->EditDir->text().indexOf("def") < 0);  // the control itself took nothing
+}
+
+QTEST_MAIN(TestNamesWindow)
+#include "tst_names_window.moc"
