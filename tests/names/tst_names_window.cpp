@@ -1,8 +1,6 @@
 // The main window's name sources on the offscreen platform: name suggestions and the
 // best-name dialog, the ISBN tab, and dropped text (events sent to the window).
-#include "../common/MainWindowFixture.h"
-#include "../common/TestDir.h"
-#include "../newbook/WhenShown.h"
+#include "NamesFixture.h"
 
 #include "names/IsbnDatabase.h"
 #include "names/UnitBestName.h"
@@ -20,34 +18,7 @@
 #include <QtTest>
 
 namespace {
-const QString kNotOpened = QStringLiteral("<not opened>");
-
-// Runs an action; returns the New-book dialog's name field as the dialog opened with
-// it, or kNotOpened. The dialog is closed again without filing.
-QString NewBookOpenedWith(const std::function<void()> &action) {
-    QString seen = kNotOpened;
-    // As the user sees it: the dialog shows "blank_name" as a blank once it is active.
-    WhenShown answer(FormNewBook, [&] {
-        seen = FormNewBook->EditPoiskQ->text().replace(QStringLiteral("blank_name"), QStringLiteral(" ")).trimmed();
-        FormNewBook->close();
-    });
-    action();
-    return seen;
-}
-
-// A main window with one current document, /book.pdf in the documents folder.
-struct Window {
-    TestDir home;
-    MainWindowFixture f{home.path()};
-    TFormTomesifter *w = f.w();
-    QString doc;
-    Window() {
-        doc = home.file("docs/book.pdf", "%PDF");
-        w->EditDir->setText(home("docs"));
-        w->LBFiles->addItem(QStringLiteral("/book.pdf"));
-        w->LBFiles->setCurrentRow(0);
-    }
-};
+using Window = DocWindow;
 
 QStringList Entries() {
     QStringList out;
