@@ -145,9 +145,11 @@ int CompareKeyBytes(const unsigned char *a, std::size_t la, const unsigned char 
     return la < lb ? -1 : (la > lb ? 1 : 0);
 }
 
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool ValidUtf8(const unsigned char *s, std::size_t n) {
-    std::size_t i = 0;
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) of s[from, n);
+// returns the end of the last whole character checked, which is short of n only when a
+// character is cut by n and final is false; -1 for bytes that are not UTF-8.
+qint64 CheckUtf8(const unsigned char *s, std::size_t from, std::size_t n, bool final) {
+    std::size_t i = from;
     while (i < n) {
         while (i + 8 <= n) {
             quint64 w;
@@ -159,32 +161,20 @@ bool ValidUtf8(const unsigned char *s, std::size_t n) {
         if (i >= n)
             break;
         const unsigned c = s[i];
-        if (c < 0x80) {
-            ++i;
-        } else if (c < 0xC2) {
-            return false;
-        } else if (c < 0xE0) {
-            if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80)
-                return false;
-            i += 2;
-        } else if (c < 0xF0) {
-            if (i + 2 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
-                return false;
-            if ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] >= 0xA0))
-                return false;
-            i += 3;
-        } else if (c < 0xF5) {
-            if (i + 3 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80 ||
-                (s[i + 3] & 0xC0) != 0x80)
-                return false;
-            if ((c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] >= 0x90))
-                return false;
-            i += 4;
-        } else {
-            return false;
-        }
+        const std::size_t len = c < 0x80 ? 1 : c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+        if (len == 0)
+            return -1;
+        if (i + len > n)
+            return final ? -1 : qint64(i);
+        for (std::size_t k = 1; k < len; ++k)
+            if ((s[i + k] & 0xC0) != 0x80)
+                return -1;
+        if ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] >= 0xA0) ||
+            (c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] >= 0x90))
+            return -1;
+        i += len;
     }
-    return true;
+    return qint64(i);
 }
 
 // Decoding of validated UTF-8; never writes more units than it reads bytes.
@@ -358,12 +348,54 @@ struct IsbnDatabase::Store {
             out[i] = table[s[i]];
         return t;
     }
-    char16_t *decodeInto(char16_t *out, const unsigned char *s, std::size_t n) const {
-        if (utf8)
-            return DecodeUtf8(out, s, s + n);
-        const char16_t *table = Cp1251Table();
-        for (std::size_t i = 0; i < n; ++i)
-            *out++ = table[s[i]];
+    // Decodes into out; with an upper table, upper-cased on the way, and a unit whose
+    // upper case is not one unit clears simple.
+    char16_t *decodeInto(char16_t *out, const unsigned char *s, std::size_t n, const char16_t *upper,
+                         bool &simple) const {
+        if (!upper) {
+            if (utf8)
+                return DecodeUtf8(out, s, s + n);
+            const char16_t *table = Cp1251Table();
+            for (std::size_t i = 0; i < n; ++i)
+                *out++ = table[s[i]];
+            return out;
+        }
+        // Decoded and upper-cased in one pass; units of 0 in the table mark the rare
+        // letters whose upper case is longer.
+        bool special = false;
+        const unsigned char *e = s + n;
+        if (utf8) {
+            while (s < e) {
+                const unsigned c = *s;
+                char16_t u;
+                if (c < 0x80) {
+                    u = upper[c];
+                    ++s;
+                } else if (c < 0xE0) {
+                    u = upper[((c & 0x1F) << 6) | (s[1] & 0x3F)];
+                    special |= u == 0;
+                    s += 2;
+                } else if (c < 0xF0) {
+                    u = upper[((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F)];
+                    special |= u == 0;
+                    s += 3;
+                } else {
+                    special = true;  // beyond the first plane: the slow way
+                    u = 0;
+                    s += 4;
+                }
+                *out++ = u;
+            }
+        } else {
+            const char16_t *table = Cp1251Table();
+            for (; s < e; ++s) {
+                const char16_t u = upper[table[*s]];
+                special |= u == 0 && *s != 0;
+                *out++ = u;
+            }
+        }
+        if (special)
+            simple = false;
         return out;
     }
 
@@ -389,31 +421,34 @@ struct IsbnDatabase::Store {
         keys.push(e);
     }
 
-    // Builds the record text into out (room for length + 16 units); returns its
-    // trimmed span as [begin, end).
-    std::pair<char16_t *, char16_t *> recordText(std::size_t record, char16_t *out) const {
+    // Builds the record text into out (room for length + 16 units), upper-cased when
+    // an upper table is given; returns its trimmed span as [begin, end).
+    std::pair<char16_t *, char16_t *> recordText(std::size_t record, char16_t *out,
+                                                 const char16_t *upper, bool &simple) const {
         const Line &l = lines[record];
         Fields f;
         CutFields(bytes + l.start, l.length, f);
         char16_t *w = out;
-        auto part = [&](int field, const char16_t *prefix, const char16_t *suffix) {
-            if (f.n[field] == 0 || IsBlankName(f.p[field], f.n[field]))
-                return;
-            for (const char16_t *c = prefix; *c; ++c)
-                *w++ = *c;
-            w = decodeInto(w, f.p[field], f.n[field]);
-            for (const char16_t *c = suffix; *c; ++c)
+        auto literal = [&](const char16_t *text, const char16_t *upperText) {
+            for (const char16_t *c = upper ? upperText : text; *c; ++c)
                 *w++ = *c;
         };
-        part(2, u"", u"");
+        auto part = [&](int field, const char16_t *prefix, const char16_t *suffix, const char16_t *upperSuffix) {
+            if (f.n[field] == 0 || IsBlankName(f.p[field], f.n[field]))
+                return;
+            literal(prefix, prefix);
+            w = decodeInto(w, f.p[field], f.n[field], upper, simple);
+            literal(suffix, upperSuffix);
+        };
+        part(2, u"", u"", u"");
         *w++ = u' ';
-        part(1, u"", u"");
+        part(1, u"", u"", u"");
         *w++ = u' ';
-        part(3, u"", u"г.");
+        part(3, u"", u"г.", u"Г.");
         *w++ = u' ';
-        part(4, u"", u"с.");
+        part(4, u"", u"с.", u"С.");
         *w++ = u' ';
-        part(5, u"ISBN ", u"");
+        part(5, u"ISBN ", u"", u"");
         char16_t *b = out;
         while (b < w && *b <= 32)
             ++b;
@@ -421,16 +456,42 @@ struct IsbnDatabase::Store {
             --w;
         return {b, w};
     }
+    std::pair<char16_t *, char16_t *> recordText(std::size_t record, char16_t *out) const {
+        bool simple = true;
+        return recordText(record, out, nullptr, simple);
+    }
+
+    // Every 64th entry of the sorted index, bisected first: it stays in the cache, so
+    // a lookup touches the big index only within one block.
+    static constexpr std::size_t kSampleStep = 64;
+    PodArray<KeyEntry> sample;
+    void buildSample() {
+        sample.clear();
+        for (std::size_t i = 0; i < keys.size(); i += kSampleStep)
+            sample.push(keys[i]);
+        sample.shrink();
+    }
 
     // The folded form of a looked-up key, and its entry for the bisection.
     qsizetype find(const QString &key) const {
-        QByteArray folded;
         bool ascii = true;
         for (QChar c : key)
             ascii = ascii && c.unicode() < 0x80;
-        folded = ascii ? key.toLatin1() : key.toUpper().toUtf8();
-        const auto *fb = reinterpret_cast<const unsigned char *>(folded.constData());
-        const std::size_t fn = std::size_t(folded.size());
+        QVarLengthArray<unsigned char, 64> asciiKey;
+        QByteArray folded;
+        const unsigned char *fb;
+        std::size_t fn;
+        if (ascii) {
+            asciiKey.resize(key.size());
+            for (qsizetype i = 0; i < key.size(); ++i)
+                asciiKey[i] = static_cast<unsigned char>(key.at(i).unicode());
+            fb = asciiKey.constData();
+            fn = std::size_t(asciiKey.size());
+        } else {
+            folded = key.toUpper().toUtf8();
+            fb = reinterpret_cast<const unsigned char *>(folded.constData());
+            fn = std::size_t(folded.size());
+        }
         KeyEntry probe;
         PackPrefix(fb, fn, probe.hi, probe.lo);
         auto cmp = [&](const KeyEntry &e) {
@@ -443,7 +504,17 @@ struct IsbnDatabase::Store {
                 return len < fn ? -1 : (len > fn ? 1 : 0);
             return CompareKeyBytes(keyBytes(e), len, fb, fn, 16);
         };
-        std::size_t lo = 0, hi = keys.size();
+        std::size_t lo = 0, hi = sample.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (cmp(sample[mid]) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        // Entries before block lo - 1 are all smaller, and entry lo * step is not.
+        hi = std::min(keys.size(), lo * kSampleStep + 1);
+        lo = lo == 0 ? 0 : (lo - 1) * kSampleStep;
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
             if (cmp(keys[mid]) < 0)
@@ -485,8 +556,11 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
     };
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(f.errorString());
+    const quint64 generation = m_generation;
     try {
         // Read straight into the block the database keeps: the file is in memory once.
+        // It is read in steps, between which the window may process its events.
+        constexpr std::size_t kStep = std::size_t(8) << 20;
         std::size_t size = 0, room = f.isSequential() ? 0 : std::size_t(f.size());
         unsigned char *bytes = static_cast<unsigned char *>(std::malloc(room + 1));
         if (!bytes)
@@ -502,7 +576,7 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
                 }
                 bytes = static_cast<unsigned char *>(grown);
             }
-            const qint64 got = f.read(reinterpret_cast<char *>(bytes) + size, qint64(room - size));
+            const qint64 got = f.read(reinterpret_cast<char *>(bytes) + size, qint64(std::min(room - size, kStep)));
             if (got < 0) {
                 std::free(bytes);
                 return fail(f.errorString());
@@ -510,6 +584,13 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
             if (got == 0)
                 break;
             size += std::size_t(got);
+            if (progress) {
+                progress(Stage::Working, 0);
+                if (m_generation != generation) {
+                    std::free(bytes);
+                    return false;  // emptied or loaded again meanwhile
+                }
+            }
         }
         f.close();
         loadOwned(bytes, size, progress);
@@ -539,7 +620,25 @@ void IsbnDatabase::loadOwned(unsigned char *bytes, std::size_t size, const LoadP
 
     const unsigned char *data = s.bytes;
     const unsigned char *end = data + s.size;
-    s.utf8 = ValidUtf8(data, s.size);
+    auto working = [&] {
+        if (progress)
+            progress(Stage::Working, 0);
+        return m_generation == generation;
+    };
+    // UTF-8 when the whole file is valid UTF-8, checked in steps.
+    constexpr std::size_t kStep = std::size_t(8) << 20;
+    s.utf8 = true;
+    for (std::size_t from = 0; from < s.size;) {
+        const std::size_t to = std::min(s.size, from + kStep);
+        const qint64 checked = CheckUtf8(data, from, to, to == s.size);
+        if (checked < 0) {
+            s.utf8 = false;
+            break;
+        }
+        from = std::size_t(checked);
+        if (!working())
+            return;
+    }
     const unsigned char *p = data;
     if (s.utf8 && s.size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
         p += 3;
@@ -600,10 +699,27 @@ void IsbnDatabase::loadOwned(unsigned char *bytes, std::size_t size, const LoadP
     }
     s.lines.shrink();
     s.keys.shrink();
-    std::sort(s.keys.begin(), s.keys.end(), [&s](const KeyEntry &a, const KeyEntry &b) {
+    // Sorted in runs, then merged pairwise, with event processing between the steps;
+    // equal keys keep the earlier line first.
+    const auto less = [&s](const KeyEntry &a, const KeyEntry &b) {
         const int c = s.compareKeys(a, b);
         return c != 0 ? c < 0 : a.record < b.record;
-    });
+    };
+    constexpr std::size_t kRun = std::size_t(1) << 16;
+    KeyEntry *keys = s.keys.begin();
+    const std::size_t n = s.keys.size();
+    for (std::size_t i = 0; i < n; i += kRun) {
+        std::sort(keys + i, keys + std::min(n, i + kRun), less);
+        if (!working())
+            return;
+    }
+    for (std::size_t width = kRun; width < n; width *= 2)
+        for (std::size_t i = 0; i + width < n; i += 2 * width) {
+            std::inplace_merge(keys + i, keys + i + width, keys + std::min(n, i + 2 * width), less);
+            if (!working())
+                return;
+        }
+    s.buildSample();
     s.arena.squeeze();
     m_ready = true;
 }
@@ -637,31 +753,23 @@ void IsbnDatabase::SearchIsbnDatabase(const QString &expression,
     const PreparedSearchExpression prepared(expression.toUpper());
     const char16_t *upperTable = UpperTable();
     const quint64 generation = m_generation;
-    std::vector<char16_t> text, upper;
+    std::vector<char16_t> upper;
     for (std::size_t r = 0; r < d->lines.size(); ++r) {
         const std::size_t room = d->lines[r].length + 16;
-        if (text.size() < room) {
-            text.resize(room);
+        if (upper.size() < room)
             upper.resize(room);
-        }
-        const auto span = d->recordText(r, text.data());
-        const std::size_t n = std::size_t(span.second - span.first);
+        // The upper-cased text is built directly; the text as shown only for a match.
         bool simple = true;
-        for (std::size_t i = 0; i < n; ++i) {
-            const char16_t c = span.first[i];
-            const char16_t u = upperTable[c];
-            if (u == 0 && c != 0) {
-                simple = false;
-                break;
-            }
-            upper[i] = u;
+        const auto span = d->recordText(r, upper.data(), upperTable, simple);
+        const qsizetype n = qsizetype(span.second - span.first);
+        bool hit;
+        if (simple) {
+            hit = prepared.Matches(QString::fromRawData(reinterpret_cast<const QChar *>(span.first), n));
+        } else {
+            hit = prepared.Matches(IsbnRecordText(qsizetype(r)).toUpper());
         }
-        const QString rawText = QString::fromRawData(reinterpret_cast<const QChar *>(span.first), qsizetype(n));
-        const bool hit = simple ? prepared.Matches(QString::fromRawData(
-                                      reinterpret_cast<const QChar *>(upper.data()), qsizetype(n)))
-                                : prepared.Matches(rawText.toUpper());
         if (hit && matched)
-            matched(QString(rawText.constData(), rawText.size()));
+            matched(IsbnRecordText(qsizetype(r)));
         if (r % 500 == 0 && progress) {
             progress(qsizetype(r));
             if (m_generation != generation || !m_ready)

@@ -29,8 +29,10 @@ public:
     IsbnDatabase &operator=(const IsbnDatabase &) = delete;
 
     // Progress of a load: stage Lines with the record number every 1000 lines (0
-    // included), then stage Sorting once before the key index is sorted.
-    enum class Stage { Lines, Sorting };
+    // included), then stage Sorting once before the key index is sorted. Stage Working
+    // comes between, while the file is read and checked and while the index is sorted,
+    // so that the window can process its events there too; it shows nothing new.
+    enum class Stage { Lines, Sorting, Working };
     using LoadProgress = std::function<void(Stage stage, qsizetype records)>;
     // Progress of a search, every 500 records (0 included).
     using SearchProgress = std::function<void(qsizetype records)>;

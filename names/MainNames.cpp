@@ -121,8 +121,10 @@ void TFormTomesifter::ButtonLoadInMemClick() {
     const bool loaded = IsbnTables->LoadIsbnDatabase(
         path,
         [this](IsbnDatabase::Stage stage, qsizetype records) {
-            LabelLog->setText(stage == IsbnDatabase::Stage::Lines ? QString::number(records)
-                                                                  : QStringLiteral("Sort..."));
+            if (stage == IsbnDatabase::Stage::Lines)
+                LabelLog->setText(QString::number(records));
+            else if (stage == IsbnDatabase::Stage::Sorting)
+                LabelLog->setText(QStringLiteral("Sort..."));
             QCoreApplication::processEvents();
         },
         &error);
@@ -256,13 +258,17 @@ void TFormTomesifter::dragMoveEvent(QDragMoveEvent *event) {
 
 void TFormTomesifter::dropEvent(QDropEvent *event) {
     const QMimeData *data = event->mimeData();
+    if (!data) {
+        Ui::ShowError(QStringLiteral("IDataObject-Pointer is not valid!"), this);
+        event->ignore();
+        return;
+    }
     // Files dragged from a file manager come with their paths as text as well; they
     // are files, not text, and are ignored like any drop without text.
     bool files = false;
-    if (data)
-        for (const QUrl &url : data->urls())
-            files = files || url.isLocalFile();
-    if (!data || !data->hasText() || files) {
+    for (const QUrl &url : data->urls())
+        files = files || url.isLocalFile();
+    if (!data->hasText() || files) {
         event->ignore();
         return;
     }

@@ -226,7 +226,7 @@ void TestIsbnDatabase::progressAndInterruption() {
     db.LoadBytes(bytes, [&](IsbnDatabase::Stage stage, qsizetype r) {
         if (stage == IsbnDatabase::Stage::Lines)
             lines << r;
-        else
+        else if (stage == IsbnDatabase::Stage::Sorting)
             ++sorting;
         QVERIFY(!db.Ready());
         QCOMPARE(db.LookupRecord(u("0")), -1);  // the index is not sorted yet

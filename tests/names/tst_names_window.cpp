@@ -177,12 +177,17 @@ void TestNamesWindow::isbnTab() {
 
     // Events run during the load, which shows its progress; a search cannot start then.
     QStringList seen;
-    QTimer::singleShot(0, [&] {
-        seen << w->LabelLog->text();
+    QTimer ticks;
+    ticks.setInterval(0);
+    connect(&ticks, &QTimer::timeout, [&] {
+        if (seen.isEmpty() || seen.last() != w->LabelLog->text())
+            seen << w->LabelLog->text();
         w->ButtonPoiskIsbn->click();
     });
+    ticks.start();
     w->ButtonLoadInMem->click();
-    QCOMPARE(seen, QStringList{"0"});
+    ticks.stop();
+    QCOMPARE(seen, (QStringList{"********", "0", "1000", "Sort..."}));
     QCOMPARE(w->LabelLog->text(), "Загрузка завершена.");
     QVERIFY(w->MemoPoiskISBN->toPlainText().isEmpty());
     QCOMPARE(w->IsbnTables->RecordCount(), 1201);

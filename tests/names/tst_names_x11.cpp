@@ -69,10 +69,10 @@ private Q_SLOTS:
                 return;
             QVERIFY(SetClipboard(QStringLiteral("том 1!")));
             XTools::key(QStringLiteral("F9"));
-            QTest::qWaitFor([] { return FormNewBook->EditPoiskQ->text() == QStringLiteral("том 1"); }, 3000);
+            (void)QTest::qWaitFor([] { return FormNewBook->EditPoiskQ->text() == QStringLiteral("том 1"); }, 3000);
             keyed << FormNewBook->EditPoiskQ->text();
             XTools::key(QStringLiteral("shift+F9"));
-            QTest::qWaitFor([] { return FormNewBook->EditPoiskQ->text().size() > 5; }, 3000);
+            (void)QTest::qWaitFor([] { return FormNewBook->EditPoiskQ->text().size() > 5; }, 3000);
             keyed << FormNewBook->EditPoiskQ->text();
         });
         QCOMPARE(opened, QStringLiteral("Война и мир"));
@@ -121,8 +121,8 @@ private Q_SLOTS:
                              "mousemove", "--sync", QString::number(to.x() - 12), y, "sleep", "0.5",
                              "mousemove", "--sync", QString::number(to.x() - 4), y, "sleep", "0.5",
                              "mousemove", "--sync", x, y, "sleep", "0.8", "mouseup", "1"});
-                QTest::qWaitFor([&] { return mouse.state() == QProcess::NotRunning; }, 20000);
-                QTest::qWaitFor([&] { return edit->text() == expected; }, 3000);
+                (void)QTest::qWaitFor([&] { return mouse.state() == QProcess::NotRunning; }, 20000);
+                (void)QTest::qWaitFor([&] { return edit->text() == expected; }, 3000);
                 source.kill();
                 source.waitForFinished();
                 if (edit->text() == expected)
