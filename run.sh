@@ -12,7 +12,7 @@ demo=0
 if [ "${1:-}" = "--demo" ]; then demo=1; shift; fi
 scripts/install-deps.sh build
 if [ $demo = 1 ]; then scripts/install-deps.sh demo; fi
-scripts/build.sh >/dev/null
+TOMESIFTER_TARGETS="tomesifter tomesifter-cli" scripts/build.sh >/dev/null
 if [ $demo = 1 ]; then
   scratch=$(mktemp -d /tmp/tomesifter-demo.XXXXXX)
   home=$(python3 scripts/make-demo.py "$scratch")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (release). Extra arguments go to CMake.
+# TOMESIFTER_BUILD_DIR names another build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${TOMESIFTER_BUILD_DIR:-build}
@@ -10,4 +11,7 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 else
   cmake -S . -B "$dir" "$@" >/dev/null
 fi
-cmake --build "$dir" -j"$(nproc)"
+# TOMESIFTER_TARGETS: build only these targets (run.sh needs no tests).
+targets=()
+for t in ${TOMESIFTER_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$dir" -j"$(nproc)" "${targets[@]}"

@@ -115,9 +115,9 @@ def main():
         os.makedirs(os.path.join(lib2, d), exist_ok=True)
 
     ops = [
-        "EditDir.Text=" + inbox + "/",
+        "EditDir.Text=" + inbox,
         "EditExt.Text=*.pdf;*.djvu",
-        "EDirToDel.Text=" + hold + "/",
+        "EDirToDel.Text=" + hold,
         "EditRazdel.Text=_=",
         "EditNBazaISBN.Text=",
         "SpinEditPorog.Value=100",
