@@ -11,6 +11,9 @@
 #include <fcntl.h>
 #include <numeric>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 namespace {
 enum class Kind { Folder, File };
@@ -72,23 +75,72 @@ void SortIgnoringCase(QStringList &lines) {
     lines = sorted;
 }
 
+struct TitleBuffer::Preparing {
+    std::atomic<bool> stop{false};
+    std::unique_ptr<FuzzyTitles> result;
+    std::thread worker;
+};
+
 TitleBuffer::TitleBuffer() = default;
-TitleBuffer::~TitleBuffer() = default;
+TitleBuffer::~TitleBuffer() { stopPreparing(); }
+
+void TitleBuffer::stopPreparing() {
+    if (!m_preparing)
+        return;
+    m_preparing->stop = true;
+    m_preparing->worker.join();
+    m_preparing.reset();
+}
 
 void TitleBuffer::Clear() {
+    stopPreparing();
     m_entries.clear();
     m_upperNames.clear();
     m_fuzzy.reset();
 }
 
-const FuzzyTitles &TitleBuffer::FuzzyNames() const {
-    if (!m_fuzzy) {
-        QStringList names;
-        names.reserve(Count());
-        for (const QString &n : m_upperNames)
-            names.append(n);
-        m_fuzzy = std::make_unique<FuzzyTitles>(names);
+namespace {
+QStringList listOf(const std::vector<QString> &names) {
+    QStringList list;
+    list.reserve(qsizetype(names.size()));
+    for (const QString &n : names)
+        list.append(n);
+    return list;
+}
+}  // namespace
+
+void TitleBuffer::PrepareFuzzyNamesInBackground() {
+    if (m_fuzzy || m_preparing || m_upperNames.empty())
+        return;
+    auto preparing = std::make_unique<Preparing>();
+    Preparing *p = preparing.get();
+    // The worker only reads m_upperNames, which stays unchanged until stopPreparing
+    // has joined it.
+    const std::vector<QString> *names = &m_upperNames;
+    try {
+        p->worker = std::thread([p, names] {
+            try {
+                auto titles = std::make_unique<FuzzyTitles>(listOf(*names), p->stop);
+                if (!p->stop)
+                    p->result = std::move(titles);
+            } catch (const std::bad_alloc &) {
+                // left to the first search, which reports the shortage as usual
+            }
+        });
+    } catch (const std::system_error &) {
+        return;  // no thread to be had: the first search makes them
     }
+    m_preparing = std::move(preparing);
+}
+
+const FuzzyTitles &TitleBuffer::FuzzyNames() const {
+    if (m_preparing) {
+        m_preparing->worker.join();
+        m_fuzzy = std::move(m_preparing->result);
+        m_preparing.reset();
+    }
+    if (!m_fuzzy)
+        m_fuzzy = std::make_unique<FuzzyTitles>(listOf(m_upperNames));
     return *m_fuzzy;
 }
 
@@ -172,29 +224,44 @@ QStringList FuzzyTitleSearch(const TitleBuffer &titles, const QString &nameText,
     // made in buffer order, which is the entries' order, so a stable sort on the score
     // text gives it. Four-digit score texts sort as their numbers; the rare ones with a
     // "-" come before them all and are ordered by their text.
+    using Score = std::pair<int, QString>;  // the score for four digits (-1 for a text
+                                            // with "-") and its text
     struct Listed {
-        int key;  // the score for four digits, -1 for a text with "-"
-        QString score;
+        const Score *score;
         int entry;
     };
     std::vector<Listed> listed;
+    // Likenesses are ratios of small counts, so a search meets few distinct ones: each
+    // score text is made once.
+    std::unordered_map<double, Score> scores;
     for (int i = 0; i < n; ++i) {
         if (likeness[i] > porog) {
-            QString score = FuzzyScoreText(likeness[i]);
-            const int key = score.contains(QLatin1Char('-')) ? -1 : score.toInt();
-            listed.push_back({key, std::move(score), i});
+            auto it = scores.find(likeness[i]);
+            if (it == scores.end()) {
+                QString score = FuzzyScoreText(likeness[i]);
+                int key = 0;  // four digits, or -1 for a text with "-"
+                for (const QChar c : score)
+                    key = key < 0 || c == QLatin1Char('-') ? -1 : key * 10 + (c.unicode() - '0');
+                it = scores.emplace(likeness[i], std::make_pair(key, std::move(score))).first;
+            }
+            listed.push_back({&it->second, i});
         }
         if (progress)
             progress(i + 1, n);
     }
     std::stable_sort(listed.begin(), listed.end(),
-                     [](const Listed &a, const Listed &b) { return a.key < b.key; });
-    const auto firstDigits = std::find_if(listed.begin(), listed.end(), [](const Listed &l) { return l.key >= 0; });
+                     [](const Listed &a, const Listed &b) { return a.score->first < b.score->first; });
+    const auto firstDigits = std::find_if(listed.begin(), listed.end(), [](const Listed &l) { return l.score->first >= 0; });
     std::stable_sort(listed.begin(), firstDigits,
-                     [](const Listed &a, const Listed &b) { return a.score < b.score; });
+                     [](const Listed &a, const Listed &b) { return a.score->second < b.score->second; });
     found.reserve(qsizetype(listed.size()));
-    for (const Listed &l : listed)
-        found.append(l.score + QLatin1Char(' ') + titles.Entries()[l.entry]);
+    for (const Listed &l : listed) {
+        const QString &entry = titles.Entries()[l.entry];
+        QString line;  // one allocation per line
+        line.reserve(l.score->second.size() + 1 + entry.size());
+        line.append(l.score->second).append(QLatin1Char(' ')).append(entry);
+        found.append(std::move(line));
+    }
     return found;
 }
 

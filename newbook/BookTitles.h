@@ -42,8 +42,13 @@ public:
     int FirstStartingWith(const QString &name) const;
 
     // The upper-cased book names prepared for the fuzzy matcher, made at the first
-    // fuzzy search and kept until the buffer changes.
+    // fuzzy search (or waited for, when being made in the background) and kept until
+    // the buffer changes.
     const FuzzyTitles &FuzzyNames() const;
+    // Starts making FuzzyNames on a worker thread, so that the first fuzzy search after
+    // a root is chosen does not pay for it. Changing or destroying the buffer stops the
+    // worker and waits for it, so the worker never sees the names change.
+    void PrepareFuzzyNamesInBackground();
 
     TitleBuffer();
     ~TitleBuffer();
@@ -52,6 +57,12 @@ private:
     QStringList m_entries;
     std::vector<QString> m_upperNames;
     mutable std::unique_ptr<FuzzyTitles> m_fuzzy;
+    struct Preparing;
+    mutable std::unique_ptr<Preparing> m_preparing;
+    void stopPreparing();
+
+    TitleBuffer(const TitleBuffer &) = delete;
+    TitleBuffer &operator=(const TitleBuffer &) = delete;
 };
 
 // The root-list entry that stands for every root folder.

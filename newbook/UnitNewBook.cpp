@@ -231,6 +231,7 @@ void TFormNewBook::LBDirBiblClick() {
     for (int r = 0; r < LBDirBibl->count(); ++r)
         roots.append(LBDirBibl->item(r)->text());
     BookTitles.Gather(roots, i);
+    BookTitles.PrepareFuzzyNamesInBackground();
     fillBookList(BookTitles.Entries(), false);
     m_bookListIsBuffer = true;
 }

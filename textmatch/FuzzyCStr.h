@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,6 +40,9 @@ class FuzzyTitles {
 public:
     FuzzyTitles();
     explicit FuzzyTitles(const QStringList &titles);
+    // As above, for a worker thread: gives up early (leaving the titles incomplete, to be
+    // thrown away) once stop is set.
+    FuzzyTitles(const QStringList &titles, const std::atomic<bool> &stop);
     ~FuzzyTitles();
     FuzzyTitles(FuzzyTitles &&) noexcept;
     FuzzyTitles &operator=(FuzzyTitles &&) noexcept;

@@ -244,11 +244,16 @@ private:
 };
 }  // namespace
 
-FuzzyTitles::FuzzyTitles(const QStringList &titles) : FuzzyTitles() {
+FuzzyTitles::FuzzyTitles(const QStringList &titles) : FuzzyTitles(titles, std::atomic<bool>(false)) {}
+
+FuzzyTitles::FuzzyTitles(const QStringList &titles, const std::atomic<bool> &stop) : FuzzyTitles() {
     WordNumbers numbers(*d);
     d->titleStart.reserve(static_cast<size_t>(titles.size()) + 1);
     std::string folded;
+    qsizetype done = 0;
     for (const QString &title : titles) {
+        if ((++done & 255) == 0 && stop.load(std::memory_order_relaxed))
+            break;
         FuzzyWords::ForEachWord(title, [&](QStringView w) {
             FuzzyWords::FoldInto(w, folded);
             d->titleWords.push_back(numbers.numberOf(folded));

@@ -11,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 const QString kName = QStringLiteral("Практическое програмирование на языке Python для начинающих");
 
@@ -51,17 +54,22 @@ void fuzzyClick() {
     QCoreApplication::processEvents();
 }
 
-// The first search after a root was chosen prepares the book names for the matcher.
-void FuzzySearchFirstClick(benchmark::State &state) {
+// The first search after a root was chosen: the book names are prepared for the
+// matcher in the background from the choice on. At once: the click waits for what is
+// left of that; after typing: half a second later, less than typing this name takes.
+void firstClick(benchmark::State &state, int typingMs) {
     for (auto _ : state) {
         state.PauseTiming();
         chooseRoot();
         typeName();
+        std::this_thread::sleep_for(std::chrono::milliseconds(typingMs));
         state.ResumeTiming();
         fuzzyClick();
     }
     state.counters["listed"] = dialog().LBDirBook->count();
 }
+void FuzzySearchFirstClickAtOnce(benchmark::State &state) { firstClick(state, 0); }
+void FuzzySearchFirstClick(benchmark::State &state) { firstClick(state, 500); }
 
 void FuzzySearchClick(benchmark::State &state) {
     chooseRoot();
@@ -112,6 +120,7 @@ void FuzzyBarePass(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(ChooseRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FuzzySearchFirstClickAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(FuzzySearchFirstClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(FuzzySearchClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FuzzySearchNoWindow)->Unit(benchmark::kMillisecond)->UseRealTime();

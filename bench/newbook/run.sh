@@ -25,7 +25,8 @@ find_s=$(hyperfine_mean 10 "sh -c 'find \"$root\" -mindepth 1 -maxdepth 1 -type 
 find_ms=$(awk -v s="$find_s" 'BEGIN { printf "%.2f", s * 1000 }')
 figure "choose a root of $count books (ms)" "$(ms ChooseRoot)" "$find_ms" ms "find | sort -f"
 figure "fuzzy search, click to list (ms)" "$(ms FuzzySearchClick)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
-figure "fuzzy search, first click (ms)" "$(ms FuzzySearchFirstClick)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
+figure "fuzzy search, first click after typing (ms)" "$(ms FuzzySearchFirstClick)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
+figure "fuzzy search, first click at once (ms)" "$(ms FuzzySearchFirstClickAtOnce)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
 figure "fuzzy search without the window (ms)" "$(ms FuzzySearchNoWindow)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
 # Why the caption counts in at most 2,000 steps: one caption per title alone would cost this.
 figure "a caption for each of the titles (ms)" "$(ms CaptionPerTitle)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"

@@ -423,6 +423,15 @@ void TestNewBookDialog::fuzzyLineDoubleClickTakesTitle() {
     QCOMPARE(nb()->LBFileInDirBook->count(), 1);
     nb()->LBDirBookDblClick();
     QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Linux Kernel Development"));
+    // Another root chosen right after the first: the search is over its titles only.
+    const QString r2 = m_dir->dir("r2");
+    m_dir->dir("r2/Linux Device Drivers");
+    setRoots({r, r2});
+    nb()->SelectRootFolder(0);
+    nb()->SelectRootFolder(1);
+    nb()->EditPoiskQ->setText("linux abcd efgh ijkl mnop");
+    nb()->ButtonFuzzyCStrClick();
+    QCOMPARE(books(), QStringList({"0799 Linux Device Drivers"}));
 }
 
 void TestNewBookDialog::bookmarkButton() {

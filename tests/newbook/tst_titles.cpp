@@ -1,9 +1,12 @@
 // The book folders of a root, the title buffer and the searches' plumbing.
 #include "newbook/BookTitles.h"
+#include "textmatch/FuzzyCStr.h"
 #include "../common/TestDir.h"
 
 #include <QProcess>
 #include <QTest>
+
+#include <memory>
 
 class TestTitles : public QObject {
     Q_OBJECT
@@ -16,6 +19,7 @@ private Q_SLOTS:
     void exactSearch_data();
     void exactSearch();
     void fuzzySearch();
+    void fuzzyNamesPreparedInBackground();
     void progressForEveryTitle();
     void cliRoots();
 };
@@ -142,6 +146,32 @@ void TestTitles::fuzzySearch() {
     QStringList sorted = lines;
     SortIgnoringCase(sorted);
     QCOMPARE(lines, sorted);
+}
+
+void TestTitles::fuzzyNamesPreparedInBackground() {
+    QStringList first;
+    for (int i = 0; i < 20000; ++i)
+        first << QStringLiteral("Linux kernel volume %1").arg(i);
+    TitleBuffer b;
+    b.Assign(first);
+    b.PrepareFuzzyNamesInBackground();
+    // A new buffer while the worker may still be busy: it is stopped, never mixed in.
+    b.Assign({"/r/Linux Kernel", "/r/Cooking Basics"});
+    b.PrepareFuzzyNamesInBackground();
+    QCOMPARE(FuzzyTitleSearch(b, "linux kernel", 0.1), QStringList({"0000 /r/Linux Kernel"}));
+    QCOMPARE(b.FuzzyNames().size(), 2);
+    // Prepared in the background, the search finds what a prepared-on-demand one does.
+    b.Assign(first);
+    const QStringList onDemand = FuzzyTitleSearch(b, "linux volume 1234", 0.5);
+    b.Assign(first);
+    b.PrepareFuzzyNamesInBackground();
+    QCOMPARE(FuzzyTitleSearch(b, "linux volume 1234", 0.5), onDemand);
+    QVERIFY(!onDemand.isEmpty());
+    // Destroyed while preparing: the worker is stopped and joined first.
+    auto gone = std::make_unique<TitleBuffer>();
+    gone->Assign(first);
+    gone->PrepareFuzzyNamesInBackground();
+    gone.reset();
 }
 
 void TestTitles::progressForEveryTitle() {
