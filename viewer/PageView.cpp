@@ -22,6 +22,12 @@ PageView::PageView(QWidget *parent) : QAbstractScrollArea(parent) {
     viewport()->setPalette(pal);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
+    m_readAheadDelay.setSingleShot(true);
+    m_readAheadDelay.setInterval(300);
+    connect(&m_readAheadDelay, &QTimer::timeout, this, [this] {
+        m_readAhead = true;
+        updateNeeds();
+    });
 }
 
 void PageView::SetPages(const QList<QSizeF> &sizes) {
@@ -30,6 +36,8 @@ void PageView::SetPages(const QList<QSizeF> &sizes) {
     m_lastNeed.clear();
     m_lastWidth = -1;
     m_lastCurrent = -1;
+    m_readAhead = false;
+    m_readAheadDelay.stop();
     relayout();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -121,8 +129,12 @@ void PageView::updateNeeds() {
         if (wanted(page))
             need << page;
     // The page after the view, so that reading on finds it ready.
-    if (!visible.isEmpty() && visible.last() + 1 < m_sizes.size() && wanted(visible.last() + 1))
-        need << visible.last() + 1;
+    if (!visible.isEmpty() && visible.last() + 1 < m_sizes.size() && wanted(visible.last() + 1)) {
+        if (m_readAhead)
+            need << visible.last() + 1;
+        else if (need.isEmpty() && !m_readAheadDelay.isActive())
+            m_readAheadDelay.start();
+    }
     // Pages far from the view give their memory back.
     if (!visible.isEmpty() && m_cache.size() > 16) {
         const int lo = visible.first() - 4, hi = visible.last() + 4;
@@ -152,6 +164,8 @@ void PageView::AddImage(int page, const QImage &image) {
     c.width = image.isNull() ? RenderWidth() : image.width();
     m_cache.insert(page, c);
     m_lastNeed.removeAll(page);
+    if (!m_readAhead && !m_readAheadDelay.isActive() && VisiblePagesReady())
+        m_readAheadDelay.start();
     if (page < m_top.size()) {
         const int y = m_top[page] - verticalScrollBar()->value();
         viewport()->update(0, y, viewport()->width(), m_height[page]);

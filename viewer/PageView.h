@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QSizeF>
+#include <QTimer>
 
 #include <functional>
 
@@ -62,4 +63,9 @@ private:
     int m_lastWidth = -1;
     QList<int> m_lastNeed;
     int m_lastCurrent = -1;
+    // The page after the view is asked for only once the pages in view of a new
+    // document are up and the reader stayed a moment: one who flicks on to the next
+    // book does not wait for a page of this one that nobody looks at.
+    bool m_readAhead = false;
+    QTimer m_readAheadDelay;
 };

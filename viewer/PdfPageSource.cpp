@@ -1,7 +1,6 @@
 // PDF pages through Qt PDF.
 #include "viewer/PageSource.h"
 
-#include <QPainter>
 #include <QPdfDocument>
 
 namespace {
@@ -20,19 +19,31 @@ public:
     QImage render(int page, const QSize &size) override {
         if (page < 0 || page >= m_doc.pageCount())
             return QImage();
-        const QImage drawn = m_doc.render(page, size);
+        QImage drawn = m_doc.render(page, size);
         if (drawn.isNull())
             return QImage();
-        // The renderer leaves the paper transparent.
-        QImage out(size, QImage::Format_RGB32);
-        out.fill(Qt::white);
-        QPainter p(&out);
-        p.drawImage(0, 0, drawn);
-        return out;
+        // The renderer leaves the paper transparent: put it on white in place, as a
+        // second page-sized image and a painter cost more than the page's own drawing.
+        if (drawn.format() != QImage::Format_ARGB32)
+            drawn = std::move(drawn).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < drawn.height(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(drawn.scanLine(y));
+            for (int x = 0, w = drawn.width(); x < w; ++x)
+                line[x] = onWhite(line[x]);
+        }
+        return std::move(drawn).convertToFormat(QImage::Format_RGB32);
     }
     void close() override { m_doc.close(); }
 
 private:
+    static QRgb onWhite(QRgb c) {
+        const uint a = qAlpha(c);
+        if (a == 255)
+            return c;
+        const uint paper = 255 * (255 - a);
+        return qRgb(int((qRed(c) * a + paper) / 255), int((qGreen(c) * a + paper) / 255),
+                    int((qBlue(c) * a + paper) / 255));
+    }
     static QString errorText(QPdfDocument::Error e) {
         switch (e) {
         case QPdfDocument::Error::FileNotFound: return QStringLiteral("file not found");

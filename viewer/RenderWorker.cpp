@@ -1,7 +1,13 @@
 #include "viewer/RenderWorker.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QMutexLocker>
+
+namespace {
+constexpr qint64 kMeasureDelayMs = 200;
+}
 
 RenderWorker::RenderWorker(QObject *receiver, Callbacks callbacks)
     : m_receiver(receiver), m_callbacks(std::move(callbacks)) {
@@ -39,11 +45,21 @@ void RenderWorker::run() {
     std::unique_ptr<PageSource> source;
     quint64 openGeneration = 0;
     QList<QSizeF> sizes;  // measured so far
+    // The pages in view are wanted right after an open, and a reader flicking through
+    // books moves on soon: measuring the rest waits a moment after the open.
+    QElapsedTimer sinceOpen;
     for (;;) {
         QMutexLocker lock(&m_mutex);
-        const bool measuring = source && sizes.size() < source->pageCount();
-        while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty() && !measuring)
-            m_wake.wait(&m_mutex);
+        while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty()) {
+            if (!source || sizes.size() >= source->pageCount()) {
+                m_wake.wait(&m_mutex);
+                continue;
+            }
+            const qint64 left = kMeasureDelayMs - sinceOpen.elapsed();
+            if (left <= 0)
+                break;
+            m_wake.wait(&m_mutex, QDeadlineTimer(left));
+        }
         if (m_quit)
             break;
         if (openGeneration != m_wantGeneration) {
@@ -59,6 +75,7 @@ void RenderWorker::run() {
                 source.reset();
             }
             sizes.clear();
+            sinceOpen.start();
             openGeneration = generation;
             if (path.isEmpty()) {
                 m_holds = false;
@@ -87,10 +104,10 @@ void RenderWorker::run() {
             continue;
         }
         if (m_wantPages.isEmpty()) {
-            // Nothing wanted: measure a few more pages, then look for wishes again.
+            // Nothing wanted: measure one more page (a DjVu page can take a while),
+            // then look for wishes again.
             lock.unlock();
-            for (int i = 0; i < 8 && sizes.size() < source->pageCount(); ++i)
-                sizes << source->pageSize(int(sizes.size()));
+            sizes << source->pageSize(int(sizes.size()));
             if (sizes.size() == source->pageCount()) {
                 QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.sizesKnown, g = openGeneration, sizes] {
                     cb(g, sizes);

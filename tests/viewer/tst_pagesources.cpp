@@ -57,6 +57,13 @@ private Q_SLOTS:
         const QImage img = o.source->render(pages - 1, size);
         QCOMPARE(img.size(), size);
         QVERIFY(NotBlank(img, file.endsWith(".txt") ? 0.0005 : 0.02));
+        if (QByteArray(QTest::currentDataTag()).startsWith("pdf")) {
+            // The paper comes out white rather than clear, the dark band in its own colour.
+            QCOMPARE(img.pixel(0, 0), qRgb(255, 255, 255));
+            const QRgb band = img.pixel(img.width() / 2, img.height() * 18 / 100);
+            QVERIFY2(qAbs(qRed(band) - 20) + qAbs(qGreen(band) - 40) + qAbs(qBlue(band) - 120) < 9,
+                     qPrintable(QColor(band).name()));
+        }
         o.source->close();
         QVERIFY(o.source->render(0, size).isNull());
     }

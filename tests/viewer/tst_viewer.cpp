@@ -115,6 +115,8 @@ private Q_SLOTS:
         QVERIFY(pages);
         QTest::qWait(300);  // time enough to render far more than it should
         QVERIFY2(pages->CachedPages() <= 3, qPrintable(QString::number(pages->CachedPages())));
+        // The page after the view follows once the reader stays.
+        QTRY_VERIFY(pages->CachedPages() > pages->VisiblePages().size());
 
         QTest::keyClick(pages, Qt::Key_End);
         QCOMPARE(v.findChild<QLabel *>("PageCounter")->text(), QString("Страница 40 из 40"));
