@@ -75,7 +75,7 @@ void BM_LoadLongestStretch(benchmark::State &state) {
         });
         const qint64 end = t.nsecsElapsed();
         sorting = double(end - sortStart) / 1e6;
-        longest = std::max(longest, sorting);
+        longest = std::max(longest, double(end - last) / 1e6);
     }
     state.counters["longest_ms"] = longest;
     state.counters["sort_ms"] = sorting;
@@ -101,6 +101,17 @@ void BM_SearchLongestStretch(benchmark::State &state) {
     state.counters["longest_ms"] = longest;
     state.counters["hits"] = double(hits);
 }
+// A whole search in-process (the load is done once before): the expressions of run.sh.
+void BM_Search(benchmark::State &state) {
+    IsbnDatabase &db = Loaded();
+    const QString expression = QString::fromLocal8Bit(qgetenv(state.range(0) == 0 ? "ISBN_EXPR0" : "ISBN_EXPR1"));
+    std::size_t hits = 0;
+    for (auto _ : state)
+        db.SearchIsbnDatabase(expression, [&](const QString &) { ++hits; });
+    state.counters["hits"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_Search)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SearchLongestStretch)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ISBN database figures on a seeded database of 1,000,000 lines (about 150 MB):
 # load (whole process) against GNU sort of the same file, peak memory against the
-# file's size, one lookup in-process, a search against grep -i -c, and the longest
+# file's size, one lookup and a search in-process against grep -i -c, and the longest
 # stretch without event processing during a load and a search.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,25 +20,27 @@ rss_kb=$(/usr/bin/time -f %M "$CLI" isbn-lookup "$DB" "$KEY" 2>&1 >/dev/null | t
 file_kb=$(( $(stat -c %s "$DB") / 1024 ))
 figure "ISBN load peak RSS" "$(( rss_kb / 1024 ))" "$(( file_kb / 1024 ))" MB "file size"
 
-for pair in "физика +кузнецов:физика" "modern +knuth:modern"; do
-  expr=${pair%%:*}; word=${pair##*:}
-  search=$(hyperfine_mean 5 "$CLI isbn-search $DB '$expr'")
-  grepped=$(hyperfine_mean 5 "grep -i -c $word $DB")
-  only=$(awk -v a="$search" -v b="$load" 'BEGIN { printf "%.4f", a - b }')
-  figure "ISBN search '$expr' (minus load)" "$only" "$grepped" s "grep -i -c $word"
-done
-
 json=$(mktemp)
-ISBN_DB=$DB "$BENCH_BUILD/bench/names/bench_isbn" --benchmark_format=json --benchmark_out="$json" >/dev/null 2>&1
-read -r lookup_ns load_gap sort_ms search_gap < <(python3 - "$json" <<'PY'
+EXPR0="физика +кузнецов"; WORD0=физика
+EXPR1="modern +knuth"; WORD1=modern
+ISBN_DB=$DB ISBN_EXPR0=$EXPR0 ISBN_EXPR1=$EXPR1 "$BENCH_BUILD/bench/names/bench_isbn" --benchmark_format=json --benchmark_out="$json" >/dev/null 2>&1
+read -r lookup_ns load_gap sort_ms search_gap search0 search1 < <(python3 - "$json" <<'PY'
 import json, sys
-b = {x["name"].split("/")[0]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
-print("%.0f %.1f %.1f %.1f" % (b["BM_Lookup"]["real_time"], b["BM_LoadLongestStretch"]["longest_ms"],
-      b["BM_LoadLongestStretch"]["sort_ms"], b["BM_SearchLongestStretch"]["longest_ms"]))
+b = {x["name"].split("/iterations")[0]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
+print("%.0f %.1f %.1f %.1f %.4f %.4f" % (b["BM_Lookup"]["real_time"], b["BM_LoadLongestStretch"]["longest_ms"],
+      b["BM_LoadLongestStretch"]["sort_ms"], b["BM_SearchLongestStretch"]["longest_ms"],
+      b["BM_Search/0"]["real_time"] / 1000, b["BM_Search/1"]["real_time"] / 1000))
 PY
 )
 rm -f "$json"
+# The search itself, in-process after one load (the process figure minus the load),
+# against grep of the expression's first word, its output to a pipe (GNU grep stops
+# at the first match when it writes to /dev/null).
+grep0=$(hyperfine_mean 5 --output=pipe "grep -i -c $WORD0 $DB")
+grep1=$(hyperfine_mean 5 --output=pipe "grep -i -c $WORD1 $DB")
+figure "ISBN search '$EXPR0' (in-process)" "$search0" "$grep0" s "grep -i -c $WORD0"
+figure "ISBN search '$EXPR1' (in-process)" "$search1" "$grep1" s "grep -i -c $WORD1"
 figure "ISBN lookup after load (in-process)" "$lookup_ns" 5000 ns "goal 5 us"
 figure "ISBN load: longest stretch without events" "$load_gap" 100 ms "100 ms"
-figure "  of which the final key sort" "$sort_ms" 100 ms "100 ms"
+figure "  the key sort, in steps (whole)" "$sort_ms" 100 ms "100 ms"
 figure "ISBN search: longest stretch without events" "$search_gap" 100 ms "100 ms"
