@@ -11,11 +11,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <thread>
-
-#ifdef TOMESIFTER_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
 
 int RunTomesifter(int argc, char **argv) {
     // Without a display there is nothing to show: say so in one line.
@@ -25,15 +20,7 @@ int RunTomesifter(int argc, char **argv) {
         std::fprintf(stderr, "tomesifter: no display (DISPLAY is not set); the program needs a desktop session\n");
         return 1;
     }
-#ifdef TOMESIFTER_HAVE_FONTCONFIG
-    // Reading the font configuration is the largest single cost of start-up; it runs on
-    // the second core while the application connects to the display.
-    std::thread fontWarmUp([] { FcInit(); });
-#endif
     QApplication app(argc, argv);
-#ifdef TOMESIFTER_HAVE_FONTCONFIG
-    fontWarmUp.join();
-#endif
     QApplication::setApplicationName(QStringLiteral("Tomesifter"));
     QApplication::setOrganizationName(QStringLiteral("Tomesifter"));
     QApplication::setQuitOnLastWindowClosed(false);
