@@ -178,7 +178,10 @@ void TFormTomesifter::SpeedButtonShISBNClick() {
         Ui::Beep();
         return;
     }
-    FileIntoBookFolder();
+    // Filing moves the document: it runs alone, like every other way into it.
+    CommandScope scope(this);
+    if (scope.entered())
+        FileIntoBookFolder();
 }
 
 // ---- name suggestions ----
