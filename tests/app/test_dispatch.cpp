@@ -164,6 +164,26 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
     }
 
+    // Enter shows the selected document only when the list has the focus.
+    void enterInTheList() {
+        TestDir home;
+        TestDir docs;
+        docs.file("a.txt", "x");
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        QVERIFY(showActive(w));
+        w->PageControlAll->setCurrentIndex(0);
+        w->EditDir->setText(docs.path().chopped(1));
+        w->LBFiles->addItem("/a.txt");
+        w->LBFiles->setCurrentRow(0);
+        w->EditDropText->setFocus();
+        QTest::keyClick(w->EditDropText, Qt::Key_Return);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter "));
+        w->LBFiles->setFocus();
+        QTest::keyClick(w->LBFiles, Qt::Key_Return);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter [1,1] [1] /a.txt"));
+    }
+
     void helpPageReloadsEachTime() {
         TestDir home;
         MainWindowFixture f(home.path());
