@@ -437,11 +437,9 @@ void TFormTomesifter::connectHandlers() {
     click(ButtonPoiskIsbn, &TFormTomesifter::ButtonPoiskIsbnClick);
 
     // A click or a keyboard move in the list; selections the program makes itself
-    // (setCurrentRow) are not reported through these two signals.
+    // (setCurrentRow) are not reported through these two.
     connect(LBFiles, &QListWidget::itemClicked, this, [this] { LBFilesClick(); });
-    connect(LBFiles, &QListWidget::itemActivated, this, [] {});
     WatchKeyboardMoves(LBFiles, [this] { LBFilesClick(); });
-    LBFiles->installEventFilter(this);
 
     connect(PageControlAll, &QTabWidget::currentChanged, this,
             [this](int index) { PageControlAllChange(index); });
