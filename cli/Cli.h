@@ -21,13 +21,16 @@ char **&Argv();
 // Output in UTF-8 with LF.
 void Out(const QString &line);
 void Err(const QString &line);
+// A function of the module tomesifter-cli-MODULE.so beside the tool, loaded on first
+// use; nullptr when the module or the function is missing.
+void *ModuleSymbol(const char *module, const char *symbol);
 // Prints "usage: tomesifter-cli <usage>" to standard error and returns 2.
 int Usage(const char *usage);
 }  // namespace Cli
 
 #define TOME_CLI_COMMAND(ident, name, usage, handler) \
     static const Cli::Registrar tome_cli_registrar_##ident(name, usage, handler)
-// A command built as a module beside the tool (see the top-level CMakeLists.txt); its
-// handler makes its own QGuiApplication from Cli::Argc() and Cli::Argv().
+// A command whose handler makes its own application object (a GUI one, say) from
+// Cli::Argc() and Cli::Argv().
 #define TOME_CLI_GUI_COMMAND(ident, name, usage, handler) \
     static const Cli::Registrar tome_cli_registrar_##ident(name, usage, handler, true)

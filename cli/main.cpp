@@ -20,34 +20,32 @@ std::map<std::string, Command> &commands() {
     return table;
 }
 
-// A command built as a module lies beside the tool as tomesifter-cli-NAME.so.
-bool loadModule(const char *self, const char *name) {
+// A module lies beside the tool as tomesifter-cli-NAME.so; nullptr when it cannot be
+// loaded (why is printed when it is there but broken).
+void *loadModule(const char *name) {
     if (std::strchr(name, '/') || std::strchr(name, '.'))
-        return false;
+        return nullptr;
     std::string dir = "/proc/self/exe";
     char buf[4096];
     const ssize_t n = readlink(dir.c_str(), buf, sizeof buf - 1);
     if (n > 0) {
         buf[n] = 0;
         dir = buf;
-    } else {
-        dir = self;
+    } else if (Cli::Argv() && Cli::Argv()[0]) {
+        dir = Cli::Argv()[0];
     }
     const auto slash = dir.rfind('/');
     dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
     const std::string path = dir + "/tomesifter-cli-" + name + ".so";
     if (access(path.c_str(), R_OK) != 0)
-        return false;
-    if (!dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+        return nullptr;
+    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle)
         std::fprintf(stderr, "tomesifter-cli: cannot load %s: %s\n", path.c_str(), dlerror());
-        return false;
-    }
-    return true;
+    return handle;
 }
 
-void printHelp(const char *self) {
-    for (const char *module : {TOME_CLI_MODULES})
-        loadModule(self, module);
+void printHelp() {
     std::fputs("tomesifter-cli: the window-free operations of Tomesifter\n\n"
                "usage: tomesifter-cli COMMAND [ARGUMENTS]\n"
                "       tomesifter-cli --help | --version\n\ncommands:\n",
@@ -83,6 +81,11 @@ void Err(const QString &line) {
     std::fputc('\n', stderr);
 }
 
+void *ModuleSymbol(const char *module, const char *symbol) {
+    void *handle = loadModule(module);
+    return handle ? dlsym(handle, symbol) : nullptr;
+}
+
 int Usage(const char *usage) {
     std::fprintf(stderr, "usage: tomesifter-cli %s\n", usage);
     return 2;
@@ -91,11 +94,11 @@ int Usage(const char *usage) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        printHelp(argv[0]);
+        printHelp();
         return 2;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        printHelp(argv[0]);
+        printHelp();
         return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
@@ -103,8 +106,6 @@ int main(int argc, char **argv) {
         return 0;
     }
     auto it = commands().find(argv[1]);
-    if (it == commands().end() && loadModule(argv[0], argv[1]))
-        it = commands().find(argv[1]);
     if (it == commands().end()) {
         std::fprintf(stderr, "tomesifter-cli: unknown command '%s' (see tomesifter-cli --help)\n", argv[1]);
         return 2;

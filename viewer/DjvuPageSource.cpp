@@ -1,134 +1,26 @@
-// DjVu pages through DjVuLibre's decoding API.
+// DjVu pages in the viewer: the decoder's rows drawn straight into the page image.
+#include "viewer/DjvuDocument.h"
 #include "viewer/PageSource.h"
-
-#include <QFile>
-
-#include <libdjvu/ddjvuapi.h>
-
-#include <vector>
 
 namespace {
 class DjvuPageSource : public PageSource {
 public:
-    ~DjvuPageSource() override { close(); }
-
-    bool open(const QString &path, QString *error) {
-        m_ctx = ddjvu_context_create("tomesifter");
-        if (!m_ctx)
-            return fail(error, QStringLiteral("cannot start the DjVu decoder"));
-        m_doc = ddjvu_document_create_by_filename_utf8(m_ctx, path.toUtf8().constData(), 1);
-        if (!m_doc)
-            return fail(error, QStringLiteral("cannot open the file"));
-        while (!ddjvu_document_decoding_done(m_doc))
-            pump(true);
-        if (ddjvu_document_decoding_error(m_doc))
-            return fail(error, m_lastError);
-        const int n = ddjvu_document_get_pagenum(m_doc);
-        if (n <= 0)
-            return fail(error, QStringLiteral("no pages"));
-        m_sizes.assign(size_t(n), QSizeF());
-        // A file cut short keeps its directory but loses its pages.
-        ddjvu_pageinfo_t info;
-        ddjvu_status_t r;
-        while ((r = ddjvu_document_get_pageinfo(m_doc, 0, &info)) < DDJVU_JOB_OK)
-            pump(true);
-        if (r >= DDJVU_JOB_FAILED)
-            return fail(error, m_lastError.isEmpty() ? QStringLiteral("the first page is missing") : m_lastError);
-        return true;
-    }
-
-    int pageCount() const override { return int(m_sizes.size()); }
-
-    QSizeF pageSize(int page) const override {
-        if (page < 0 || page >= pageCount() || !m_doc)
-            return QSizeF();
-        QSizeF &known = m_sizes[size_t(page)];
-        if (known.isEmpty()) {
-            ddjvu_pageinfo_t info;
-            ddjvu_status_t r;
-            while ((r = ddjvu_document_get_pageinfo(m_doc, page, &info)) < DDJVU_JOB_OK)
-                pump(true);
-            if (r >= DDJVU_JOB_FAILED || info.width <= 0 || info.height <= 0) {
-                known = QSizeF(612, 792);  // a letter page stands in for an unreadable one
-            } else {
-                const double dpi = info.dpi > 0 ? info.dpi : 300;
-                known = QSizeF(info.width * 72.0 / dpi, info.height * 72.0 / dpi);
-                if (info.rotation % 2)
-                    known.transpose();
-            }
-        }
-        return known;
-    }
-
+    bool open(const QString &path, QString *error) { return m_doc.open(path, error); }
+    int pageCount() const override { return m_doc.pageCount(); }
+    QSizeF pageSize(int page) const override { return m_doc.pageSize(page); }
     QImage render(int page, const QSize &size) override {
-        if (!m_doc || page < 0 || page >= pageCount() || size.isEmpty())
-            return QImage();
-        ddjvu_page_t *p = ddjvu_page_create_by_pageno(m_doc, page);
-        if (!p)
-            return QImage();
-        while (!ddjvu_page_decoding_done(p))
-            pump(true);
         QImage img;
-        if (!ddjvu_page_decoding_error(p)) {
-            // Black-and-white pages, most of a scanned book, take a third of the memory.
-            const bool grey = ddjvu_page_get_type(p) == DDJVU_PAGETYPE_BITONAL;
+        const bool drawn = m_doc.render(page, size, [&](bool grey, qsizetype *stride) {
             img = QImage(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-            ddjvu_rect_t rect{0, 0, unsigned(size.width()), unsigned(size.height())};
-            if (!ddjvu_page_render(p, DDJVU_RENDER_COLOR, &rect, &rect, format(grey),
-                                   static_cast<unsigned long>(img.bytesPerLine()),
-                                   reinterpret_cast<char *>(img.bits())))
-                img.fill(Qt::white);
-        }
-        ddjvu_page_release(p);
-        return img;
+            *stride = img.bytesPerLine();
+            return img.bits();
+        });
+        return drawn ? img : QImage();
     }
-
-    void close() override {
-        for (ddjvu_format_t *f : {m_format, m_greyFormat})
-            if (f)
-                ddjvu_format_release(f);
-        if (m_doc)
-            ddjvu_document_release(m_doc);
-        if (m_ctx)
-            ddjvu_context_release(m_ctx);
-        m_format = nullptr;
-        m_greyFormat = nullptr;
-        m_doc = nullptr;
-        m_ctx = nullptr;
-    }
+    void close() override { m_doc.close(); }
 
 private:
-    bool fail(QString *error, const QString &why) {
-        *error = why;
-        close();
-        return false;
-    }
-    ddjvu_format_t *format(bool grey) {
-        ddjvu_format_t *&f = grey ? m_greyFormat : m_format;
-        if (!f) {
-            f = ddjvu_format_create(grey ? DDJVU_FORMAT_GREY8 : DDJVU_FORMAT_RGB24, 0, nullptr);
-            ddjvu_format_set_row_order(f, 1);
-            ddjvu_format_set_y_direction(f, 1);
-        }
-        return f;
-    }
-    // Handles the decoder's messages, waiting for one first when asked.
-    void pump(bool wait) const {
-        if (wait)
-            ddjvu_message_wait(m_ctx);
-        while (const ddjvu_message_t *msg = ddjvu_message_peek(m_ctx)) {
-            if (msg->m_any.tag == DDJVU_ERROR && msg->m_error.message)
-                m_lastError = QString::fromUtf8(msg->m_error.message);
-            ddjvu_message_pop(m_ctx);
-        }
-    }
-
-    ddjvu_context_t *m_ctx = nullptr;
-    ddjvu_document_t *m_doc = nullptr;
-    ddjvu_format_t *m_format = nullptr;
-    ddjvu_format_t *m_greyFormat = nullptr;
-    mutable std::vector<QSizeF> m_sizes;
-    mutable QString m_lastError;
+    DjvuDocument m_doc;
 };
 }  // namespace
 

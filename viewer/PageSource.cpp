@@ -1,6 +1,5 @@
 #include "viewer/PageSource.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -9,24 +8,18 @@ PageSource::~PageSource() = default;
 namespace {
 enum class Kind { Pdf, Djvu, Image, Text, Unknown };
 
-// By content first, so a misnamed book still shows; then by the name's suffix.
 Kind kindOf(const QString &path) {
-    QFile f(path);
-    QByteArray head;
-    if (f.open(QIODevice::ReadOnly))
-        head = f.read(1024);
-    if (head.startsWith("AT&TFORM"))
-        return Kind::Djvu;
-    if (head.contains("%PDF-"))
+    switch (ProbeDocumentKind(path)) {
+    case DocumentKind::Pdf:
         return Kind::Pdf;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("pdf"))
-        return Kind::Pdf;
-    if (suffix == QLatin1String("djvu") || suffix == QLatin1String("djv"))
+    case DocumentKind::Djvu:
         return Kind::Djvu;
-    static const QStringList textSuffixes{"txt", "text", "log", "nfo", "md", "csv", "ini"};
-    if (textSuffixes.contains(suffix))
+    case DocumentKind::Text:
         return Kind::Text;
+    case DocumentKind::Other:
+        break;
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
     if (!QImageReader::imageFormat(path).isEmpty() ||
         QImageReader::supportedImageFormats().contains(suffix.toLatin1()))
         return Kind::Image;
@@ -64,26 +57,4 @@ OpenedSource OpenPageSource(const QString &path) {
         out.detail = error;
     }
     return out;
-}
-
-QString OpenFailureText(OpenFailure failure) {
-    switch (failure) {
-    case OpenFailure::None:
-        return QString();
-    case OpenFailure::Missing:
-        return QStringLiteral("Файл не найден.");
-    case OpenFailure::Unsupported:
-        return QStringLiteral("Файлы этого типа здесь не показываются.");
-    case OpenFailure::Damaged:
-        return QStringLiteral("Файл повреждён или не читается.");
-    }
-    return QString();
-}
-
-QSize PageSizeForWidth(const QSizeF &points, int width) {
-    const int w = qMax(1, width);
-    if (points.width() <= 0 || points.height() <= 0)
-        return QSize(w, qRound(w * 1.4142));
-    const double h = w * points.height() / points.width();
-    return QSize(w, qBound(1, qRound(h), 100000));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "viewer/PageBasics.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -20,13 +22,6 @@ public:
     virtual void close() {}
 };
 
-enum class OpenFailure {
-    None,
-    Missing,      // no file at the path
-    Unsupported,  // a type without a page source
-    Damaged,      // a known type that cannot be read
-};
-
 struct OpenedSource {
     std::unique_ptr<PageSource> source;
     OpenFailure failure = OpenFailure::None;
@@ -35,12 +30,6 @@ struct OpenedSource {
 
 // Opens the file with the page source for its type (PDF, DjVu, images, plain text).
 OpenedSource OpenPageSource(const QString &path);
-
-// The short Russian sentence that the viewer shows for a failure.
-QString OpenFailureText(OpenFailure failure);
-
-// The pixel size of a page rendered width pixels wide (at least 1 x 1).
-QSize PageSizeForWidth(const QSizeF &points, int width);
 
 // A source of type S opened by its open(path, error), or nullptr.
 template <class S>

@@ -3,6 +3,7 @@
 #include "tests/common/TestDir.h"
 #include "tests/viewer/ViewerFixtures.h"
 #include "viewer/PageSource.h"
+#include "viewer/PngFile.h"
 
 #include <QImageReader>
 #include <QProcess>
@@ -99,8 +100,22 @@ private Q_SLOTS:
                                 << "out of range";
         QTest::newRow("page past the end") << QStringList{"two.djvu", "3", "out.png"} << 1
                                            << QSize() << "pages 1 to 2";
+        QTest::newRow("djvu black and white") << QStringList{"mono.djvu", "1", "out.png", "--width", "333"}
+                                              << 0 << QSize(333, 444) << "";
+        QTest::newRow("pdf named djvu") << QStringList{"pdf-named.djvu", "3", "out.png", "--width", "200"}
+                                        << 0 << QSize(200, 283) << "";
+        QTest::newRow("placeholder text") << QStringList{"Temp_wait.txt", "1", "out.png", "--width", "300"}
+                                          << 0 << QSize(300, 425) << "";
         QTest::newRow("damaged") << QStringList{"broken.pdf", "1", "out.png"} << 1 << QSize()
                                  << "cannot open";
+        QTest::newRow("damaged djvu") << QStringList{"broken.djvu", "1", "out.png"} << 1 << QSize()
+                                      << "cannot open";
+        QTest::newRow("djvu cut short") << QStringList{"cut.djvu", "1", "out.png"} << 1 << QSize()
+                                        << "cannot open";
+        QTest::newRow("no page source") << QStringList{"book.epub", "1", "out.png"} << 1 << QSize()
+                                        << "cannot open";
+        QTest::newRow("unwritable output") << QStringList{"two.djvu", "1", "no/such/folder/out.png"} << 1
+                                           << QSize() << "cannot write";
         QTest::newRow("missing") << QStringList{"none.djvu", "1", "out.png"} << 1 << QSize()
                                  << "cannot open";
         QTest::newRow("page not a number") << QStringList{"three.pdf", "x", "out.png"} << 2
@@ -122,11 +137,46 @@ private Q_SLOTS:
         if (size.isValid()) {
             const QImage png(m_dir("out.png"));
             QCOMPARE(png.size(), size);
-            QVERIFY(NotBlank(png));
+            QVERIFY(NotBlank(png, args[0].endsWith(".txt") ? 0.0005 : 0.02));
+            // Whichever renderer the tool loads, the picture is the one the viewer shows.
+            OpenedSource o = OpenPageSource(args[0]);
+            QVERIFY(o.source);
+            const QImage shown = o.source->render(args[1].toInt() - 1, size);
+            QCOMPARE(png.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
         } else {
             QVERIFY2(err.contains(message), qPrintable(err));
             QVERIFY(!m_dir.exists("out.png"));
         }
+    }
+
+    // Rows written by the tool's own PNG writer, read back by Qt's (libpng, which checks
+    // every chunk's CRC): same pixels, and grey when there is no colour.
+    void pngWriter_data() {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<bool>("grey");  // written as a grey PNG
+        QImage odd(7, 5, QImage::Format_Grayscale8);  // rows padded to 8 bytes
+        for (int y = 0; y < odd.height(); ++y)
+            for (int x = 0; x < odd.width(); ++x)
+                odd.scanLine(y)[x] = uchar(x * 40 + y * 7);
+        QTest::newRow("grey, padded rows") << odd << true;
+        QTest::newRow("colour") << TestPicture(31, 17, 2).convertToFormat(QImage::Format_RGB888) << false;
+        QTest::newRow("colourless RGB") << odd.convertToFormat(QImage::Format_RGB888) << true;
+        QImage one(1, 1, QImage::Format_RGB888);
+        one.fill(QColor(10, 10, 11));
+        QTest::newRow("one coloured pixel") << one << false;
+    }
+    void pngWriter() {
+        QFETCH(QImage, picture);
+        QFETCH(bool, grey);
+        const int channels = picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+        QString error;
+        QVERIFY(WritePng(m_dir("w.png"), picture.constBits(), picture.width(), picture.height(),
+                         picture.bytesPerLine(), channels, &error));
+        QImageReader reader(m_dir("w.png"), "png");
+        const QImage back = reader.read();
+        QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(back.format() == QImage::Format_Grayscale8, grey);
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
     }
 };
 

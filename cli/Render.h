@@ -1,0 +1,28 @@
+#pragma once
+// `render`: the tool parses the request, then loads the renderer for the file's kind
+// beside it: tomesifter-cli-djvu.so (DjVuLibre alone) for DjVu, tomesifter-cli-pages.so
+// (the viewer's page sources with Qt's GUI libraries) for everything else. A DjVu page
+// is thus rendered without loading any GUI library.
+#include <QString>
+
+struct RenderRequest {
+    QString file;
+    int page = 1;  // from 1
+    QString out;   // the PNG to write
+    int width = 1000;
+};
+
+using RenderFunction = int (*)(const RenderRequest &request);
+
+// Messages and exit codes shared by the renderers (they live in the tool).
+namespace Render {
+// "cannot open FILE: why (detail)", exit 1.
+int CannotOpen(const RenderRequest &r, const QString &why, const QString &detail);
+// Checks the page number against count; prints why and returns false when out of range.
+bool PageInRange(const RenderRequest &r, int count);
+// "page N of FILE cannot be decoded", exit 1.
+int CannotDecode(const RenderRequest &r);
+// Writes the rows as the PNG asked for (see WritePng): 0, or 1 with a message.
+int WritePage(const RenderRequest &r, const unsigned char *rows, int width, int height,
+              qsizetype stride, int channels);
+}  // namespace Render

@@ -1,0 +1,37 @@
+// tomesifter-cli-pages.so: pages for `render` through the viewer's page sources (PDF,
+// images, text), with Qt's GUI libraries.
+#include "cli/Cli.h"
+#include "cli/Render.h"
+#include "viewer/PageSource.h"
+
+#include <QGuiApplication>
+
+#include <memory>
+
+extern "C" Q_DECL_EXPORT int tome_cli_render_pages(const RenderRequest &r) {
+    // PDF pages need no GUI application; text pages are laid out with fonts, which do
+    // (drawn on no screen at all). Starting one costs a fifth of a render.
+    std::unique_ptr<QCoreApplication> app;
+    if (ProbeDocumentKind(r.file) == DocumentKind::Pdf) {
+        app = std::make_unique<QCoreApplication>(Cli::Argc(), Cli::Argv());
+    } else {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(Cli::Argc(), Cli::Argv());
+    }
+    OpenedSource opened = OpenPageSource(r.file);
+    if (!opened.source)
+        return Render::CannotOpen(r, OpenFailureText(opened.failure), opened.detail);
+    if (!Render::PageInRange(r, opened.source->pageCount()))
+        return 1;
+    const QSize size = PageSizeForWidth(opened.source->pageSize(r.page - 1), r.width);
+    QImage image = opened.source->render(r.page - 1, size);
+    opened.source->close();
+    if (image.isNull())
+        return Render::CannotDecode(r);
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    if (!grey)
+        image = std::move(image).convertToFormat(QImage::Format_RGB888);
+    return Render::WritePage(r, image.constBits(), image.width(), image.height(),
+                             image.bytesPerLine(), grey ? 1 : 3);
+}

@@ -1,0 +1,47 @@
+#include "viewer/PageBasics.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+QString OpenFailureText(OpenFailure failure) {
+    switch (failure) {
+    case OpenFailure::None:
+        return QString();
+    case OpenFailure::Missing:
+        return QStringLiteral("Файл не найден.");
+    case OpenFailure::Unsupported:
+        return QStringLiteral("Файлы этого типа здесь не показываются.");
+    case OpenFailure::Damaged:
+        return QStringLiteral("Файл повреждён или не читается.");
+    }
+    return QString();
+}
+
+QSize PageSizeForWidth(const QSizeF &points, int width) {
+    const int w = qMax(1, width);
+    if (points.width() <= 0 || points.height() <= 0)
+        return QSize(w, qRound(w * 1.4142));
+    const double h = w * points.height() / points.width();
+    return QSize(w, qBound(1, qRound(h), 100000));
+}
+
+DocumentKind ProbeDocumentKind(const QString &path) {
+    QFile f(path);
+    QByteArray head;
+    if (f.open(QIODevice::ReadOnly))
+        head = f.read(1024);
+    if (head.startsWith("AT&TFORM"))
+        return DocumentKind::Djvu;
+    if (head.contains("%PDF-"))
+        return DocumentKind::Pdf;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return DocumentKind::Pdf;
+    if (suffix == QLatin1String("djvu") || suffix == QLatin1String("djv"))
+        return DocumentKind::Djvu;
+    static const QStringList textSuffixes{"txt", "text", "log", "nfo", "md", "csv", "ini"};
+    if (textSuffixes.contains(suffix))
+        return DocumentKind::Text;
+    return DocumentKind::Other;
+}

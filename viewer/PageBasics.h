@@ -1,0 +1,24 @@
+#pragma once
+// What the viewer and the command line know of a document before any page source is
+// loaded: its kind, why it cannot be shown, and the pixel size of a page.
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+enum class OpenFailure {
+    None,
+    Missing,      // no file at the path
+    Unsupported,  // a type without a page source
+    Damaged,      // a known type that cannot be read
+};
+
+// The short Russian sentence that the viewer shows for a failure.
+QString OpenFailureText(OpenFailure failure);
+
+// The pixel size of a page rendered width pixels wide (at least 1 x 1).
+QSize PageSizeForWidth(const QSizeF &points, int width);
+
+// By content first, so a misnamed book still shows; then by the name's suffix.
+// Other: an image or a type without a page source (told apart by the image readers).
+enum class DocumentKind { Pdf, Djvu, Text, Other };
+DocumentKind ProbeDocumentKind(const QString &path);

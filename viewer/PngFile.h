@@ -1,0 +1,12 @@
+#pragma once
+// Pages written as PNG without a GUI library: the command line renders DjVu pages
+// with nothing loaded but the decoder.
+#include <QString>
+
+// Writes width x height pixels, 8-bit grey (channels 1) or 24-bit RGB (channels 3),
+// rows stride bytes apart, to path. An RGB page without colour is written as grey: a
+// third of the data to compress. The lightest compression: fast, still small for a
+// page. False, with the reason in error and no file left behind, when it cannot be
+// written.
+bool WritePng(const QString &path, const unsigned char *rows, int width, int height,
+              qsizetype stride, int channels, QString *error);
