@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 void putChunk(QByteArray &out, const char type[4], const char *data, qsizetype size) {
@@ -56,9 +57,26 @@ bool WritePng(const QString &path, const unsigned char *rows, int width, int hei
         }
         to += rowBytes;
     }
-    // qCompress puts the length before the zlib stream; the stream is what PNG holds.
-    const QByteArray packed = qCompress(raw, 1);
+    // The fastest deflate that still packs a page well: runs of one byte (the paper
+    // and the letters' strokes) at the lightest level.
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
+        *error = QStringLiteral("cannot start the compressor");
+        return false;
+    }
+    QByteArray packed(qsizetype(deflateBound(&z, uLong(raw.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(raw.data());
+    z.avail_in = uInt(raw.size());
+    z.next_out = reinterpret_cast<Bytef *>(packed.data());
+    z.avail_out = uInt(packed.size());
+    const int done = deflate(&z, Z_FINISH);
+    packed.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
     raw = QByteArray();
+    if (done != Z_STREAM_END) {
+        *error = QStringLiteral("cannot compress the picture");
+        return false;
+    }
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png.reserve(packed.size() + 64);
@@ -69,7 +87,7 @@ bool WritePng(const QString &path, const unsigned char *rows, int width, int hei
     ihdr[9] = grey ? 0 : 2;     // grey or RGB
     ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filters, no interlace
     putChunk(png, "IHDR", ihdr, 13);
-    putChunk(png, "IDAT", packed.constData() + 4, packed.size() - 4);
+    putChunk(png, "IDAT", packed.constData(), packed.size());
     putChunk(png, "IEND", nullptr, 0);
 
     QFile f(path);

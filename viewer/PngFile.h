@@ -5,8 +5,8 @@
 
 // Writes width x height pixels, 8-bit grey (channels 1) or 24-bit RGB (channels 3),
 // rows stride bytes apart, to path. An RGB page without colour is written as grey: a
-// third of the data to compress. The lightest compression: fast, still small for a
-// page. False, with the reason in error and no file left behind, when it cannot be
+// third of the data to compress. The fastest compression that still packs a page
+// well. False, with the reason in error and no file left behind, when it cannot be
 // written.
 bool WritePng(const QString &path, const unsigned char *rows, int width, int height,
               qsizetype stride, int channels, QString *error);
