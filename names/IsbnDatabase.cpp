@@ -1,5 +1,7 @@
 #include "names/IsbnDatabase.h"
 
+#include "names/IsbnRawFilter.h"
+
 #include "platform/Cp1251.h"
 #include "textmatch/UnitAdvPoisk.h"
 
@@ -753,20 +755,27 @@ void IsbnDatabase::SearchIsbnDatabase(const QString &expression,
     const PreparedSearchExpression prepared(expression.toUpper());
     const char16_t *upperTable = UpperTable();
     const quint64 generation = m_generation;
+    // Lines whose bytes cannot hold what a match needs are skipped unbuilt.
+    IsbnRawFilter filter(prepared, d->utf8, d->bytes + d->size);
+    const bool filtered = filter.Active();
+    m_lastExamined = 0;
     std::vector<char16_t> upper;
     for (std::size_t r = 0; r < d->lines.size(); ++r) {
-        const std::size_t room = d->lines[r].length + 16;
-        if (upper.size() < room)
-            upper.resize(room);
-        // The upper-cased text is built directly; the text as shown only for a match.
-        bool simple = true;
-        const auto span = d->recordText(r, upper.data(), upperTable, simple);
-        const qsizetype n = qsizetype(span.second - span.first);
-        bool hit;
-        if (simple) {
-            hit = prepared.Matches(QString::fromRawData(reinterpret_cast<const QChar *>(span.first), n));
-        } else {
-            hit = prepared.Matches(IsbnRecordText(qsizetype(r)).toUpper());
+        const Line &line = d->lines[r];
+        bool hit = false;
+        if (!filtered || filter.MayMatch(d->bytes + line.start, d->bytes + line.start + line.length)) {
+            ++m_lastExamined;
+            const std::size_t room = line.length + 16;
+            if (upper.size() < room)
+                upper.resize(room);
+            // The upper-cased text is built directly; the text as shown only for a match.
+            bool simple = true;
+            const auto span = d->recordText(r, upper.data(), upperTable, simple);
+            const qsizetype n = qsizetype(span.second - span.first);
+            if (simple)
+                hit = prepared.Matches(QString::fromRawData(reinterpret_cast<const QChar *>(span.first), n));
+            else
+                hit = prepared.Matches(IsbnRecordText(qsizetype(r)).toUpper());
         }
         if (hit && matched)
             matched(IsbnRecordText(qsizetype(r)));

@@ -70,6 +70,10 @@ public:
                             const std::function<void(const QString &text)> &matched,
                             const SearchProgress &progress = {}) const;
 
+    // How many records the last search built and matched; the others were passed over
+    // on their stored bytes alone. For tests and diagnostics.
+    qsizetype LastSearchExamined() const { return m_lastExamined; }
+
     // The keys the index holds for one record, in index order (keys with letters
     // outside ASCII upper-cased); for tests and diagnostics.
     QStringList IndexKeys(qsizetype record) const;
@@ -84,4 +88,5 @@ private:
     std::unique_ptr<Store> d;
     bool m_ready = true;
     quint64 m_generation = 0;
+    mutable qsizetype m_lastExamined = 0;
 };

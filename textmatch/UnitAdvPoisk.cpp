@@ -260,3 +260,34 @@ bool PreparedSearchExpression::Matches(QStringView text) const {
             return false;
     return true;
 }
+
+namespace {
+// The runs of a pattern between its "?", each of which the text must contain.
+void AddPieces(const QString &body, QStringList &pieces) {
+    for (const QString &piece : body.split(kAny, Qt::SkipEmptyParts))
+        pieces << piece;
+}
+}  // namespace
+
+QList<QStringList> PreparedSearchExpression::RequiredPieces() const {
+    QList<QStringList> groups;
+    // An alternative accepts a text on its own; an empty one never occurs.
+    for (const Pattern &p : d->alternatives) {
+        if (p.body.isEmpty())
+            continue;
+        QStringList pieces;
+        AddPieces(p.body, pieces);
+        groups << pieces;
+    }
+    // Otherwise every required fragment must occur; an empty one never does.
+    QStringList required;
+    for (const Condition &c : d->conditions) {
+        if (!c.mustOccur)
+            continue;
+        if (c.pattern.body.isEmpty())
+            return groups;
+        AddPieces(c.pattern.body, required);
+    }
+    groups << required;
+    return groups;
+}

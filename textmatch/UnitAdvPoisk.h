@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Strings are Unicode; the special characters of these rules (blanks up to code 32,
 // "+", "-", "~", "/", "_", "?") are the ASCII ones. Any other character, also one that
@@ -27,6 +29,11 @@ public:
     PreparedSearchExpression &operator=(PreparedSearchExpression &&) noexcept;
     bool Matches(const QString &text) const;
     bool Matches(QStringView text) const;
+    // What a text must hold for Matches to accept it, so that a caller can skip texts
+    // cheaply: a text is accepted only if every piece of at least one group occurs in
+    // it. A piece is a run of the expression without "?"; excluded fragments are left
+    // out. No group: no text is accepted; an empty group: any text may be.
+    QList<QStringList> RequiredPieces() const;
 
 private:
     struct Impl;

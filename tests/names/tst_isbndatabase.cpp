@@ -26,6 +26,8 @@ private Q_SLOTS:
     void loadFiles();
     void progressAndInterruption();
     void search();
+    void searchSkipsOnlyLinesThatCannotMatch_data();
+    void searchSkipsOnlyLinesThatCannotMatch();
     void cli();
 };
 
@@ -282,6 +284,96 @@ void TestIsbnDatabase::search() {
     QCOMPARE(run(u("tolstoy -война")), (QStringList{u("Tolstoy Anna Karenina 1877г.")}));
     QCOMPARE(run(u("1869г. +толстой")), (QStringList{u("Толстой Война и мир 1869г.")}));
     QCOMPARE(run(u("nothing")), QStringList{});
+}
+
+void TestIsbnDatabase::searchSkipsOnlyLinesThatCannotMatch_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<bool>("skips");  // whether some lines are passed over unbuilt
+    QTest::newRow("empty") << u("") << false;
+    QTest::newRow("blanks") << u("   ") << false;
+    QTest::newRow("one word") << u("modern") << true;
+    QTest::newRow("two words") << u("MODERN +knuth") << true;
+    QTest::newRow("across fields") << u("knuth_modern") << true;
+    QTest::newRow("across fields, initials") << u("d._modern") << true;
+    QTest::newRow("words of one field") << u("modern_physics") << true;
+    QTest::newRow("year suffix") << u("2007г.") << true;
+    QTest::newRow("year suffix cut") << u("7г") << true;
+    QTest::newRow("year and pages") << u("7Г._320С.") << true;
+    QTest::newRow("pages and ISBN") << u("320с. +isbn") << true;
+    QTest::newRow("ISBN") << u("isbn") << false;
+    QTest::newRow("pages suffix and ISBN") << u("с._isbn") << false;
+    QTest::newRow("ISBN part and field") << u("SBN_5") << true;
+    QTest::newRow("ISBN end and field") << u("N_5-1") << true;
+    QTest::newRow("ISBN in a field") << u("isbn-x") << true;
+    QTest::newRow("sharp s") << u("strasse") << true;
+    QTest::newRow("sharp s, two letters") << u("ss") << true;
+    QTest::newRow("sharp s, other") << u("weiss") << true;
+    QTest::newRow("dotless i") << u("die") << true;
+    QTest::newRow("long s") << u("star") << true;
+    QTest::newRow("ligature fi") << u("final") << true;
+    QTest::newRow("ligature fl") << u("flow") << true;
+    QTest::newRow("n after apostrophe") << u("ʼn_test") << true;
+    QTest::newRow("n alone") << u("n_test") << true;
+    QTest::newRow("beyond the first plane") << u("emoji") << true;
+    QTest::newRow("alternatives") << u("~knuth ~кнут") << false;
+    QTest::newRow("alternatives, Latin") << u("~zzz ~modern") << true;
+    QTest::newRow("alternative with plus") << u("~+modern") << true;
+    QTest::newRow("alternative empty") << u("~ modern") << true;
+    QTest::newRow("excluded only") << u("-modern") << false;
+    QTest::newRow("required and excluded") << u("modern -knuth") << true;
+    QTest::newRow("plus alone") << u("+") << true;
+    QTest::newRow("wildcard inside") << u("mod?rn") << true;
+    QTest::newRow("wildcards") << u("m??ern +k?uth") << true;
+    QTest::newRow("wildcard alone") << u("?") << false;
+    QTest::newRow("question mark in text") << u("x?y") << true;
+    QTest::newRow("underscore") << u("a_b") << true;
+    QTest::newRow("Cyrillic") << u("физика") << false;
+    QTest::newRow("Cyrillic two") << u("КУЗНЕЦОВ +физика") << false;
+    QTest::newRow("Cyrillic across fields") << u("знание_сила") << false;
+    QTest::newRow("Cyrillic and Latin") << u("кнут_modern") << true;
+    QTest::newRow("blank_name") << u("blank_name") << true;
+    QTest::newRow("separator") << u("a;b") << true;
+    QTest::newRow("nothing") << u("zzzz") << true;
+}
+
+// The search, which passes over lines on their bytes, finds exactly the records that
+// the matcher accepts on every record text, in both encodings.
+void TestIsbnDatabase::searchSkipsOnlyLinesThatCannotMatch() {
+    QFETCH(QString, expression);
+    QFETCH(bool, skips);
+    if (MatchSearchExpression(u("A"), u("B")))
+        QSKIP("the search-expression matcher is not built yet");
+    const QString lines = u("1;Modern Physics;Knuth D.;2007;320;5-1\n"
+                            "2;modern art;;;;\r\n"
+                            "3;MoDeRn;Кнут;1999;;\n"
+                            "4;Физика;Кузнецов А.;2001;500;978-5\n"
+                            "5;Straße;Weiß;;;\n"
+                            "6;dıe;ſtar;;;\n"
+                            "7;ﬁnal ﬂow;;;;\n"
+                            "\n"
+                            "9;;;;;ISBN-X\n"
+                            "10;a;b;2007;320;x\n"
+                            "no separator line modern\n"
+                            "blank;blank_name;BLANK_NAME;blank_name;blank_name;Blank_Name\n"
+                            "13;знание;ЗНАНИЕ Сила;;;\n"
+                            "k;modern;knuth;;;\n"
+                            "15;ŉ test;;;;\n"
+                            "16;emoji 😀;;;;\n"
+                            "17;x?y;a_b;;;\r"
+                            "modern;a;b;c;d;e;f;modern\n"
+                            "19;Знание сила;Кнут;;;");
+    for (const QByteArray &bytes : {lines.toUtf8(), Cp1251::EncodeText(lines)}) {
+        IsbnDatabase db;
+        db.LoadBytes(bytes);
+        QStringList expected;
+        for (qsizetype r = 0; r < db.RecordCount(); ++r)
+            if (MatchSearchExpression(expression.toUpper(), db.IsbnRecordText(r).toUpper()))
+                expected << db.IsbnRecordText(r);
+        QStringList got;
+        db.SearchIsbnDatabase(expression, [&](const QString &t) { got << t; });
+        QCOMPARE(got, expected);
+        QCOMPARE(db.LastSearchExamined() < db.RecordCount(), skips);
+    }
 }
 
 void TestIsbnDatabase::cli() {

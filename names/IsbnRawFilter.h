@@ -1,0 +1,41 @@
+#pragma once
+#include <QByteArray>
+
+#include <cstddef>
+#include <vector>
+
+class PreparedSearchExpression;
+
+// Tells, from a record's stored line alone, that the record cannot match a search
+// expression, so that a search builds and matches the texts of the few lines left.
+//
+// For each group of the expression's required pieces it takes one ASCII run that can
+// only come from inside one field of the record text (not from the "г.", "с." and
+// "ISBN " put between them) and looks for it in the file's bytes ignoring ASCII case.
+// A line with a character whose upper case holds one of the run's letters (ß, ı, the
+// ligatures...) is always kept.
+class IsbnRawFilter {
+public:
+    // end: the end of the file's bytes as loaded; utf8: their encoding (else Windows-1251).
+    IsbnRawFilter(const PreparedSearchExpression &expression, bool utf8, const unsigned char *end);
+    // False when the expression gives nothing to look for: every line may match.
+    bool Active() const { return m_active; }
+    // Whether the line [begin, end) may match; lines are asked in file order.
+    bool MayMatch(const unsigned char *begin, const unsigned char *end);
+
+private:
+    struct Needle {
+        QByteArray text;                 // upper-case ASCII
+        std::vector<char16_t> risky;     // characters whose upper case holds its letters
+        std::vector<unsigned char> lead; // first bytes of those characters' codes
+        bool anySupplementary = false;   // four-byte UTF-8 characters counted as risky
+        const unsigned char *next = nullptr;       // next occurrence, or m_end
+        const unsigned char *nextRisky = nullptr;  // next risky character, or m_end
+    };
+    const unsigned char *findRisky(const Needle &n, const unsigned char *from) const;
+
+    std::vector<Needle> m_needles;
+    bool m_active = false;
+    bool m_utf8 = true;
+    const unsigned char *m_end;
+};
