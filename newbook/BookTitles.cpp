@@ -182,12 +182,19 @@ void TitleBuffer::Gather(const QStringList &roots, int index) {
     Assign(all);
 }
 
-QStringList TitleBuffer::StartingWith(const QString &name) const {
+std::vector<int> TitleBuffer::PositionsStartingWith(const QString &name) const {
     const QString upper = name.toUpper();
-    QStringList out;
+    std::vector<int> out;
     for (int i = 0; i < Count(); ++i)
         if (m_upperNames[size_t(i)].startsWith(upper))
-            out.append(m_entries[i]);
+            out.push_back(i);
+    return out;
+}
+
+QStringList TitleBuffer::StartingWith(const QString &name) const {
+    QStringList out;
+    for (int i : PositionsStartingWith(name))
+        out.append(m_entries[i]);
     return out;
 }
 
@@ -199,70 +206,94 @@ int TitleBuffer::FirstStartingWith(const QString &name) const {
     return -1;
 }
 
-QStringList ExactTitleSearch(const TitleBuffer &titles, const QString &nameText,
-                             const TitleProgress &progress) {
+std::vector<int> ExactTitlePositions(const TitleBuffer &titles, const QString &nameText,
+                                     const TitleProgress &progress) {
     const PreparedSearchExpression expression(nameText.toUpper());
     const int n = titles.Count();
-    QStringList found;
+    std::vector<int> found;
     for (int i = 0; i < n; ++i) {
         if (expression.Matches(titles.UpperBookName(i)))
-            found.append(titles.Entries()[i]);
+            found.push_back(i);
         if (progress)
             progress(i + 1, n);
     }
     return found;  // the buffer's order is the list's order
 }
 
-QStringList FuzzyTitleSearch(const TitleBuffer &titles, const QString &nameText, double porog,
+QStringList ExactTitleSearch(const TitleBuffer &titles, const QString &nameText,
                              const TitleProgress &progress) {
-    const int n = titles.Count();
     QStringList found;
+    for (int i : ExactTitlePositions(titles, nameText, progress))
+        found.append(titles.Entries()[i]);
+    return found;
+}
+
+QString FuzzyTitleRows::Line(const QStringList &entries, size_t row) const {
+    const QString &score = scoreTexts[rows[row].score];
+    const QString &entry = entries[rows[row].entry];
+    QString line;  // one allocation per line
+    line.reserve(score.size() + 1 + entry.size());
+    line.append(score).append(QLatin1Char(' ')).append(entry);
+    return line;
+}
+
+FuzzyTitleRows FuzzyTitleSearchRows(const TitleBuffer &titles, const QString &nameText,
+                                    double porog, const TitleProgress &progress) {
+    const int n = titles.Count();
+    FuzzyTitleRows found;
     if (n == 0)
         return found;
     const QVector<double> likeness = FuzzyMatcher(4, nameText.toUpper()).Score(titles.FuzzyNames());
-    // The lines' case-insensitive order is by score text, then by entry. The lines are
+    // The lines' case-insensitive order is by score text, then by entry. The rows are
     // made in buffer order, which is the entries' order, so a stable sort on the score
     // text gives it. Four-digit score texts sort as their numbers; the rare ones with a
     // "-" come before them all and are ordered by their text.
-    using Score = std::pair<int, QString>;  // the score for four digits (-1 for a text
-                                            // with "-") and its text
     struct Listed {
-        const Score *score;
+        int key;    // the score for four digits, -1 for a text with "-"
+        int score;  // its text in scoreTexts
         int entry;
     };
     std::vector<Listed> listed;
     // Likenesses are ratios of small counts, so a search meets few distinct ones: each
     // score text is made once.
-    std::unordered_map<double, Score> scores;
+    std::unordered_map<double, std::pair<int, int>> scores;  // likeness: key, text
     for (int i = 0; i < n; ++i) {
         if (likeness[i] > porog) {
             auto it = scores.find(likeness[i]);
             if (it == scores.end()) {
                 QString score = FuzzyScoreText(likeness[i]);
-                int key = 0;  // four digits, or -1 for a text with "-"
+                int key = 0;
                 for (const QChar c : score)
                     key = key < 0 || c == QLatin1Char('-') ? -1 : key * 10 + (c.unicode() - '0');
-                it = scores.emplace(likeness[i], std::make_pair(key, std::move(score))).first;
+                found.scoreTexts.append(std::move(score));
+                it = scores.emplace(likeness[i], std::make_pair(key, int(found.scoreTexts.size()) - 1)).first;
             }
-            listed.push_back({&it->second, i});
+            listed.push_back({it->second.first, it->second.second, i});
         }
         if (progress)
             progress(i + 1, n);
     }
     std::stable_sort(listed.begin(), listed.end(),
-                     [](const Listed &a, const Listed &b) { return a.score->first < b.score->first; });
-    const auto firstDigits = std::find_if(listed.begin(), listed.end(), [](const Listed &l) { return l.score->first >= 0; });
-    std::stable_sort(listed.begin(), firstDigits,
-                     [](const Listed &a, const Listed &b) { return a.score->second < b.score->second; });
-    found.reserve(qsizetype(listed.size()));
-    for (const Listed &l : listed) {
-        const QString &entry = titles.Entries()[l.entry];
-        QString line;  // one allocation per line
-        line.reserve(l.score->second.size() + 1 + entry.size());
-        line.append(l.score->second).append(QLatin1Char(' ')).append(entry);
-        found.append(std::move(line));
-    }
+                     [](const Listed &a, const Listed &b) { return a.key < b.key; });
+    const auto firstDigits = std::find_if(listed.begin(), listed.end(), [](const Listed &l) { return l.key >= 0; });
+    const QStringList &texts = found.scoreTexts;
+    std::stable_sort(listed.begin(), firstDigits, [&texts](const Listed &a, const Listed &b) {
+        return texts[a.score] < texts[b.score];
+    });
+    found.rows.reserve(listed.size());
+    for (const Listed &l : listed)
+        found.rows.push_back({l.entry, l.score});
     return found;
+}
+
+QStringList FuzzyTitleSearch(const TitleBuffer &titles, const QString &nameText, double porog,
+                             const TitleProgress &progress) {
+    const FuzzyTitleRows found = FuzzyTitleSearchRows(titles, nameText, porog, progress);
+    QStringList lines;
+    lines.reserve(qsizetype(found.rows.size()));
+    for (size_t r = 0; r < found.rows.size(); ++r)
+        lines.append(found.Line(titles.Entries(), r));
+    return lines;
 }
 
 QString EntryOfFuzzyLine(const QString &line) {

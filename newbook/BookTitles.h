@@ -40,6 +40,8 @@ public:
     // of the first one (-1 for none).
     QStringList StartingWith(const QString &name) const;
     int FirstStartingWith(const QString &name) const;
+    // The positions of the entries StartingWith lists, in buffer order.
+    std::vector<int> PositionsStartingWith(const QString &name) const;
 
     // The upper-cased book names prepared for the fuzzy matcher, made at the first
     // fuzzy search (or waited for, when being made in the background) and kept until
@@ -75,11 +77,28 @@ using TitleProgress = std::function<void(int i, int n)>;
 // (both upper-cased), in the list's order.
 QStringList ExactTitleSearch(const TitleBuffer &titles, const QString &nameText,
                              const TitleProgress &progress = {});
+// The same as buffer positions, for a list that shows entries without copying them.
+std::vector<int> ExactTitlePositions(const TitleBuffer &titles, const QString &nameText,
+                                     const TitleProgress &progress = {});
+
+// The lines of a fuzzy search without their texts: each a buffer position and its score
+// text (an index into scoreTexts, which holds each distinct one once), in the list's order.
+struct FuzzyTitleRows {
+    struct Row {
+        int entry;
+        int score;
+    };
+    std::vector<Row> rows;
+    QStringList scoreTexts;
+    QString Line(const QStringList &entries, size_t row) const;
+};
 
 // The fuzzy search: score text, " " and entry for every entry whose likeness to the
 // name exceeds porog (0..1), in the list's order (closest first).
 QStringList FuzzyTitleSearch(const TitleBuffer &titles, const QString &nameText, double porog,
                              const TitleProgress &progress = {});
+FuzzyTitleRows FuzzyTitleSearchRows(const TitleBuffer &titles, const QString &nameText,
+                                    double porog, const TitleProgress &progress = {});
 
 // The entry that a fuzzy result line names: the line without its score.
 QString EntryOfFuzzyLine(const QString &line);

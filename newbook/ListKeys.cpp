@@ -1,23 +1,34 @@
 #include "newbook/ListKeys.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
-#include <QListWidget>
 
-int SelectedRow(const QListWidget *list) {
-    const QListWidgetItem *item = list->currentItem();
-    return item && item->isSelected() ? list->currentRow() : -1;
+int SelectedRow(const QAbstractItemView *list) {
+    const QModelIndex current = list->currentIndex();
+    return current.isValid() && list->selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
-bool LetListMove(QListWidget *list, QKeyEvent *event) {
+void SetCurrentRow(QAbstractItemView *list, int row) {
+    QAbstractItemModel *model = list->model();
+    const QModelIndex index = model ? model->index(row, 0, list->rootIndex()) : QModelIndex();
+    list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+int RowCount(const QAbstractItemView *list) {
+    return list->model() ? list->model()->rowCount(list->rootIndex()) : 0;
+}
+
+bool LetListMove(QAbstractItemView *list, QKeyEvent *event) {
     const int before = SelectedRow(list);
-    if (before < 0 && list->count() > 0) {
+    const int count = RowCount(list);
+    if (before < 0 && count > 0) {
         switch (event->key()) {
         case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Home: case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            list->setCurrentRow(0);
+            SetCurrentRow(list, 0);
             return true;
         case Qt::Key_End:
-            list->setCurrentRow(list->count() - 1);
+            SetCurrentRow(list, count - 1);
             return true;
         default:
             break;

@@ -1,6 +1,7 @@
 #include "newbook/UnitNewBook.h"
 
 #include "app/Forms.h"
+#include "newbook/BookList.h"
 #include "newbook/BookName.h"
 #include "newbook/Bookmarks.h"
 #include "newbook/ListKeys.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -108,9 +110,12 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
     auto *gbBooks = new QHBoxLayout(GroupBox3);
     gbBooks->setContentsMargins(2, 2, 2, 2);
-    LBDirBook = new QListWidget(GroupBox3);
+    LBDirBook = new QListView(GroupBox3);
     LBDirBook->setObjectName(QStringLiteral("LBDirBook"));
     LBDirBook->setUniformItemSizes(true);
+    LBDirBook->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_bookList = new BookListModel(LBDirBook);
+    LBDirBook->setModel(m_bookList);
     LBFileInDirBook = new QListWidget(GroupBox3);
     LBFileInDirBook->setObjectName(QStringLiteral("LBFileInDirBook"));
     LBFileInDirBook->setFixedWidth(207);
@@ -192,8 +197,8 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
     connect(TrackBarProzrach, &QSlider::valueChanged, this, [this] { TrackBarProzrachChange(); });
     connect(EditPoiskQ, &QLineEdit::textChanged, this, [this] { EditPoiskQChange(); });
     connect(LBDirBibl, &QListWidget::itemClicked, this, [this] { LBDirBiblClick(); });
-    connect(LBDirBook, &QListWidget::itemClicked, this, [this] { LBDirBookClick(); });
-    connect(LBDirBook, &QListWidget::itemDoubleClicked, this, [this] { LBDirBookDblClick(); });
+    connect(LBDirBook, &QAbstractItemView::clicked, this, [this] { LBDirBookClick(); });
+    connect(LBDirBook, &QAbstractItemView::doubleClicked, this, [this] { LBDirBookDblClick(); });
     connect(LBFileInDirBook, &QListWidget::itemDoubleClicked, this,
             [this] { LBFileInDirBookDblClick(); });
 
@@ -232,17 +237,7 @@ void TFormNewBook::LBDirBiblClick() {
         roots.append(LBDirBibl->item(r)->text());
     BookTitles.Gather(roots, i);
     BookTitles.PrepareFuzzyNamesInBackground();
-    fillBookList(BookTitles.Entries(), false);
-    m_bookListIsBuffer = true;
-}
-
-void TFormNewBook::fillBookList(const QStringList &lines, bool fuzzyLines) {
-    LBDirBook->setUpdatesEnabled(false);
-    LBDirBook->clear();
-    LBDirBook->addItems(lines);
-    LBDirBook->setUpdatesEnabled(true);
-    m_bookListFuzzy = fuzzyLines;
-    m_bookListIsBuffer = false;
+    m_bookList->ShowAll(BookTitles.Entries());
 }
 
 QString TFormNewBook::bookFolderOfSelection() const {
@@ -250,8 +245,7 @@ QString TFormNewBook::bookFolderOfSelection() const {
     const int row = SelectedRow(LBDirBook);
     if (root.isNull() || row < 0)
         return QString();
-    const QString line = LBDirBook->item(row)->text();
-    const QString entry = m_bookListFuzzy ? EntryOfFuzzyLine(line) : line;
+    const QString entry = m_bookList->Entry(row);
     // After "ALL" an entry is the book folder's own path.
     return IsAllEntry(root) ? entry : root + QLatin1Char('/') + entry;
 }
@@ -260,7 +254,7 @@ void TFormNewBook::LBDirBookClick() {
     const QString folder = bookFolderOfSelection();
     if (folder.isNull())
         return;
-    LBDirBook->setToolTip(LBDirBook->item(SelectedRow(LBDirBook))->text());
+    LBDirBook->setToolTip(m_bookList->Line(SelectedRow(LBDirBook)));
     LBFileInDirBook->clear();
     QStringList files = ListBookFiles(folder);
     SortIgnoringCase(files);
@@ -271,8 +265,7 @@ void TFormNewBook::LBDirBookDblClick() {
     const int row = SelectedRow(LBDirBook);
     if (SelectedRootIndex() < 0 || row < 0)
         return;
-    const QString line = LBDirBook->item(row)->text();
-    EditPoiskQ->setText(m_bookListFuzzy ? EntryOfFuzzyLine(line) : line);
+    EditPoiskQ->setText(m_bookList->Entry(row));
 }
 
 void TFormNewBook::LBFileInDirBookDblClick() {
@@ -344,26 +337,23 @@ void TFormNewBook::EditPoiskQKeyUp() { ShowNameLengths(); }
 void TFormNewBook::FilterBookList() {
     const QString name = EditPoiskQ->text();
     if (CBFiltrOnPoisk->isChecked()) {
-        const QStringList matching = BookTitles.StartingWith(name);
-        const bool whole = matching.size() == BookTitles.Count();
-        fillBookList(matching, false);
-        m_bookListIsBuffer = whole;
+        std::vector<int> matching = BookTitles.PositionsStartingWith(name);
+        if (int(matching.size()) == BookTitles.Count())
+            m_bookList->ShowAll(BookTitles.Entries());
+        else
+            m_bookList->ShowPositions(BookTitles.Entries(), std::move(matching));
         return;
     }
     const int first = BookTitles.FirstStartingWith(name);
     int row = -1;
     if (first >= 0) {
-        if (m_bookListIsBuffer) {
-            row = first;
-        } else {
-            // A narrowed list or search results: the same entry, wherever it is now.
-            const QString &entry = BookTitles.Entries()[first];
-            for (int r = 0; r < LBDirBook->count() && row < 0; ++r)
-                if (LBDirBook->item(r)->text() == entry)
-                    row = r;
-        }
+        // A narrowed list or search results: the line that is the same entry, wherever
+        // it is now (a fuzzy line, with its score, is none).
+        row = m_bookList->ShowsAllOf(BookTitles.Entries())
+                  ? first
+                  : m_bookList->RowOfLine(BookTitles.Entries()[first]);
     }
-    LBDirBook->setCurrentRow(row);
+    SetCurrentRow(LBDirBook, row);
     if (row < 0)
         LBDirBook->clearSelection();
 }
@@ -399,10 +389,10 @@ void TFormNewBook::ButtonExitClick() {
 
 // ----- title searches -----
 
-QStringList TFormNewBook::runSearch(const std::function<QStringList(const TitleProgress &)> &search) {
+void TFormNewBook::runSearch(const std::function<void(const TitleProgress &)> &search) {
     const QString caption = windowTitle();
     LBFileInDirBook->clear();
-    LBDirBook->clear();
+    m_bookList->Clear();
     // The caption counts the titles in at most kCaptionSteps steps (every title of a
     // buffer up to that size, the last one always) and is painted a few times a second:
     // setting a window caption costs more than comparing a title, and a search over a
@@ -410,8 +400,12 @@ QStringList TFormNewBook::runSearch(const std::function<QStringList(const TitleP
     QElapsedTimer sincePaint;
     sincePaint.start();
     const QString prefix = caption + QLatin1Char(' ');
-    const QStringList lines = search([&](int i, int n) {
+    int next = 0;  // no caption before this title (the call per title stays cheap)
+    search([&](int i, int n) {
+        if (i < next && i != n)
+            return;
         const int step = (n + kCaptionSteps - 1) / kCaptionSteps;
+        next = (i / step + 1) * step;
         if (i % step != 0 && i != n)
             return;
         setWindowTitle(prefix + QString::number(i) + QLatin1Char(' ') + QString::number(n));
@@ -422,21 +416,20 @@ QStringList TFormNewBook::runSearch(const std::function<QStringList(const TitleP
         }
     });
     setWindowTitle(caption);
-    return lines;
 }
 
 void TFormNewBook::ButtonSearchingClick() {
     const QString name = EditPoiskQ->text();
-    fillBookList(runSearch([&](const TitleProgress &p) { return ExactTitleSearch(BookTitles, name, p); }),
-                 false);
+    std::vector<int> found;
+    runSearch([&](const TitleProgress &p) { found = ExactTitlePositions(BookTitles, name, p); });
+    m_bookList->ShowPositions(BookTitles.Entries(), std::move(found));
 }
 
 void TFormNewBook::ButtonFuzzyCStrClick() {
     const QString name = EditPoiskQ->text();
-    fillBookList(runSearch([&](const TitleProgress &p) {
-                     return FuzzyTitleSearch(BookTitles, name, Porog, p);
-                 }),
-                 true);
+    FuzzyTitleRows found;
+    runSearch([&](const TitleProgress &p) { found = FuzzyTitleSearchRows(BookTitles, name, Porog, p); });
+    m_bookList->ShowFuzzy(BookTitles.Entries(), std::move(found));
 }
 
 // ----- bookmarks -----
@@ -505,7 +498,7 @@ bool TFormNewBook::eventFilter(QObject *watched, QEvent *event) {
         // A keyboard move in the root list chooses that root; in the book list it lists
         // the book's files, as a click does.
         if (w == LBDirBibl || w == LBDirBook) {
-            auto *list = static_cast<QListWidget *>(w);
+            auto *list = static_cast<QAbstractItemView *>(w);
             if (LetListMove(list, ke)) {
                 if (list == LBDirBibl)
                     LBDirBiblClick();

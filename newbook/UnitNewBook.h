@@ -6,7 +6,9 @@
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
+class QListView;
 class QListWidget;
+class BookListModel;
 class QPushButton;
 class QSlider;
 class QToolButton;
@@ -26,7 +28,9 @@ public:
     QGroupBox *GroupBox2;
     QLineEdit *EditPoiskQ;
     QGroupBox *GroupBox3;
-    QListWidget *LBDirBook;
+    // Lines made on demand from the title buffer (BookList), so that a root of a hundred
+    // thousand books or a search's results are listed without copying every line.
+    QListView *LBDirBook;
     QListWidget *LBFileInDirBook;
     QPushButton *ButtonFromClip, *ButtonFromDir, *ButtonPreobr, *ButtonFromName,
         *ButtonFuzzyCStr, *ButtonOldName, *ButtonSearching, *ButtonAddNewBookmarks;
@@ -48,6 +52,9 @@ public:
     int SpeedHeight = 0;     // input: the main window's client height
     double Porog = 0.1;      // input: the fuzzy-search threshold, 0..1
     QString FileBookmarks;   // input: the bookmarks file
+
+    // The lines of LBDirBook.
+    BookListModel *BookList() const { return m_bookList; }
 
     // The index of the selected root entry, -1 for none.
     int SelectedRootIndex() const;
@@ -92,11 +99,9 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    void fillBookList(const QStringList &lines, bool fuzzyLines);
     // The folder that a book-list line names, or a null text (no root or no line).
     QString bookFolderOfSelection() const;
-    QStringList runSearch(const std::function<QStringList(const TitleProgress &)> &search);
-    bool m_bookListIsBuffer = false;  // the book list shows the whole buffer
-    bool m_bookListFuzzy = false;     // the book list holds fuzzy result lines
+    void runSearch(const std::function<void(const TitleProgress &)> &search);
+    BookListModel *m_bookList;
     double m_opacity = 1.0;
 };

@@ -1,12 +1,14 @@
 // The New-book dialog over the root folder ROOT (environment): choosing it (listing,
-// title buffer, book list filled and laid out) and the fuzzy search from the click to
+// title buffer, book list filled, laid out and painted) and the fuzzy search from the click to
 // the filled list, beside the bare fuzzy pass over the same book names.
+#include "newbook/BookList.h"
 #include "newbook/BookName.h"
 #include "newbook/UnitNewBook.h"
 #include "textmatch/FuzzyCStr.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 
 #include <benchmark/benchmark.h>
@@ -29,17 +31,58 @@ TFormNewBook &dialog() {
     return *d;
 }
 
+// Counts the paintings of the book list's rows.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+PaintCount &listPaints() {
+    static PaintCount *c = [] {
+        auto *pc = new PaintCount;
+        dialog().LBDirBook->viewport()->installEventFilter(pc);
+        return pc;
+    }();
+    return *c;
+}
+// What the user waits for after a click: the book list laid out and its visible rows
+// painted. The event loop does that from the events the click left (the view's deferred
+// layout, then the repaint that asks for), so they are processed until the list has
+// painted, with a synchronous repaint as the last resort.
+void showBookList() {
+    const int before = listPaints().paints;
+    for (int pass = 0; pass < 10 && listPaints().paints == before; ++pass)
+        QCoreApplication::processEvents();
+    if (listPaints().paints == before)
+        dialog().LBDirBook->viewport()->repaint();
+}
+
+// The rows the list shows at its top after showBookList: a check that it was filled.
+int rowsInView() {
+    QListView *list = dialog().LBDirBook;
+    int rows = 0;
+    for (int y = 1; y < list->viewport()->height(); y += 2) {
+        const QModelIndex i = list->indexAt(QPoint(4, y));
+        if (i.isValid())
+            rows = i.row() + 1;
+    }
+    return rows;
+}
+
 void chooseRoot() {
     TFormNewBook &d = dialog();
     d.LBDirBibl->setCurrentRow(0);
     d.LBDirBiblClick();
-    QCoreApplication::processEvents();  // the list laid out and painted
+    showBookList();
 }
 
 void ChooseRoot(benchmark::State &state) {
     for (auto _ : state)
         chooseRoot();
-    state.counters["books"] = dialog().LBDirBook->count();
+    state.counters["books"] = dialog().BookList()->Count();
+    state.counters["in view"] = rowsInView();
 }
 
 void typeName() {
@@ -51,7 +94,7 @@ void typeName() {
 
 void fuzzyClick() {
     dialog().ButtonFuzzyCStrClick();
-    QCoreApplication::processEvents();
+    showBookList();
 }
 
 // The first search after a root was chosen: the book names are prepared for the
@@ -66,7 +109,8 @@ void firstClick(benchmark::State &state, int typingMs) {
         state.ResumeTiming();
         fuzzyClick();
     }
-    state.counters["listed"] = dialog().LBDirBook->count();
+    state.counters["listed"] = dialog().BookList()->Count();
+    state.counters["in view"] = rowsInView();
 }
 void FuzzySearchFirstClickAtOnce(benchmark::State &state) { firstClick(state, 0); }
 void FuzzySearchFirstClick(benchmark::State &state) { firstClick(state, 500); }
@@ -77,15 +121,16 @@ void FuzzySearchClick(benchmark::State &state) {
     fuzzyClick();
     for (auto _ : state)
         fuzzyClick();
-    state.counters["listed"] = dialog().LBDirBook->count();
+    state.counters["listed"] = dialog().BookList()->Count();
+    state.counters["in view"] = rowsInView();
 }
 
-// The search without the dialog: scoring, score texts, sorting.
+// The dialog's search without the dialog: scoring, score texts, sorting into rows.
 void FuzzySearchNoWindow(benchmark::State &state) {
     chooseRoot();
     for (auto _ : state) {
-        const QStringList lines = FuzzyTitleSearch(dialog().BookTitles, kName, 0.1);
-        benchmark::DoNotOptimize(lines.size());
+        const FuzzyTitleRows found = FuzzyTitleSearchRows(dialog().BookTitles, kName, 0.1);
+        benchmark::DoNotOptimize(found.rows.size());
     }
 }
 

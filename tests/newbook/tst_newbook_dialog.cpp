@@ -1,5 +1,7 @@
 // The New-book dialog: keys, root folders, name buttons, type-ahead, caption, confirm,
 // searches, bookmarks and its two helper windows.
+#include "newbook/BookList.h"
+#include "newbook/ListKeys.h"
 #include "newbook/UnitHelpNewBook.h"
 #include "newbook/UnitNewBook.h"
 #include "newbook/UnitSpeedDir.h"
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,11 +42,16 @@ class TestNewBookDialog : public QObject {
         nb()->LBDirBibl->clear();
         nb()->LBDirBibl->addItems(roots);
     }
+    // The lines of the book list as its view shows them.
     QStringList books() const {
         QStringList out;
-        for (int i = 0; i < nb()->LBDirBook->count(); ++i)
-            out << nb()->LBDirBook->item(i)->text();
+        const QAbstractItemModel *m = nb()->LBDirBook->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            out << m->index(i, 0).data().toString();
         return out;
+    }
+    QRect bookRect(int row) const {
+        return nb()->LBDirBook->visualRect(nb()->LBDirBook->model()->index(row, 0));
     }
 
 private Q_SLOTS:
@@ -67,6 +75,7 @@ private Q_SLOTS:
     void clipboardKeys();
     void typeAhead_data();
     void typeAhead();
+    void typeAheadOffInNarrowedList();
     void captionLengths();
     void confirmChecksRootThenAll();
     void enterAndEscape();
@@ -197,7 +206,7 @@ void TestNewBookDialog::allEntryListsFilesOfTheNamedFolder() {
     m_dir->file("r/Book/.hidden");
     setRoots({"ALL", r});
     nb()->SelectRootFolder(0);
-    nb()->LBDirBook->setCurrentRow(0);
+    SetCurrentRow(nb()->LBDirBook, 0);
     nb()->LBDirBookClick();
     QCOMPARE(nb()->LBDirBook->toolTip(), r + "/Book");
     QCOMPARE(nb()->LBFileInDirBook->count(), 2);
@@ -289,10 +298,36 @@ void TestNewBookDialog::typeAhead() {
     if (filter) {
         QCOMPARE(books(), shown);
     } else {
-        QCOMPARE(nb()->LBDirBook->count(), 4);
-        const QListWidgetItem *cur = nb()->LBDirBook->currentItem();
-        QCOMPARE(cur && cur->isSelected() ? cur->text() : QString(), selected);
+        QCOMPARE(RowCount(nb()->LBDirBook), 4);
+        const int row = SelectedRow(nb()->LBDirBook);
+        QCOMPARE(row < 0 ? QString() : books()[row], selected);
     }
+}
+
+void TestNewBookDialog::typeAheadOffInNarrowedList() {
+    const QString r = m_dir->dir("r");
+    for (const QString &b : {QStringLiteral("Война"), QStringLiteral("ВОЙНА и мир"), QStringLiteral("Физика")})
+        m_dir->dir("r/" + b);
+    setRoots({r});
+    nb()->SelectRootFolder(0);
+    nb()->EditPoiskQ->setText(QStringLiteral("ф"));
+    nb()->CBFiltrOnPoisk->setChecked(false);
+    // The narrowed list stays; the entry is selected where it is now, not at its
+    // position in the buffer.
+    nb()->EditPoiskQ->setText(QStringLiteral("физ"));
+    QCOMPARE(books(), QStringList({QStringLiteral("Физика")}));
+    QCOMPARE(SelectedRow(nb()->LBDirBook), 0);
+    // Fuzzy result lines carry a score, so none of them is the entry.
+    nb()->EditPoiskQ->setText(QStringLiteral("физика"));
+    nb()->ButtonFuzzyCStrClick();
+    QCOMPARE(books(), QStringList({QStringLiteral("0000 Физика")}));
+    SetCurrentRow(nb()->LBDirBook, 0);
+    nb()->EditPoiskQ->setText(QStringLiteral("физи"));
+    QCOMPARE(SelectedRow(nb()->LBDirBook), -1);
+    // The whole buffer listed again: its position is the row.
+    nb()->SelectRootFolder(0);
+    nb()->EditPoiskQ->setText(QStringLiteral("фи"));
+    QCOMPARE(SelectedRow(nb()->LBDirBook), 2);
 }
 
 void TestNewBookDialog::captionLengths() {
@@ -392,8 +427,8 @@ void TestNewBookDialog::searchCaptionAndResults() {
     QCOMPARE(captions[0][0].toString(), QStringLiteral("C 1 250"));
     QCOMPARE(captions[249][0].toString(), QStringLiteral("C 250 250"));
     QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
-    QCOMPARE(nb()->LBDirBook->count(), 237);  // 024, 124, 224 and 240 to 249 left out
-    QCOMPARE(nb()->LBDirBook->item(0)->text(), QStringLiteral("Book 000"));
+    QCOMPARE(RowCount(nb()->LBDirBook), 237);  // 024, 124, 224 and 240 to 249 left out
+    QCOMPARE(books()[0], QStringLiteral("Book 000"));
     // A large buffer: the caption counts in at most 2,000 steps and ends at the last title.
     QStringList many;
     for (int i = 0; i < 4001; ++i)
@@ -416,13 +451,18 @@ void TestNewBookDialog::fuzzyLineDoubleClickTakesTitle() {
     nb()->SelectRootFolder(0);
     nb()->Porog = 0.1;
     nb()->EditPoiskQ->setText("linux abcd efgh ijkl mnop");
+    showActive();
     nb()->ButtonFuzzyCStrClick();
     QCOMPARE(books(), QStringList({"0799 Linux Kernel Development"}));
-    nb()->LBDirBook->setCurrentRow(0);
-    nb()->LBDirBookClick();
+    // A click on the line lists the book's files and puts the line in the hint; a
+    // double-click takes the title without its score.
+    QWidget *rows = nb()->LBDirBook->viewport();
+    QTest::mouseClick(rows, Qt::LeftButton, {}, bookRect(0).center());
     QCOMPARE(nb()->LBFileInDirBook->count(), 1);
-    nb()->LBDirBookDblClick();
+    QCOMPARE(nb()->LBDirBook->toolTip(), QStringLiteral("0799 Linux Kernel Development"));
+    QTest::mouseDClick(rows, Qt::LeftButton, {}, bookRect(0).center());
     QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Linux Kernel Development"));
+    QCOMPARE(books(), QStringList({"Linux Kernel Development"}));
     // Another root chosen right after the first: the search is over its titles only.
     const QString r2 = m_dir->dir("r2");
     m_dir->dir("r2/Linux Device Drivers");
