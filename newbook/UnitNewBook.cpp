@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace {
 // The most caption changes one title search makes.
 constexpr int kCaptionSteps = 2000;
@@ -400,6 +402,7 @@ void TFormNewBook::runSearch(const std::function<void(const TitleProgress &)> &s
     QElapsedTimer sincePaint;
     sincePaint.start();
     const QString prefix = caption + QLatin1Char(' ');
+    QString ofN;  // " n", made once
     int next = 0;  // no caption before this title (the call per title stays cheap)
     search([&](int i, int n) {
         if (i < next && i != n)
@@ -408,7 +411,14 @@ void TFormNewBook::runSearch(const std::function<void(const TitleProgress &)> &s
         next = (i / step + 1) * step;
         if (i % step != 0 && i != n)
             return;
-        setWindowTitle(prefix + QString::number(i) + QLatin1Char(' ') + QString::number(n));
+        if (ofN.isEmpty())
+            ofN = QLatin1Char(' ') + QString::number(n);
+        char digits[12];
+        const int len = std::snprintf(digits, sizeof digits, "%d", i);
+        QString text;  // one allocation per caption
+        text.reserve(prefix.size() + len + ofN.size());
+        text.append(prefix).append(QLatin1String(digits, len)).append(ofN);
+        setWindowTitle(text);
         if (sincePaint.elapsed() >= 150) {
             repaint();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
