@@ -26,7 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
+#include <iterator>
 
 namespace {
 // The most caption changes one title search makes.
@@ -414,10 +414,12 @@ void TFormNewBook::runSearch(const std::function<void(const TitleProgress &)> &s
         if (ofN.isEmpty())
             ofN = QLatin1Char(' ') + QString::number(n);
         char digits[12];
-        const int len = std::snprintf(digits, sizeof digits, "%d", i);
+        char *d = std::end(digits);
+        for (int v = i; d == std::end(digits) || v > 0; v /= 10)
+            *--d = char('0' + v % 10);
         QString text;  // one allocation per caption
-        text.reserve(prefix.size() + len + ofN.size());
-        text.append(prefix).append(QLatin1String(digits, len)).append(ofN);
+        text.reserve(prefix.size() + (std::end(digits) - d) + ofN.size());
+        text.append(prefix).append(QLatin1String(d, std::end(digits))).append(ofN);
         setWindowTitle(text);
         if (sincePaint.elapsed() >= 150) {
             repaint();
