@@ -6,13 +6,23 @@
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <QFile>
+#include <QtGlobal>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -23,7 +33,7 @@ namespace {
 void Prefault(void *p, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
     static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    if (bytes < (std::size_t(1) << 20))
+    if (bytes < (std::size_t(1) << 16))
         return;
     const std::uintptr_t from = (std::uintptr_t(p) + page - 1) & ~(page - 1);
     const std::uintptr_t to = (std::uintptr_t(p) + bytes) & ~(page - 1);
@@ -73,6 +83,22 @@ public:
         m_p = nullptr;
         m_n = m_cap = 0;
     }
+    void swap(PodArray &o) noexcept {
+        std::swap(m_p, o.m_p);
+        std::swap(m_n, o.m_n);
+        std::swap(m_cap, o.m_cap);
+    }
+    // n entries left unset; their pages are for the caller to touch.
+    void resizeUninitialized(std::size_t n) {
+        reserve(n);
+        m_n = n;
+    }
+    void append(const T *p, std::size_t n) {
+        reserve(m_n + n);
+        if (n)
+            std::memcpy(m_p + m_n, p, n * sizeof(T));
+        m_n += n;
+    }
     std::size_t size() const { return m_n; }
     std::size_t capacity() const { return m_cap; }
     T *begin() { return m_p; }
@@ -80,6 +106,7 @@ public:
     const T *begin() const { return m_p; }
     const T *end() const { return m_p + m_n; }
     const T &operator[](std::size_t i) const { return m_p[i]; }
+    T *data() { return m_p; }
 
 private:
     static constexpr std::size_t kChunk = (std::size_t(1) << 20) / sizeof(T);  // about 1 MB
@@ -153,28 +180,56 @@ int CompareKeyBytes(const unsigned char *a, std::size_t la, const unsigned char 
 qint64 CheckUtf8(const unsigned char *s, std::size_t from, std::size_t n, bool final) {
     std::size_t i = from;
     while (i < n) {
-        while (i + 8 <= n) {
-            quint64 w;
-            std::memcpy(&w, s + i, 8);
-            if (w & 0x8080808080808080ULL)
-                break;
-            i += 8;
-        }
-        if (i >= n)
-            break;
-        const unsigned c = s[i];
-        const std::size_t len = c < 0x80 ? 1 : c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
-        if (len == 0)
-            return -1;
-        if (i + len > n)
-            return final ? -1 : qint64(i);
-        for (std::size_t k = 1; k < len; ++k)
-            if ((s[i + k] & 0xC0) != 0x80)
+#ifdef __SSE2__
+        // Sixteen bytes at a time while they hold only ASCII and two-byte characters
+        // (Latin and Cyrillic text): every continuation byte must follow a lead byte
+        // C2 to DF and every such lead byte must be followed by one.
+        bool afterLead = false;  // the last byte of the block before was a lead byte
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            const unsigned high = unsigned(_mm_movemask_epi8(v));
+            if (high == 0 && !afterLead) {
+                i += 16;
+                continue;
+            }
+            const __m128i top2 = _mm_and_si128(v, _mm_set1_epi8(char(0xC0)));
+            const __m128i top3 = _mm_and_si128(v, _mm_set1_epi8(char(0xE0)));
+            const unsigned cont = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(top2, _mm_set1_epi8(char(0x80)))));
+            const unsigned lead = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(top3, _mm_set1_epi8(char(0xC0)))));
+            const unsigned overlong = unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xFE))), _mm_set1_epi8(char(0xC0)))));
+            if ((high & ~(cont | lead)) != 0)
+                break;  // three- or four-byte characters (or bytes never in UTF-8): the plain way
+            if (overlong != 0 || cont != (((lead << 1) | unsigned(afterLead)) & 0xFFFF))
                 return -1;
-        if ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] >= 0xA0) ||
-            (c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] >= 0x90))
-            return -1;
-        i += len;
+            afterLead = (lead >> 15) & 1;
+            i += 16;
+        }
+        if (afterLead)
+            --i;  // the lead byte is checked again with its continuation below
+        const std::size_t plainEnd = std::min(n, i + 16);
+#else
+        const std::size_t plainEnd = n;
+#endif
+        while (i < plainEnd) {
+            const unsigned c = s[i];
+            if (c < 0x80) {
+                ++i;
+                continue;
+            }
+            const std::size_t len = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+            if (len == 0)
+                return -1;
+            if (i + len > n)
+                return final ? -1 : qint64(i);
+            for (std::size_t k = 1; k < len; ++k)
+                if ((s[i + k] & 0xC0) != 0x80)
+                    return -1;
+            if ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] >= 0xA0) ||
+                (c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] >= 0x90))
+                return -1;
+            i += len;
+        }
     }
     return qint64(i);
 }
@@ -309,7 +364,9 @@ void SplitAtCommas(const QString &text, QStringList &pieces) {
     }
 }
 
-struct IsbnDatabase::Store {
+namespace {
+// The records of the file or of one part of it: lines, keys and the folded keys.
+struct Cut {
     unsigned char *bytes = nullptr;  // the file's contents as read
     std::size_t size = 0;
     bool utf8 = true;
@@ -317,8 +374,6 @@ struct IsbnDatabase::Store {
     PodArray<KeyEntry> keys;
     PodArray<ArenaRef> arenaRefs;
     QByteArray arena;  // upper-cased UTF-8 of keys with letters outside ASCII
-
-    ~Store() { std::free(bytes); }
 
     const unsigned char *keyBytes(const KeyEntry &e) const {
         if (e.ref & ArenaFlag)
@@ -338,6 +393,66 @@ struct IsbnDatabase::Store {
         if (la <= 16 && lb <= 16)
             return la < lb ? -1 : (la > lb ? 1 : 0);
         return CompareKeyBytes(keyBytes(a), la, keyBytes(b), lb, 16);
+    }
+    // The index order: by key, equal keys by line, then by place in the line.
+    bool before(const KeyEntry &a, const KeyEntry &b) const {
+        const int c = compareKeys(a, b);
+        if (c != 0)
+            return c < 0;
+        return a.record != b.record ? a.record < b.record : a.ref < b.ref;
+    }
+
+    // Cuts the lines of [p, end) into records numbered from 0; tick(records) comes
+    // before every 1000th line and stops the cut when it returns false.
+    template <typename Tick>
+    bool cutLines(const unsigned char *p, const unsigned char *end, Tick &&tick) {
+        lines.reserve(std::size_t(end - p) / 64 + 16);
+        // The next LF at or after p (or end), looked for again only once p has passed it,
+        // so a file with CR line ends is not searched to its end for every line.
+        const unsigned char *nl = end;
+        if (const void *found = std::memchr(p, '\n', std::size_t(end - p)))
+            nl = static_cast<const unsigned char *>(found);
+        quint32 record = 0;
+        while (p < end) {
+            if (record % 1000 == 0 && !tick(std::size_t(record)))
+                return false;
+            if (nl < p) {
+                const void *found = std::memchr(p, '\n', std::size_t(end - p));
+                nl = found ? static_cast<const unsigned char *>(found) : end;
+            }
+            const unsigned char *lineEnd = nl;
+            const unsigned char *next = nl == end ? end : nl + 1;
+            if (const void *cr = std::memchr(p, '\r', std::size_t(nl - p))) {
+                lineEnd = static_cast<const unsigned char *>(cr);
+                next = (lineEnd + 1 < end && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
+            }
+            const std::size_t length = std::size_t(lineEnd - p);
+            lines.push(Line{quint64(p - bytes), quint32(length)});
+
+            // Field 1 and its keys.
+            const void *semi = std::memchr(p, ';', length);
+            const std::size_t keyLen = semi ? std::size_t(static_cast<const unsigned char *>(semi) - p) : 0;
+            const unsigned char *k = p;
+            std::size_t left = keyLen;
+            if (!std::memchr(k, ',', left)) {
+                addKey(p, k, left, record);
+            } else {
+                while (left > 0) {
+                    const void *comma = std::memchr(k, ',', left);
+                    if (!comma) {
+                        addKey(p, k, left, record);
+                        break;
+                    }
+                    const std::size_t n = std::size_t(static_cast<const unsigned char *>(comma) - k);
+                    addKey(p, k, n, record);
+                    k += n + 1;
+                    left -= n + 1;
+                }
+            }
+            ++record;
+            p = next;
+        }
+        return true;
     }
 
     QString decode(const unsigned char *s, std::size_t n) const {
@@ -530,6 +645,205 @@ struct IsbnDatabase::Store {
     }
 };
 
+// Keys of two parts compared: by key alone.
+int CompareAcross(const Cut &ca, const KeyEntry &a, const Cut &cb, const KeyEntry &b) {
+    if (a.hi != b.hi)
+        return a.hi < b.hi ? -1 : 1;
+    if (a.lo != b.lo)
+        return a.lo < b.lo ? -1 : 1;
+    const std::size_t la = ca.keyLength(a), lb = cb.keyLength(b);
+    if (la <= 16 && lb <= 16)
+        return la < lb ? -1 : (la > lb ? 1 : 0);
+    return CompareKeyBytes(ca.keyBytes(a), la, cb.keyBytes(b), lb, 16);
+}
+
+// Steps of the sort between which the window may process its events: a run sorted,
+// or this many entries merged.
+constexpr std::size_t kSortRun = std::size_t(1) << 15;
+constexpr std::size_t kMergeStep = std::size_t(1) << 18;
+
+// Sorts c's keys in the index order: runs, then merged pairwise through a second
+// array; yield() comes between steps and stops the sort when it returns false.
+template <typename Yield>
+bool SortKeys(Cut &c, Yield &&yield) {
+    const auto less = [&c](const KeyEntry &a, const KeyEntry &b) { return c.before(a, b); };
+    const std::size_t n = c.keys.size();
+    for (std::size_t i = 0; i < n; i += kSortRun) {
+        std::sort(c.keys.begin() + i, c.keys.begin() + std::min(n, i + kSortRun), less);
+        if (!yield())
+            return false;
+    }
+    if (n <= kSortRun)
+        return true;
+    PodArray<KeyEntry> other;
+    other.resizeUninitialized(n);
+    Prefault(other.data(), n * sizeof(KeyEntry));
+    KeyEntry *src = c.keys.data(), *dst = other.data();
+    std::size_t budget = kMergeStep;
+    for (std::size_t width = kSortRun; width < n; width *= 2) {
+        for (std::size_t i = 0; i < n; i += 2 * width) {
+            const KeyEntry *a = src + i, *ae = src + std::min(n, i + width);
+            const KeyEntry *b = ae, *be = src + std::min(n, i + 2 * width);
+            KeyEntry *out = dst + i;
+            while (a < ae || b < be) {
+                KeyEntry *stop = out + budget;
+                while (out < stop && a < ae && b < be)
+                    *out++ = less(*b, *a) ? *b++ : *a++;
+                while (out < stop && a < ae)
+                    *out++ = *a++;
+                while (out < stop && b < be)
+                    *out++ = *b++;
+                budget = std::size_t(stop - out);
+                if (budget == 0) {
+                    if (!yield())
+                        return false;
+                    budget = kMergeStep;
+                }
+            }
+        }
+        std::swap(src, dst);
+    }
+    if (src != c.keys.data())
+        c.keys.swap(other);
+    return true;
+}
+
+// Whether s[from, to) is valid UTF-8, checked in steps with yield() between them;
+// -1 when yield() stopped it.
+template <typename Yield>
+int CheckUtf8InSteps(const unsigned char *s, std::size_t from, std::size_t to, Yield &&yield) {
+    constexpr std::size_t kStep = std::size_t(8) << 20;
+    while (from < to) {
+        const std::size_t stop = std::min(to, from + kStep);
+        const qint64 checked = CheckUtf8(s, from, stop, stop == to);
+        if (checked < 0)
+            return 0;
+        from = std::size_t(checked);
+        if (!yield())
+            return -1;
+    }
+    return 1;
+}
+
+// Checks UTF-8 as a file comes in, while its bytes are still in the cache.
+struct Utf8Follower {
+    std::size_t checked;  // the end of the last whole character checked
+    bool valid = true;
+    void follow(const unsigned char *s, std::size_t available) {
+        if (!valid)
+            return;
+        const qint64 r = CheckUtf8(s, checked, available, false);
+        if (r < 0)
+            valid = false;
+        else
+            checked = std::size_t(r);
+    }
+};
+
+// Where the second part of a file begins: after the first line break at or after mid
+// (a CR LF pair kept whole), so that no line is cut in two; size when there is none.
+std::size_t LineBoundaryAfter(const unsigned char *data, std::size_t mid, std::size_t size) {
+    for (std::size_t i = mid; i < size; ++i) {
+        if (data[i] == '\n')
+            return i + 1;
+        if (data[i] == '\r')
+            return (i + 1 < size && data[i + 1] == '\n') ? i + 2 : i + 1;
+    }
+    return size;
+}
+
+// The second thread of a load: runs one task at a time while the loading thread does
+// its own share and keeps processing events. It is stopped and joined before the
+// data it works on goes away.
+class LoadHelper {
+public:
+    ~LoadHelper() { stop(); }
+    void run(std::function<void()> task) {
+        join();
+        m_done = false;
+        m_failed = false;
+        m_thread = std::thread([this, task = std::move(task)] {
+            try {
+                task();
+            } catch (...) {
+                m_failed = true;
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done = true;
+            }
+            m_cv.notify_all();
+        });
+    }
+    // Waits for the task, calling step() every 20 ms meanwhile when there is one;
+    // false as soon as step() returns false, after which nothing of this object may be
+    // touched (step() may have emptied the database). A failed task is lack of memory.
+    bool wait(const std::function<bool()> &step) {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (step)
+                    m_cv.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_done; });
+                else
+                    m_cv.wait(lock, [this] { return m_done; });
+                if (m_done)
+                    break;
+            }
+            if (!step())
+                return false;
+        }
+        join();
+        if (m_failed)
+            throw std::bad_alloc();
+        return true;
+    }
+    void stop() {
+        m_cancel = true;
+        join();
+    }
+    bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
+
+    // Results of the tasks.
+    int utf8 = 1;
+    int readError = 0;
+    std::size_t readBytes = 0;
+    std::size_t checkFrom = 0, checked = 0;  // the UTF-8 check of a read half
+    std::atomic<std::size_t> linesDone{0};
+    std::atomic<bool> cutDone{false};
+
+private:
+    void join() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_done = true;
+    bool m_failed = false;
+    std::atomic<bool> m_cancel{false};
+};
+}  // namespace
+
+struct IsbnDatabase::Store : Cut {
+    // The second part of a load cut on the second thread, and the index merged from
+    // both parts' sorted keys.
+    Cut part;
+    PodArray<KeyEntry> merged;
+    std::unique_ptr<LoadHelper> helper;
+
+    ~Store() {
+        if (helper)
+            helper->stop();
+        std::free(bytes);
+    }
+    LoadHelper &loadHelper() {
+        if (!helper)
+            helper = std::make_unique<LoadHelper>();
+        return *helper;
+    }
+};
+
 IsbnDatabase::IsbnDatabase() : d(std::make_unique<Store>()) {}
 IsbnDatabase::~IsbnDatabase() = default;
 
@@ -559,168 +873,285 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(f.errorString());
     const quint64 generation = m_generation;
+    const auto working = [&] {
+        if (progress)
+            progress(Stage::Working, 0);
+        return m_generation == generation;  // false: emptied or loaded again meanwhile
+    };
     try {
         // Read straight into the block the database keeps: the file is in memory once.
-        // It is read in steps, between which the window may process its events.
-        constexpr std::size_t kStep = std::size_t(8) << 20;
+        // It is read in small chunks, each checked for UTF-8 while still in the cache,
+        // and the window may process its events every few chunks. The block is not
+        // prefaulted: the pages fault in on both threads at once, which measured faster.
+        static constexpr std::size_t kChunk = std::size_t(256) << 10;
+        static constexpr std::size_t kChunksPerStep = 16;
+        Store &s = *d;
         std::size_t size = 0, room = f.isSequential() ? 0 : std::size_t(f.size());
-        unsigned char *bytes = static_cast<unsigned char *>(std::malloc(room + 1));
-        if (!bytes)
+        s.bytes = static_cast<unsigned char *>(std::malloc(room + 1));
+        if (!s.bytes)
             throw std::bad_alloc();
-        Prefault(bytes, room);
+        // A large file is read in two halves at once, the second by the second thread,
+        // whose check begins at the first character that begins in its half.
+        std::size_t share = room;
+        Utf8Follower mainCheck{0};
+        if (room >= m_splitThreshold && room >= 2 && f.handle() >= 0) {
+            share = room / 2;
+            LoadHelper &helper = s.loadHelper();
+            helper.run([&helper, fd = f.handle(), buffer = s.bytes, from = share, to = room] {
+                std::size_t at = from;
+                Utf8Follower check{from};
+                std::size_t begin = from;  // the first character that begins in this half
+                while (at < to && !helper.cancelled()) {
+                    const std::size_t want = std::min(to - at, kChunk);
+                    const ssize_t n = ::pread(fd, buffer + at, want, off_t(at));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n < 0)
+                        helper.readError = errno;
+                    if (n <= 0)
+                        break;
+                    if (at == from)
+                        while (check.checked < from + std::size_t(n) && check.checked < from + 3 &&
+                               (buffer[check.checked] & 0xC0) == 0x80)
+                            begin = ++check.checked;
+                    at += std::size_t(n);
+                    check.follow(buffer, at);
+                }
+                helper.readBytes = at - from;
+                helper.checkFrom = begin;
+                helper.checked = check.checked;
+                helper.utf8 = check.valid;
+            });
+        }
+        for (std::size_t chunks = 1; size < share; ++chunks) {
+            const std::size_t want = std::min(share - size, kChunk);
+            const qint64 got = f.read(reinterpret_cast<char *>(s.bytes) + size, qint64(want));
+            if (got < 0)
+                return fail(f.errorString());
+            if (got == 0)
+                break;  // the file is shorter than it was
+            size += std::size_t(got);
+            mainCheck.follow(s.bytes, size);
+            if ((chunks % kChunksPerStep == 0 || size == share) && !working())
+                return false;
+        }
+        // Whether the whole file is valid UTF-8, when it was read as large as it was.
+        int utf8 = -1;
+        bool whole = size == share;
+        if (share < room) {
+            LoadHelper &helper = *s.helper;
+            if (!helper.wait(progress ? std::function<bool()>(working) : std::function<bool()>()))
+                return false;
+            if (helper.readError)
+                return fail(qt_error_string(helper.readError));
+            whole = whole && helper.readBytes == room - share;
+            if (size == share)
+                size += helper.readBytes;
+            if (whole)
+                utf8 = mainCheck.valid && helper.utf8 &&
+                       CheckUtf8(s.bytes, mainCheck.checked, helper.checkFrom, false) == qint64(helper.checkFrom) &&
+                       CheckUtf8(s.bytes, helper.checked, room, true) == qint64(room);
+            if (!f.seek(qint64(size)))
+                return fail(f.errorString());
+        } else if (whole) {
+            utf8 = mainCheck.valid && CheckUtf8(s.bytes, mainCheck.checked, size, true) == qint64(size);
+        }
+        // What is left (all of a file of unknown size), to the file's end.
         for (;;) {
             if (size == room) {
                 room = room ? room + room / 2 : 1 << 16;
-                void *grown = std::realloc(bytes, room + 1);
-                if (!grown) {
-                    std::free(bytes);
+                void *grown = std::realloc(s.bytes, room + 1);
+                if (!grown)
                     throw std::bad_alloc();
-                }
-                bytes = static_cast<unsigned char *>(grown);
+                s.bytes = static_cast<unsigned char *>(grown);
             }
-            const qint64 got = f.read(reinterpret_cast<char *>(bytes) + size, qint64(std::min(room - size, kStep)));
-            if (got < 0) {
-                std::free(bytes);
+            const qint64 got = f.read(reinterpret_cast<char *>(s.bytes) + size, qint64(std::min(room - size, kChunksPerStep * kChunk)));
+            if (got < 0)
                 return fail(f.errorString());
-            }
             if (got == 0)
                 break;
             size += std::size_t(got);
-            if (progress) {
-                progress(Stage::Working, 0);
-                if (m_generation != generation) {
-                    std::free(bytes);
-                    return false;  // emptied or loaded again meanwhile
-                }
-            }
+            utf8 = -1;  // checked with the rest below
+            if (!working())
+                return false;
         }
         f.close();
-        loadOwned(bytes, size, progress);
+        s.size = size;
+        loadStored(progress, utf8);
     } catch (const std::bad_alloc &) {
         return fail(QStringLiteral("Недостаточно памяти для файла ") + fileName);
     }
-    return true;
+    return m_generation == generation;  // false when emptied or loaded again meanwhile
 }
 
 void IsbnDatabase::LoadBytes(QByteArray bytes, const LoadProgress &progress) {
+    Clear();
     auto *copy = static_cast<unsigned char *>(std::malloc(std::size_t(bytes.size()) + 1));
     if (!copy)
         throw std::bad_alloc();
     std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
-    const std::size_t size = std::size_t(bytes.size());
+    d->bytes = copy;
+    d->size = std::size_t(bytes.size());
     bytes = QByteArray();
-    loadOwned(copy, size, progress);
+    loadStored(progress, -1);
 }
 
-void IsbnDatabase::loadOwned(unsigned char *bytes, std::size_t size, const LoadProgress &progress) {
-    Clear();
+void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
     const quint64 generation = m_generation;
     m_ready = false;
     Store &s = *d;
-    s.bytes = bytes;
-    s.size = size;
-
     const unsigned char *data = s.bytes;
-    const unsigned char *end = data + s.size;
-    auto working = [&] {
+    const std::size_t size = s.size;
+    // After every call of progress: false when the database was emptied or loaded
+    // again meanwhile, and then nothing of the old one may be touched.
+    const auto alive = [&] { return m_generation == generation; };
+    const std::function<bool()> working = [&] {
         if (progress)
             progress(Stage::Working, 0);
-        return m_generation == generation;
+        return alive();
     };
-    // UTF-8 when the whole file is valid UTF-8, checked in steps.
-    constexpr std::size_t kStep = std::size_t(8) << 20;
-    s.utf8 = true;
-    for (std::size_t from = 0; from < s.size;) {
-        const std::size_t to = std::min(s.size, from + kStep);
-        const qint64 checked = CheckUtf8(data, from, to, to == s.size);
-        if (checked < 0) {
-            s.utf8 = false;
-            break;
-        }
-        from = std::size_t(checked);
-        if (!working())
+    const std::function<bool()> noStep;
+
+    // A large file is checked, cut and sorted in two parts at once, split at a line
+    // boundary near the middle: the second part on the second thread, whose records
+    // follow the first part's.
+    const std::size_t split = size > 0 && size >= m_splitThreshold ? LineBoundaryAfter(data, size / 2, size) : size;
+    LoadHelper *helper = split < size ? &s.loadHelper() : nullptr;
+    Cut &part = s.part;
+
+    // UTF-8 when the whole file is valid UTF-8 (known already after a read from a file).
+    if (knownUtf8 >= 0) {
+        s.utf8 = knownUtf8 == 1;
+    } else {
+        if (helper)
+            helper->run([helper, data, split, size] {
+                helper->utf8 = CheckUtf8InSteps(data, split, size, [helper] { return !helper->cancelled(); });
+            });
+        const int utf8 = CheckUtf8InSteps(data, 0, split, working);
+        if (utf8 < 0)
             return;
+        if (helper && !helper->wait(progress ? working : noStep))
+            return;
+        s.utf8 = utf8 == 1 && (!helper || helper->utf8 == 1);
     }
     const unsigned char *p = data;
-    if (s.utf8 && s.size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+    if (s.utf8 && size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
         p += 3;
 
-    s.lines.reserve(s.size / 64 + 16);
-    // The next LF at or after p (or end), looked for again only once p has passed it,
-    // so a file with CR line ends is not searched to its end for every line.
-    const unsigned char *nl = end;
-    if (const void *found = std::memchr(p, '\n', std::size_t(end - p)))
-        nl = static_cast<const unsigned char *>(found);
-    quint32 record = 0;
-    while (p < end) {
-        if (record % 1000 == 0 && progress) {
-            progress(Stage::Lines, record);
-            if (m_generation != generation)
-                return;  // emptied or reloaded meanwhile
-        }
-        if (nl < p) {
-            const void *found = std::memchr(p, '\n', std::size_t(end - p));
-            nl = found ? static_cast<const unsigned char *>(found) : end;
-        }
-        const unsigned char *lineEnd = nl;
-        const unsigned char *next = nl == end ? end : nl + 1;
-        if (const void *cr = std::memchr(p, '\r', std::size_t(nl - p))) {
-            lineEnd = static_cast<const unsigned char *>(cr);
-            next = (lineEnd + 1 < end && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
-        }
-        const std::size_t length = std::size_t(lineEnd - p);
-        s.lines.push(Line{quint64(p - data), quint32(length)});
-
-        // Field 1 and its keys.
-        const void *semi = std::memchr(p, ';', length);
-        const std::size_t keyLen = semi ? std::size_t(static_cast<const unsigned char *>(semi) - p) : 0;
-        const unsigned char *k = p;
-        std::size_t left = keyLen;
-        if (!std::memchr(k, ',', left)) {
-            s.addKey(p, k, left, record);
-        } else {
-            while (left > 0) {
-                const void *comma = std::memchr(k, ',', left);
-                if (!comma) {
-                    s.addKey(p, k, left, record);
-                    break;
-                }
-                const std::size_t n = std::size_t(static_cast<const unsigned char *>(comma) - k);
-                s.addKey(p, k, n, record);
-                k += n + 1;
-                left -= n + 1;
-            }
-        }
-        ++record;
-        p = next;
+    // The lines and keys; the second thread sorts its part's keys right after.
+    if (helper) {
+        part.bytes = s.bytes;
+        part.size = s.size;
+        part.utf8 = s.utf8;
+        helper->run([helper, &part, from = data + split, end = data + size] {
+            part.cutLines(from, end, [helper](std::size_t records) {
+                helper->linesDone.store(records, std::memory_order_release);
+                return !helper->cancelled();
+            });
+            helper->linesDone.store(part.lines.size(), std::memory_order_release);
+            helper->cutDone.store(true, std::memory_order_release);
+            SortKeys(part, [helper] { return !helper->cancelled(); });
+        });
     }
-    if (progress) {
-        progress(Stage::Sorting, record);
-        if (m_generation != generation)
-            return;
-    }
+    const bool cut = s.cutLines(p, data + split, [&](std::size_t records) {
+        if (!progress)
+            return true;
+        progress(Stage::Lines, qsizetype(records));
+        return alive();
+    });
+    if (!cut)
+        return;
     s.lines.shrink();
     s.keys.shrink();
-    // Sorted in runs, then merged pairwise, with event processing between the steps;
-    // equal keys keep the earlier line first.
-    const auto less = [&s](const KeyEntry &a, const KeyEntry &b) {
-        const int c = s.compareKeys(a, b);
-        return c != 0 ? c < 0 : a.record < b.record;
+    // The record counts of the second part come after the first part's, and "sorting"
+    // once every line is cut; meanwhile the window processes its events.
+    const std::size_t first = s.lines.size();
+    std::size_t nextCount = (first + 999) / 1000 * 1000;
+    bool sortingShown = false;
+    const std::function<bool()> report = [&] {
+        if (!progress)
+            return true;
+        const bool allCut = !helper || helper->cutDone.load(std::memory_order_acquire);
+        const std::size_t reached = first + (helper ? helper->linesDone.load(std::memory_order_acquire) : 0);
+        bool shown = false;
+        for (; nextCount < reached; nextCount += 1000) {
+            progress(Stage::Lines, qsizetype(nextCount));
+            if (!alive())
+                return false;
+            shown = true;
+        }
+        if (allCut && !sortingShown) {
+            sortingShown = true;
+            progress(Stage::Sorting, qsizetype(reached));
+            return alive();
+        }
+        if (!shown)
+            progress(Stage::Working, 0);
+        return alive();
     };
-    constexpr std::size_t kRun = std::size_t(1) << 16;
-    KeyEntry *keys = s.keys.begin();
-    const std::size_t n = s.keys.size();
-    for (std::size_t i = 0; i < n; i += kRun) {
-        std::sort(keys + i, keys + std::min(n, i + kRun), less);
-        if (!working())
+    if (!helper && !report())
+        return;  // Sorting shown
+    if (!SortKeys(s, report))
+        return;
+    if (helper) {
+        if (!helper->wait(progress ? report : noStep))
             return;
-    }
-    for (std::size_t width = kRun; width < n; width *= 2)
-        for (std::size_t i = 0; i + width < n; i += 2 * width) {
-            std::inplace_merge(keys + i, keys + i + width, keys + std::min(n, i + 2 * width), less);
+        if (!sortingShown && !report())
+            return;
+
+        // The two sorted parts merged: the first thread fills the front half of the
+        // index, the second the back half, each taking the least or the greatest
+        // entries. Keys of the second part get their records and folded keys renumbered.
+        const std::size_t n = s.keys.size() + part.keys.size(), front = n / 2;
+        const quint32 recordShift = quint32(first);
+        const quint32 refShift = quint32(s.arenaRefs.size());
+        const auto shifted = [recordShift, refShift](KeyEntry e) {
+            e.record += recordShift;
+            if (e.ref & ArenaFlag)
+                e.ref += refShift;
+            return e;
+        };
+        s.merged.resizeUninitialized(n);
+        KeyEntry *out = s.merged.data();
+        helper->run([&s, &part, out, n, front, shifted] {
+            Prefault(out + front, (n - front) * sizeof(KeyEntry));
+            const KeyEntry *a = s.keys.end(), *b = part.keys.end();
+            const KeyEntry *aBegin = s.keys.begin(), *bBegin = part.keys.begin();
+            for (KeyEntry *o = out + n; o > out + front;) {
+                if (a == aBegin || (b > bBegin && CompareAcross(s, a[-1], part, b[-1]) <= 0))
+                    *--o = shifted(*--b);
+                else
+                    *--o = *--a;
+            }
+        });
+        Prefault(out, front * sizeof(KeyEntry));
+        const KeyEntry *a = s.keys.begin(), *b = part.keys.begin();
+        const KeyEntry *aEnd = s.keys.end(), *bEnd = part.keys.end();
+        for (KeyEntry *o = out; o < out + front;) {
+            KeyEntry *stop = std::min(out + front, o + kMergeStep);
+            for (; o < stop; ++o) {
+                if (b == bEnd || (a < aEnd && CompareAcross(s, *a, part, *b) <= 0))
+                    *o = *a++;
+                else
+                    *o = shifted(*b++);
+            }
             if (!working())
                 return;
         }
+        if (!helper->wait(progress ? working : noStep))
+            return;
+        s.keys.swap(s.merged);
+        s.merged.clear();
+        s.lines.append(part.lines.begin(), part.lines.size());
+        const quint64 arenaShift = quint64(s.arena.size());
+        for (const ArenaRef &r : part.arenaRefs)
+            s.arenaRefs.push(ArenaRef{r.offset + arenaShift, r.length});
+        s.arena.append(part.arena);
+        part.lines.clear();
+        part.keys.clear();
+        part.arenaRefs.clear();
+        part.arena = QByteArray();
+    }
     s.buildSample();
     s.arena.squeeze();
     m_ready = true;

@@ -28,10 +28,11 @@ public:
     IsbnDatabase(const IsbnDatabase &) = delete;
     IsbnDatabase &operator=(const IsbnDatabase &) = delete;
 
-    // Progress of a load: stage Lines with the record number every 1000 lines (0
-    // included), then stage Sorting once before the key index is sorted. Stage Working
-    // comes between, while the file is read and checked and while the index is sorted,
-    // so that the window can process its events there too; it shows nothing new.
+    // Progress of a load, always on the calling thread: stage Lines with the record
+    // number every 1000 lines (0 included), in order, then stage Sorting once when every
+    // line is cut and the key index is being sorted. Stage Working comes between, while
+    // the file is read and checked and while the index is sorted, so that the window can
+    // process its events there too; it shows nothing new.
     enum class Stage { Lines, Sorting, Working };
     using LoadProgress = std::function<void(Stage stage, qsizetype records)>;
     // Progress of a search, every 500 records (0 included).
@@ -39,7 +40,8 @@ public:
 
     // Empties the database, then reads the file (UTF-8 when it is valid UTF-8, else
     // Windows-1251). False when the file does not exist (error left empty) or cannot be
-    // read (error set to the reason); the database is then empty.
+    // read (error set to the reason); the database is then empty. False as well when
+    // the database was emptied or loaded again from inside progress.
     bool LoadIsbnDatabase(const QString &fileName, const LoadProgress &progress = {},
                           QString *error = nullptr);
     // The same from bytes already in memory (the file's whole contents).
@@ -81,12 +83,18 @@ public:
     // Bytes held for the database (file contents, record table, key index).
     std::size_t MemoryBytes() const;
 
+    // Files of at least this many bytes are read, checked, cut and sorted in two parts
+    // at once on two threads (progress still comes on the calling thread only).
+    void SetSplitThreshold(std::size_t bytes) { m_splitThreshold = bytes; }
+
 private:
-    // Takes a block from malloc holding the file's contents.
-    void loadOwned(unsigned char *bytes, std::size_t size, const LoadProgress &progress);
+    // Builds the records and the index from the file's contents already in the store;
+    // knownUtf8: 1 or 0 when the contents were found to be UTF-8 or not, else -1.
+    void loadStored(const LoadProgress &progress, int knownUtf8);
     struct Store;
     std::unique_ptr<Store> d;
     bool m_ready = true;
     quint64 m_generation = 0;
+    std::size_t m_splitThreshold = std::size_t(4) << 20;
     mutable qsizetype m_lastExamined = 0;
 };

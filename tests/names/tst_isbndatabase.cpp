@@ -7,6 +7,7 @@
 #include "../common/TestDir.h"
 
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 
 class TestIsbnDatabase : public QObject {
@@ -23,8 +24,12 @@ private Q_SLOTS:
     void lookupBeforeLoad();
     void lineEndsAndEncodings_data();
     void lineEndsAndEncodings();
+    void encodingDecidedAnywhere();
     void loadFiles();
     void progressAndInterruption();
+    void loadInTwoParts_data();
+    void loadInTwoParts();
+    void loadInTwoPartsInterrupted();
     void search();
     void searchSkipsOnlyLinesThatCannotMatch_data();
     void searchSkipsOnlyLinesThatCannotMatch();
@@ -189,6 +194,41 @@ void TestIsbnDatabase::lineEndsAndEncodings() {
     QCOMPARE(got, texts);
 }
 
+// UTF-8 is taken only for strictly valid UTF-8, wherever in the file a character stands.
+void TestIsbnDatabase::encodingDecidedAnywhere() {
+    const QList<QByteArray> pieces{
+        "\xD0\xB6",                                     // ж
+        "\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xE2\x82\xAC",  // жжжжжжжжж€
+        "\xF0\x9F\x98\x80",                             // beyond the first plane
+        "\xC0\x80", "\xC1\xBF", "\x80", "\xD0", "\xD0" "a", "\xD0\xB6\xB6", "\xED\xA0\x80",
+        "\xE0\x80\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xE2\x82", "\xFF",
+    };
+    TestDir dir;
+    for (const QByteArray &piece : pieces) {
+        const bool valid = QString::fromUtf8(piece).toUtf8() == piece;
+        for (int before = 0; before < 40; ++before) {
+            for (const QByteArray &after : {QByteArray(), QByteArray(20, 'b')}) {
+                const QByteArray value = QByteArray(before, 'a') + piece + after;
+                const QString expected = valid ? QString::fromUtf8(value) : Cp1251::DecodeText(value);
+                IsbnDatabase db;
+                db.LoadBytes("1;" + value);
+                QVERIFY2(db.IsbnRecordText(0) == u("ISBN ") + expected,
+                         qPrintable(QString::fromLatin1(piece.toHex()) + QLatin1Char('@') + QString::number(before)));
+            }
+        }
+        // Read from a file in two halves, split at every byte of the character.
+        for (int shift = 0; shift < 8; ++shift) {
+            const QByteArray value = QByteArray(16 + shift, 'a') + piece + QByteArray(20, 'b');
+            const QString expected = valid ? QString::fromUtf8(value) : Cp1251::DecodeText(value);
+            IsbnDatabase db;
+            db.SetSplitThreshold(0);
+            QVERIFY(db.LoadIsbnDatabase(dir.file("db.txt", "1;" + value)));
+            QVERIFY2(db.IsbnRecordText(0) == u("ISBN ") + expected,
+                     qPrintable(QString::fromLatin1(piece.toHex()) + u(" file ") + QString::number(shift)));
+        }
+    }
+}
+
 void TestIsbnDatabase::loadFiles() {
     TestDir dir;
     const QString first = dir.file("first.txt", "111;one;;;;\n222;two;;;;\n");
@@ -260,6 +300,121 @@ void TestIsbnDatabase::progressAndInterruption() {
     });
     QCOMPARE(db.RecordCount(), 0);
     QVERIFY(db.Ready());
+}
+
+// A database whose lines vary in form, line end and key kind all through, with keys
+// repeated in both halves; keys holds every key written.
+static QString TwoPartText(int lines, QStringList &keys) {
+    QString text;
+    const char *const ends[] = {"\n", "\r\n", "\r"};
+    for (int i = 0; i < lines; ++i) {
+        QString key;
+        switch (i % 7) {
+        case 0: key = QString::number(i); break;
+        case 1: key = QString::number(i % 50) + (i % 2 ? u("x") : u("X")); break;
+        case 2: key = u("978") + QString::number(i) + u(",дуб") + QString::number(i % 13) + u("х"); break;
+        case 3: key = u("12345678901234567890") + QString::number(i % 5); break;
+        case 4: key = u(",") + QString::number(i) + u("x,"); break;
+        }
+        if (i % 7 == 5)
+            text += u("no separator ") + QString::number(i);
+        else if (i % 7 != 6)
+            text += key + u(";Книга ") + QString::number(i) + u(";Author;") + QString::number(1900 + i % 100) +
+                    u(";") + QString::number(i) + u(";5-") + QString::number(i);
+        text += QLatin1String(ends[i % 3]);
+        keys += key.split(QLatin1Char(','));
+    }
+    return text;
+}
+
+void TestIsbnDatabase::loadInTwoParts_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("keys");
+    QStringList keys;
+    const QString text = TwoPartText(3001, keys);
+    const QByteArray utf8 = text.toUtf8();
+    QTest::newRow("UTF-8") << utf8 << keys;
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + utf8 << keys;
+    QTest::newRow("Windows-1251") << Cp1251::EncodeText(text) << keys;
+    QByteArray late = utf8, early = utf8;
+    late[late.size() - 10] = char(0xFF);
+    early[10] = char(0xFF);
+    QTest::newRow("not UTF-8 in the second half only") << late << keys;
+    QTest::newRow("not UTF-8 in the first half only") << early << keys;
+    QTest::newRow("a few lines") << QByteArray("1;a\r\n2;b\n") << QStringList{"1", "2"};
+    QTest::newRow("one line") << QByteArray("1;a") << QStringList{"1"};
+    QTest::newRow("CR LF at the middle") << QByteArray("1;ab\r\n2;c") << QStringList{"1", "2"};
+}
+
+// Loaded in two parts on two threads, a database is the one loaded whole: the same
+// records, keys found in the same records (the earliest line of equal keys), the same
+// progress, given on the loading thread only; also when read from a file.
+void TestIsbnDatabase::loadInTwoParts() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, keys);
+    using Step = QPair<int, qsizetype>;
+    auto load = [&](IsbnDatabase &db, std::size_t threshold, bool fromFile, QList<Step> &steps) {
+        db.SetSplitThreshold(threshold);
+        const auto progress = [&](IsbnDatabase::Stage stage, qsizetype r) {
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            if (stage != IsbnDatabase::Stage::Working)
+                steps << Step(int(stage), r);
+        };
+        if (!fromFile)
+            return db.LoadBytes(bytes, progress);
+        TestDir dir;
+        QVERIFY(db.LoadIsbnDatabase(dir.file("db.txt", bytes), progress));
+    };
+    IsbnDatabase whole;
+    QList<Step> wholeSteps;
+    load(whole, std::size_t(-1), false, wholeSteps);
+    for (const bool fromFile : {false, true}) {
+        IsbnDatabase split;
+        QList<Step> splitSteps;
+        load(split, 0, fromFile, splitSteps);
+        QCOMPARE(splitSteps, wholeSteps);
+        QCOMPARE(split.RecordCount(), whole.RecordCount());
+        QCOMPARE(split.KeyCount(), whole.KeyCount());
+        for (qsizetype r = 0; r < whole.RecordCount(); ++r)
+            QCOMPARE(split.IsbnRecordText(r), whole.IsbnRecordText(r));
+        for (const QString &key : keys) {
+            QCOMPARE(split.FindKey(key), whole.FindKey(key));
+            QCOMPARE(split.FindKey(key.toLower()), whole.FindKey(key));
+        }
+        QCOMPARE(split.FindKey(u("missing")), -1);
+    }
+}
+
+// Emptied from inside progress at any stage of a load in two parts, the database ends
+// empty and can be loaded again.
+void TestIsbnDatabase::loadInTwoPartsInterrupted() {
+    QStringList keys;
+    const QByteArray bytes = TwoPartText(3001, keys).toUtf8();
+    TestDir dir;
+    const QString file = dir.file("db.txt", bytes);
+    IsbnDatabase whole;
+    whole.SetSplitThreshold(std::size_t(-1));
+    whole.LoadBytes(bytes);
+    for (int at = 0; at < 12; ++at) {
+        IsbnDatabase db;
+        db.SetSplitThreshold(0);
+        int calls = 0;
+        const auto progress = [&](IsbnDatabase::Stage, qsizetype) {
+            if (calls++ == at * 2)
+                db.Clear();
+        };
+        if (at % 2)
+            db.LoadBytes(bytes, progress);
+        else
+            QVERIFY(!db.LoadIsbnDatabase(file, progress) || calls <= at * 2);
+        if (calls > at * 2) {
+            QCOMPARE(db.RecordCount(), 0);
+            QVERIFY(db.Ready());
+        }
+        db.LoadBytes(bytes);
+        QCOMPARE(db.FindKey(keys.first()), 0);
+        QCOMPARE(db.RecordCount(), whole.RecordCount());
+    }
 }
 
 void TestIsbnDatabase::search() {
