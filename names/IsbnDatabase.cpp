@@ -45,6 +45,21 @@ void Prefault(void *p, std::size_t bytes) {
 #endif
 }
 
+// Asks for the large pages of a big block, so that it is mapped in a few faults
+// instead of one per page. Only a hint: failure is harmless.
+void LargePages(void *p, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t large = std::uintptr_t(2) << 20;
+    const std::uintptr_t from = (std::uintptr_t(p) + large - 1) & ~(large - 1);
+    const std::uintptr_t to = (std::uintptr_t(p) + bytes) & ~(large - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
 // A growing array of plain records kept with realloc: large blocks grow in place
 // (the kernel remaps their pages), so a load never holds an old and a new copy at once.
 template <typename T>
@@ -69,6 +84,7 @@ public:
             throw std::bad_alloc();
         m_p = static_cast<T *>(p);
         m_cap = cap;
+        LargePages(m_p + m_n, (m_cap - m_n) * sizeof(T));
     }
     void shrink() {
         if (m_n == m_cap || m_n == 0)
@@ -406,7 +422,9 @@ struct Cut {
     // before every 1000th line and stops the cut when it returns false.
     template <typename Tick>
     bool cutLines(const unsigned char *p, const unsigned char *end, Tick &&tick) {
+        // Room for short lines with two keys each, taken only as it is used.
         lines.reserve(std::size_t(end - p) / 64 + 16);
+        keys.reserve(std::size_t(end - p) / 32 + 16);
         // The next LF at or after p (or end), looked for again only once p has passed it,
         // so a file with CR line ends is not searched to its end for every line.
         const unsigned char *nl = end;
@@ -890,6 +908,7 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
         s.bytes = static_cast<unsigned char *>(std::malloc(room + 1));
         if (!s.bytes)
             throw std::bad_alloc();
+        LargePages(s.bytes, room);
         // A large file is read in two halves at once, the second by the second thread,
         // whose check begins at the first character that begins in its half.
         std::size_t share = room;
@@ -959,11 +978,22 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
         // What is left (all of a file of unknown size), to the file's end.
         for (;;) {
             if (size == room) {
+                // A file read to its known size is mostly at its end: asked first, so
+                // that the block is not grown for nothing.
+                char next;
+                const qint64 got = f.read(&next, 1);
+                if (got < 0)
+                    return fail(f.errorString());
+                if (got == 0)
+                    break;
                 room = room ? room + room / 2 : 1 << 16;
                 void *grown = std::realloc(s.bytes, room + 1);
                 if (!grown)
                     throw std::bad_alloc();
                 s.bytes = static_cast<unsigned char *>(grown);
+                s.bytes[size++] = static_cast<unsigned char>(next);
+                utf8 = -1;
+                continue;
             }
             const qint64 got = f.read(reinterpret_cast<char *>(s.bytes) + size, qint64(std::min(room - size, kChunksPerStep * kChunk)));
             if (got < 0)
@@ -1138,7 +1168,7 @@ void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
             if (!working())
                 return;
         }
-        if (!helper->wait(progress ? working : noStep))
+        if (!helper->wait(progress ? working : noStep) || !working())
             return;
         s.keys.swap(s.merged);
         s.merged.clear();
