@@ -28,32 +28,33 @@
 
 namespace {
 
+// Gives the kernel a hint for the whole units of align bytes within a block; failure
+// is harmless.
+void AdviseWithin(void *p, std::size_t bytes, std::uintptr_t align, int advice) {
+    const std::uintptr_t from = (std::uintptr_t(p) + align - 1) & ~(align - 1);
+    const std::uintptr_t to = (std::uintptr_t(p) + bytes) & ~(align - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, advice);
+}
+
 // Maps the pages of a fresh large block in one call instead of one fault per page,
-// which is a good part of a load's time otherwise. Only a hint: failure is harmless.
+// which is a good part of a load's time otherwise.
 void Prefault(void *p, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
     static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    if (bytes < (std::size_t(1) << 16))
-        return;
-    const std::uintptr_t from = (std::uintptr_t(p) + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (std::uintptr_t(p) + bytes) & ~(page - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+    if (bytes >= (std::size_t(1) << 16))
+        AdviseWithin(p, bytes, page, MADV_POPULATE_WRITE);
 #else
     (void)p;
     (void)bytes;
 #endif
 }
 
-// Asks for the large pages of a big block, so that it is mapped in a few faults
-// instead of one per page. Only a hint: failure is harmless.
+// Asks for the large pages of a big block, so that it is mapped in a few faults and
+// its addresses are translated through few entries.
 void LargePages(void *p, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t large = std::uintptr_t(2) << 20;
-    const std::uintptr_t from = (std::uintptr_t(p) + large - 1) & ~(large - 1);
-    const std::uintptr_t to = (std::uintptr_t(p) + bytes) & ~(large - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    AdviseWithin(p, bytes, std::uintptr_t(2) << 20, MADV_HUGEPAGE);
 #else
     (void)p;
     (void)bytes;
