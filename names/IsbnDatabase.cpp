@@ -694,9 +694,10 @@ bool SortKeys(Cut &c, Yield &&yield) {
     }
     if (n <= kSortRun)
         return true;
+    // Its pages are touched by the merges themselves, between the steps: mapped in one
+    // go they made the longest stretch without events.
     PodArray<KeyEntry> other;
     other.resizeUninitialized(n);
-    Prefault(other.data(), n * sizeof(KeyEntry));
     KeyEntry *src = c.keys.data(), *dst = other.data();
     std::size_t budget = kMergeStep;
     for (std::size_t width = kSortRun; width < n; width *= 2) {
@@ -1155,7 +1156,6 @@ void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
                     *--o = *--a;
             }
         });
-        Prefault(out, front * sizeof(KeyEntry));
         const KeyEntry *a = s.keys.begin(), *b = part.keys.begin();
         const KeyEntry *aEnd = s.keys.end(), *bEnd = part.keys.end();
         for (KeyEntry *o = out; o < out + front;) {
