@@ -1093,7 +1093,6 @@ void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
     });
     if (!cut)
         return;
-    s.lines.shrink();
     s.keys.shrink();
     // The record counts of the second part come after the first part's, and "sorting"
     // once every line is cut; meanwhile the window processes its events.
@@ -1183,6 +1182,8 @@ void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
         part.arenaRefs.clear();
         part.arena = QByteArray();
     }
+    // Shrunk only now: the first part's room mostly holds the second part's lines too.
+    s.lines.shrink();
     s.buildSample();
     s.arena.squeeze();
     m_ready = true;
