@@ -1,5 +1,8 @@
 #include "newbook/BookList.h"
 
+#include <QApplication>
+#include <QPainter>
+
 BookListModel::BookListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void BookListModel::fill(Kind kind, const QStringList &entries, int count) {
@@ -70,4 +73,36 @@ QVariant BookListModel::data(const QModelIndex &index, int role) const {
     if ((role != Qt::DisplayRole && role != Qt::EditRole) || index.column() != 0)
         return QVariant();
     return Line(index.row());
+}
+
+void BookLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *w = opt.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, w);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                : QPalette::Text));
+    const QString text = opt.textElideMode == Qt::ElideNone
+                             ? opt.text
+                             : opt.fontMetrics.elidedText(opt.text, opt.textElideMode, textRect.width());
+    painter->drawText(textRect, int(opt.displayAlignment | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+    painter->restore();
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = opt.rect;
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor = opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::Highlight
+                                                                                           : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, w);
+    }
 }

@@ -2,6 +2,7 @@
 #include "newbook/BookTitles.h"
 
 #include <QAbstractListModel>
+#include <QStyledItemDelegate>
 
 // The lines of the New-book dialog's book list. Rows are positions in the title
 // buffer's entries (with a score for fuzzy results); a line's text is made only when the
@@ -42,4 +43,14 @@ private:
     std::vector<int> m_positions;
     FuzzyTitleRows m_fuzzy;
     void fill(Kind kind, const QStringList &entries, int count);
+};
+
+// Paints a book-list line as plain text (elided as the view asks) on the style's item
+// background: the lines have no icons, check boxes or rich text, and the style's own
+// item painting lays each line out two or three times, most of the cost of showing them.
+class BookLineDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };

@@ -118,6 +118,7 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
     LBDirBook->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_bookList = new BookListModel(LBDirBook);
     LBDirBook->setModel(m_bookList);
+    LBDirBook->setItemDelegate(new BookLineDelegate(LBDirBook));
     LBFileInDirBook = new QListWidget(GroupBox3);
     LBFileInDirBook->setObjectName(QStringLiteral("LBFileInDirBook"));
     LBFileInDirBook->setFixedWidth(207);
@@ -349,8 +350,9 @@ void TFormNewBook::FilterBookList() {
     const int first = BookTitles.FirstStartingWith(name);
     int row = -1;
     if (first >= 0) {
-        // A narrowed list or search results: the line that is the same entry, wherever
-        // it is now (a fuzzy line, with its score, is none).
+        // The whole buffer listed: the row is its position. A narrowed list or search
+        // results: the line that is the same entry, wherever it is now (a fuzzy line,
+        // which carries a score, never is).
         row = m_bookList->ShowsAllOf(BookTitles.Entries())
                   ? first
                   : m_bookList->RowOfLine(BookTitles.Entries()[first]);
@@ -393,7 +395,8 @@ void TFormNewBook::ButtonExitClick() {
 
 void TFormNewBook::runSearch(const std::function<void(const TitleProgress &)> &search) {
     const QString caption = windowTitle();
-    LBFileInDirBook->clear();
+    if (LBFileInDirBook->count() > 0)  // clearing an empty list still repaints it
+        LBFileInDirBook->clear();
     m_bookList->Clear();
     // The caption counts the titles in at most kCaptionSteps steps (every title of a
     // buffer up to that size, the last one always) and is painted a few times a second:

@@ -144,8 +144,10 @@ void CaptionPerTitle(benchmark::State &state) {
             dialog().setWindowTitle(prefix + QString::number(i) + QLatin1Char(' ') + QString::number(n));
 }
 
-// What the text-matching benchmark measures: names prepared once, one scoring pass.
-void FuzzyBarePass(benchmark::State &state) {
+// What the text-matching benchmark measures: names prepared once, one scoring pass;
+// with pauseMs, each pass after the pause the first click follows (a machine idle for a
+// while answers the next request more slowly, whoever makes it).
+void barePass(benchmark::State &state, int pauseMs) {
     chooseRoot();
     const TitleBuffer &b = dialog().BookTitles;
     QStringList upper;
@@ -153,6 +155,11 @@ void FuzzyBarePass(benchmark::State &state) {
         upper << b.UpperBookName(i);
     const FuzzyTitles titles(upper);
     for (auto _ : state) {
+        if (pauseMs > 0) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            state.ResumeTiming();
+        }
         const FuzzyMatcher matcher(4, kName.toUpper());
         const QVector<double> scores = matcher.Score(titles);
         int listed = 0;
@@ -162,15 +169,21 @@ void FuzzyBarePass(benchmark::State &state) {
         state.counters["listed"] = listed;
     }
 }
+void FuzzyBarePass(benchmark::State &state) { barePass(state, 0); }
+void FuzzyBarePassAfterPause(benchmark::State &state) { barePass(state, 500); }
 }  // namespace
 
-BENCHMARK(ChooseRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FuzzySearchFirstClickAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(FuzzySearchFirstClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(FuzzySearchClick)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FuzzySearchNoWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Repeated, and run with --benchmark_enable_random_interleaving by run.sh, so that the
+// other users of a shared machine weigh on the dialog and the bare pass alike; run.sh
+// takes the medians.
+BENCHMARK(ChooseRoot)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(FuzzySearchFirstClickAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(FuzzySearchFirstClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(FuzzySearchClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(FuzzySearchNoWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 BENCHMARK(CaptionPerTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(FuzzyBarePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FuzzyBarePass)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(FuzzyBarePassAfterPause)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

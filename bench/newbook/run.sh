@@ -14,18 +14,22 @@ root=$BENCH_OUT/newbook-root-$count
 [ -d "$root" ] || python3 "$here/gen_root.py" "$titles" "$root" "$count" >/dev/null
 
 json=$(mktemp)
+# Repetitions interleaved at random; a figure is the median of its repetitions.
 ROOT=$root "$BENCH_BUILD/bench/newbook/bench_newbook" --benchmark_format=json \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
 ms() { python3 -c "import json,sys
-for b in json.load(open(sys.argv[1]))['benchmarks']:
-    if b['name'].split('/')[0] == sys.argv[2]: print('%.2f' % b['real_time'])" "$json" "$1"; }
+runs = [b for b in json.load(open(sys.argv[1]))['benchmarks'] if b['name'].split('/')[0] == sys.argv[2]]
+median = [b for b in runs if b.get('aggregate_name') == 'median']
+print('%.2f' % (median or runs)[0]['real_time'])" "$json" "$1"; }
 rm_json() { rm -f "$json"; }
 
 find_s=$(hyperfine_mean 10 "sh -c 'find \"$root\" -mindepth 1 -maxdepth 1 -type d | sort -f > /dev/null'")
 find_ms=$(awk -v s="$find_s" 'BEGIN { printf "%.2f", s * 1000 }')
 figure "choose a root of $count books (ms)" "$(ms ChooseRoot)" "$find_ms" ms "find | sort -f"
 figure "fuzzy search, click to list (ms)" "$(ms FuzzySearchClick)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
-figure "fuzzy search, first click after typing (ms)" "$(ms FuzzySearchFirstClick)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
+# The first click follows half a second of typing: beside the bare pass after the same pause.
+figure "fuzzy search, first click after typing (ms)" "$(ms FuzzySearchFirstClick)" "$(ms FuzzyBarePassAfterPause)" ms "bare pass after pause"
 figure "fuzzy search, first click at once (ms)" "$(ms FuzzySearchFirstClickAtOnce)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
 figure "fuzzy search without the window (ms)" "$(ms FuzzySearchNoWindow)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
 # Why the caption counts in at most 2,000 steps: one caption per title alone would cost this.
