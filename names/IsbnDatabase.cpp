@@ -679,7 +679,7 @@ int CompareAcross(const Cut &ca, const KeyEntry &a, const Cut &cb, const KeyEntr
 // Steps of the sort between which the window may process its events: a run sorted,
 // or this many entries merged.
 constexpr std::size_t kSortRun = std::size_t(1) << 15;
-constexpr std::size_t kMergeStep = std::size_t(1) << 18;
+constexpr std::size_t kMergeStep = std::size_t(1) << 17;
 
 // Sorts c's keys in the index order: runs, then merged pairwise through a second
 // array; yield() comes between steps and stops the sort when it returns false.
