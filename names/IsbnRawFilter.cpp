@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -17,26 +18,45 @@ namespace {
 inline unsigned char AsciiUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 inline bool IsUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
-// Characters outside ASCII whose upper case holds ASCII characters (ß, ı, ſ, ŉ, the
-// ligatures...), with that upper case: only through them does an upper-cased text get
-// ASCII letters that its bytes do not have.
-const std::vector<std::pair<char16_t, QString>> &UpperToAscii() {
-    static const std::vector<std::pair<char16_t, QString>> list = [] {
-        std::vector<std::pair<char16_t, QString>> l;
-        for (int c = 0x80; c < 0x10000; ++c) {
+// How QString::toUpper() maps each unit of the first plane: the units whose upper case
+// is one unit, by that upper case (so that the units a letter of an upper-cased text
+// may come from are found), and the units whose upper case is longer (ß, ŉ, ligatures).
+struct CaseData {
+    std::vector<std::pair<char16_t, char16_t>> byUpper;  // (upper case, unit), sorted
+    std::vector<std::pair<char16_t, QString>> longer;
+};
+
+const CaseData &Cases() {
+    static const CaseData data = [] {
+        CaseData d;
+        for (int c = 0; c < 0x10000; ++c) {
             const QChar ch(static_cast<char16_t>(c));
             if (ch.isSurrogate())
                 continue;
             const QString u = QString(ch).toUpper();
-            for (QChar x : u)
-                if (x.unicode() < 0x80) {
-                    l.emplace_back(char16_t(c), u);
-                    break;
-                }
+            if (u.size() == 1)
+                d.byUpper.emplace_back(u.at(0).unicode(), char16_t(c));
+            else
+                d.longer.emplace_back(char16_t(c), u);
         }
-        return l;
+        std::sort(d.byUpper.begin(), d.byUpper.end());
+        return d;
     }();
-    return list;
+    return data;
+}
+
+// The units whose upper case is the unit x.
+std::vector<char16_t> UnitsUpperCasedTo(char16_t x) {
+    const auto &v = Cases().byUpper;
+    std::vector<char16_t> units;
+    for (auto it = std::lower_bound(v.begin(), v.end(), std::make_pair(x, char16_t(0)));
+         it != v.end() && it->first == x; ++it)
+        units.push_back(it->second);
+    return units;
+}
+
+QByteArray Utf8Of(char16_t c) {
+    return QString(QChar(c)).toUtf8();
 }
 
 // The first place at or after p where needle (upper-case ASCII) starts, bytes compared
@@ -110,24 +130,70 @@ const unsigned char *FindAnyByte(const unsigned char *p, const unsigned char *en
     return end;
 }
 
-// The runs of ASCII characters in piece that can only lie inside one field of a record
-// text: the text puts a space between its parts, "г." and "с." after year and pages
-// and "ISBN " before the printed ISBN, so a run without space or full stop that is not
-// part of "ISBN" cannot reach into them (Г and С are not ASCII).
+// The first place at or after p where the characters of classes follow each other,
+// each in one of its encodings, and the end of that place in *matchEnd; end when
+// there is none. Encodings of one character are never prefixes of each other, so the
+// first that fits is the only one.
+const unsigned char *FindClasses(const unsigned char *p, const unsigned char *end,
+                                 const std::vector<std::vector<QByteArray>> &classes,
+                                 const std::vector<unsigned char> &anchors, const unsigned char **matchEnd) {
+    auto fits = [end](const unsigned char *at, const QByteArray &e) {
+        return std::size_t(end - at) >= std::size_t(e.size()) && std::memcmp(at, e.constData(), std::size_t(e.size())) == 0;
+    };
+    for (const unsigned char *q = p;; ++q) {
+        q = FindAnyByte(q, end, anchors, false);  // the last byte of the first character
+        if (q == end)
+            return end;
+        for (const QByteArray &first : classes.front()) {
+            const std::size_t back = std::size_t(first.size()) - 1;
+            if (static_cast<unsigned char>(first.back()) != *q || std::size_t(q - p) < back || !fits(q - back, first))
+                continue;
+            const unsigned char *at = q + 1;
+            bool all = true;
+            for (std::size_t k = 1; all && k < classes.size(); ++k) {
+                all = false;
+                for (const QByteArray &e : classes[k])
+                    if (fits(at, e)) {
+                        at += e.size();
+                        all = true;
+                        break;
+                    }
+            }
+            if (all) {
+                *matchEnd = at;
+                return q - back;
+            }
+        }
+    }
+}
+
+// The runs of piece that can only lie inside one field of a record text: the text
+// puts a space between its parts, "г." and "с." after year and pages and "ISBN "
+// before the printed ISBN. So a run without space or full stop, less a final Г or С,
+// and not part of "ISBN", cannot reach into them.
 void FieldRuns(const QString &piece, QStringList &runs) {
     QString run;
     auto flush = [&] {
+        if (run.endsWith(QChar(0x0413)) || run.endsWith(QChar(0x0421)))  // Г, С
+            run.chop(1);
         if (!run.isEmpty() && !QStringLiteral("ISBN").contains(run))
             runs << run;
         run.clear();
     };
     for (QChar c : piece) {
-        if (c.unicode() >= 0x80 || c == QLatin1Char(' ') || c == QLatin1Char('.'))
+        if (c == QLatin1Char(' ') || c == QLatin1Char('.'))
             flush();
         else
             run.append(c);
     }
     flush();
+}
+
+bool IsAscii(const QString &text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -139,20 +205,54 @@ IsbnRawFilter::IsbnRawFilter(const PreparedSearchExpression &expression, bool ut
         QStringList runs;
         for (const QString &piece : group)
             FieldRuns(piece, runs);
+        // The longest run, one of ASCII alone when there is one almost as long.
         QString best;
         for (const QString &r : std::as_const(runs))
-            if (r.size() > best.size())
+            if (r.size() > best.size() || (r.size() == best.size() && IsAscii(r) && !IsAscii(best)))
                 best = r;
         if (best.isEmpty())
             return;  // this group may be met by any line: nothing to skip
         Needle n;
-        n.text = best.toLatin1();
-        for (const auto &[c, upper] : UpperToAscii()) {
+        n.ascii = IsAscii(best);
+        if (n.ascii) {
+            n.text = best.toLatin1();
+        } else {
+            // Each character by the bytes of every unit that upper-cases to it.
+            for (QChar x : best) {
+                std::vector<QByteArray> encodings;
+                for (char16_t c : UnitsUpperCasedTo(x.unicode())) {
+                    if (utf8) {
+                        encodings.push_back(Utf8Of(c));
+                    } else {
+                        for (int b = 0; b < 0x100; ++b)
+                            if (Cp1251::Decode(static_cast<unsigned char>(b)).unicode() == c)
+                                encodings.push_back(QByteArray(1, char(b)));
+                    }
+                }
+                n.classes.push_back(std::move(encodings));
+            }
+            for (const QByteArray &e : n.classes.front())
+                n.anchors.push_back(static_cast<unsigned char>(e.back()));
+            std::sort(n.anchors.begin(), n.anchors.end());
+            n.anchors.erase(std::unique(n.anchors.begin(), n.anchors.end()), n.anchors.end());
+        }
+        // Characters that make the run's letters without holding their bytes: for an
+        // ASCII run, those outside ASCII that upper-case to them (ı, ſ); for any run,
+        // those whose upper case is longer and holds them (ß, ŉ, ligatures).
+        std::vector<char16_t> risky;
+        if (n.ascii)
+            for (QChar x : best)
+                for (char16_t c : UnitsUpperCasedTo(x.unicode()))
+                    if (c >= 0x80)
+                        risky.push_back(c);
+        for (const auto &[c, upper] : Cases().longer) {
             bool shares = false;
             for (QChar x : upper)
-                shares = shares || (x.unicode() < 0x80 && best.contains(x));
-            if (!shares)
-                continue;
+                shares = shares || best.contains(x);
+            if (shares)
+                risky.push_back(c);
+        }
+        for (char16_t c : risky) {
             n.risky.push_back(c);
             if (utf8) {
                 n.lead.push_back(c < 0x800 ? (0xC0 | (c >> 6)) : (0xE0 | (c >> 12)));
@@ -176,6 +276,8 @@ const unsigned char *IsbnRawFilter::findRisky(const Needle &n, const unsigned ch
         p = FindAnyByte(p, m_end, n.lead, n.anySupplementary);
         if (p == m_end || !m_utf8 || *p >= 0xF0)
             return p;
+        if (*p < 0xC0)
+            continue;  // a continuation byte of the same value as a lead byte looked for
         // Valid UTF-8: a lead byte is followed by its whole character.
         const unsigned c = *p;
         const char16_t ch = c < 0xE0 ? char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F))
@@ -187,10 +289,17 @@ const unsigned char *IsbnRawFilter::findRisky(const Needle &n, const unsigned ch
 }
 
 bool IsbnRawFilter::MayMatch(const unsigned char *begin, const unsigned char *end) {
+    // No match runs over a line break: the runs hold none.
     for (Needle &n : m_needles) {
-        if (!n.next || n.next < begin)
-            n.next = FindFolded(begin, m_end, n.text);
-        if (n.next < end && end - n.next >= n.text.size())
+        if (!n.next || n.next < begin) {
+            if (n.ascii) {
+                n.next = FindFolded(begin, m_end, n.text);
+            } else {
+                const unsigned char *matchEnd = m_end;
+                n.next = n.classes.front().empty() ? m_end : FindClasses(begin, m_end, n.classes, n.anchors, &matchEnd);
+            }
+        }
+        if (n.next < end)
             return true;
         if (n.lead.empty() && !n.anySupplementary)
             continue;

@@ -9,11 +9,12 @@ class PreparedSearchExpression;
 // Tells, from a record's stored line alone, that the record cannot match a search
 // expression, so that a search builds and matches the texts of the few lines left.
 //
-// For each group of the expression's required pieces it takes one ASCII run that can
-// only come from inside one field of the record text (not from the "г.", "с." and
-// "ISBN " put between them) and looks for it in the file's bytes ignoring ASCII case.
-// A line with a character whose upper case holds one of the run's letters (ß, ı, the
-// ligatures...) is always kept.
+// For each group of the expression's required pieces it takes one run that can only
+// come from inside one field of the record text (not from the "г.", "с." and "ISBN "
+// put between them) and looks for it in the file's bytes, each character in the bytes
+// of every character that upper-cases to it (ASCII runs: ASCII case folded). A line
+// with a character whose upper case holds one of the run's letters among others (ß,
+// ŉ, the ligatures...) is always kept.
 class IsbnRawFilter {
 public:
     // end: the end of the file's bytes as loaded; utf8: their encoding (else Windows-1251).
@@ -25,7 +26,10 @@ public:
 
 private:
     struct Needle {
+        bool ascii = true;
         QByteArray text;                 // upper-case ASCII
+        std::vector<std::vector<QByteArray>> classes;  // else: the encodings of each character
+        std::vector<unsigned char> anchors;            // the last bytes of the first one's
         std::vector<char16_t> risky;     // characters whose upper case holds its letters
         std::vector<unsigned char> lead; // first bytes of those characters' codes
         bool anySupplementary = false;   // four-byte UTF-8 characters counted as risky

@@ -470,7 +470,7 @@ void TestIsbnDatabase::searchSkipsOnlyLinesThatCannotMatch_data() {
     QTest::newRow("n after apostrophe") << u("ʼn_test") << true;
     QTest::newRow("n alone") << u("n_test") << true;
     QTest::newRow("beyond the first plane") << u("emoji") << true;
-    QTest::newRow("alternatives") << u("~knuth ~кнут") << false;
+    QTest::newRow("alternatives") << u("~knuth ~кнут") << true;
     QTest::newRow("alternatives, Latin") << u("~zzz ~modern") << true;
     QTest::newRow("alternative with plus") << u("~+modern") << true;
     QTest::newRow("alternative empty") << u("~ modern") << true;
@@ -482,9 +482,16 @@ void TestIsbnDatabase::searchSkipsOnlyLinesThatCannotMatch_data() {
     QTest::newRow("wildcard alone") << u("?") << false;
     QTest::newRow("question mark in text") << u("x?y") << true;
     QTest::newRow("underscore") << u("a_b") << true;
-    QTest::newRow("Cyrillic") << u("физика") << false;
-    QTest::newRow("Cyrillic two") << u("КУЗНЕЦОВ +физика") << false;
-    QTest::newRow("Cyrillic across fields") << u("знание_сила") << false;
+    QTest::newRow("Cyrillic") << u("физика") << true;
+    QTest::newRow("Cyrillic two") << u("КУЗНЕЦОВ +физика") << true;
+    QTest::newRow("Cyrillic across fields") << u("знание_сила") << true;
+    QTest::newRow("Cyrillic yo") << u("ёлка") << true;
+    QTest::newRow("Cyrillic from another block") << u("воина") << true;
+    QTest::newRow("Cyrillic G first") << u("год") << true;
+    QTest::newRow("year suffix without stop") << u("2007г") << true;
+    QTest::newRow("pages suffix without stop") << u("320с") << true;
+    QTest::newRow("pages ending in G, suffix") << u("гс") << true;
+    QTest::newRow("Cyrillic with wildcard") << u("ф?зика") << true;
     QTest::newRow("Cyrillic and Latin") << u("кнут_modern") << true;
     QTest::newRow("blank_name") << u("blank_name") << true;
     QTest::newRow("separator") << u("a;b") << true;
@@ -516,7 +523,10 @@ void TestIsbnDatabase::searchSkipsOnlyLinesThatCannotMatch() {
                             "16;emoji 😀;;;;\n"
                             "17;x?y;a_b;;;\r"
                             "modern;a;b;c;d;e;f;modern\n"
-                            "19;Знание сила;Кнут;;;");
+                            "19;Знание сила;Кнут;;;\n"
+                            "20;Ёлка;ёлКА ᲀоина;;;\n"
+                            "21;Новый год;;;;\n"
+                            "22;a;b;;12г;");
     for (const QByteArray &bytes : {lines.toUtf8(), Cp1251::EncodeText(lines)}) {
         IsbnDatabase db;
         db.LoadBytes(bytes);
