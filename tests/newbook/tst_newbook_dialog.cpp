@@ -434,6 +434,9 @@ void TestNewBookDialog::searchCaptionAndResults() {
     for (int i = 0; i < 4001; ++i)
         many << QStringLiteral("t%1").arg(i);
     nb()->BookTitles.Assign(many);
+    // Until the next fill the list still shows the lines it was filled with.
+    QCOMPARE(RowCount(nb()->LBDirBook), 237);
+    QCOMPARE(books()[236], QStringLiteral("Book 239"));
     captions.clear();
     nb()->ButtonSearchingClick();
     QCOMPARE(captions.size(), 4001 / 3 + 2);
