@@ -1219,14 +1219,19 @@ void IsbnDatabase::SearchIsbnDatabase(const QString &expression,
     const char16_t *upperTable = UpperTable();
     const quint64 generation = m_generation;
     // Lines whose bytes cannot hold what a match needs are skipped unbuilt.
-    IsbnRawFilter filter(prepared, d->utf8, d->bytes + d->size);
+    IsbnRawFilter filter(prepared, d->utf8);
     const bool filtered = filter.Active();
     m_lastExamined = 0;
     std::vector<char16_t> upper;
+    const unsigned char *horizon = nullptr;  // the end of the last line of the progress step
     for (std::size_t r = 0; r < d->lines.size(); ++r) {
         const Line &line = d->lines[r];
+        if (r % 500 == 0) {
+            const Line &last = d->lines[std::min(d->lines.size(), r + 500) - 1];
+            horizon = d->bytes + last.start + last.length;
+        }
         bool hit = false;
-        if (!filtered || filter.MayMatch(d->bytes + line.start, d->bytes + line.start + line.length)) {
+        if (!filtered || filter.MayMatch(d->bytes + line.start, d->bytes + line.start + line.length, horizon)) {
             ++m_lastExamined;
             const std::size_t room = line.length + 16;
             if (upper.size() < room)

@@ -198,8 +198,7 @@ bool IsAscii(const QString &text) {
 
 }  // namespace
 
-IsbnRawFilter::IsbnRawFilter(const PreparedSearchExpression &expression, bool utf8, const unsigned char *end)
-    : m_utf8(utf8), m_end(end) {
+IsbnRawFilter::IsbnRawFilter(const PreparedSearchExpression &expression, bool utf8) : m_utf8(utf8) {
     const QList<QStringList> groups = expression.RequiredPieces();
     for (const QStringList &group : groups) {
         QStringList runs;
@@ -271,14 +270,13 @@ IsbnRawFilter::IsbnRawFilter(const PreparedSearchExpression &expression, bool ut
     m_active = true;
 }
 
-const unsigned char *IsbnRawFilter::findRisky(const Needle &n, const unsigned char *from) const {
+const unsigned char *IsbnRawFilter::findRisky(const Needle &n, const unsigned char *from,
+                                              const unsigned char *limit) const {
     for (const unsigned char *p = from;; ++p) {
-        p = FindAnyByte(p, m_end, n.lead, n.anySupplementary);
-        if (p == m_end || !m_utf8 || *p >= 0xF0)
+        p = FindAnyByte(p, limit, n.lead, n.anySupplementary);
+        if (p == limit || !m_utf8 || *p >= 0xF0)
             return p;
-        if (*p < 0xC0)
-            continue;  // a continuation byte of the same value as a lead byte looked for
-        // Valid UTF-8: a lead byte is followed by its whole character.
+        // Valid UTF-8: a lead byte is followed by its whole character, within its line.
         const unsigned c = *p;
         const char16_t ch = c < 0xE0 ? char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F))
                                      : char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
@@ -288,15 +286,18 @@ const unsigned char *IsbnRawFilter::findRisky(const Needle &n, const unsigned ch
     }
 }
 
-bool IsbnRawFilter::MayMatch(const unsigned char *begin, const unsigned char *end) {
-    // No match runs over a line break: the runs hold none.
+bool IsbnRawFilter::MayMatch(const unsigned char *begin, const unsigned char *end, const unsigned char *horizon) {
+    // No match runs over a line break (the runs hold none), so a search up to the end
+    // of a line is whole for every line before it. Each search ends at the horizon,
+    // which keeps the work of one call small.
     for (Needle &n : m_needles) {
         if (!n.next || n.next < begin) {
             if (n.ascii) {
-                n.next = FindFolded(begin, m_end, n.text);
+                n.next = FindFolded(begin, horizon, n.text);
             } else {
-                const unsigned char *matchEnd = m_end;
-                n.next = n.classes.front().empty() ? m_end : FindClasses(begin, m_end, n.classes, n.anchors, &matchEnd);
+                const unsigned char *matchEnd = horizon;
+                n.next = n.classes.front().empty() ? horizon
+                                                   : FindClasses(begin, horizon, n.classes, n.anchors, &matchEnd);
             }
         }
         if (n.next < end)
@@ -304,7 +305,7 @@ bool IsbnRawFilter::MayMatch(const unsigned char *begin, const unsigned char *en
         if (n.lead.empty() && !n.anySupplementary)
             continue;
         if (!n.nextRisky || n.nextRisky < begin)
-            n.nextRisky = findRisky(n, begin);
+            n.nextRisky = findRisky(n, begin, horizon);
         if (n.nextRisky < end)
             return true;
     }

@@ -17,12 +17,14 @@ class PreparedSearchExpression;
 // ŉ, the ligatures...) is always kept.
 class IsbnRawFilter {
 public:
-    // end: the end of the file's bytes as loaded; utf8: their encoding (else Windows-1251).
-    IsbnRawFilter(const PreparedSearchExpression &expression, bool utf8, const unsigned char *end);
+    // utf8: the encoding of the file's bytes (else Windows-1251).
+    IsbnRawFilter(const PreparedSearchExpression &expression, bool utf8);
     // False when the expression gives nothing to look for: every line may match.
     bool Active() const { return m_active; }
-    // Whether the line [begin, end) may match; lines are asked in file order.
-    bool MayMatch(const unsigned char *begin, const unsigned char *end);
+    // Whether the line [begin, end) may match. Lines are asked in file order; horizon
+    // is the end of a later line (or of this one), up to which the filter may look ahead
+    // and which only grows.
+    bool MayMatch(const unsigned char *begin, const unsigned char *end, const unsigned char *horizon);
 
 private:
     struct Needle {
@@ -33,13 +35,12 @@ private:
         std::vector<char16_t> risky;     // characters whose upper case holds its letters
         std::vector<unsigned char> lead; // first bytes of those characters' codes
         bool anySupplementary = false;   // four-byte UTF-8 characters counted as risky
-        const unsigned char *next = nullptr;       // next occurrence, or m_end
-        const unsigned char *nextRisky = nullptr;  // next risky character, or m_end
+        const unsigned char *next = nullptr;       // next occurrence, or the horizon
+        const unsigned char *nextRisky = nullptr;  // next risky character, or the horizon
     };
-    const unsigned char *findRisky(const Needle &n, const unsigned char *from) const;
+    const unsigned char *findRisky(const Needle &n, const unsigned char *from, const unsigned char *limit) const;
 
     std::vector<Needle> m_needles;
     bool m_active = false;
     bool m_utf8 = true;
-    const unsigned char *m_end;
 };
