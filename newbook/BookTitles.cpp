@@ -5,6 +5,7 @@
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <dirent.h>
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 enum class Kind { Folder, File };
@@ -244,45 +246,51 @@ FuzzyTitleRows FuzzyTitleSearchRows(const TitleBuffer &titles, const QString &na
     if (n == 0)
         return found;
     const QVector<double> likeness = FuzzyMatcher(4, nameText.toUpper()).Score(titles.FuzzyNames());
-    // The lines' case-insensitive order is by score text, then by entry. The rows are
-    // made in buffer order, which is the entries' order, so a stable sort on the score
-    // text gives it. Four-digit score texts sort as their numbers; the rare ones with a
-    // "-" come before them all and are ordered by their text.
-    struct Listed {
-        int key;    // the score for four digits, -1 for a text with "-"
-        int score;  // its text in scoreTexts
-        int entry;
-    };
-    std::vector<Listed> listed;
     // Likenesses are ratios of small counts, so a search meets few distinct ones: each
-    // score text is made once.
-    std::unordered_map<double, std::pair<int, int>> scores;  // likeness: key, text
+    // score text is made once, and likenesses that give the same text share it.
+    std::unordered_map<double, int> textOf;  // likeness: its text in scoreTexts
+    QHash<QString, int> textIndex;
+    std::vector<FuzzyTitleRows::Row> hits;  // in buffer order
     for (int i = 0; i < n; ++i) {
         if (likeness[i] > porog) {
-            auto it = scores.find(likeness[i]);
-            if (it == scores.end()) {
-                QString score = FuzzyScoreText(likeness[i]);
-                int key = 0;
-                for (const QChar c : score)
-                    key = key < 0 || c == QLatin1Char('-') ? -1 : key * 10 + (c.unicode() - '0');
-                found.scoreTexts.append(std::move(score));
-                it = scores.emplace(likeness[i], std::make_pair(key, int(found.scoreTexts.size()) - 1)).first;
+            auto it = textOf.find(likeness[i]);
+            if (it == textOf.end()) {
+                const QString score = FuzzyScoreText(likeness[i]);
+                auto known = textIndex.constFind(score);
+                if (known == textIndex.cend()) {
+                    known = textIndex.insert(score, int(found.scoreTexts.size()));
+                    found.scoreTexts.append(score);
+                }
+                it = textOf.emplace(likeness[i], known.value()).first;
             }
-            listed.push_back({it->second.first, it->second.second, i});
+            hits.push_back({i, it->second});
         }
         if (progress)
             progress(i + 1, n);
     }
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const Listed &a, const Listed &b) { return a.key < b.key; });
-    const auto firstDigits = std::find_if(listed.begin(), listed.end(), [](const Listed &l) { return l.key >= 0; });
+    // The lines' case-insensitive order is by score text, then by entry, and the buffer
+    // holds the entries in order: so the rows go score text by score text, each text's in
+    // buffer order. Four-digit texts sort as their numbers; the rare ones with a "-" come
+    // before them all and are ordered by their text.
     const QStringList &texts = found.scoreTexts;
-    std::stable_sort(listed.begin(), firstDigits, [&texts](const Listed &a, const Listed &b) {
-        return texts[a.score] < texts[b.score];
+    std::vector<int> key(size_t(texts.size()));  // the number, -1 for a text with "-"
+    for (size_t t = 0; t < key.size(); ++t)
+        for (const QChar c : texts[qsizetype(t)])
+            key[t] = key[t] < 0 || c == QLatin1Char('-') ? -1 : key[t] * 10 + (c.unicode() - '0');
+    std::vector<int> order(key.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return key[size_t(a)] != key[size_t(b)] ? key[size_t(a)] < key[size_t(b)] : texts[a] < texts[b];
     });
-    found.rows.reserve(listed.size());
-    for (const Listed &l : listed)
-        found.rows.push_back({l.entry, l.score});
+    std::vector<size_t> next(key.size(), 0);  // per text: where its next row goes
+    for (const FuzzyTitleRows::Row &h : hits)
+        ++next[size_t(h.score)];
+    size_t at = 0;
+    for (int t : order)
+        at += std::exchange(next[size_t(t)], at);
+    found.rows.resize(hits.size());
+    for (const FuzzyTitleRows::Row &h : hits)
+        found.rows[next[size_t(h.score)]++] = h;
     return found;
 }
 
