@@ -78,6 +78,13 @@ void chooseRoot() {
     showBookList();
 }
 
+// A root chosen and its names prepared for the matcher: no worker left busy beside
+// what is timed next.
+void chooseRootSettled() {
+    chooseRoot();
+    dialog().BookTitles.FuzzyNames();
+}
+
 void ChooseRoot(benchmark::State &state) {
     for (auto _ : state)
         chooseRoot();
@@ -116,7 +123,7 @@ void FuzzySearchFirstClickAtOnce(benchmark::State &state) { firstClick(state, 0)
 void FuzzySearchFirstClick(benchmark::State &state) { firstClick(state, 500); }
 
 void FuzzySearchClick(benchmark::State &state) {
-    chooseRoot();
+    chooseRootSettled();
     typeName();
     fuzzyClick();
     for (auto _ : state)
@@ -127,7 +134,7 @@ void FuzzySearchClick(benchmark::State &state) {
 
 // The dialog's search without the dialog: scoring, score texts, sorting into rows.
 void FuzzySearchNoWindow(benchmark::State &state) {
-    chooseRoot();
+    chooseRootSettled();
     for (auto _ : state) {
         const FuzzyTitleRows found = FuzzyTitleSearchRows(dialog().BookTitles, kName, 0.1);
         benchmark::DoNotOptimize(found.rows.size());
@@ -136,7 +143,7 @@ void FuzzySearchNoWindow(benchmark::State &state) {
 
 // Only the caption, set for every one of the titles.
 void CaptionPerTitle(benchmark::State &state) {
-    chooseRoot();
+    chooseRootSettled();
     const int n = dialog().BookTitles.Count();
     const QString prefix = QStringLiteral("Создание новой книги ");
     for (auto _ : state)
@@ -148,7 +155,7 @@ void CaptionPerTitle(benchmark::State &state) {
 // with pauseMs, each pass after the pause the first click follows (a machine idle for a
 // while answers the next request more slowly, whoever makes it).
 void barePass(benchmark::State &state, int pauseMs) {
-    chooseRoot();
+    chooseRootSettled();
     const TitleBuffer &b = dialog().BookTitles;
     QStringList upper;
     for (int i = 0; i < b.Count(); ++i)
