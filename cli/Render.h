@@ -22,6 +22,8 @@ int CannotOpen(const RenderRequest &r, const QString &why, const QString &detail
 bool PageInRange(const RenderRequest &r, int count);
 // "page N of FILE cannot be decoded", exit 1.
 int CannotDecode(const RenderRequest &r);
+// "cannot write OUT: why", exit 1.
+int CannotWrite(const RenderRequest &r, const QString &why);
 // Writes the rows as the PNG asked for (see WritePng): 0, or 1 with a message.
 int WritePage(const RenderRequest &r, const unsigned char *rows, int width, int height,
               qsizetype stride, int channels);

@@ -70,14 +70,15 @@ int CannotDecode(const RenderRequest &r) {
     return 1;
 }
 
+int CannotWrite(const RenderRequest &r, const QString &why) {
+    Cli::Err(QStringLiteral("tomesifter-cli: cannot write %1: %2").arg(r.out, why));
+    return 1;
+}
+
 int WritePage(const RenderRequest &r, const unsigned char *rows, int width, int height,
               qsizetype stride, int channels) {
     QString error;
-    if (!WritePng(r.out, rows, width, height, stride, channels, &error)) {
-        Cli::Err(QStringLiteral("tomesifter-cli: cannot write %1: %2").arg(r.out, error));
-        return 1;
-    }
-    return 0;
+    return WritePng(r.out, rows, width, height, stride, channels, &error) ? 0 : CannotWrite(r, error);
 }
 }  // namespace Render
 

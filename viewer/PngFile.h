@@ -10,3 +10,10 @@
 // written.
 bool WritePng(const QString &path, const unsigned char *rows, int width, int height,
               qsizetype stride, int channels, QString *error);
+
+// The same from rows laid out as the file holds them: each row a byte before its
+// pixels (width * channels + 1 bytes apart), so that a renderer can draw straight into
+// them (at raw + 1) and nothing is copied. The bytes before the rows are set here; the
+// rows may be changed in place.
+bool WritePngRows(const QString &path, unsigned char *raw, int width, int height, int channels,
+                  QString *error);

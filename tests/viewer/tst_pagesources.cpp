@@ -161,6 +161,14 @@ private Q_SLOTS:
         QTest::newRow("grey, padded rows") << odd << true;
         QTest::newRow("colour") << TestPicture(31, 17, 2).convertToFormat(QImage::Format_RGB888) << false;
         QTest::newRow("colourless RGB") << odd.convertToFormat(QImage::Format_RGB888) << true;
+        // Large enough to be packed in two halves: the halves must join into one stream.
+        QTest::newRow("large, colour") << TestPicture(400, 300, 4).convertToFormat(QImage::Format_RGB888) << false;
+        QImage page(701, 420, QImage::Format_Grayscale8);
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                page.scanLine(y)[x] = uchar((x / 7 + y / 5) % 3 == 0 ? 30 : 255 - (x * y) % 11);
+        QTest::newRow("large, grey") << page << true;
+        QTest::newRow("large, colourless RGB") << page.convertToFormat(QImage::Format_RGB888) << true;
         QImage one(1, 1, QImage::Format_RGB888);
         one.fill(QColor(10, 10, 11));
         QTest::newRow("one coloured pixel") << one << false;
@@ -169,14 +177,23 @@ private Q_SLOTS:
         QFETCH(QImage, picture);
         QFETCH(bool, grey);
         const int channels = picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+        // From rows anywhere, and from rows already laid out as the file holds them.
         QString error;
         QVERIFY(WritePng(m_dir("w.png"), picture.constBits(), picture.width(), picture.height(),
                          picture.bytesPerLine(), channels, &error));
-        QImageReader reader(m_dir("w.png"), "png");
-        const QImage back = reader.read();
-        QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
-        QCOMPARE(back.format() == QImage::Format_Grayscale8, grey);
-        QCOMPARE(back.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+        const qsizetype rawRow = qsizetype(picture.width()) * channels + 1;
+        QByteArray raw(rawRow * picture.height(), '\x7f');
+        for (int y = 0; y < picture.height(); ++y)
+            memcpy(raw.data() + y * rawRow + 1, picture.constScanLine(y), size_t(rawRow - 1));
+        QVERIFY(WritePngRows(m_dir("r.png"), reinterpret_cast<unsigned char *>(raw.data()),
+                             picture.width(), picture.height(), channels, &error));
+        for (const char *file : {"w.png", "r.png"}) {
+            QImageReader reader(m_dir(file), "png");
+            const QImage back = reader.read();
+            QVERIFY2(!back.isNull(), qPrintable(QString(file) + ": " + reader.errorString()));
+            QCOMPARE(back.format() == QImage::Format_Grayscale8, grey);
+            QCOMPARE(back.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+        }
     }
 };
 
