@@ -3,6 +3,8 @@
 // beside it: tomesifter-cli-djvu.so (DjVuLibre alone) for DjVu, tomesifter-cli-pages.so
 // (the viewer's page sources with Qt's GUI libraries) for everything else. A DjVu page
 // is thus rendered without loading any GUI library.
+#include "viewer/PageBasics.h"
+
 #include <QString>
 
 struct RenderRequest {
@@ -10,6 +12,7 @@ struct RenderRequest {
     int page = 1;  // from 1
     QString out;   // the PNG to write
     int width = 1000;
+    DocumentKind kind = DocumentKind::Other;  // as the tool found it, choosing the renderer
 };
 
 using RenderFunction = int (*)(const RenderRequest &request);

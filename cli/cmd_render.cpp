@@ -1,7 +1,6 @@
 // tomesifter-cli render: one page through the viewer's page sources into a PNG.
 #include "cli/Cli.h"
 #include "cli/Render.h"
-#include "viewer/PageBasics.h"
 #include "viewer/PngFile.h"
 
 #include <QFileInfo>
@@ -33,7 +32,8 @@ int runRender(const QStringList &args) {
     if (!QFileInfo(r.file).isFile())
         return Render::CannotOpen(r, OpenFailureText(OpenFailure::Missing), QString());
 
-    const bool djvu = ProbeDocumentKind(r.file) == DocumentKind::Djvu;
+    r.kind = ProbeDocumentKind(r.file);
+    const bool djvu = r.kind == DocumentKind::Djvu;
     const char *module = djvu ? "djvu" : "pages";
     auto render = reinterpret_cast<RenderFunction>(
         Cli::ModuleSymbol(module, djvu ? "tome_cli_render_djvu" : "tome_cli_render_pages"));

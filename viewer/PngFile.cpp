@@ -163,22 +163,11 @@ bool WritePng(const QString &path, const unsigned char *rows, int width, int hei
               qsizetype stride, int channels, QString *error) {
     if (badPicture(width, height, channels, error))
         return false;
-    const bool grey = channels == 1 || withoutColour(rows, width, height, stride);
-    const qsizetype rowBytes = qsizetype(width) * (grey ? 1 : 3);
-    QByteArray raw(height * (rowBytes + 1), Qt::Uninitialized);
-    char *to = raw.data();
-    for (int y = 0; y < height; ++y) {
-        const unsigned char *from = rows + y * stride;
-        *to++ = 0;
-        if (grey && channels == 3) {
-            for (int x = 0; x < width; ++x)
-                to[x] = char(from[3 * x]);
-        } else {
-            std::memcpy(to, from, size_t(rowBytes));
-        }
-        to += rowBytes;
-    }
-    return writeFiltered(path, raw.constData(), width, height, grey, error);
+    const qsizetype rowBytes = qsizetype(width) * channels;
+    QByteArray raw((rowBytes + 1) * height, Qt::Uninitialized);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(raw.data() + y * (rowBytes + 1) + 1, rows + y * stride, size_t(rowBytes));
+    return WritePngRows(path, reinterpret_cast<unsigned char *>(raw.data()), width, height, channels, error);
 }
 
 bool WritePngRows(const QString &path, unsigned char *raw, int width, int height, int channels,
@@ -189,11 +178,10 @@ bool WritePngRows(const QString &path, unsigned char *raw, int width, int height
     bool grey = channels == 1;
     if (!grey && withoutColour(raw + 1, width, height, rawRow)) {
         // Grey rows are shorter than the RGB rows they come from: packed in place, front
-        // to back, a row never overwrites one not yet read.
+        // to back, a row never overwrites one not yet read (filter bytes set below).
         for (int y = 0; y < height; ++y) {
             const unsigned char *from = raw + y * rawRow;
             unsigned char *to = raw + y * (qsizetype(width) + 1);
-            to[0] = 0;
             for (int x = 0; x < width; ++x)
                 to[1 + x] = from[1 + 3 * x];
         }

@@ -1,6 +1,7 @@
 // A delete with the delay at 0 on one file system: from the command to the next
 // document shown in the viewer, on the real main window (offscreen).
 #include "app/Forms.h"
+#include "bench/OffscreenBenchMain.h"
 #include "app/UnitTomesifter.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
@@ -111,11 +112,4 @@ BENCHMARK(BM_DeleteShowNext)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TOME_OFFSCREEN_BENCHMARK_MAIN()

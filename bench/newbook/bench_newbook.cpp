@@ -1,6 +1,8 @@
 // The New-book dialog over the root folder ROOT (environment): choosing it (listing,
 // title buffer, book list filled, laid out and painted) and the fuzzy search from the click to
 // the filled list, beside the bare fuzzy pass over the same book names.
+#include "bench/OffscreenBenchMain.h"
+#include "bench/textmatch/TitleFile.h"
 #include "newbook/BookList.h"
 #include "newbook/BookName.h"
 #include "newbook/UnitNewBook.h"
@@ -167,11 +169,7 @@ void barePass(benchmark::State &state, int pauseMs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
             state.ResumeTiming();
         }
-        const FuzzyMatcher matcher(4, kName.toUpper());
-        const QVector<double> scores = matcher.Score(titles);
-        int listed = 0;
-        for (double x : scores)
-            listed += x > 0.1;
+        const int listed = BareFuzzyPass(titles, kName.toUpper());
         benchmark::DoNotOptimize(listed);
         state.counters["listed"] = listed;
     }
@@ -192,11 +190,4 @@ BENCHMARK(CaptionPerTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(FuzzyBarePass)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 BENCHMARK(FuzzyBarePassAfterPause)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TOME_OFFSCREEN_BENCHMARK_MAIN()

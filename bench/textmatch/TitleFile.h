@@ -1,4 +1,6 @@
 #pragma once
+#include "textmatch/FuzzyCStr.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -23,4 +25,15 @@ inline QStringList UpperCased(const QStringList &titles) {
     for (const QString &t : titles)
         up << t.toUpper();
     return up;
+}
+
+// The bare fuzzy pass: every title scored once against the (upper-cased) name, and the
+// titles a search would list (likeness above 0.1) counted.
+inline int BareFuzzyPass(const FuzzyTitles &titles, const QString &upperName) {
+    const FuzzyMatcher matcher(4, upperName);
+    const QVector<double> scores = matcher.Score(titles);
+    int listed = 0;
+    for (double x : scores)
+        listed += x > 0.1;
+    return listed;
 }

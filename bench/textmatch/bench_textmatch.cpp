@@ -57,11 +57,7 @@ void FuzzyPrepareTitles(benchmark::State &state) {
 void FuzzyPass(benchmark::State &state) {
     const FuzzyTitles &f = fuzzyTitles();
     for (auto _ : state) {
-        const FuzzyMatcher matcher(4, kName);
-        const QVector<double> scores = matcher.Score(f);
-        int listed = 0;
-        for (double x : scores)
-            listed += x > 0.1;
+        const int listed = BareFuzzyPass(f, kName);
         benchmark::DoNotOptimize(listed);
         state.counters["listed"] = listed;
     }

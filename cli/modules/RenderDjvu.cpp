@@ -1,7 +1,6 @@
 // tomesifter-cli-djvu.so: DjVu pages for `render`, with DjVuLibre and Qt Core alone.
 #include "cli/Render.h"
 #include "viewer/DjvuDocument.h"
-#include "viewer/PageBasics.h"
 #include "viewer/PngFile.h"
 
 #include <QByteArray>

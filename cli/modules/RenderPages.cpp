@@ -12,7 +12,7 @@ extern "C" Q_DECL_EXPORT int tome_cli_render_pages(const RenderRequest &r) {
     // PDF pages need no GUI application; text pages are laid out with fonts, which do
     // (drawn on no screen at all). Starting one costs a fifth of a render.
     std::unique_ptr<QCoreApplication> app;
-    if (ProbeDocumentKind(r.file) == DocumentKind::Pdf) {
+    if (r.kind == DocumentKind::Pdf) {
         app = std::make_unique<QCoreApplication>(Cli::Argc(), Cli::Argv());
     } else {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
