@@ -65,6 +65,10 @@ int BookListModel::RowOfLine(const QString &line) const {
     return -1;
 }
 
+QModelIndex BookListModel::index(int row, int column, const QModelIndex &parent) const {
+    return row >= 0 && row < m_count && column == 0 && !parent.isValid() ? createIndex(row, 0) : QModelIndex();
+}
+
 int BookListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : m_count;
 }

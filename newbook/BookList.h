@@ -32,6 +32,8 @@ public:
     // The first line whose text is the given one, -1 for none.
     int RowOfLine(const QString &line) const;
 
+    // The view asks for the index of every row whenever it lays the list out.
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

@@ -213,11 +213,12 @@ std::vector<int> ExactTitlePositions(const TitleBuffer &titles, const QString &n
     const PreparedSearchExpression expression(nameText.toUpper());
     const int n = titles.Count();
     std::vector<int> found;
+    int next = progress ? 1 : n + 1;  // the next title progress is called for
     for (int i = 0; i < n; ++i) {
         if (expression.Matches(titles.UpperBookName(i)))
             found.push_back(i);
-        if (progress)
-            progress(i + 1, n);
+        if (i + 1 >= next || (i + 1 == n && progress))
+            next = progress(i + 1, n);
     }
     return found;  // the buffer's order is the list's order
 }
@@ -245,29 +246,44 @@ FuzzyTitleRows FuzzyTitleSearchRows(const TitleBuffer &titles, const QString &na
     FuzzyTitleRows found;
     if (n == 0)
         return found;
-    const QVector<double> likeness = FuzzyMatcher(4, nameText.toUpper()).Score(titles.FuzzyNames());
-    // Likenesses are ratios of small counts, so a search meets few distinct ones: each
-    // score text is made once, and likenesses that give the same text share it.
-    std::unordered_map<double, int> textOf;  // likeness: its text in scoreTexts
-    QHash<QString, int> textIndex;
-    std::vector<FuzzyTitleRows::Row> hits;  // in buffer order
-    for (int i = 0; i < n; ++i) {
-        if (likeness[i] > porog) {
-            auto it = textOf.find(likeness[i]);
-            if (it == textOf.end()) {
-                const QString score = FuzzyScoreText(likeness[i]);
-                auto known = textIndex.constFind(score);
-                if (known == textIndex.cend()) {
-                    known = textIndex.insert(score, int(found.scoreTexts.size()));
-                    found.scoreTexts.append(score);
-                }
-                it = textOf.emplace(likeness[i], known.value()).first;
-            }
-            hits.push_back({i, it->second});
-        }
-        if (progress)
-            progress(i + 1, n);
+    const FuzzyMatcher matcher(4, nameText.toUpper());
+    const std::vector<FuzzyMatcher::Hit> above = matcher.Above(titles.FuzzyNames(), porog);
+    // The titles are scored all at once, word by word: the progress then goes through them.
+    for (int i = 1; progress && i <= n;) {
+        const int next = progress(i, n);
+        i = i == n ? n + 1 : std::clamp(next, i + 1, n);
     }
+    // A likeness is a title's close pairs over the name's words, so a search meets few
+    // distinct ones: each score text is made once, and pair counts that give the same
+    // text share it.
+    std::vector<int> textOfPairs;  // by pair count: its text in scoreTexts, -1 not made yet
+    std::unordered_map<uint64_t, int> textOfMany;  // for counts beyond that table
+    constexpr uint64_t kTable = 4096;
+    QHash<QString, int> textIndex;
+    auto textOf = [&](uint64_t pairs) {
+        int *slot;
+        if (pairs < kTable) {
+            if (pairs >= textOfPairs.size())
+                textOfPairs.resize(size_t(pairs) + 1, -1);
+            slot = &textOfPairs[size_t(pairs)];
+        } else {
+            slot = &textOfMany.try_emplace(pairs, -1).first->second;
+        }
+        if (*slot < 0) {
+            const QString score = FuzzyScoreText(matcher.Likeness(pairs));
+            auto known = textIndex.constFind(score);
+            if (known == textIndex.cend()) {
+                known = textIndex.insert(score, int(found.scoreTexts.size()));
+                found.scoreTexts.append(score);
+            }
+            *slot = known.value();
+        }
+        return *slot;
+    };
+    std::vector<FuzzyTitleRows::Row> hits;  // in buffer order
+    hits.reserve(above.size());
+    for (const FuzzyMatcher::Hit &h : above)
+        hits.push_back({h.title, textOf(h.pairs)});
     // The lines' case-insensitive order is by score text, then by entry, and the buffer
     // holds the entries in order: so the rows go score text by score text, each text's in
     // buffer order. Four-digit texts sort as their numbers; the rare ones with a "-" come

@@ -70,8 +70,10 @@ private:
 // The root-list entry that stands for every root folder.
 inline bool IsAllEntry(const QString &entry) { return entry == QLatin1String("ALL"); }
 
-// Called for every title examined: its number from 1 and the number of titles.
-using TitleProgress = std::function<void(int i, int n)>;
+// The progress of a title search: called with the number of a title (from 1) and the
+// number of titles n, it returns the number of the next title it is to be called for
+// (i + 1 for every title). It is called for the first title and always for the last.
+using TitleProgress = std::function<int(int i, int n)>;
 
 // The exact search: every entry whose book name satisfies the search expression
 // (both upper-cased), in the list's order.

@@ -29,8 +29,9 @@
 #include <iterator>
 
 namespace {
-// The most caption changes one title search makes.
-constexpr int kCaptionSteps = 2000;
+// The steps in which a title search counts the titles in the caption: every title of a
+// buffer up to this size.
+constexpr int kCaptionSteps = 250;
 
 QPushButton *button(const QString &caption, const char *name, QWidget *parent) {
     auto *b = new QPushButton(caption, parent);
@@ -398,22 +399,15 @@ void TFormNewBook::runSearch(const std::function<void(const TitleProgress &)> &s
     if (LBFileInDirBook->count() > 0)  // clearing an empty list still repaints it
         LBFileInDirBook->clear();
     m_bookList->Clear();
-    // The caption counts the titles in at most kCaptionSteps steps (every title of a
-    // buffer up to that size, the last one always) and is painted a few times a second:
-    // setting a window caption costs more than comparing a title, and a search over a
-    // hundred thousand titles must not be slowed by its progress display.
+    // The caption counts the titles in kCaptionSteps steps (every title of a buffer up to
+    // that size; the first and the last title always) and is painted a few times a
+    // second: setting a window caption costs more than comparing a title, and a search
+    // over a hundred thousand titles must not be slowed by its progress display.
     QElapsedTimer sincePaint;
     sincePaint.start();
     const QString prefix = caption + QLatin1Char(' ');
     QString ofN;  // " n", made once
-    int next = 0;  // no caption before this title (the call per title stays cheap)
     search([&](int i, int n) {
-        if (i < next && i != n)
-            return;
-        const int step = (n + kCaptionSteps - 1) / kCaptionSteps;
-        next = (i / step + 1) * step;
-        if (i % step != 0 && i != n)
-            return;
         if (ofN.isEmpty())
             ofN = QLatin1Char(' ') + QString::number(n);
         char digits[12];
@@ -429,6 +423,8 @@ void TFormNewBook::runSearch(const std::function<void(const TitleProgress &)> &s
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             sincePaint.restart();
         }
+        const int step = (n + kCaptionSteps - 1) / kCaptionSteps;
+        return (i / step + 1) * step;
     });
     setWindowTitle(caption);
 }

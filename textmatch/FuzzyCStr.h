@@ -71,6 +71,17 @@ public:
     // when the list is long enough for it to pay.
     QVector<double> Score(const FuzzyTitles &titles) const;
 
+    // A title whose likeness exceeds a threshold, with its close word pairs: the
+    // likeness is Likeness(pairs), the value Score gives the title.
+    struct Hit {
+        int title;
+        uint64_t pairs;
+    };
+    // The titles whose likeness (as Score gives it) exceeds threshold, in title order.
+    // For a search that lists few of many titles: no value is kept for every title.
+    std::vector<Hit> Above(const FuzzyTitles &titles, double threshold) const;
+    double Likeness(uint64_t pairs) const;
+
 private:
     struct Data;
     std::unique_ptr<Data> d;

@@ -299,7 +299,18 @@ struct FuzzyMatcher::Data {
     double likeness(uint64_t pairs) const {
         return static_cast<double>(pairs) / static_cast<double>(wordCount);
     }
+    std::vector<uint32_t> wordPairs(const FuzzyTitles::Data &t) const;
 };
+
+namespace {
+// A title's close pairs: the sum over its words.
+uint64_t titlePairs(const FuzzyTitles::Data &t, const std::vector<uint32_t> &wordPairs, size_t title) {
+    uint64_t sum = 0;
+    for (uint32_t k = t.titleStart[title]; k < t.titleStart[title + 1]; ++k)
+        sum += wordPairs[t.titleWords[k]];
+    return sum;
+}
+}  // namespace
 
 FuzzyMatcher::FuzzyMatcher(int longest, const QString &first) : d(new Data) {
     d->longest = longest;
@@ -336,30 +347,67 @@ double FuzzyMatcher::Compare(const QString &second) const {
     return d->likeness(pairs);
 }
 
-QVector<double> FuzzyMatcher::Score(const FuzzyTitles &titles) const {
-    const FuzzyTitles::Data &t = *titles.d;
-    QVector<double> scores(titles.size(), 0.0);
-    if (d->wordCount == 0)
-        return scores;
+// Close pairs of every distinct word of the titles, on both cores.
+std::vector<uint32_t> FuzzyMatcher::Data::wordPairs(const FuzzyTitles::Data &t) const {
     const size_t words = t.wordMask.size();
     std::vector<uint32_t> pairs(words, 0);
-    splitWork(words, d->refs.size(), [&](size_t from, size_t to) {
+    splitWork(words, refs.size(), [&](size_t from, size_t to) {
         std::vector<int> row, best;
         const auto *base = reinterpret_cast<const unsigned char *>(t.vocabulary.data());
         for (size_t i = from; i < to; ++i) {
             const WordRef b{base + t.wordStart[i], static_cast<int>(t.wordStart[i + 1] - t.wordStart[i]),
                             t.wordMask[i]};
-            pairs[i] = d->closePairs(b, row, best);
+            pairs[i] = closePairs(b, row, best);
         }
     });
+    return pairs;
+}
+
+QVector<double> FuzzyMatcher::Score(const FuzzyTitles &titles) const {
+    const FuzzyTitles::Data &t = *titles.d;
+    QVector<double> scores(titles.size(), 0.0);
+    if (d->wordCount == 0)
+        return scores;
+    const std::vector<uint32_t> pairs = d->wordPairs(t);
     double *out = scores.data();
     splitWork(static_cast<size_t>(titles.size()), 4, [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            uint64_t sum = 0;
-            for (uint32_t k = t.titleStart[i]; k < t.titleStart[i + 1]; ++k)
-                sum += pairs[t.titleWords[k]];
-            out[i] = d->likeness(sum);
-        }
+        for (size_t i = from; i < to; ++i)
+            out[i] = d->likeness(titlePairs(t, pairs, i));
     });
     return scores;
+}
+
+double FuzzyMatcher::Likeness(uint64_t pairs) const { return d->wordCount == 0 ? 0.0 : d->likeness(pairs); }
+
+std::vector<FuzzyMatcher::Hit> FuzzyMatcher::Above(const FuzzyTitles &titles, double threshold) const {
+    const FuzzyTitles::Data &t = *titles.d;
+    const size_t n = static_cast<size_t>(titles.size());
+    std::vector<Hit> hits;
+    if (d->wordCount == 0) {  // every likeness is 0
+        if (0.0 > threshold)
+            for (size_t i = 0; i < n; ++i)
+                hits.push_back({static_cast<int>(i), 0});
+        return hits;
+    }
+    // The likeness grows with the pairs: the titles above the threshold are those with
+    // at least `least` pairs, and comparing counts spares a division per title.
+    constexpr uint64_t kMost = uint64_t(1) << 62;
+    if (!(d->likeness(kMost) > threshold))  // also for a threshold that is no number
+        return hits;
+    uint64_t least = threshold <= 0 ? 0 : static_cast<uint64_t>(std::min(threshold * double(d->wordCount), double(kMost)));
+    while (least > 0 && d->likeness(least - 1) > threshold)
+        --least;
+    while (!(d->likeness(least) > threshold))
+        ++least;
+    const std::vector<uint32_t> pairs = d->wordPairs(t);
+    std::vector<uint64_t> sums(n);
+    uint64_t *out = sums.data();
+    splitWork(n, 4, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            out[i] = titlePairs(t, pairs, i);
+    });
+    for (size_t i = 0; i < n; ++i)
+        if (sums[i] >= least)
+            hits.push_back({static_cast<int>(i), sums[i]});
+    return hits;
 }

@@ -429,7 +429,8 @@ void TestNewBookDialog::searchCaptionAndResults() {
     QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
     QCOMPARE(RowCount(nb()->LBDirBook), 237);  // 024, 124, 224 and 240 to 249 left out
     QCOMPARE(books()[0], QStringLiteral("Book 000"));
-    // A large buffer: the caption counts in at most 2,000 steps and ends at the last title.
+    // A large buffer: the caption counts in 250 steps (4001 titles: every 17th), from the
+    // first title to the last.
     QStringList many;
     for (int i = 0; i < 4001; ++i)
         many << QStringLiteral("t%1").arg(i);
@@ -439,7 +440,10 @@ void TestNewBookDialog::searchCaptionAndResults() {
     QCOMPARE(books()[236], QStringLiteral("Book 239"));
     captions.clear();
     nb()->ButtonSearchingClick();
-    QCOMPARE(captions.size(), 4001 / 3 + 2);
+    QCOMPARE(captions.size(), 1 + 4001 / 17 + 1 + 1);
+    QCOMPARE(captions[0][0].toString(), QStringLiteral("C 1 4001"));
+    QCOMPARE(captions[1][0].toString(), QStringLiteral("C 17 4001"));
+    QCOMPARE(captions[captions.size() - 3][0].toString(), QStringLiteral("C 3995 4001"));
     QCOMPARE(captions[captions.size() - 2][0].toString(), QStringLiteral("C 4001 4001"));
     QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
 }

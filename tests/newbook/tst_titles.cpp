@@ -181,16 +181,39 @@ void TestTitles::progressForEveryTitle() {
         names << QStringLiteral("t%1").arg(i);
     b.Assign(names);
     QList<int> seen;
-    ExactTitleSearch(b, "x", [&](int i, int n) {
-        QCOMPARE(n, 250);
-        seen << i;
-    });
-    QCOMPARE(seen.size(), 250);
-    QCOMPARE(seen.first(), 1);
-    QCOMPARE(seen.last(), 250);
-    int calls = 0;
-    FuzzyTitleSearch(b, "x", 0.1, [&](int, int) { ++calls; });
-    QCOMPARE(calls, 250);
+    const auto every = [&](int step) {
+        return [&seen, step](int i, int n) {
+            [&] { QCOMPARE(n, 250); }();
+            seen << i;
+            return i + step;
+        };
+    };
+    // Every title, or the titles asked for: the first and the last always.
+    const QList<int> all = [] {
+        QList<int> a;
+        for (int i = 1; i <= 250; ++i)
+            a << i;
+        return a;
+    }();
+    const QList<int> byHundred{1, 101, 201, 250};
+    ExactTitleSearch(b, "x", every(1));
+    QCOMPARE(seen, all);
+    seen.clear();
+    ExactTitleSearch(b, "x", every(100));
+    QCOMPARE(seen, byHundred);
+    seen.clear();
+    FuzzyTitleSearch(b, "x", 0.1, every(1));
+    QCOMPARE(seen, all);
+    seen.clear();
+    FuzzyTitleSearch(b, "x", 0.1, every(100));
+    QCOMPARE(seen, byHundred);
+    // Asking for a title already passed means the next one.
+    seen.clear();
+    FuzzyTitleSearch(b, "x", 0.1, every(0));
+    QCOMPARE(seen, all);
+    seen.clear();
+    ExactTitleSearch(b, "x", every(0));
+    QCOMPARE(seen, all);
     QCOMPARE(EntryOfFuzzyLine("0799 /a/Some book"), QStringLiteral("/a/Some book"));
     QCOMPARE(EntryOfFuzzyLine("-500 x y"), QStringLiteral("x y"));
 }

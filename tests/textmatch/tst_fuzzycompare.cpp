@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -180,8 +181,8 @@ void TestFuzzyCompare::matcherEqualsFuzzyCompare() {
             t += variant(roots[rng.bounded(int(roots.size()))]) + separators[rng.bounded(int(separators.size()))];
         return t;
     };
-    QStringList titles;
-    for (int i = 0; i < 3000; ++i)
+    QStringList titles;  // enough for the titles to be summed on two threads
+    for (int i = 0; i < 6000; ++i)
         titles << text(8);
     const FuzzyTitles prepared(titles);
     QCOMPARE(prepared.size(), int(titles.size()));
@@ -198,6 +199,21 @@ void TestFuzzyCompare::matcherEqualsFuzzyCompare() {
                     QFAIL(qPrintable(QStringLiteral("longest %1 name [%2] title [%3]").arg(longest).arg(name, titles[i])));
                 closeTitles += expected > 0;
             }
+            // The titles above a threshold: those whose score exceeds it, in order, each
+            // with the likeness its score has.
+            for (double threshold : {-1.0, 0.0, 0.1, 0.25, 1.0, 1e300, std::nan("")}) {
+                const std::vector<FuzzyMatcher::Hit> above = matcher.Above(prepared, threshold);
+                size_t h = 0;
+                for (int i = 0; i < titles.size(); ++i) {
+                    if (!(scores[i] > threshold))
+                        continue;
+                    if (h >= above.size() || above[h].title != i ||
+                        !sameBits(matcher.Likeness(above[h].pairs), scores[i]))
+                        QFAIL(qPrintable(QStringLiteral("threshold %1 name [%2] title %3").arg(threshold).arg(name).arg(i)));
+                    ++h;
+                }
+                QCOMPARE(h, above.size());
+            }
         }
     }
     QVERIFY(closeTitles > 1000);
@@ -208,6 +224,11 @@ void TestFuzzyCompare::matcherWithoutWords() {
     QCOMPARE(FuzzyMatcher(4, "QT 4 GUI").Score(titles), (QVector<double>{0, 0, 0}));
     QCOMPARE(FuzzyMatcher(4, "abcd").Score(titles), (QVector<double>{1, 0, 0}));
     QCOMPARE(FuzzyMatcher(4, "ABCD").Score(FuzzyTitles()).size(), 0);
+    // Without words every likeness is 0: above a negative threshold, not above 0.
+    QCOMPARE(FuzzyMatcher(4, "QT 4 GUI").Above(titles, -0.5).size(), size_t(3));
+    QCOMPARE(FuzzyMatcher(4, "QT 4 GUI").Likeness(0), 0.0);
+    QCOMPARE(FuzzyMatcher(4, "QT 4 GUI").Above(titles, 0).size(), size_t(0));
+    QCOMPARE(FuzzyMatcher(4, "ABCD").Above(FuzzyTitles(), -1).size(), size_t(0));
 }
 
 QTEST_APPLESS_MAIN(TestFuzzyCompare)
