@@ -153,7 +153,10 @@ bool close(int longest, const NameWord &name, const WordRef &b, uint64_t triedB,
     return static_cast<double>(found) / tried_d > 0.85;
 }
 
-// Runs body(from, to) over [0, count), on two threads when the work is large enough.
+// Runs body(from, to) over [0, count) in pieces, on two threads when the work is large
+// enough. The threads take the pieces in turn from a shared counter rather than a half
+// each: a thread that starts late (waking an idle core can take a millisecond) or runs
+// on a busy core leaves more of the work to the other.
 template <typename F>
 void splitWork(size_t count, size_t workPerItem, F &&body) {
     const unsigned cores = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
@@ -161,15 +164,20 @@ void splitWork(size_t count, size_t workPerItem, F &&body) {
         body(size_t(0), count);
         return;
     }
-    const size_t half = count / 2;
+    const size_t piece = std::max<size_t>(1, count / 64);
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t from; (from = next.fetch_add(piece, std::memory_order_relaxed)) < count;)
+            body(from, std::min(count, from + piece));
+    };
     std::thread other;
     try {
-        other = std::thread([&] { body(half, count); });
+        other = std::thread(run);
     } catch (const std::system_error &) {  // no thread to be had: do it all here
-        body(size_t(0), count);
+        run();
         return;
     }
-    body(size_t(0), half);
+    run();
     other.join();
 }
 
