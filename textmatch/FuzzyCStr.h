@@ -77,8 +77,8 @@ public:
         int title;
         uint64_t pairs;
     };
-    // The titles whose likeness (as Score gives it) exceeds threshold, in title order.
-    // For a search that lists few of many titles: no value is kept for every title.
+    // The titles whose likeness (as Score gives it) exceeds threshold, in title order:
+    // what a search lists, found by comparing pair counts instead of likenesses.
     std::vector<Hit> Above(const FuzzyTitles &titles, double threshold) const;
     double Likeness(uint64_t pairs) const;
 
