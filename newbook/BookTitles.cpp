@@ -213,11 +213,11 @@ std::vector<int> ExactTitlePositions(const TitleBuffer &titles, const QString &n
     const PreparedSearchExpression expression(nameText.toUpper());
     const int n = titles.Count();
     std::vector<int> found;
-    int next = progress ? 1 : n + 1;  // the next title progress is called for
+    int next = 1;  // the next title progress is called for
     for (int i = 0; i < n; ++i) {
         if (expression.Matches(titles.UpperBookName(i)))
             found.push_back(i);
-        if (i + 1 >= next || (i + 1 == n && progress))
+        if (progress && (i + 1 >= next || i + 1 == n))
             next = progress(i + 1, n);
     }
     return found;  // the buffer's order is the list's order

@@ -1,8 +1,8 @@
 // A delete with the delay at 0 on one file system: from the command to the next
 // document shown in the viewer, on the real main window (offscreen).
 #include "app/Forms.h"
-#include "bench/OffscreenBenchMain.h"
 #include "app/UnitTomesifter.h"
+#include "bench/OffscreenBenchMain.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 #include "viewer/DocumentViewer.h"
