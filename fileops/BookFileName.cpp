@@ -1,6 +1,8 @@
 #include "fileops/BookFileName.h"
 
 #include "newbook/BookName.h"
+#include "platform/FileErrors.h"
+#include "platform/FolderNames.h"
 
 #include <QStringList>
 
@@ -78,18 +80,48 @@ std::optional<QString> FileNameFromIsbn(const QString &bookFolderPath, const QSt
     return TrimLow(b.mid(isbn + 4)) + FileExtension(currentName);
 }
 
-QString BookFolderPath(const QString &root, const QString &name, bool *insideRoot) {
+QStringList BookNameParts(const QString &name) {
     QString book = TrimLow(name);
     if (book.endsWith(QLatin1Char('.')))
         book.chop(1);
-    if (insideRoot) {
-        bool ok = true;
-        for (const QString &part : book.split(QLatin1Char('/')))
-            if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-                ok = false;
-        *insideRoot = ok;
+    book.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return book.split(QLatin1Char('/'));
+}
+
+bool PartsStayInside(const QStringList &parts) {
+    for (const QString &part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+QString BookFolderPath(const QString &root, const QString &name, bool *insideRoot) {
+    const QStringList parts = BookNameParts(name);
+    if (insideRoot)
+        *insideRoot = PartsStayInside(parts);
+    return root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
+QString NameTooLongReason(const QString &name, bool folder) {
+    const int bytes = FolderNames::NameBytes(name);
+    if (bytes <= FolderNames::kMaxNameBytes)
+        return QString();
+    // A long name is shown by its beginning and its end.
+    const QString shown = name.size() <= 60 ? name : name.left(40) + QChar(0x2026) + name.right(15);
+    return ReasonLine((folder ? QStringLiteral("имя папки «") : QStringLiteral("имя файла «")) + shown +
+                      QStringLiteral("» слишком длинное: ") + BytesCount(bytes) +
+                      QStringLiteral(" в UTF-8 при пределе %1, на ").arg(FolderNames::kMaxNameBytes) +
+                      BytesCount(bytes - FolderNames::kMaxNameBytes) +
+                      QStringLiteral(" больше (русская буква занимает 2 байта, латинская — 1)"));
+}
+
+QString PartsTooLongReason(const QStringList &parts) {
+    for (const QString &part : parts) {
+        const QString reason = NameTooLongReason(part, true);
+        if (!reason.isNull())
+            return reason;
     }
-    return root + QLatin1Char('/') + book;
+    return QString();
 }
 
 bool IsPlainFileName(const QString &name) {

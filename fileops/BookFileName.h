@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,10 +33,25 @@ std::optional<QString> FileNameFromFirstLetters(const QString &bookFolderPath, c
 // current name's extension; nothing when the name holds no "ISBN".
 std::optional<QString> FileNameFromIsbn(const QString &bookFolderPath, const QString &currentName);
 
-// The book folder for a root folder and a typed name: root, "/", the trimmed name
-// without one final ".". insideRoot tells whether every path component of the name
-// is a real name (not empty, "." or ".."), so that the folder stays under the root.
+// The folder names a typed book name stands for: trimmed, one final "." dropped,
+// split at every "/" and "\", so that either nests folders.
+QStringList BookNameParts(const QString &name);
+
+// Whether every part is a real name (not empty, "." or ".."), so that the folders
+// stay under the root.
+bool PartsStayInside(const QStringList &parts);
+
+// The book folder for a root folder and a typed name: root, "/" and the name's parts
+// joined by "/". insideRoot tells whether the parts stay under the root.
 QString BookFolderPath(const QString &root, const QString &name, bool *insideRoot = nullptr);
+
+// When a name is longer than the file system allows (FolderNames::kMaxNameBytes bytes
+// of UTF-8), the second line of the refusal: which name and by how much; otherwise
+// a null text. folder tells whether the name is a folder's or a file's.
+QString NameTooLongReason(const QString &name, bool folder);
+
+// The same for the first of the parts that is too long.
+QString PartsTooLongReason(const QStringList &parts);
 
 // Whether a file name typed in the correction dialog names a file of the book folder
 // itself: not empty, not "." or "..", without "/".

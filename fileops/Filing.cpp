@@ -7,12 +7,12 @@
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/BookName.h"
 #include "newbook/UnitNewBook.h"
+#include "platform/FileErrors.h"
 #include "platform/FileMove.h"
+#include "platform/FolderNames.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,24 +59,50 @@ void TFormTomesifter::FileIntoBookFolder() {
     if (nb->ResultOk != 1 || root.isNull() || TrimLow(nb->EditPoiskQ->text()).isEmpty())
         return;
 
-    // 6-7. The book folder; a name that would leave the root folder is refused like
-    // one that cannot be made.
-    bool insideRoot = false;
-    const QString folder = BookFolderPath(root, nb->EditPoiskQ->text(), &insideRoot);
-    if (!insideRoot || !(QFileInfo(folder).isDir() || QDir().mkpath(folder))) {
-        Ui::ShowMessage(QStringLiteral("Невозможно создать каталог - ") + folder, this);
+    // 6-7. The book folder. A name that would leave the root folder, or has a part
+    // longer than the file system allows, is refused before anything is made. A folder
+    // that differs from the wanted one only in letter case is that folder.
+    const QStringList parts = BookNameParts(nb->EditPoiskQ->text());
+    const QString wanted = BookFolderPath(root, nb->EditPoiskQ->text());
+    auto cannotCreate = [&](const QString &reason) {
+        Ui::ShowMessage(QStringLiteral("Невозможно создать каталог - ") + wanted + QLatin1Char('\n') + reason, this);
+    };
+    if (!PartsStayInside(parts)) {
+        cannotCreate(ReasonLine(QStringLiteral("в имени книги есть пустая часть, «.» или «..»")));
         return;
     }
+    if (const QString reason = PartsTooLongReason(parts); !reason.isNull()) {
+        cannotCreate(reason);
+        return;
+    }
+    const FolderNames::Outcome made = FolderNames::FindOrMakeFolders(root, parts);
+    if (!made.ok) {
+        cannotCreate(made.notAFolder.isNull()
+                         ? ReasonLine(SystemReason(made.code))
+                         : ReasonLine(QStringLiteral("«") + made.notAFolder +
+                                      QStringLiteral("» там уже есть, но это не папка")));
+        return;
+    }
+    const QString folder = made.path;
 
     // 8-9. The file name there, corrected by the user when asked for or too long.
     QString target = TargetFileName(fileName, findRazd, EditRazdel->text());
+    auto notMoved = [&](const QString &reason) {
+        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + target + QLatin1Char('\n') + reason, this);
+    };
     auto targetPath = [&] { return folder + QLatin1Char('/') + target; };
-    if (targetPath().size() > kMaxTargetPath || nb->AskNameFile) {
+    if (targetPath().size() > kMaxTargetPath || nb->AskNameFile || !NameTooLongReason(target, false).isNull()) {
         FormChangeNameFile->LabelPath->setText(folder);
         FormChangeNameFile->EditNameFile->setText(target);
         FormChangeNameFile->EditNameFileChange();  // the counter follows a new path too
         if (FormChangeNameFile->exec() == QDialog::Accepted)
             target = FormChangeNameFile->EditNameFile->text();
+    }
+    // A file name the file system cannot take is refused while the document is still
+    // on screen.
+    if (const QString reason = NameTooLongReason(target, false); !reason.isNull()) {
+        notMoved(reason);
+        return;
     }
 
     // 10. Only now, every decision made, the viewer lets go of the document.
@@ -93,8 +119,11 @@ void TFormTomesifter::FileIntoBookFolder() {
     // 12. The move, never over an existing file. A typed name that is no plain file
     // name ("../x", "a/b") would put the document outside the book folder: refused as
     // a failed move.
-    if (!IsPlainFileName(target) || !MoveFileNoReplace(fullPath, targetPath())) {
-        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + target, this);
+    MoveFailure failure;
+    if (!IsPlainFileName(target)) {
+        notMoved(ReasonLine(QStringLiteral("имя файла пустое, «.», «..» или содержит «/»")));
+    } else if (!MoveFileNoReplace(fullPath, targetPath(), nullptr, &failure)) {
+        notMoved(MoveFailureReason(failure));
     } else {
         if (!RemoveSideFiles(fullPath))
             Ui::Beep();

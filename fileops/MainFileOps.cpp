@@ -36,7 +36,10 @@ const char kPiecesProperty[] = "journalLineInPieces";
 
 QString journalPath() { return ProgramFolder::Path() + QStringLiteral("RestoreList.txt"); }
 
-QString moveFailedText() { return QStringLiteral("Ошибка переноса файла!(Error) "); }
+// "Ошибка переноса файла!(Error) ", the path, and on a second line the reason.
+QString moveFailedText(const QString &path, const MoveFailure &failure) {
+    return QStringLiteral("Ошибка переноса файла!(Error) ") + path + QLatin1Char('\n') + MoveFailureReason(failure);
+}
 
 // While the viewer lets go of a document the window takes no input and no hot key:
 // a click or key now would start a command on a document that is about to move.
@@ -151,8 +154,9 @@ void TFormTomesifter::DeleteCurrentDocument() {
     const QString entry = LBFiles->item(i)->text();
     const QString source = EditDir->text() + entry;
     const QString target = holding + QLatin1Char('/') + entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!MoveFileNoReplace(source, target)) {
-        Ui::ShowMessage(moveFailedText() + source);
+    MoveFailure failure;
+    if (!MoveFileNoReplace(source, target, nullptr, &failure)) {
+        Ui::ShowMessage(moveFailedText(source, failure));
         return;
     }
     if (!RemoveSideFiles(source))
@@ -205,8 +209,9 @@ void TFormTomesifter::ButtonRestoreClick() {
     }
     const QString from = EditFrom->text();
     const QString to = EditTo->text();
-    if (!MoveFileNoReplace(to, from)) {
-        Ui::ShowMessage(moveFailedText() + to);
+    MoveFailure failure;
+    if (!MoveFileNoReplace(to, from, nullptr, &failure)) {
+        Ui::ShowMessage(moveFailedText(to, failure));
         return;
     }
     addJournalLine(ListBoxRest, RestoreJournal::Line(from, to, QDateTime::currentDateTime(),

@@ -1,3 +1,4 @@
+// The file-name correction dialog of filing.
 #include "fileops/UnitChangeNameFile.h"
 
 #include "fileops/BookFileName.h"
@@ -46,6 +47,7 @@ TFormChangeNameFile::TFormChangeNameFile(QWidget *parent) : QDialog(parent) {
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     for (QPushButton *b : {ButtonNameISBN, ButtonNameFCW, ButtonOk, ButtonCancel})
         b->setAutoDefault(false);
+    ButtonOk->setDefault(true);  // Enter accepts the name
 
     grid->addWidget(LabelP, 0, 0);
     grid->addWidget(LabelPath, 0, 1, 1, 2);
@@ -72,7 +74,10 @@ TFormChangeNameFile::TFormChangeNameFile(QWidget *parent) : QDialog(parent) {
 void TFormChangeNameFile::EditNameFileChange() {
     const int n = int(LabelPath->text().size() + 1 + EditNameFile->text().size());
     LabelCount->setText(QString::number(n));
-    paintCounter(LabelCount, n < 255 ? QColor(0, 128, 0) : QColor(255, 0, 0));
+    // Red also for a name the file system cannot take, however short the path.
+    const QString tooLong = NameTooLongReason(EditNameFile->text(), false);
+    paintCounter(LabelCount, n < 255 && tooLong.isNull() ? QColor(0, 128, 0) : QColor(255, 0, 0));
+    LabelCount->setToolTip(tooLong);
 }
 
 void TFormChangeNameFile::ButtonNameISBNClick() {

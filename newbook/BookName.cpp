@@ -1,6 +1,7 @@
 #include "newbook/BookName.h"
 
 #include "fileops/BookFileName.h"
+#include "platform/FolderNames.h"
 
 namespace {
 // The book-name characters: letters, digits, the space and # ( ) + , - . = _
@@ -83,4 +84,11 @@ QString NameLengthsCaption(const QString &root, const QString &name, const QStri
     return QStringLiteral("Создание новой книги Дл.им.книги-%1 сим. Полная длина-%2 сим.")
         .arg(name.size())
         .arg(full);
+}
+
+int LongestPartBytes(const QString &name) {
+    int longest = 0;
+    for (const QString &part : BookNameParts(name))
+        longest = qMax(longest, FolderNames::NameBytes(part));
+    return longest;
 }

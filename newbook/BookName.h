@@ -29,3 +29,7 @@ QString NameFromClipboardText(const QString &clipboardText);
 
 // The dialog's caption for the typed name; root is null when no root folder is selected.
 QString NameLengthsCaption(const QString &root, const QString &name, const QString &nameFileInBook);
+
+// The length in bytes of UTF-8 of the longest folder name that the typed book name
+// makes (its parts between "/" and "\"), to be held against the file system's limit.
+int LongestPartBytes(const QString &name);

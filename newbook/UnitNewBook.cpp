@@ -1,12 +1,14 @@
 #include "newbook/UnitNewBook.h"
 
 #include "app/Forms.h"
+#include "fileops/BookFileName.h"
 #include "newbook/BookList.h"
 #include "newbook/BookName.h"
 #include "newbook/Bookmarks.h"
 #include "newbook/ListKeys.h"
 #include "newbook/UnitHelpNewBook.h"
 #include "newbook/UnitSpeedDir.h"
+#include "platform/FolderNames.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -29,6 +32,10 @@
 #include <iterator>
 
 namespace {
+// The byte counter's background when a folder name is too long: white text on it stays
+// readable on light and dark palettes.
+const QColor kTooLongBackground(192, 0, 0);
+
 // The steps in which a title search counts the titles in the caption: every title of a
 // buffer up to this size.
 constexpr int kCaptionSteps = 250;
@@ -97,7 +104,7 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
 
     GroupBox2 = new QGroupBox(QStringLiteral("Имя книги"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto *gbName = new QVBoxLayout(GroupBox2);
+    auto *gbName = new QHBoxLayout(GroupBox2);
     gbName->setContentsMargins(2, 2, 2, 2);
     EditPoiskQ = new QLineEdit(GroupBox2);
     EditPoiskQ->setObjectName(QStringLiteral("EditPoiskQ"));
@@ -105,7 +112,13 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
     bold.setPointSize(10);
     bold.setBold(true);
     EditPoiskQ->setFont(bold);
-    gbName->addWidget(EditPoiskQ);
+    gbName->addWidget(EditPoiskQ, 1);
+    LabelBytes = new QLabel(GroupBox2);
+    LabelBytes->setObjectName(QStringLiteral("LabelBytes"));
+    LabelBytes->setAlignment(Qt::AlignCenter);
+    LabelBytes->setMargin(2);
+    LabelBytes->setText(QStringLiteral("0/%1").arg(FolderNames::kMaxNameBytes));
+    gbName->addWidget(LabelBytes);
     outer->addWidget(GroupBox2);
 
     auto *middle = new QHBoxLayout;
@@ -365,6 +378,22 @@ void TFormNewBook::FilterBookList() {
 
 void TFormNewBook::ShowNameLengths() {
     setWindowTitle(NameLengthsCaption(SelectedRoot(), EditPoiskQ->text(), NameFileInBook));
+    // The caption counts characters; the file system counts bytes of each folder name.
+    const int bytes = LongestPartBytes(EditPoiskQ->text());
+    const bool tooLong = bytes > FolderNames::kMaxNameBytes;
+    LabelBytes->setText(QStringLiteral("%1/%2").arg(bytes).arg(FolderNames::kMaxNameBytes));
+    LabelBytes->setToolTip(tooLong ? PartsTooLongReason(BookNameParts(EditPoiskQ->text()))
+                                   : QStringLiteral("Самая длинная часть имени книги в байтах UTF-8 "
+                                                    "и предел файловой системы"));
+    if (tooLong != LabelBytes->autoFillBackground()) {
+        LabelBytes->setAutoFillBackground(tooLong);
+        QPalette p = LabelBytes->parentWidget()->palette();
+        if (tooLong) {
+            p.setColor(QPalette::Window, kTooLongBackground);
+            p.setColor(QPalette::WindowText, Qt::white);
+        }
+        LabelBytes->setPalette(p);
+    }
 }
 
 void TFormNewBook::ButtonOkClick() {

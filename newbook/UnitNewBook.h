@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QListWidget;
@@ -27,6 +28,7 @@ public:
     QListWidget *LBDirBibl;
     QGroupBox *GroupBox2;
     QLineEdit *EditPoiskQ;
+    QLabel *LabelBytes;  // the longest folder name of EditPoiskQ in bytes; red past the limit
     QGroupBox *GroupBox3;
     // Lines made on demand from the title buffer (BookList), so that a root of a hundred
     // thousand books or a search's results are listed without copying every line.

@@ -1,5 +1,7 @@
 #include "platform/FileMove.h"
 
+#include "platform/FileErrors.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -15,10 +17,23 @@ namespace {
 
 QString reasonOf(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
-bool fail(QString *error, int err, const char *context = nullptr) {
-    if (error)
-        *error = context ? QString::fromLatin1(context) + QStringLiteral(": ") + reasonOf(err)
-                         : reasonOf(err);
+// Where a failure is told: the system's words for the command line, the error number
+// and step for the user's messages.
+struct Report {
+    QString *error;
+    MoveFailure *failure;
+};
+
+bool fail(const Report &to, int err, MoveFailure::Step step = MoveFailure::Step::Move) {
+    if (to.error) {
+        const char *context = step == MoveFailure::Step::NotAFile       ? "not a regular file"
+                              : step == MoveFailure::Step::RemoveSource ? "cannot remove the source"
+                                                                        : nullptr;
+        *to.error = context ? QString::fromLatin1(context) + QStringLiteral(": ") + reasonOf(err)
+                            : reasonOf(err);
+    }
+    if (to.failure)
+        *to.failure = MoveFailure{err, step};
     return false;
 }
 
@@ -153,16 +168,16 @@ QByteArray hiddenName() {
 // Across file systems: a copy in the target folder that nobody sees until it is whole
 // and on disk, then published under the final name without replacing, then the
 // source removed. Whatever fails, the source stays and no copy is left behind.
-bool copyAcross(const QByteArray &src, const QByteArray &dst, QString *error, bool unnamed = true) {
+bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &error, bool unnamed = true) {
     Fd in(::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (in.get() < 0)
         return fail(error, errno == ELOOP ? EINVAL : errno,
-                    errno == ELOOP ? "not a regular file" : nullptr);
+                    errno == ELOOP ? MoveFailure::Step::NotAFile : MoveFailure::Step::Move);
     struct stat st;
     if (::fstat(in.get(), &st) != 0)
         return fail(error, errno);
     if (!S_ISREG(st.st_mode))
-        return fail(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "not a regular file");
+        return fail(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL, MoveFailure::Step::NotAFile);
 
     // A name already taken is refused before a byte is copied.
     struct stat existing;
@@ -262,7 +277,7 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, QString *error, bo
         // Two copies would look like a move that half happened: the copy goes again.
         ::unlinkat(dir.get(), name.constData(), 0);
         ::fsync(dir.get());
-        return fail(error, e, "cannot remove the source");
+        return fail(error, e, MoveFailure::Step::RemoveSource);
     }
     return true;
 }
@@ -271,7 +286,9 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, QString *error, bo
 
 namespace FileMove {
 
-bool MoveNative(const QByteArray &source, const QByteArray &target, QString *error, Way way) {
+bool MoveNative(const QByteArray &source, const QByteArray &target, QString *errorText, Way way,
+                MoveFailure *failure) {
+    const Report error{errorText, failure};
     if (source.isEmpty() || target.isEmpty())
         return fail(error, ENOENT);
     const char *src = source.constData();
@@ -297,6 +314,21 @@ bool MoveNative(const QByteArray &source, const QByteArray &target, QString *err
 
 }  // namespace FileMove
 
-bool MoveFileNoReplace(const QString &source, const QString &target, QString *error) {
-    return FileMove::MoveNative(QFile::encodeName(source), QFile::encodeName(target), error);
+bool MoveFileNoReplace(const QString &source, const QString &target, QString *error, MoveFailure *failure) {
+    return FileMove::MoveNative(QFile::encodeName(source), QFile::encodeName(target), error,
+                                FileMove::Way::Auto, failure);
+}
+
+QString MoveFailureReason(const MoveFailure &failure) {
+    switch (failure.step) {
+    case MoveFailure::Step::NotAFile:
+        return ReasonLine(QStringLiteral("это не обычный файл"));
+    case MoveFailure::Step::RemoveSource:
+        return ReasonLine(QStringLiteral("копию сделать удалось, но исходный файл нельзя удалить (") +
+                          SystemReason(failure.code) +
+                          QStringLiteral("); копия убрана, файл остался на месте"));
+    case MoveFailure::Step::Move:
+        break;
+    }
+    return ReasonLine(SystemReason(failure.code));
 }

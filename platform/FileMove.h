@@ -2,10 +2,25 @@
 #include <QByteArray>
 #include <QString>
 
+// Why a move failed: the system's error number and the step it failed at.
+struct MoveFailure {
+    enum class Step {
+        Move,          // the move or the copy itself
+        NotAFile,      // the source is no regular file
+        RemoveSource,  // copied across, but the source could not be removed
+    };
+    int code = 0;
+    Step step = Step::Move;
+};
+
 // Moves a file without ever replacing an existing one, across file systems too.
 // On failure returns false, leaves the source as it was, removes any partial copy
-// and sets error to the system's reason.
-bool MoveFileNoReplace(const QString &source, const QString &target, QString *error = nullptr);
+// and sets error to the system's reason and failure to its number and step.
+bool MoveFileNoReplace(const QString &source, const QString &target, QString *error = nullptr,
+                       MoveFailure *failure = nullptr);
+
+// The second line of a failed move's message: "Причина: " and the reason in Russian.
+QString MoveFailureReason(const MoveFailure &failure);
 
 namespace FileMove {
 
@@ -21,6 +36,6 @@ enum class Way {
 // The same move on the paths' bytes as the system has them, so that a name that is
 // not valid UTF-8 still moves.
 bool MoveNative(const QByteArray &source, const QByteArray &target, QString *error = nullptr,
-                Way way = Way::Auto);
+                Way way = Way::Auto, MoveFailure *failure = nullptr);
 
 }  // namespace FileMove

@@ -7,7 +7,7 @@
 set -euo pipefail
 what=${1:-build}
 
-build=(cmake g++ ninja-build pkg-config ccache
+build=(cmake g++ ninja-build pkg-config ccache libicu-dev
        qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libdjvulibre-dev zlib1g-dev
        libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
 demo=(python3 poppler-utils djvulibre-bin)

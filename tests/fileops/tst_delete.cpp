@@ -23,6 +23,9 @@
 namespace {
 
 const QString kMoveFailed = QStringLiteral("Ошибка переноса файла!(Error) ");
+// The second lines of a failed move: why it failed.
+const QString kTargetExists = QStringLiteral("\nПричина: в папке назначения уже есть файл с таким именем.");
+const QString kNotFound = QStringLiteral("\nПричина: файл или папка не найдены.");
 const QString kSideFailed = QStringLiteral("Ошибка удаление вспомог.файлов у файла:");
 const QColor kLime(0, 255, 0);
 const QColor kRed(255, 0, 0);
@@ -132,7 +135,7 @@ void TestDelete::deleteDocument_data() {
         << QStringList{"hold/a.pdf", "docs/a.pdf.info"} << QStringList{"docs/a.pdf.NameBook"};
     QTest::newRow("name taken in the holding folder: message, nothing changes")
         << abc << 1 << QStringList{"hold/b.pdf", "docs/b.pdf.txt"} << "" << ""
-        << abc << 1 << kMoveFailed + "%1"
+        << abc << 1 << kMoveFailed + "%1" + kTargetExists
         << QStringList{"docs/b.pdf", "docs/b.pdf.txt"} << QStringList();
     QTest::newRow("no holding folder: silence")
         << abc << 1 << QStringList() << "missing" << "" << abc << 1 << ""
@@ -245,7 +248,7 @@ void TestDelete::sameNameFromTwoSubfolders() {
     QCOMPARE(entriesOf(s.w->LBFiles), QStringList{"/s2/x.pdf"});
 
     s.w->SpeedButtonDelFileClick();
-    QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed + s.docs() + "/s2/x.pdf"});
+    QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed + s.docs() + "/s2/x.pdf" + kTargetExists});
     QCOMPARE(entriesOf(s.w->LBFiles), QStringList{"/s2/x.pdf"});
     QCOMPARE(s.root.read(QStringLiteral("hold/x.pdf")), QByteArray("/s1/x.pdf"));
     QCOMPARE(s.root.read(QStringLiteral("docs/s2/x.pdf")), QByteArray("/s2/x.pdf"));
@@ -338,7 +341,7 @@ void TestDelete::restoreJournal() {
 
     // Twice: the file is no longer at To.
     s.w->ButtonRestoreClick();
-    QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed + to});
+    QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed + to + kNotFound});
     QCOMPARE(s.w->ListBoxRest->count(), 2);
 
     // Clear empties list and file; Restore still acts on the paths shown.
@@ -359,7 +362,7 @@ void TestDelete::restoreJournal() {
     s.stop();
     s.start();
     s.w->ButtonRestoreClick();
-    QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed});
+    QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed + kNotFound});
 }
 
 void TestDelete::lineWithSemicolonInAPathIsNotRestored() {

@@ -222,6 +222,8 @@ void TestBookNames::bookFolderPath_data() {
     QTest::newRow("leading slash") << "/" << "/lib//" << false;
     QTest::newRow("double slash") << "a//b" << "/lib/a//b" << false;
     QTest::newRow("dots inside a name are fine") << "a..b" << "/lib/a..b" << true;
+    QTest::newRow("backslash nests too") << "A\\B/C" << "/lib/A/B/C" << true;
+    QTest::newRow("backslash parent") << "a\\..\\x" << "/lib/a/../x" << false;
 }
 
 void TestBookNames::bookFolderPath() {

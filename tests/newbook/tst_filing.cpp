@@ -18,6 +18,10 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
+#include <sys/mount.h>
+#include <unistd.h>
+
 class TestFiling : public QObject {
     Q_OBJECT
     TestDir *m_dir = nullptr;
@@ -67,6 +71,13 @@ private Q_SLOTS:
     void lengthLimit_data();
     void lengthLimit();
     void correctionDialogOnRequest();
+    void enterAcceptsTheCorrectionDialog();
+    void bookFolderLetterCase_data();
+    void bookFolderLetterCase();
+    void nameByteLimit_data();
+    void nameByteLimit();
+    void readOnlyLibrary_data();
+    void readOnlyLibrary();
     void typedNameOutsideTheFolderFails();
     void leftWithoutConfirming();
     void noDocumentNoDialog();
@@ -125,7 +136,8 @@ void TestFiling::secondFileOfTheSameNameFails() {
     QScopedPointer<WhenShown> answer(answerNewBook("Title"));
     w()->FileIntoBookFolder();
     QVERIFY(answer->appeared());
-    QCOMPARE(m_f->ui.messages, QStringList({QStringLiteral("Ошибка переноса файла!Book.pdf")}));
+    QCOMPARE(m_f->ui.messages, QStringList({QStringLiteral("Ошибка переноса файла!Book.pdf\n"
+                                                           "Причина: в папке назначения уже есть файл с таким именем.")}));
     QCOMPARE(m_dir->read("lib/Title/Book.pdf"), QByteArray("first"));
     QVERIFY(m_dir->exists("docs/9_=Book.pdf"));
     QCOMPARE(w()->LBFiles->count(), 1);
@@ -138,6 +150,7 @@ void TestFiling::namesLeavingTheRootAreRefused_data() {
     QTest::newRow("three dots") << "..." << "/..";
     QTest::newRow("parent in the middle") << "a/../../x" << "/a/../../x";
     QTest::newRow("folder button on a top-level document") << "/" << "//";
+    QTest::newRow("backslash parent") << "a\\..\\..\\x" << "/a/../../x";
 }
 
 void TestFiling::namesLeavingTheRootAreRefused() {
@@ -147,7 +160,8 @@ void TestFiling::namesLeavingTheRootAreRefused() {
     QScopedPointer<WhenShown> answer(answerNewBook(name));
     w()->FileIntoBookFolder();
     QVERIFY(answer->appeared());
-    QCOMPARE(m_f->ui.messages, QStringList({QStringLiteral("Невозможно создать каталог - ") + m_lib + folder}));
+    QCOMPARE(m_f->ui.messages, QStringList({QStringLiteral("Невозможно создать каталог - ") + m_lib + folder +
+                                            QStringLiteral("\nПричина: в имени книги есть пустая часть, «.» или «..».")}));
     QVERIFY(m_dir->exists("docs/doc.pdf"));
     QVERIFY(!m_dir->exists("x"));
     QCOMPARE(FormNewBook->EditPoiskQ->text(), name);  // kept for the next try
@@ -221,6 +235,180 @@ void TestFiling::correctionDialogOnRequest() {
     QVERIFY(m_dir->exists(QStringLiteral("lib/Война и мир. Том 1 ISBN 5-01/ВимТ.djvu")));
 }
 
+void TestFiling::enterAcceptsTheCorrectionDialog() {
+    documents({"x.pdf"});
+    QScopedPointer<WhenShown> newBook(answerNewBook("Book", true));
+    WhenShown change(FormChangeNameFile, [] {
+        QVERIFY(FormChangeNameFile->ButtonOk->isDefault());
+        FormChangeNameFile->EditNameFile->setText("typed.pdf");
+        QTest::keyClick(FormChangeNameFile->EditNameFile, Qt::Key_Return);
+    });
+    w()->FileIntoBookFolder();
+    QVERIFY(change.appeared());
+    QVERIFY(m_f->ui.messages.isEmpty());
+    QVERIFY(m_dir->exists("lib/Book/typed.pdf"));
+}
+
+void TestFiling::bookFolderLetterCase_data() {
+    QTest::addColumn<QStringList>("existing");  // under the root: "d:" a folder, "f:" a file
+    QTest::addColumn<QString>("name");          // typed in the New-book dialog
+    QTest::addColumn<QString>("landed");        // where the document is then; "" not moved
+    QTest::addColumn<QString>("reason");        // the refusal's second line
+    QTest::addColumn<QStringList>("top");       // the root's entries afterwards
+
+    const QStringList radio = {"d:Radio 1985"};
+    QTest::newRow("Latin") << radio << "radio 1985" << "Radio 1985/doc.pdf" << "" << QStringList{"Radio 1985"};
+    QTest::newRow("Cyrillic") << QStringList{"d:Радио 1985"} << "РАДИО 1985" << "Радио 1985/doc.pdf" << ""
+                              << QStringList{"Радио 1985"};
+    QTest::newRow("Ё and ё") << QStringList{"d:Ёлка и ёж"} << "ёлка И ЁЖ" << "Ёлка и ёж/doc.pdf" << ""
+                            << QStringList{"Ёлка и ёж"};
+    QTest::newRow("full folding") << QStringList{"d:STRASSE"} << "Straße" << "STRASSE/doc.pdf" << ""
+                                  << QStringList{"STRASSE"};
+    QTest::newRow("nested with /") << QStringList{"d:Серия/Том 1"} << "СЕРИЯ/том 1" << "Серия/Том 1/doc.pdf" << ""
+                                   << QStringList{"Серия"};
+    QTest::newRow("nested with \\, inner folder made")
+        << QStringList{"d:Серия"} << "серия\\Том 2" << "Серия/Том 2/doc.pdf" << "" << QStringList{"Серия"};
+    QTest::newRow("no such name: made beside") << QStringList{"d:Radio 1986"} << "Radio 1985" << "Radio 1985/doc.pdf"
+                                               << "" << QStringList{"Radio 1985", "Radio 1986"};
+    QTest::newRow("the exact one first") << QStringList{"d:ABC", "d:abc"} << "abc" << "abc/doc.pdf" << ""
+                                         << QStringList{"ABC", "abc"};
+    QTest::newRow("else the first in byte order") << QStringList{"d:abc", "d:ABC"} << "Abc" << "ABC/doc.pdf" << ""
+                                                  << QStringList{"ABC", "abc"};
+    QTest::newRow("a file of that name") << QStringList{"f:Radio"} << "radio" << ""
+                                         << "Причина: «Radio» там уже есть, но это не папка." << QStringList{"Radio"};
+    QTest::newRow("a file on the way") << QStringList{"f:Серия"} << "серия/Том 1" << ""
+                                       << "Причина: «Серия» там уже есть, но это не папка." << QStringList{"Серия"};
+    QTest::newRow("a file of the exact name, a folder ignoring case")
+        << QStringList{"f:radio", "d:Radio"} << "radio" << "Radio/doc.pdf" << "" << QStringList{"Radio", "radio"};
+}
+
+void TestFiling::bookFolderLetterCase() {
+    QFETCH(QStringList, existing);
+    QFETCH(QString, name);
+    QFETCH(QString, landed);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, top);
+    for (const QString &e : existing)
+        e.startsWith("d:") ? m_dir->dir("lib/" + e.mid(2)) : m_dir->file("lib/" + e.mid(2));
+    documents({"doc.pdf"});
+    QScopedPointer<WhenShown> answer(answerNewBook(name));
+    w()->FileIntoBookFolder();
+    QVERIFY(answer->appeared());
+    if (landed.isEmpty()) {
+        QCOMPARE(m_f->ui.messages, QStringList({QStringLiteral("Невозможно создать каталог - ") + m_lib + "/" +
+                                                QString(name).replace('\\', '/') + "\n" + reason}));
+        QVERIFY(m_dir->exists("docs/doc.pdf"));
+    } else {
+        QVERIFY2(m_f->ui.messages.isEmpty(), qPrintable(m_f->ui.messages.join('|')));
+        QVERIFY(m_dir->exists("lib/" + landed));
+    }
+    QStringList after = QDir(m_lib).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    std::sort(after.begin(), after.end());
+    QCOMPARE(after, top);
+}
+
+void TestFiling::nameByteLimit_data() {
+    QTest::addColumn<QString>("name");       // the book name
+    QTest::addColumn<QString>("fileName");   // typed in the correction dialog; "" not asked for
+    QTest::addColumn<bool>("counterRed");    // the counter of the dialog where the name is typed
+    QTest::addColumn<QString>("message");    // the refusal's first words; "" filed
+    QTest::addColumn<QString>("reasonHas");  // what its second line tells
+
+    const QString zh127(127, QChar(0x0436));  // "ж", two bytes each
+    const QString cannot = QStringLiteral("Невозможно создать каталог - ");
+    const QString notMoved = QStringLiteral("Ошибка переноса файла!");
+    QTest::newRow("255 bytes") << zh127 + "a" << "" << false << "" << "";
+    QTest::newRow("256 bytes") << zh127 + "ab" << "" << true << cannot
+                               << "256 байт в UTF-8 при пределе 255, на 1 байт больше";
+    QTest::newRow("127 Cyrillic letters") << zh127 << "" << false << "" << "";
+    QTest::newRow("128 Cyrillic letters") << zh127 + QChar(0x0436) << "" << true << cannot
+                                          << "256 байт в UTF-8 при пределе 255, на 1 байт больше";
+    QTest::newRow("300 Latin letters") << QString(300, 'n') << "" << true << cannot
+                                       << "300 байт в UTF-8 при пределе 255, на 45 байт больше";
+    QTest::newRow("an inner part too long") << "Серия\\" + zh127 + "ab" << "" << true << cannot
+                                            << "имя папки «жжж";
+    QTest::newRow("a file name too long") << "Книга" << zh127 + "жж.pdf" << true << notMoved
+                                          << "имя файла «жжж";
+}
+
+void TestFiling::nameByteLimit() {
+    QFETCH(QString, name);
+    QFETCH(QString, fileName);
+    QFETCH(bool, counterRed);
+    QFETCH(QString, message);
+    QFETCH(QString, reasonHas);
+    auto red = [](QLabel *label) {
+        return label->autoFillBackground() && label->palette().color(QPalette::Window).red() > 150 &&
+               label->palette().color(QPalette::Window).green() < 50;
+    };
+    documents({"doc.pdf"});
+    bool bookCounterRed = false;
+    WhenShown newBook(FormNewBook, [&] {
+        FormNewBook->SelectRootFolder(0);
+        FormNewBook->EditPoiskQ->setText(name);
+        bookCounterRed = red(FormNewBook->LabelBytes);
+        (fileName.isEmpty() ? FormNewBook->ButtonOk : FormNewBook->ButtonOkAndCNameFile)->click();
+    });
+    bool fileCounterRed = false;
+    WhenShown change(FormChangeNameFile, [&] {
+        FormChangeNameFile->EditNameFile->setText(fileName);
+        fileCounterRed = red(FormChangeNameFile->LabelCount);
+        FormChangeNameFile->ButtonOk->click();
+    });
+    w()->FileIntoBookFolder();
+    QVERIFY(newBook.appeared());
+    QCOMPARE(change.appeared(), !fileName.isEmpty());
+    QCOMPARE(fileName.isEmpty() ? bookCounterRed : fileCounterRed, counterRed);
+    if (message.isEmpty()) {
+        QVERIFY2(m_f->ui.messages.isEmpty(), qPrintable(m_f->ui.messages.join('|')));
+        QVERIFY(m_dir->exists("lib/" + name + "/doc.pdf"));
+        return;
+    }
+    QCOMPARE(m_f->ui.messages.size(), 1);
+    const QStringList lines = m_f->ui.messages[0].split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(message), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("Причина: ")) && lines[1].contains(reasonHas), qPrintable(lines[1]));
+    // Nothing moved; no folder made, but for the book folder made before the file name
+    // was typed.
+    QVERIFY(m_dir->exists("docs/doc.pdf"));
+    QCOMPARE(QDir(m_lib).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             fileName.isEmpty() ? QStringList() : QStringList{name});
+    QVERIFY(!m_dir->exists("lib/" + name + "/" + fileName));
+    QCOMPARE(FormNewBook->EditPoiskQ->text(), name);  // kept for the next try
+}
+
+void TestFiling::readOnlyLibrary_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    const QString readOnly = QStringLiteral("\nПричина: файловая система доступна только для чтения.");
+    QTest::newRow("a folder to make") << "New" << "Невозможно создать каталог - %1/New" + readOnly;
+    QTest::newRow("into an existing folder") << "old" << "Ошибка переноса файла!doc.pdf" + readOnly;
+}
+
+void TestFiling::readOnlyLibrary() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    if (::geteuid() != 0)
+        QSKIP("needs root to make a read-only bind mount");
+    m_dir->dir("lib/Old");
+    const QByteArray lib = QFile::encodeName(m_lib);
+    if (::mount(lib.constData(), lib.constData(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP("cannot bind-mount here");
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount(path.constData()); }
+    } unmount{lib};
+    if (::mount(nullptr, lib.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        QSKIP("cannot make the bind mount read-only");
+    documents({"doc.pdf"});
+    QScopedPointer<WhenShown> answer(answerNewBook(name));
+    w()->FileIntoBookFolder();
+    QVERIFY(answer->appeared());
+    QCOMPARE(m_f->ui.messages, QStringList{QString(message).replace("%1", m_lib)});
+    QVERIFY(m_dir->exists("docs/doc.pdf"));
+}
+
 void TestFiling::typedNameOutsideTheFolderFails() {
     documents({"x.pdf"});
     QScopedPointer<WhenShown> newBook(answerNewBook("Book", true));
@@ -230,7 +418,8 @@ void TestFiling::typedNameOutsideTheFolderFails() {
     });
     w()->FileIntoBookFolder();
     QVERIFY(change.appeared());
-    QCOMPARE(m_f->ui.messages, QStringList({QStringLiteral("Ошибка переноса файла!../../x.pdf")}));
+    QCOMPARE(m_f->ui.messages, QStringList({QStringLiteral("Ошибка переноса файла!../../x.pdf\n"
+                                                           "Причина: имя файла пустое, «.», «..» или содержит «/».")}));
     QVERIFY(m_dir->exists("docs/x.pdf"));
     QVERIFY(!m_dir->exists("x.pdf"));
 }
