@@ -117,7 +117,7 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
     LabelBytes->setObjectName(QStringLiteral("LabelBytes"));
     LabelBytes->setAlignment(Qt::AlignCenter);
     LabelBytes->setMargin(2);
-    LabelBytes->setText(QStringLiteral("0/%1").arg(FolderNames::kMaxNameBytes));
+    LabelBytes->setText(QStringLiteral("0/%1 байт").arg(FolderNames::kMaxNameBytes));
     gbName->addWidget(LabelBytes);
     outer->addWidget(GroupBox2);
 
@@ -381,7 +381,7 @@ void TFormNewBook::ShowNameLengths() {
     // The caption counts characters; the file system counts bytes of each folder name.
     const int bytes = LongestPartBytes(EditPoiskQ->text());
     const bool tooLong = bytes > FolderNames::kMaxNameBytes;
-    LabelBytes->setText(QStringLiteral("%1/%2").arg(bytes).arg(FolderNames::kMaxNameBytes));
+    LabelBytes->setText(QStringLiteral("%1/%2 байт").arg(bytes).arg(FolderNames::kMaxNameBytes));
     LabelBytes->setToolTip(tooLong ? PartsTooLongReason(BookNameParts(EditPoiskQ->text()))
                                    : QStringLiteral("Самая длинная часть имени книги в байтах UTF-8 "
                                                     "и предел файловой системы"));
