@@ -458,7 +458,8 @@ void TFormTomesifter::FormCreate() {
             [this](int modifiers, int vk) { HandleHotKey(modifiers, vk); });
     for (int vk : {int(HotKeys::VkLeft), int(HotKeys::VkRight), int(HotKeys::VkMultiply),
                    int(HotKeys::VkDelete)})
-        HotKeysBackend->Register(vk);  // a refused key is ignored silently
+        HotKeysBackend->Register(vk);  // taken only while they can act: ArmHotKeys
+    ArmHotKeys();
     // 5. The drop target: the window accepts drops (setAcceptDrops in the constructor).
 }
 
@@ -468,6 +469,7 @@ void TFormTomesifter::FormDestroy() {
     m_destroyed = true;
     // 1. Give the hot keys back to the desktop.
     if (HotKeysBackend) {
+        HotKeysBackend->SetArmed(false);
         for (int vk : {int(HotKeys::VkLeft), int(HotKeys::VkRight), int(HotKeys::VkMultiply),
                        int(HotKeys::VkDelete)})
             HotKeysBackend->Unregister(vk);
@@ -537,7 +539,8 @@ void TFormTomesifter::FormKeyUp(int key, QWidget *focused) {
 }
 
 bool TFormTomesifter::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyRelease) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         // A key goes first to the focused control and then, unhandled, to its parents;
         // the window looks at it once, where it starts.
         auto *w = qobject_cast<QWidget *>(watched);
@@ -548,16 +551,41 @@ bool TFormTomesifter::eventFilter(QObject *watched, QEvent *event) {
             // Keys typed inside the viewers belong to them.
             const bool inViewer = w == WBAll || WBAll->isAncestorOf(w) || w == WBHelp ||
                                   WBHelp->isAncestorOf(w);
-            if (!inViewer && !ke->isAutoRepeat())
+            if (inViewer || ke->isAutoRepeat()) {
+                // not ours, or the key is still held
+            } else if (type == QEvent::KeyPress) {
+                if (!m_keysPressedHere.contains(ke->key()))
+                    m_keysPressedHere << ke->key();
+            } else if (m_keysPressedHere.removeOne(ke->key())) {
+                // Only a key pressed here too: the release of an Escape that closed a
+                // dialog (or of an Enter that accepted one) comes here after the
+                // dialog is gone, and must not act a second time.
                 FormKeyUp(ke->key(), focused);
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
+void TFormTomesifter::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::ActivationChange) {
+        // A key held while the window lost the keyboard is released somewhere else.
+        if (!isActiveWindow())
+            m_keysPressedHere.clear();
+        ArmHotKeys();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TFormTomesifter::ArmHotKeys() {
+    if (HotKeysBackend && !m_destroyed)
+        HotKeysBackend->SetArmed(HotKeyGuard());
+}
+
 void TFormTomesifter::SpeedButtonExitClick() { close(); }
 
 void TFormTomesifter::PageControlAllChange(int index) {
+    ArmHotKeys();
     if (index == 4)
         close();
     else if (index == 2)

@@ -128,6 +128,9 @@ public:
     void FormDestroy();  // shutdown sequence (runs once)
     void HandleHotKey(int modifiers, int virtualKey);
     bool HotKeyGuard() const;  // View tab selected, New-book window not active, main window active
+    // The four keys are taken from the desktop only while the guard lets them act; the
+    // window calls this whenever its activation or its tab changes.
+    void ArmHotKeys();
     void FormKeyUp(int key, QWidget *focused);
     void SpeedButtonExitClick();
     void PageControlAllChange(int index);
@@ -196,6 +199,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -208,4 +212,5 @@ private:
     void buildIsbnTab();
     void connectHandlers();
     bool m_destroyed = false;
+    QList<int> m_keysPressedHere;  // keys pressed in this window and not yet released
 };

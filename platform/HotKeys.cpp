@@ -1,3 +1,4 @@
+// System-wide hot keys: X11 key grabs on the root window, or application shortcuts.
 #include "platform/HotKeys.h"
 
 #include <QGuiApplication>
@@ -26,6 +27,12 @@ unsigned long keysymOf(int vk) {
 const uint16_t kVariants[] = {XCB_MOD_MASK_SHIFT, XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK,
                               XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_2,
                               XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr int kVariantCount = sizeof(kVariants) / sizeof(kVariants[0]);
+
+QNativeInterface::QX11Application *x11() {
+    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+xcb_window_t rootOf(xcb_connection_t *c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
 #endif
 
 QKeySequence sequenceOf(int vk) {
@@ -41,9 +48,8 @@ QKeySequence sequenceOf(int vk) {
 
 HotKeys::HotKeys(QWidget *window) : QObject(window), m_window(window) {
 #ifdef TOMESIFTER_HAVE_X11
-    if (auto *x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    if (auto *x = x11())
         m_x11 = x->connection() != nullptr && x->display() != nullptr;
-    }
     if (m_x11)
         qGuiApp->installNativeEventFilter(this);
 #endif
@@ -56,87 +62,146 @@ HotKeys::~HotKeys() {
         qGuiApp->removeNativeEventFilter(this);
 }
 
-bool HotKeys::Register(int vk) {
+void HotKeys::Register(int vk) {
     for (const Key &k : m_keys)
         if (k.vk == vk)
-            return true;
-#ifdef TOMESIFTER_HAVE_X11
-    if (m_x11) {
-        auto *x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t *c = x->connection();
-        const unsigned keycode = XKeysymToKeycode(x->display(), keysymOf(vk));
-        if (keycode == 0)
-            return false;
-        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        // All four grabs go out before the first answer is awaited: one round trip.
-        xcb_void_cookie_t cookies[4];
-        int n = 0;
-        for (uint16_t mods : kVariants)
-            cookies[n++] = xcb_grab_key_checked(c, 1, root, mods, static_cast<xcb_keycode_t>(keycode),
-                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        bool ok = true;
-        for (xcb_void_cookie_t ck : cookies) {
-            if (xcb_generic_error_t *err = xcb_request_check(c, ck)) {
-                free(err);
-                ok = false;
-            }
-        }
-        if (!ok) {
-            // Taken by another program: give back what we got and stay silent.
-            for (uint16_t mods : kVariants)
-                xcb_ungrab_key(c, static_cast<xcb_keycode_t>(keycode), root, mods);
-            xcb_flush(c);
-            return false;
-        }
-        xcb_flush(c);
-        m_keys.append({vk, keycode, nullptr});
-        return true;
+            return;
+    m_keys.append({vk, 0, false, nullptr});
+    Key &key = m_keys.last();
+    if (!m_x11) {
+        key.shortcut = new QShortcut(sequenceOf(vk), m_window);
+        key.shortcut->setContext(Qt::ApplicationShortcut);
+        key.shortcut->setEnabled(m_armed);
+        connect(key.shortcut, &QShortcut::activated, this, [this, vk] { Q_EMIT activated(ModShift, vk); });
+        return;
     }
-#endif
-    auto *sc = new QShortcut(sequenceOf(vk), m_window);
-    sc->setContext(Qt::ApplicationShortcut);
-    connect(sc, &QShortcut::activated, this, [this, vk] { Q_EMIT activated(ModShift, vk); });
-    m_keys.append({vk, 0, sc});
-    return true;
+    if (m_armed)
+        take({&key});
 }
 
 void HotKeys::Unregister(int vk) {
     for (int i = 0; i < m_keys.size(); ++i) {
         if (m_keys[i].vk != vk)
             continue;
-        const Key k = m_keys.takeAt(i);
-        delete k.shortcut;
-#ifdef TOMESIFTER_HAVE_X11
-        if (m_x11 && k.keycode && qGuiApp) {
-            auto *x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-            if (x && x->connection()) {
-                xcb_connection_t *c = x->connection();
-                xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-                for (uint16_t mods : kVariants)
-                    xcb_ungrab_key(c, static_cast<xcb_keycode_t>(k.keycode), root, mods);
-                xcb_flush(c);
-            }
-        }
-#endif
+        giveBack(m_keys[i]);
+        delete m_keys[i].shortcut;
+        m_keys.removeAt(i);
         return;
     }
 }
 
+void HotKeys::SetArmed(bool armed) {
+    if (armed == m_armed)
+        return;
+    m_armed = armed;
+    if (!m_x11) {
+        for (Key &k : m_keys)
+            k.shortcut->setEnabled(armed);
+        return;
+    }
+    if (armed) {
+        QList<Key *> all;
+        for (Key &k : m_keys)
+            all << &k;
+        take(all);
+    } else {
+        for (Key &k : m_keys)
+            giveBack(k);
+    }
+}
+
+int HotKeys::TakenCount() const {
+    int n = 0;
+    for (const Key &k : m_keys)
+        n += m_x11 ? int(k.grabbed) : int(k.shortcut->isEnabled());
+    return n;
+}
+
+// Every grab of every key goes out before the first answer is awaited: one round trip.
+void HotKeys::take(QList<Key *> keys) {
+#ifdef TOMESIFTER_HAVE_X11
+    auto *x = x11();
+    if (!x || !x->connection())
+        return;
+    xcb_connection_t *c = x->connection();
+    const xcb_window_t root = rootOf(c);
+    QList<xcb_void_cookie_t> cookies;
+    cookies.reserve(keys.size() * kVariantCount);
+    for (Key *k : keys) {
+        if (k->keycode == 0)
+            k->keycode = XKeysymToKeycode(x->display(), keysymOf(k->vk));
+        if (k->keycode == 0)
+            continue;
+        for (uint16_t mods : kVariants)
+            cookies << xcb_grab_key_checked(c, 1, root, mods, static_cast<xcb_keycode_t>(k->keycode),
+                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    }
+    int n = 0;
+    for (Key *k : keys) {
+        if (k->keycode == 0)
+            continue;
+        bool ok = true;
+        for (int v = 0; v < kVariantCount; ++v) {
+            if (xcb_generic_error_t *err = xcb_request_check(c, cookies[n++])) {
+                free(err);
+                ok = false;
+            }
+        }
+        k->grabbed = true;  // so that giveBack releases what was granted
+        if (!ok)
+            giveBack(*k);   // taken by another program: stay silent
+    }
+    xcb_flush(c);
+#else
+    Q_UNUSED(keys);
+#endif
+}
+
+void HotKeys::giveBack(Key &k) {
+    if (!k.grabbed)
+        return;
+    k.grabbed = false;
+#ifdef TOMESIFTER_HAVE_X11
+    auto *x = x11();
+    if (!x || !x->connection())
+        return;
+    xcb_connection_t *c = x->connection();
+    const xcb_window_t root = rootOf(c);
+    for (uint16_t mods : kVariants)
+        xcb_ungrab_key(c, static_cast<xcb_keycode_t>(k.keycode), root, mods);
+    xcb_flush(c);
+#endif
+}
+
 bool HotKeys::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {
 #ifdef TOMESIFTER_HAVE_X11
+    if (!m_armed && m_eatenPresses.isEmpty())
+        return false;
     if (eventType != "xcb_generic_event_t")
         return false;
     auto *ev = static_cast<xcb_generic_event_t *>(message);
     const uint8_t type = ev->response_type & ~0x80;
+    if (type == XCB_FOCUS_OUT) {
+        // Pressing a grabbed key grabs the whole keyboard until the key is released,
+        // and the focused window is told it lost the keyboard meanwhile. It has not:
+        // hidden from the toolkit, the window stays active while a key is held.
+        return m_armed && reinterpret_cast<xcb_focus_out_event_t *>(ev)->mode == XCB_NOTIFY_MODE_GRAB;
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     auto *k = reinterpret_cast<xcb_key_press_event_t *>(ev);
+    if (type == XCB_KEY_RELEASE)
+        return m_eatenPresses.removeOne(k->detail);  // Shift may be up by now
     const uint16_t mods = k->state & ~(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2);
+    if (mods != XCB_MOD_MASK_SHIFT)
+        return false;
     for (const Key &key : m_keys) {
-        if (key.keycode == k->detail && mods == XCB_MOD_MASK_SHIFT) {
-            if (type == XCB_KEY_PRESS)
-                Q_EMIT activated(ModShift, key.vk);
-            return true;  // a grabbed key belongs to the dispatch, not to a control
+        if (key.grabbed && key.keycode == k->detail) {
+            // A grabbed key belongs to the dispatch, not to a control.
+            if (!m_eatenPresses.contains(key.keycode))
+                m_eatenPresses << key.keycode;
+            Q_EMIT activated(ModShift, key.vk);
+            return true;
         }
     }
 #else

@@ -7,10 +7,14 @@ class QShortcut;
 class QWidget;
 
 // System-wide hot keys. On X11 each key is grabbed on the root window (also with
-// NumLock and CapsLock on), so the desktop's other programs no longer get it; without
-// X11 (offscreen, Wayland) application-wide shortcuts of the window stand in.
-// Either way a press arrives as activated(modifiers, virtualKey), with the modifier
-// code of Shift being 4 and the key codes those of the Windows virtual keys.
+// NumLock and CapsLock on), so the desktop's other programs do not get it while it is
+// grabbed; without X11 (offscreen, Wayland) application-wide shortcuts of the window
+// stand in. Either way a press arrives as activated(modifiers, virtualKey), with the
+// modifier code of Shift being 4 and the key codes those of the Windows virtual keys.
+//
+// A registered key is only taken while the keys are armed (SetArmed): the window arms
+// them while they can act and disarms them otherwise, so that other programs and the
+// program's own text fields keep Shift+arrows the rest of the time.
 class HotKeys : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -19,9 +23,17 @@ public:
     explicit HotKeys(QWidget *window);
     ~HotKeys() override;
 
-    // Grabs Shift with the key; false when the key is taken by another program.
-    bool Register(int virtualKey);
+    // Adds Shift with the key to the keys taken while armed (at once when armed now).
+    // A grab the X server refuses (the key is taken by another program) is ignored:
+    // the key then stays with that program until the next time the keys are armed.
+    void Register(int virtualKey);
     void Unregister(int virtualKey);
+    // Takes the registered keys from the desktop (true) or gives them back (false).
+    // Nothing is sent when the state does not change.
+    void SetArmed(bool armed);
+    bool IsArmed() const { return m_armed; }
+    // How many keys are taken now (on X11: grabs the server granted).
+    int TakenCount() const;
     bool IsX11() const { return m_x11; }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
@@ -32,10 +44,17 @@ Q_SIGNALS:
 private:
     struct Key {
         int vk;
-        unsigned keycode;
-        QShortcut *shortcut;
+        unsigned keycode;    // X11: looked up the first time the key is grabbed
+        bool grabbed;        // X11: the server granted all four grabs
+        QShortcut *shortcut;  // without X11
     };
+    void take(QList<Key *> keys);
+    void giveBack(Key &key);
     QWidget *m_window;
     bool m_x11 = false;
+    bool m_armed = false;
     QList<Key> m_keys;
+    // X11: keys whose press went to the dispatch; their release is eaten as well, even
+    // when the keys were given back between press and release.
+    QList<unsigned> m_eatenPresses;
 };

@@ -56,8 +56,7 @@ private Q_SLOTS:
         TestDir home;
         MainWindowFixture f(home.path());
         TFormTomesifter *w = f.w();
-        QStringList trace;
-        w->DispatchTrace = [&trace](const char *name) { trace << QLatin1String(name); };
+        QStringList &trace = f.dispatched;
         w->show();
         QWidget *toActivate = w;
         if (active == "newbook")
@@ -84,8 +83,7 @@ private Q_SLOTS:
         TestDir home;
         MainWindowFixture f(home.path());
         TFormTomesifter *w = f.w();
-        QStringList trace;
-        w->DispatchTrace = [&trace](const char *name) { trace << QLatin1String(name); };
+        QStringList &trace = f.dispatched;
         QVERIFY(showActive(w));
         w->PageControlAll->setCurrentIndex(0);
         {
@@ -106,8 +104,7 @@ private Q_SLOTS:
         TFormTomesifter *w = f.w();
         if (w->HotKeysBackend->IsX11())
             QSKIP("the X11 grab is tested under Xvfb");
-        QStringList trace;
-        w->DispatchTrace = [&trace](const char *name) { trace << QLatin1String(name); };
+        QStringList &trace = f.dispatched;
         QVERIFY(showActive(w));
         w->PageControlAll->setCurrentIndex(0);
         w->LBFiles->setFocus();
@@ -116,6 +113,92 @@ private Q_SLOTS:
         QTest::keyClick(w->LBFiles, Qt::Key_Asterisk, Qt::ShiftModifier | Qt::KeypadModifier);
         QTest::keyClick(w->LBFiles, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
         QCOMPARE(trace, (QStringList{"next", "prev", "file"}));
+    }
+
+    // Without X11 the shortcuts are on only while the dispatch can act on them, and on
+    // again once it can.
+    void shortcutsOnlyWhileTheyCanAct_data() {
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("taken");
+
+        QTest::newRow("main window, View") << "main" << 0 << 4;
+        QTest::newRow("main window, Options") << "main" << 1 << 0;
+        QTest::newRow("main window, ISBN") << "main" << 5 << 0;
+        QTest::newRow("go-to dialog over View") << "goto" << 0 << 0;
+        QTest::newRow("New-book dialog over View") << "newbook" << 0 << 0;
+    }
+    void shortcutsOnlyWhileTheyCanAct() {
+        QFETCH(QString, active);
+        QFETCH(int, tab);
+        QFETCH(int, taken);
+        TestDir home;
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        if (w->HotKeysBackend->IsX11())
+            QSKIP("the X11 grab is tested under Xvfb");
+        QVERIFY(showActive(w));
+        w->PageControlAll->setCurrentIndex(tab);
+        if (active != "main")
+            QVERIFY(showActive(active == "goto" ? static_cast<QWidget *>(FormGoToDoc) : FormNewBook));
+        QCOMPARE(w->HotKeysBackend->TakenCount(), taken);
+        FormGoToDoc->hide();
+        FormNewBook->hide();
+        QVERIFY(showActive(w));
+        w->PageControlAll->setCurrentIndex(0);
+        QCOMPARE(w->HotKeysBackend->TakenCount(), 4);
+    }
+
+    // The window acts on the release of Escape or Enter only when it got the press too:
+    // the Escape that closes a dialog is released over the main window.
+    void releaseWithoutItsPress_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("pressedIn");  // "list", "goto" or "" (no press)
+
+        QTest::newRow("Escape released alone") << int(Qt::Key_Escape) << "";
+        QTest::newRow("Escape that closed the go-to dialog") << int(Qt::Key_Escape) << "goto";
+        QTest::newRow("Enter released alone") << int(Qt::Key_Return) << "";
+        QTest::newRow("Enter that accepted the go-to dialog") << int(Qt::Key_Return) << "goto";
+        QTest::newRow("auto-repeated Escape, then released") << int(Qt::Key_Escape) << "list";
+    }
+    void releaseWithoutItsPress() {
+        QFETCH(int, key);
+        QFETCH(QString, pressedIn);
+        TestDir home;
+        TestDir docs;
+        docs.file("a.txt", "x");
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        QVERIFY(showActive(w));
+        QSignalSpy closed(w, &TFormTomesifter::closed);
+        w->PageControlAll->setCurrentIndex(0);
+        w->EditDir->setText(docs.path().chopped(1));
+        w->LBFiles->addItem("/a.txt");
+        w->LBFiles->setCurrentRow(0);
+        if (pressedIn == "goto") {
+            QVERIFY(showActive(FormGoToDoc));
+            FormGoToDoc->EditNom->setFocus();
+            QTest::keyPress(FormGoToDoc->EditNom, Qt::Key(key));
+            QTRY_VERIFY(!FormGoToDoc->isVisible());
+            QVERIFY(showActive(w));
+        }
+        w->LBFiles->setFocus();
+        if (pressedIn == "list") {
+            // Held: the repeats come as pairs marked auto-repeat; only the last release
+            // is the real one.
+            QTest::keyPress(w->LBFiles, Qt::Key(key));
+            for (int i = 0; i < 3; ++i) {
+                QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(w->LBFiles, &up);
+                QCOMPARE(closed.count(), 0);
+                QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(w->LBFiles, &down);
+            }
+        }
+        QTest::keyRelease(w->LBFiles, Qt::Key(key));
+        QCOMPARE(closed.count(), pressedIn == "list" ? 1 : 0);
+        if (key == Qt::Key_Return)
+            QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter "));
     }
 
     void waysToEnd_data() {

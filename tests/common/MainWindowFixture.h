@@ -10,10 +10,12 @@
 
 struct MainWindowFixture {
     Ui::Recorder ui;
+    QStringList dispatched;  // the commands the hot-key dispatch ran ("prev", "next", ...)
     explicit MainWindowFixture(const QString &programFolder) {
         ProgramFolder::Set(programFolder);
         Ui::InstallRecorder(&ui);
         CreateForms();
+        FormTomesifter->DispatchTrace = [this](const char *name) { dispatched << QLatin1String(name); };
     }
     ~MainWindowFixture() {
         DestroyForms();
