@@ -148,8 +148,11 @@ void ShowFoundIsbns(QToolButton *button, const QVector<FoundIsbn> &isbns) {
     QFont font = button->font();
     font.setBold(found);
     button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, found ? QColor(0, 110, 40) : QApplication::palette(button).color(QPalette::ButtonText));
+    QPalette palette;  // nothing of its own: the window's colours
+    if (found) {
+        palette.setColor(QPalette::ButtonText, QColor(0, 110, 40));
+        palette.setColor(QPalette::Button, QColor(214, 240, 214));
+    }
     button->setPalette(palette);
 }
 }  // namespace
