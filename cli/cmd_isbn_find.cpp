@@ -130,8 +130,9 @@ int IsbnFindCommand(const QStringList &args) {
     }
     if (file.isEmpty())
         return Cli::Usage(kUsage);
-    if (!QFileInfo(file).isFile())
-        return cannotRead(file, QStringLiteral("no such file"));
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return cannotRead(file, info.exists() ? QStringLiteral("not a file") : QStringLiteral("no such file"));
     {
         QFile probe(file);
         if (!probe.open(QIODevice::ReadOnly))

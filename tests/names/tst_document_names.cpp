@@ -211,6 +211,7 @@ void TestDocumentNames::cli_data() {
     QTest::newRow("other kinds: the name only")
         << QStringList{"@notes 9785941571239.txt"} << QStringList{"9785941571239\tname\t9785941571239"} << 0 << "";
     QTest::newRow("missing file") << QStringList{"@none.pdf"} << QStringList{} << 2 << "cannot read";
+    QTest::newRow("a folder") << QStringList{"@scratch"} << QStringList{} << 2 << "not a file";
     QTest::newRow("damaged PDF") << QStringList{"@bad.pdf"} << QStringList{} << 2 << "cannot read";
     QTest::newRow("missing database") << QStringList{"@book.djvu", "--db", "@none.txt"} << QStringList{} << 2
                                       << "cannot read";
