@@ -25,13 +25,18 @@ using OpenText = DocumentText *(*)(const QString &path, QString *error);
 
 // The texts of the pages to read, taken before the ISBNs are looked for. A PDF's pages
 // are read by two processes at once: the PDF library takes one thread at a time, so a
-// child made after the document is open reads the later half and hands its texts back
+// child made after the document is open reads the last pages and hands its texts back
 // through a pipe. Whatever the child does not deliver is read here.
 class PagesRead : public DocumentText {
 public:
     PagesRead(std::unique_ptr<DocumentText> text, bool inTwo) : m_text(std::move(text)) {
         const QVector<int> pages = PagesToRead(m_text->pageCount());
-        const int half = int(pages.size() + 1) / 2;
+        // The child takes the last pages: those of a long book apart from the first
+        // ones share their fonts and such among themselves, which each process loads.
+        int half = int(pages.size() + 1) / 2;
+        for (int i = 1; i < pages.size(); ++i)
+            if (pages[i] != pages[i - 1] + 1)
+                half = i;
         int fds[2];
         pid_t child = -1;
         if (inTwo && pages.size() > 1 && aloneInProcess() && pipe(fds) == 0) {
