@@ -79,6 +79,7 @@ private:
     TFormTomesifter *m_window;
     std::function<void(QEvent *)> m_dragToWindow;
 };
+
 // The full path of the current document, or an empty text.
 QString DocumentPath(const TFormTomesifter *w) {
     const int row = w->LBFiles->currentRow();
