@@ -20,6 +20,7 @@ class QToolButton;
 class DocumentViewer;
 class HotKeys;
 class IsbnDatabase;
+class DocumentFinder;
 
 // The main window: six tabs, the View tab's button strip, document list and viewer.
 // Its handlers live beside the subsystem they belong to:
@@ -187,6 +188,10 @@ public:
     void SpeedButtonAddToEditDropTextClick();
     void EditDropTextDblClick();
     void DropText(const QString &text);  // dragged text arriving on the window
+    // The shown document's ISBNs and own title, found in the background (made with the
+    // first document shown); what it finds reaches the strip and the best-name window.
+    DocumentFinder *DocFinder = nullptr;
+    void DocumentFindingsArrived();
     // Drops over any control of the window and the double click on EditDropText reach
     // the handlers above through this application-wide filter (made before the controls).
     static QObject *CreateTextIntakeFilter(TFormTomesifter *window);

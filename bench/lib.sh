@@ -1,5 +1,6 @@
 # Sourced by every bench/<area>/run.sh.
 #   figure NAME OURS OTHER UNIT TOOL   prints one line: our figure, the other tool's, ratio
+#   make_books DIR                     the books of some hundred pages (see below)
 #   BENCH_BUILD: the build folder with the benchmarks; BENCH_OUT: scratch folder for data
 figure() {
   local name=$1 ours=$2 other=$3 unit=$4 tool=$5
@@ -15,4 +16,26 @@ hyperfine_mean() {
   hyperfine -N --warmup 1 --runs "$runs" --export-json "$json" "$@" >/dev/null 2>&1 || hyperfine --warmup 1 --runs "$runs" --export-json "$json" "$@" >/dev/null
   python3 -c "import json,sys; print('%.4f' % json.load(open(sys.argv[1]))['results'][0]['mean'])" "$json"
   rm -f "$json"
+}
+# The books in DIR, made once: big.djvu, Debian's DjVu manuals bound into one (430
+# pages); big.pdf, a pdfTeX manual repeated (432 pages); a.pdf, big.pdf's first page.
+make_books() {
+  local books=$1
+  mkdir -p "$books"
+  local docs=/usr/share/doc/libdjvulibre-dev
+  if [ ! -f "$books/big.djvu" ]; then
+    local parts=()
+    for _ in 1 2; do parts+=("$docs"/djvu3spec.djvu "$docs"/djvulibre-book-en.djvu "$docs"/djvu2spec.djvu "$docs"/djvulibre-book-ru.djvu); done
+    djvm -c "$books/big.djvu" "${parts[@]}"
+  fi
+  local pdf_src=/usr/share/doc/libtasn1-doc/libtasn1.pdf
+  if [ ! -f "$books/big.pdf" ]; then
+    if [ -f "$pdf_src" ]; then
+      pdfunite $(for _ in $(seq 12); do echo "$pdf_src"; done) "$books/big.pdf" 2>/dev/null
+    else
+      # no pdfTeX manual on this machine: a PDF of the DjVu book's first pages instead
+      ddjvu -format=pdf -page=1-120 "$books/big.djvu" "$books/big.pdf" 2>/dev/null
+    fi
+  fi
+  [ -f "$books/a.pdf" ] || pdfseparate -f 1 -l 1 "$books/big.pdf" "$books/a.pdf" 2>/dev/null
 }

@@ -2,6 +2,7 @@
 #include "app/UnitTomesifter.h"
 
 #include "app/Forms.h"
+#include "names/DocumentFinder.h"
 #include "names/IsbnDatabase.h"
 #include "names/UnitBestName.h"
 #include "newbook/BookName.h"
@@ -25,6 +26,7 @@
 
 namespace {
 const QString kBlankName = QStringLiteral("blank_name");
+const QString kShIsbnHint = QStringLiteral("Поиск в базе ISBN названия книги");
 
 QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
 
@@ -77,6 +79,83 @@ private:
     TFormTomesifter *m_window;
     std::function<void(QEvent *)> m_dragToWindow;
 };
+
+// The full path of the current document, or an empty text.
+QString DocumentPath(const TFormTomesifter *w) {
+    const int row = w->LBFiles->currentRow();
+    return row < 0 || row >= w->LBFiles->count() ? QString() : w->EditDir->text() + w->LBFiles->item(row)->text();
+}
+
+// The record texts of the ISBNs found in the current document that the database has,
+// each record once, in the order the ISBNs were found.
+QStringList FoundIsbnRecords(const TFormTomesifter *w) {
+    QStringList records;
+    const DocumentFinder *finder = w->DocFinder;
+    if (!finder || !finder->Done() || !w->IsbnTables || finder->Path() != DocumentPath(w))
+        return records;
+    QList<qsizetype> seen;
+    for (const FoundIsbn &isbn : finder->Findings().isbns) {
+        const qsizetype record = LookupFoundIsbn(*w->IsbnTables, isbn.isbn13);
+        if (record >= 0 && !seen.contains(record)) {
+            seen << record;
+            records << w->IsbnTables->IsbnRecordText(record);
+        }
+    }
+    return records;
+}
+
+// Offers entries in the best-name window, whose own suggestions are put back afterwards.
+bool ChooseInBestNameWindow(const QStringList &entries, const QString &docPath, QString *chosen) {
+    QListWidget *list = FormBN->LBName;
+    QStringList kept;
+    for (int i = 0; i < list->count(); ++i)
+        kept << list->item(i)->text();
+    const QString keptPath = FormBN->DocPath;
+    list->clear();
+    list->addItems(entries);
+    FormBN->DocPath = docPath;
+    FormBN->exec();
+    const int index = FormBN->ChosenIndex;
+    list->clear();
+    list->addItems(kept);
+    FormBN->DocPath = keptPath;
+    FormBN->MemoName->clear();
+    if (index < 0 || index >= entries.size())
+        return false;
+    *chosen = entries[index];
+    return true;
+}
+
+QString WhereFound(const QString &where) {
+    if (where == QLatin1String("side"))
+        return QStringLiteral("файл .ISBN");
+    if (where == QLatin1String("name"))
+        return QStringLiteral("имя файла");
+    return QStringLiteral("стр. ") + where;
+}
+
+// The strip's ISBN button tells whether the shown document holds ISBNs; its hint
+// lists them.
+void ShowFoundIsbns(QToolButton *button, const QVector<FoundIsbn> &isbns) {
+    QString hint = kShIsbnHint;
+    if (!isbns.isEmpty()) {
+        hint += QStringLiteral("\nISBN в документе:");
+        for (const FoundIsbn &isbn : isbns)
+            hint += QStringLiteral("\n") + isbn.written + QStringLiteral(" (") + WhereFound(isbn.where) + QLatin1Char(')');
+    }
+    button->setToolTip(hint);
+    const bool found = !isbns.isEmpty();
+    button->setAutoRaise(!found);
+    QFont font = button->font();
+    font.setBold(found);
+    button->setFont(font);
+    QPalette palette;  // nothing of its own: the window's colours
+    if (found) {
+        palette.setColor(QPalette::ButtonText, QColor(0, 110, 40));
+        palette.setColor(QPalette::Button, QColor(214, 240, 214));
+    }
+    button->setPalette(palette);
+}
 }  // namespace
 
 QObject *TFormTomesifter::CreateTextIntakeFilter(TFormTomesifter *window) {
@@ -171,7 +250,18 @@ void TFormTomesifter::ButtonPoiskIsbnClick() {
 void TFormTomesifter::SpeedButtonShISBNClick() {
     if (!FormNewBook)
         return;
-    const QString found = IsbnTables ? IsbnTables->IsbnLookup(ClipboardText()) : QString();
+    // The books of the ISBNs found in the shown document, picked from when there are
+    // several; without any, the ISBN on the clipboard.
+    QString found;
+    const QStringList records = FoundIsbnRecords(this);
+    if (records.size() > 1) {
+        if (!ChooseInBestNameWindow(records, DocumentPath(this), &found))
+            return;
+    } else if (records.size() == 1) {
+        found = records.first();
+    } else {
+        found = IsbnTables ? IsbnTables->IsbnLookup(ClipboardText()) : QString();
+    }
     FormNewBook->EditPoiskQ->setText(CleanBookName(found));
     if (FormNewBook->EditPoiskQ->text() == kBlankName) {
         FormNewBook->EditPoiskQ->clear();
@@ -189,6 +279,16 @@ void TFormTomesifter::SpeedButtonShISBNClick() {
 void TFormTomesifter::LoadNameSuggestions(const QString &fullPath) {
     if (!FormBN)
         return;
+    // What the document says of itself is read in the background, once its first pages
+    // are on screen; until then the ISBN button tells of nothing found.
+    if (!DocFinder) {
+        DocFinder = new DocumentFinder(WBAll, this);
+        connect(DocFinder, &DocumentFinder::found, this, [this] { DocumentFindingsArrived(); });
+        if (FormNewBook)
+            FormNewBook->DocumentIsbnName = [this] { return FoundIsbnRecords(this).value(0); };
+    }
+    DocFinder->Find(fullPath);
+    ShowFoundIsbns(SpeedButtonShISBN, {});
     const QString file = fullPath + QStringLiteral(".NameBook");
     if (!QFileInfo::exists(file)) {
         SpeedButtonYesNB->setEnabled(false);
@@ -208,6 +308,20 @@ void TFormTomesifter::LoadNameSuggestions(const QString &fullPath) {
         Ui::ShowError(CannotOpen(file, error), this);
     else if (!lines.isEmpty())
         Ui::Beep();
+}
+
+void TFormTomesifter::DocumentFindingsArrived() {
+    const DocumentFindings &findings = DocFinder->Findings();
+    ShowFoundIsbns(SpeedButtonShISBN, findings.isbns);
+    // The document's own title and author: one more suggestion after the side file's.
+    if (findings.suggestion.isEmpty() || !FormBN)
+        return;
+    if (FormBN->LBName->count() == 0) {
+        FormBN->DocPath = DocFinder->Path();
+        FormBN->MemoName->clear();
+    }
+    FormBN->LBName->addItem(findings.suggestion);
+    SpeedButtonYesNB->setEnabled(true);
 }
 
 void TFormTomesifter::SpeedButtonYesNBClick() {

@@ -39,6 +39,9 @@ QStringList TFormHelpNewBook::HelpLines() {
         QStringLiteral("Это значит, что будут найдены названия книг отличающиеся от"),
         QStringLiteral("заданного на наименьшую \"величину\"."),
         QStringLiteral(""),
+        QStringLiteral(" F11 - вставить в поле ввода названия книги запись базы ISBN"),
+        QStringLiteral("для первого ISBN, найденного в тексте или имени документа."),
+        QStringLiteral(""),
     };
 }
 

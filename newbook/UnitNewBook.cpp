@@ -515,6 +515,15 @@ bool TFormNewBook::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         EditPoiskQ->setFocus();
         return false;
     }
+    case Qt::Key_F11: {
+        const QString found = DocumentIsbnName ? DocumentIsbnName() : QString();
+        if (found.isEmpty())
+            Ui::Beep();
+        else
+            EditPoiskQ->setText(CleanBookName(found));
+        EditPoiskQ->setFocus();
+        return false;
+    }
     default:
         return false;
     }

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -54,6 +56,9 @@ public:
     int SpeedHeight = 0;     // input: the main window's client height
     double Porog = 0.1;      // input: the fuzzy-search threshold, 0..1
     QString FileBookmarks;   // input: the bookmarks file
+    // F11: the record text of the first ISBN found in the document that the ISBN
+    // database has, or an empty text (set by the main window).
+    std::function<QString()> DocumentIsbnName;
 
     // The lines of LBDirBook.
     BookListModel *BookList() const { return m_bookList; }

@@ -11,8 +11,13 @@ import sys
 import tempfile
 
 
-def pdf_bytes(title, pages):
-    """A small valid PDF with one text line per page (Helvetica, Latin text)."""
+def pdf_string(text):
+    return text.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)")
+
+
+def pdf_bytes(title, pages, info=None):
+    """A small valid PDF with one text line per page (Helvetica, Latin text); info: the
+    document information (Title, Author) when given."""
     objs = []
     kids = []
     n_pages = len(pages)
@@ -28,11 +33,13 @@ def pdf_bytes(title, pages):
         objs.append(("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 595] /Resources << /Font << /F1 3 0 R >> >> /Contents %d 0 R >>" % content_obj).encode())
         lines = [title, text]
         stream = "BT /F1 22 Tf 40 520 Td (%s) Tj 0 -40 Td /F1 14 Tf (%s) Tj ET" % tuple(
-            l.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)") for l in lines)
+            pdf_string(l) for l in lines)
         # a frame so the page is not blank
         stream += " 2 w 20 20 380 555 re S"
         data = stream.encode("latin-1")
         objs.append(b"<< /Length %d >>\nstream\n" % len(data) + data + b"\nendstream")
+    if info:
+        objs.append(("<< %s >>" % " ".join("/%s (%s)" % (k, pdf_string(v)) for k, v in info.items())).encode("latin-1"))
     out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
     offsets = []
     for i, body in enumerate(objs):
@@ -42,7 +49,8 @@ def pdf_bytes(title, pages):
     out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)
     for off in offsets:
         out += b"%010d 00000 n \n" % off
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
+    info_ref = b" /Info %d 0 R" % len(objs) if info else b""
+    out += b"trailer\n<< /Size %d /Root 1 0 R%s >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, info_ref, xref)
     return bytes(out)
 
 
@@ -91,9 +99,14 @@ def main():
         ("Радио 1985-03.pdf", "Radio 1985 N3", 2),
         ("Наука и жизнь 1972-01.pdf", "Nauka i zhizn 1972", 2),
     ]
+    # The ISBNs printed on some pages, and a document that names its own title and author.
+    printed = {"scan0042.pdf": {1: "ISBN 5-7989-0127-0"},
+               "Tolstoy - Anna Karenina (1878).pdf": {1: "ISBN 978-5-389-06256-6"}}
+    infos = {"Tolstoy - Anna Karenina (1878).pdf": {"Title": "Anna Karenina", "Author": "Lev Tolstoy"}}
     for name, title, n in books:
         write(os.path.join(inbox, name),
-              pdf_bytes(title, ["Page %d of %d" % (i + 1, n) for i in range(n)]))
+              pdf_bytes(title, [printed.get(name, {}).get(i, "Page %d of %d" % (i + 1, n)) for i in range(n)],
+                        infos.get(name)))
     make_djvu(os.path.join(inbox, "Chekhov - Rasskazy.djvu"), "Chekhov Rasskazy",
               ["Page 1", "Page 2"])
     write(os.path.join(inbox, "Журналы", "Техника молодежи 1960-05.pdf"),
@@ -114,12 +127,17 @@ def main():
     for d in ("Радио 1984", "Техника молодежи 1959", "Наука и жизнь 1971"):
         os.makedirs(os.path.join(lib2, d), exist_ok=True)
 
+    # A small ISBN database with the books of the ISBNs above (load it on the ISBN tab).
+    isbn_db = os.path.join(root, "isbn.txt")
+    write(isbn_db, ("5798901270;Язык программирования C++;Страуструп Б.;2000;991;5-7989-0127-0\r\n"
+                    "9785389062566;Анна Каренина;Толстой Л.Н.;2014;864;978-5-389-06256-6\r\n").encode("utf-8"))
+
     ops = [
         "EditDir.Text=" + inbox,
         "EditExt.Text=*.pdf;*.djvu",
         "EDirToDel.Text=" + hold,
         "EditRazdel.Text=_=",
-        "EditNBazaISBN.Text=",
+        "EditNBazaISBN.Text=" + isbn_db,
         "SpinEditPorog.Value=100",
         "SpinEditSleepDel.Value=200",
         "CheckBoxSubDir.Checked=1",

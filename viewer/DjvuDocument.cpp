@@ -1,6 +1,7 @@
 #include "viewer/DjvuDocument.h"
 
 #include <libdjvu/ddjvuapi.h>
+#include <libdjvu/miniexp.h>
 
 #include <cstring>
 
@@ -116,4 +117,67 @@ void DjvuDocument::pump(bool wait) const {
             m_lastError = QString::fromUtf8(msg->m_error.message);
         ddjvu_message_pop(m_ctx);
     }
+}
+
+namespace {
+// The strings of a text zone and its children: a blank after a word, a line break
+// after every larger zone.
+void collectText(miniexp_t zone, QString &out) {
+    if (miniexp_stringp(zone)) {
+        out += QString::fromUtf8(miniexp_to_str(zone));
+        return;
+    }
+    if (!miniexp_consp(zone) || !miniexp_symbolp(miniexp_car(zone)))
+        return;
+    const char *type = miniexp_to_name(miniexp_car(zone));
+    // (type x0 y0 x1 y1 children...)
+    miniexp_t child = zone;
+    for (int k = 0; k < 5 && miniexp_consp(child); ++k)
+        child = miniexp_cdr(child);
+    for (; miniexp_consp(child); child = miniexp_cdr(child))
+        collectText(miniexp_car(child), out);
+    if (std::strcmp(type, "word") == 0 || std::strcmp(type, "char") == 0) {
+        out += QLatin1Char(' ');
+        return;
+    }
+    while (out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
+    out += QLatin1Char('\n');
+}
+}  // namespace
+
+QString DjvuDocument::pageText(int page) {
+    if (!m_doc || page < 0 || page >= pageCount())
+        return QString();
+    miniexp_t text;
+    while ((text = ddjvu_document_get_pagetext(m_doc, page, "word")) == miniexp_dummy)
+        pump(true);
+    QString out;
+    collectText(text, out);
+    ddjvu_miniexp_release(m_doc, text);
+    return out;
+}
+
+QString DjvuDocument::metadata(const char *key) {
+    if (!m_doc)
+        return QString();
+    const miniexp_t symbol = miniexp_symbol(key);
+    auto from = [&](miniexp_t anno) {
+        QString value;
+        if (miniexp_consp(anno))
+            if (const char *s = ddjvu_anno_get_metadata(anno, symbol))
+                value = QString::fromUtf8(s);
+        ddjvu_miniexp_release(m_doc, anno);
+        return value;
+    };
+    miniexp_t anno;
+    while ((anno = ddjvu_document_get_anno(m_doc, 1)) == miniexp_dummy)
+        pump(true);
+    QString value = from(anno);
+    if (value.isEmpty() && pageCount() > 0) {
+        while ((anno = ddjvu_document_get_pageanno(m_doc, 0)) == miniexp_dummy)
+            pump(true);
+        value = from(anno);
+    }
+    return value;
 }

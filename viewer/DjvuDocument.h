@@ -34,6 +34,13 @@ public:
     // comes out white.
     bool render(int page, const QSize &size, const Target &target);
 
+    // The text layer of a page (from 0): lines ended by line breaks, words by blanks;
+    // empty for a page without one or that cannot be read.
+    QString pageText(int page);
+    // A metadata entry (title, author, ...) of the document's annotations, or of its
+    // first page's; empty when there is none.
+    QString metadata(const char *key);
+
     void close();
 
 private:

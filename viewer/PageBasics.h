@@ -5,6 +5,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
+
 enum class OpenFailure {
     None,
     Missing,      // no file at the path
@@ -22,3 +24,13 @@ QSize PageSizeForWidth(const QSizeF &points, int width);
 // Other: an image or a type without a page source (told apart by the image readers).
 enum class DocumentKind { Pdf, Djvu, Text, Other };
 DocumentKind ProbeDocumentKind(const QString &path);
+
+// A reader of type S (a page source, a text layer) opened by its open(path, error), or
+// nullptr.
+template <class S>
+std::unique_ptr<S> OpenAs(const QString &path, QString *error) {
+    auto opened = std::make_unique<S>();
+    if (!opened->open(path, error))
+        return nullptr;
+    return opened;
+}

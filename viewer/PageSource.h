@@ -31,15 +31,6 @@ struct OpenedSource {
 // Opens the file with the page source for its type (PDF, DjVu, images, plain text).
 OpenedSource OpenPageSource(const QString &path);
 
-// A source of type S opened by its open(path, error), or nullptr.
-template <class S>
-std::unique_ptr<PageSource> OpenAs(const QString &path, QString *error) {
-    auto source = std::make_unique<S>();
-    if (!source->open(path, error))
-        return nullptr;
-    return source;
-}
-
 // Per-format constructors; each returns nullptr and fills error when the file
 // cannot be read as that format.
 std::unique_ptr<PageSource> OpenPdfSource(const QString &path, QString *error);

@@ -33,9 +33,14 @@ public:
 
 PaintWatch *g_watch = nullptr;
 
-void nextTo(benchmark::State &state, int row) {
+// stayMs: how long the reader stays on the book shown before (untimed).
+void nextTo(benchmark::State &state, int row, int stayMs = 0) {
     TFormTomesifter *w = FormTomesifter;
     for (auto _ : state) {
+        QElapsedTimer stay;
+        stay.start();
+        while (stay.elapsed() < stayMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         w->LBFiles->setCurrentRow(row - 1);
         g_watch->painted = false;
         QElapsedTimer t;
@@ -52,6 +57,13 @@ void BM_NextToPdf(benchmark::State &state) { nextTo(state, 1); }
 void BM_NextToDjvu(benchmark::State &state) { nextTo(state, 2); }
 BENCHMARK(BM_NextToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_NextToDjvu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// The same after a stay of 230 ms on the book before: the program begins to read a shown
+// book's ISBNs 200 ms after its first pages are painted, so that reading is under way
+// when the next book is asked for.
+void BM_NextToPdfAfterStay(benchmark::State &state) { nextTo(state, 1, 230); }
+void BM_NextToDjvuAfterStay(benchmark::State &state) { nextTo(state, 2, 230); }
+BENCHMARK(BM_NextToPdfAfterStay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NextToDjvuAfterStay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 int main(int argc, char **argv) {

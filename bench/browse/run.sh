@@ -21,26 +21,10 @@ fd=$(hyperfine_mean "$runs" "fdfind -u -i -g *.pdf $TREE")
 figure "scan 100k files / 2000 folders (process)" "$scan" "$found" s "find -iname"
 figure "scan 100k files / 2000 folders (process)" "$scan" "$fd" s "fdfind -u -i -g"
 
-# --- the books: Debian's DjVu manuals bound into one, a pdfTeX manual repeated ---
+# --- the books ---
 BOOKS=$BENCH_OUT/books
-mkdir -p "$BOOKS"
-DOCS=/usr/share/doc/libdjvulibre-dev
-if [ ! -f "$BOOKS/big.djvu" ]; then
-  parts=()
-  for _ in 1 2; do parts+=("$DOCS"/djvu3spec.djvu "$DOCS"/djvulibre-book-en.djvu "$DOCS"/djvu2spec.djvu "$DOCS"/djvulibre-book-ru.djvu); done
-  djvm -c "$BOOKS/big.djvu" "${parts[@]}"
-fi
-PDF_SRC=/usr/share/doc/libtasn1-doc/libtasn1.pdf
-if [ ! -f "$BOOKS/big.pdf" ]; then
-  if [ -f "$PDF_SRC" ]; then
-    pdfunite $(for _ in $(seq 12); do echo "$PDF_SRC"; done) "$BOOKS/big.pdf" 2>/dev/null
-  else
-    # no pdfTeX manual on this machine: a PDF of the DjVu book's first pages instead
-    ddjvu -format=pdf -page=1-120 "$BOOKS/big.djvu" "$BOOKS/big.pdf" 2>/dev/null
-  fi
-fi
-[ -f "$BOOKS/a.pdf" ] || pdfseparate -f 1 -l 1 "$BOOKS/big.pdf" "$BOOKS/a.pdf" 2>/dev/null
-echo "books: big.pdf $(pdfinfo "$BOOKS/big.pdf" | awk '/^Pages/ {print $2}') pages, big.djvu $(djvused -e n "$BOOKS/big.djvu") pages"
+make_books "$BOOKS"
+echo "books: big.pdf $(pdfinfo "$BOOKS/big.pdf" 2>/dev/null | awk '/^Pages/ {print $2}') pages, big.djvu $(djvused -e n "$BOOKS/big.djvu") pages"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -55,11 +39,14 @@ figure "first page, DjVu, 1000 px (process)" "$djvu_ours" "$djvu_other" s "ddjvu
 json=$tmp/next.json
 BOOKS=$BOOKS "$BENCH_BUILD/bench/browse/bench_next_document" --benchmark_format=json \
   --benchmark_out="$json" >/dev/null 2>&1
-read -r next_pdf next_djvu < <(python3 - "$json" <<'PY'
+read -r next_pdf next_djvu stay_pdf stay_djvu < <(python3 - "$json" <<'PY'
 import json, sys
 b = {x["name"].split("/")[0]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
-print("%.4f %.4f" % (b["BM_NextToPdf"]["real_time"] / 1000, b["BM_NextToDjvu"]["real_time"] / 1000))
+print(" ".join("%.4f" % (b[n]["real_time"] / 1000) for n in
+      ("BM_NextToPdf", "BM_NextToDjvu", "BM_NextToPdfAfterStay", "BM_NextToDjvuAfterStay")))
 PY
 )
 figure "NextDocument to page painted, PDF" "$next_pdf" "$pdf_ours" s "first page (render)"
 figure "NextDocument to page painted, DjVu" "$next_djvu" "$djvu_ours" s "first page (render)"
+figure "  the same after a stay of 230 ms, PDF" "$stay_pdf" "$next_pdf" s "without the stay"
+figure "  the same after a stay of 230 ms, DjVu" "$stay_djvu" "$next_djvu" s "without the stay"

@@ -96,12 +96,14 @@ void TestNewBookDialog::captionsAndHelpLines() {
     QCOMPARE(nb()->TrackBarProzrach->value(), 255);
     QCOMPARE(FormHelpNewBook->windowTitle(), QStringLiteral("Помощь -Help-"));
     const QStringList lines = FormHelpNewBook->MemoHelp->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 32);
+    QCOMPARE(lines.size(), 35);
     QCOMPARE(lines[5], QStringLiteral(" Shift+Enter- создать книгу  и вызать диалог смены имени файла"));
     QCOMPARE(lines[10], QStringLiteral(" Shift-F9 -добавить текст  из буфера к значению поля "));
     QCOMPARE(lines[23], QStringLiteral("  \"+\" -исходная строка str должна  обязательно содержать этот фрагмент"));
     QCOMPARE(lines[30], QStringLiteral("заданного на наименьшую \"величину\"."));
     QCOMPARE(lines[31], QString());
+    QCOMPARE(lines[32], QStringLiteral(" F11 - вставить в поле ввода названия книги запись базы ISBN"));
+    QCOMPARE(lines[34], QString());
     // The help button opens it modally; its exit button closes it.
     WhenShown help(FormHelpNewBook, [] { FormHelpNewBook->ButtonExit->click(); });
     nb()->ButtonHelp->click();

@@ -1,0 +1,316 @@
+// Names from the document itself, on real documents made here: a PDF written by Qt, a
+// DjVu with a text layer and metadata set by djvused, pages without text; through the
+// library, through tomesifter-cli isbn-find, and in the main window (ISBN button, F11).
+#include "NamesFixture.h"
+
+#include "names/DocumentFinder.h"
+#include "names/DocumentNames.h"
+#include "names/IsbnDatabase.h"
+#include "names/UnitBestName.h"
+#include "viewer/DocumentText.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+// A PDF whose page i shows the lines of pages[i] (lines split at "\n").
+bool MakeTextPdf(const QString &path, const QStringList &pages, const QString &title = QString()) {
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    if (!title.isEmpty())
+        writer.setTitle(title);
+    QPainter p(&writer);
+    if (!p.isActive())
+        return false;
+    QFont font;
+    font.setPixelSize(14);
+    p.setFont(font);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        int y = 60;
+        for (const QString &line : pages[i].split(QLatin1Char('\n'))) {
+            p.drawText(50, y, line);
+            y += 24;
+        }
+    }
+    return p.end();
+}
+
+// A scanned page: a picture and no text at all.
+bool MakeImagePdf(const QString &path) {
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    QPainter p(&writer);
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    p.drawImage(QRect(50, 50, 300, 200), picture);
+    return p.end();
+}
+
+QString Run(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QString();
+}
+
+// A DjVu of blank bitonal pages; texts[i] (when not empty) is page i's text layer, one
+// line per "\n", set with djvused, as is the document's metadata.
+QString MakeTextDjvu(const QString &path, const QStringList &texts, const QString &meta, const QString &scratch) {
+    for (const char *tool : {"cjb2", "djvm", "djvused"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            return QStringLiteral("%1 missing: install djvulibre-bin").arg(QLatin1String(tool));
+    QFile pbm(scratch + QStringLiteral("/blank.pbm"));
+    if (!pbm.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write the page");
+    pbm.write("P4\n600 800\n" + QByteArray(75 * 790, '\0') + QByteArray(75 * 10, '\xff'));
+    pbm.close();
+    QStringList parts{QStringLiteral("-c"), path};
+    for (int i = 0; i < texts.size(); ++i) {
+        parts << scratch + QStringLiteral("/p%1.djvu").arg(i);
+        if (QString e = Run(QStringLiteral("cjb2"), {QStringLiteral("-dpi"), QStringLiteral("100"), pbm.fileName(), parts.last()}); !e.isEmpty())
+            return e;
+    }
+    if (QString e = Run(QStringLiteral("djvm"), parts); !e.isEmpty())
+        return e;
+    QString script;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i].isEmpty())
+            continue;
+        QString zone = QStringLiteral("(page 0 0 600 800");
+        int y = 760;
+        for (const QString &line : texts[i].split(QLatin1Char('\n'))) {
+            zone += QStringLiteral(" (line 10 %1 590 %2").arg(y - 30).arg(y);
+            for (const QString &word : line.split(QLatin1Char(' ')))
+                zone += QStringLiteral(" (word 10 %1 590 %2 \"%3\")").arg(y - 30).arg(y).arg(word);
+            zone += QLatin1Char(')');
+            y -= 40;
+        }
+        const QString txt = scratch + QStringLiteral("/t%1.txt").arg(i);
+        QFile f(txt);
+        if (!f.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write the text");
+        f.write((zone + QLatin1Char(')')).toUtf8());
+        script += QStringLiteral("select %1; set-txt %2; ").arg(i + 1).arg(txt);
+    }
+    if (!meta.isEmpty()) {
+        QFile f(scratch + QStringLiteral("/meta.txt"));
+        if (!f.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write the metadata");
+        f.write(meta.toUtf8());
+        script += QStringLiteral("select; set-meta %1; ").arg(f.fileName());
+    }
+    return script.isEmpty() ? QString() : Run(QStringLiteral("djvused"), {path, QStringLiteral("-e"), script, QStringLiteral("-s")});
+}
+
+QStringList Lines(const DocumentFindings &f) {
+    QStringList out;
+    for (const FoundIsbn &i : f.isbns)
+        out << i.isbn13 + QLatin1Char('\t') + i.where + QLatin1Char('\t') + i.written;
+    return out;
+}
+
+const QString kPdfName = QStringLiteral("Книга 978-5-89012-345-9.pdf");
+}  // namespace
+
+class TestDocumentNames : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void documents_data();
+    void documents();
+    void cli_data();
+    void cli();
+    void window();
+
+private:
+    TestDir m_docs;
+    QStringList m_pdfLines, m_djvuLines;
+};
+
+void TestDocumentNames::initTestCase() {
+    // 30 pages: 1 to 15 and 21 to 30 are read. Page 1 has a wrong check digit, page 2
+    // two ISBNs (one also in the side file), page 16 one that is not read, page 30 one.
+    QStringList pages;
+    for (int i = 1; i <= 30; ++i)
+        pages << QStringLiteral("Страница %1").arg(i);
+    pages[0] += QStringLiteral("\nISBN 5-94157-123-3");
+    pages[1] += QStringLiteral("\nУДК 004.43\nISBN 5-94157-123-2\nISBN 978-0-306-40615-7 © Автор, 2004");
+    pages[15] += QStringLiteral("\nISBN 978-5-718700-01-5");
+    pages[29] += QStringLiteral("\nISBN 0-8044-2957-X");
+    QVERIFY(MakeTextPdf(m_docs(kPdfName), pages, QStringLiteral("Война и мир")));
+    m_docs.file(kPdfName + QStringLiteral(".ISBN"), "5941571232\r\n");
+    m_pdfLines = QStringList{"9785941571239\tside\t5941571232", "9785890123459\tname\t978-5-89012-345-9",
+                             "9780306406157\t2\t978-0-306-40615-7", "9780804429573\t30\t0-8044-2957-X"};
+
+    // Page 1 without text, page 2 with an ISBN broken after a hyphen at a line end.
+    const QString error = MakeTextDjvu(
+        m_docs("book.djvu"),
+        {QString(), QStringLiteral("Издательство\nISBN 978-0-306-\n40615-7"), QStringLiteral("ISBN 5-94157-123-2")},
+        QStringLiteral("title \"Война и мир\"\nauthor \"Лев Толстой\"\n"), m_docs.dir(QStringLiteral("scratch")));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_djvuLines = QStringList{"9780306406157\t2\t978-0-306-40615-7", "9785941571239\t3\t5-94157-123-2"};
+
+    QVERIFY(MakeImagePdf(m_docs("scan.pdf")));
+    QVERIFY(MakeTextDjvu(m_docs("scan.djvu"), {QString()}, QString(), m_docs.dir(QStringLiteral("scratch"))).isEmpty());
+    m_docs.file("bad.pdf", "%PDF-1.4\nnot really\n");
+    m_docs.file("notes 9785941571239.txt", "ISBN 0-306-40615-2\n");
+    m_docs.file("isbn.txt", "9780306406157;Second;Book13;2001;;\n080442957X;;Lower x;;;\n");
+}
+
+void TestDocumentNames::documents_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<QString>("suggestion");
+    QTest::newRow("PDF: side file, name, page 2, last page") << kPdfName << m_pdfLines << "Война и мир";
+    QTest::newRow("DjVu text layer and metadata") << "book.djvu" << m_djvuLines << "Лев Толстой - Война и мир";
+    QTest::newRow("scanned PDF page") << "scan.pdf" << QStringList{} << "";
+    QTest::newRow("DjVu page without text") << "scan.djvu" << QStringList{} << "";
+}
+
+void TestDocumentNames::documents() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, found);
+    QFETCH(QString, suggestion);
+    const QString path = m_docs(file);
+    QString error;
+    std::unique_ptr<DocumentText> text =
+        file.endsWith(QLatin1String(".pdf")) ? OpenPdfText(path, &error) : OpenDjvuText(path, &error);
+    QVERIFY2(text, qPrintable(error));
+    const DocumentFindings findings = FindInDocument(path, text.get());
+    QCOMPARE(Lines(findings), found);
+    QCOMPARE(findings.suggestion, suggestion);
+    // Stopped before the first page: only the side file and the name are read.
+    const DocumentFindings stopped = FindInDocument(path, text.get(), [] { return true; });
+    QCOMPARE(Lines(stopped), found.filter(QRegularExpression("\t(side|name)\t")));
+}
+
+void TestDocumentNames::cli_data() {
+    QTest::addColumn<QStringList>("args");  // "@" stands for the documents' folder
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");  // a part of the message, for exit 2
+    QStringList withDb = m_pdfLines;
+    withDb[0] += "\t";
+    withDb[1] += "\t";
+    withDb[2] += "\tBook13 Second 2001г.";
+    withDb[3] += "\tLower x";
+    QTest::newRow("PDF") << QStringList{"@" + kPdfName} << m_pdfLines << 0 << "";
+    QTest::newRow("PDF with the database") << QStringList{"--db", "@isbn.txt", "@" + kPdfName} << withDb << 0 << "";
+    QTest::newRow("DjVu") << QStringList{"@book.djvu"} << m_djvuLines << 0 << "";
+    QTest::newRow("nothing found") << QStringList{"@scan.pdf", "--db", "@isbn.txt"} << QStringList{} << 1 << "";
+    QTest::newRow("other kinds: the name only")
+        << QStringList{"@notes 9785941571239.txt"} << QStringList{"9785941571239\tname\t9785941571239"} << 0 << "";
+    QTest::newRow("missing file") << QStringList{"@none.pdf"} << QStringList{} << 2 << "cannot read";
+    QTest::newRow("a folder") << QStringList{"@scratch"} << QStringList{} << 2 << "not a file";
+    QTest::newRow("damaged PDF") << QStringList{"@bad.pdf"} << QStringList{} << 2 << "cannot read";
+    QTest::newRow("missing database") << QStringList{"@book.djvu", "--db", "@none.txt"} << QStringList{} << 2
+                                      << "cannot read";
+    QTest::newRow("no file") << QStringList{} << QStringList{} << 2 << "usage: tomesifter-cli isbn-find";
+    QTest::newRow("--db without a file") << QStringList{"@book.djvu", "--db"} << QStringList{} << 2 << "usage:";
+    QTest::newRow("two files") << QStringList{"@book.djvu", "@scan.pdf"} << QStringList{} << 2 << "usage:";
+}
+
+void TestDocumentNames::cli() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, out);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    for (QString &a : args)
+        if (a.startsWith(QLatin1Char('@')))
+            a = m_docs(a.mid(1));
+    QProcess p;
+    p.start(qEnvironmentVariable("TOMESIFTER_CLI"), QStringList{"isbn-find"} + args);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    const QString stdOut = QString::fromUtf8(p.readAllStandardOutput());
+    QCOMPARE(stdOut, out.isEmpty() ? QString() : out.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QCOMPARE(p.exitCode(), code);
+    const QString stdErr = QString::fromUtf8(p.readAllStandardError());
+    if (code == 2)
+        QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+    else
+        QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr));
+}
+
+void TestDocumentNames::window() {
+    TestDir home;
+    MainWindowFixture f{home.path()};
+    TFormTomesifter *w = f.w();
+    w->EditDir->setText(m_docs.path().chopped(1));
+    w->LBFiles->addItems({"/scan.pdf", "/" + kPdfName});
+    w->LBFiles->setCurrentRow(0);
+    w->ShowCurrentDocument();
+    QTRY_VERIFY_WITH_TIMEOUT(w->DocFinder && w->DocFinder->Done(), 15000);
+    const QString plainHint = w->SpeedButtonShISBN->toolTip();
+    QCOMPARE(plainHint, "Поиск в базе ISBN названия книги");
+
+    w->NextDocument();
+    QCOMPARE(w->SpeedButtonShISBN->toolTip(), plainHint);  // nothing known before finding ends
+    QTRY_VERIFY_WITH_TIMEOUT(w->DocFinder->Done(), 15000);
+    QCOMPARE(w->SpeedButtonShISBN->toolTip(),
+             plainHint + "\nISBN в документе:\n5941571232 (файл .ISBN)\n978-5-89012-345-9 (имя файла)\n"
+                         "978-0-306-40615-7 (стр. 2)\n0-8044-2957-X (стр. 30)");
+    QVERIFY(!w->SpeedButtonShISBN->autoRaise());  // drawn raised: something was found
+    // The document's own title: one more suggestion, the button enabled for it.
+    QCOMPARE(FormBN->LBName->count(), 1);
+    QCOMPARE(FormBN->LBName->item(0)->text(), "Война и мир");
+    QVERIFY(w->SpeedButtonYesNB->isEnabled());
+
+    // Two of the ISBNs are in the database: they are offered to pick from, and the
+    // window's own suggestions come back afterwards.
+    w->IsbnTables->LoadBytes("9780306406157;;Book A;;;\n080442957X;;Book B;;;\n");
+    QStringList offered;
+    WhenShown choose(FormBN, [&] {
+        for (int i = 0; i < FormBN->LBName->count(); ++i)
+            offered << FormBN->LBName->item(i)->text();
+        FormBN->LBName->setCurrentRow(1);
+        FormBN->ButtonOk->click();
+    });
+    QCOMPARE(NewBookOpenedWith([&] { w->SpeedButtonShISBN->click(); }), "Book B");
+    QCOMPARE(offered, (QStringList{"Book A", "Book B"}));
+    QCOMPARE(FormBN->LBName->count(), 1);
+    QCOMPARE(FormBN->LBName->item(0)->text(), "Война и мир");
+
+    // F11 in the New-book dialog: the first found ISBN that has a record.
+    auto nameAfterF11 = [&] {
+        QString name;
+        NewBookOpenedWith([&] { w->SpeedButtonNewDoc->click(); },
+                          [&] {
+                              FormNewBook->EditPoiskQ->setText("typed");
+                              QTest::keyClick(FormNewBook->EditPoiskQ, Qt::Key_F11);
+                              name = FormNewBook->EditPoiskQ->text();
+                          });
+        return name;
+    };
+    QCOMPARE(nameAfterF11(), "Book A");
+
+    // Without a database record F11 beeps and leaves the name; the ISBN button falls
+    // back to the clipboard.
+    w->IsbnTables->Clear();
+    const int beeps = f.ui.beeps;
+    QCOMPARE(nameAfterF11(), "typed");
+    QCOMPARE(f.ui.beeps, beeps + 1);
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(NewBookOpenedWith([&] { w->SpeedButtonShISBN->click(); }), kNotOpened);
+    QCOMPARE(f.ui.beeps, beeps + 2);
+
+    // The next document found nothing: the button tells so again.
+    w->PrevDocument();
+    QTRY_VERIFY_WITH_TIMEOUT(w->DocFinder->Done(), 15000);
+    QCOMPARE(w->SpeedButtonShISBN->toolTip(), plainHint);
+    QVERIFY(w->SpeedButtonShISBN->autoRaise());
+    QVERIFY(!w->SpeedButtonYesNB->isEnabled());
+}
+
+QTEST_MAIN(TestDocumentNames)
+#include "tst_document_names.moc"
