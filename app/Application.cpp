@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
+#include "app/WindowPlacement.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 
@@ -38,7 +39,19 @@ int RunTomesifter(int argc, char **argv) {
     }
 
     CreateForms();
-    FormTomesifter->show();
+    // The window comes back where it was; its placement is taken as it closes, while
+    // it is still on screen. A window.txt that cannot be written is let go quietly:
+    // the next start only opens at the first start's size.
+    const QString placementFile = WindowPlacement::FilePath();
+    const WindowPlacement::Placement remembered = WindowPlacement::Read(placementFile);
+    const bool maximised = WindowPlacement::Apply(FormTomesifter, remembered);
+    QObject::connect(FormTomesifter, &TFormTomesifter::closed, FormTomesifter, [&] {
+        WindowPlacement::Write(placementFile, WindowPlacement::Capture(FormTomesifter, remembered));
+    });
+    if (maximised)
+        FormTomesifter->showMaximized();
+    else
+        FormTomesifter->show();
     QObject::connect(FormTomesifter, &TFormTomesifter::closed, qApp, &QApplication::quit,
                      Qt::QueuedConnection);
     int rc = 0;
