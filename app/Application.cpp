@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -25,6 +28,14 @@ int RunTomesifter(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Tomesifter"));
     QApplication::setOrganizationName(QStringLiteral("Tomesifter"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Qt's own dialogs (folder picker, file dialog, the buttons of message boxes) speak
+    // Russian like the rest of the program. The catalogue is mapped, not read, so it
+    // costs next to nothing at start; without it they stay English.
+    QTranslator qtRussian;
+    if (qtRussian.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtRussian);
 
     QStringList args = QApplication::arguments();
     ProgramFolder::Resolve(args, QApplication::applicationDirPath());

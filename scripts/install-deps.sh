@@ -8,8 +8,8 @@ set -euo pipefail
 what=${1:-build}
 
 build=(cmake g++ ninja-build pkg-config ccache
-       qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev libdjvulibre-dev zlib1g-dev
-       libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
+       qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev qt6-translations-l10n
+       libdjvulibre-dev zlib1g-dev libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
 demo=(python3 poppler-utils djvulibre-bin)
 test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin poppler-utils imagemagick e2fsprogs)
 bench=(libbenchmark-dev hyperfine fzf fd-find python3 time clang libclang-rt-14-dev libtasn1-doc)
