@@ -1,6 +1,7 @@
 // What the user sees on light and dark palettes: every strip button with a picture that
 // renders at 1x and 2x and its hint as its accessible name, the Restore tab's green and
-// red readable on the field, and the New-book arrow drawn in the button's text colour.
+// red readable on the field, the New-book arrow drawn in the button's text colour; and
+// help pictures no wider than the help pane.
 #include "../common/ColourChecks.h"
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
@@ -8,9 +9,11 @@
 #include "newbook/UnitNewBook.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyleFactory>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
 
@@ -106,6 +109,25 @@ private Q_SLOTS:
         w->ListBoxRestClick();
         QCOMPARE(colouredAs(w->EditFrom, kGreen), QString());
         QCOMPARE(colouredAs(w->EditTo, kRed), QString());
+    }
+
+    // The help page's pictures fit the help pane of a window of the first start's size.
+    void helpPicturesFitThePane() {
+        TestDir home;
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        w->resize(1000, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->PageControlAll->setCurrentIndex(2);
+        const int pane = w->WBHelp->viewport()->width();
+        const QStringList pictures = QDir(QStringLiteral(":/help")).entryList({QStringLiteral("adv*")});
+        QCOMPARE(pictures.size(), 15);
+        for (const QString &name : pictures) {
+            const QImage picture(QStringLiteral(":/help/") + name);
+            QVERIFY2(!picture.isNull() && picture.width() <= pane,
+                     qPrintable(QStringLiteral("%1: %2 > %3").arg(name).arg(picture.width()).arg(pane)));
+        }
     }
 };
 
