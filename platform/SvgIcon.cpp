@@ -1,15 +1,17 @@
-// The icon engine behind SvgIcon: the SVG drawn on demand in the palette's text colour.
+// The icon engine behind SvgIcon: the SVG drawn on demand in the palette's text colour,
+// through Qt's SVG image plugin, which is loaded only when the first icon is painted.
 #include "platform/SvgIcon.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -58,13 +60,21 @@ private:
         if (!QPixmapCache::find(cacheKey, &pm)) {
             QByteArray svg = m_svg;
             svg.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
-            QSvgRenderer renderer(svg);
-            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            if (renderer.isValid()) {
-                QPainter p(&image);
+            QBuffer buffer(&svg);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "svg");
+            reader.setScaledSize(pixels);  // drawn at this size, not scaled from another
+            QImage image = reader.read();
+            if (image.isNull())
+                return QPixmap();
+            if (colour.alpha() != 255) {
+                QImage faded(image.size(), QImage::Format_ARGB32_Premultiplied);
+                faded.fill(Qt::transparent);
+                QPainter p(&faded);
                 p.setOpacity(colour.alphaF());
-                renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
+                p.drawImage(0, 0, image);
+                p.end();
+                image = std::move(faded);
             }
             pm = QPixmap::fromImage(std::move(image));
             QPixmapCache::insert(cacheKey, pm);

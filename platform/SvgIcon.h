@@ -8,5 +8,5 @@
 // when the icon is first painted, at the size and pixel density asked for, in the
 // application palette's button-text colour (the disabled one for a disabled button),
 // so it reads on light and dark palettes alike. A picture that cannot be read gives
-// a null icon.
+// a null icon; without Qt's SVG image plugin (package libqt6svg6) nothing is drawn.
 QIcon SvgIcon(const QString &resource);
