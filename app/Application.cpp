@@ -2,13 +2,17 @@
 
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
+#include "app/WindowPlacement.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -25,6 +29,14 @@ int RunTomesifter(int argc, char **argv) {
     QApplication::setOrganizationName(QStringLiteral("Tomesifter"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Qt's own dialogs (folder picker, file dialog, the buttons of message boxes) speak
+    // Russian like the rest of the program. The catalogue is mapped, not read, so it
+    // costs next to nothing at start; without it they stay English.
+    QTranslator qtRussian;
+    if (qtRussian.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtRussian);
+
     QStringList args = QApplication::arguments();
     ProgramFolder::Resolve(args, QApplication::applicationDirPath());
 
@@ -38,7 +50,19 @@ int RunTomesifter(int argc, char **argv) {
     }
 
     CreateForms();
-    FormTomesifter->show();
+    // The window comes back where it was; its placement is taken as it closes, while
+    // it is still on screen. A window.txt that cannot be written is let go quietly:
+    // the next start only opens at the first start's size.
+    const QString placementFile = WindowPlacement::FilePath();
+    const WindowPlacement::Placement remembered = WindowPlacement::Read(placementFile);
+    const bool maximised = WindowPlacement::Apply(FormTomesifter, remembered);
+    QObject::connect(FormTomesifter, &TFormTomesifter::closed, FormTomesifter, [&] {
+        WindowPlacement::Write(placementFile, WindowPlacement::Capture(FormTomesifter, remembered));
+    });
+    if (maximised)
+        FormTomesifter->showMaximized();
+    else
+        FormTomesifter->show();
     QObject::connect(FormTomesifter, &TFormTomesifter::closed, qApp, &QApplication::quit,
                      Qt::QueuedConnection);
     int rc = 0;

@@ -4,7 +4,9 @@
 #include "browse/ListKeyMoves.h"
 #include "names/IsbnDatabase.h"
 #include "newbook/UnitNewBook.h"
+#include "platform/Colours.h"
 #include "platform/HotKeys.h"
+#include "platform/SvgIcon.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QApplication>
@@ -27,15 +29,18 @@
 #include <QVBoxLayout>
 
 namespace {
-// Strip buttons carry a glyph of the interface font: no icon theme is looked up at start.
+// Strip buttons show the program's own pictures (resources/icons), drawn when first
+// painted; the hint is the tooltip and the name a screen reader gives the button.
 QToolButton *stripButton(QWidget *parent, const char *name, const QString &hint,
-                         const QString &glyph) {
+                         const char *picture) {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(hint);
+    b->setAccessibleName(hint);
     b->setAutoRaise(true);
     b->setFixedSize(26, 26);
-    b->setText(glyph);
+    b->setIconSize(QSize(20, 20));
+    b->setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(picture))));
     return b;
 }
 
@@ -109,43 +114,43 @@ void TFormTomesifter::buildViewTab() {
 
     SpeedButtonCFiles = stripButton(PanelCB, "SpeedButtonCFiles",
         QStringLiteral("Скрыть или показать список файлов.(Hide or show the list of the files)"),
-        QStringLiteral("☰"));
+        "list-panel");
     SpeedButtonRefreshDir = stripButton(PanelCB, "SpeedButtonRefreshDir",
         QStringLiteral("Перечитать папку с файлами.(Reread the file with file.)"),
-        QStringLiteral("↻"));
+        "reread");
     SpeedButtonPrevFile = stripButton(PanelCB, "SpeedButtonPrevFile",
-        QStringLiteral("Предыдущий файл.(Previous file)"), QStringLiteral("◀"));
+        QStringLiteral("Предыдущий файл.(Previous file)"), "previous");
     SpeedButtonNextFile = stripButton(PanelCB, "SpeedButtonNextFile",
-        QStringLiteral("Следующий файл.(Next file.)"), QStringLiteral("▶"));
+        QStringLiteral("Следующий файл.(Next file.)"), "next");
     SpeedButtonGoTo = stripButton(PanelCB, "SpeedButtonGoTo",
-        QStringLiteral("Переход к документу по его номеру в списке."), QStringLiteral("№"));
+        QStringLiteral("Переход к документу по его номеру в списке."), "go-to-number");
     SpeedButtonDelFile = stripButton(PanelCB, "SpeedButtonDelFile",
-        QStringLiteral("Удалить файл.(Delete file)"), QStringLiteral("✖"));
+        QStringLiteral("Удалить файл.(Delete file)"), "delete");
     SpeedButtonNewDoc = stripButton(PanelCB, "SpeedButtonNewDoc",
         QStringLiteral("Открыть окно \"Новая книга\".(Open the window \"New book\")"),
-        QStringLiteral("✚"));
+        "new-book");
     SpeedButtonNewDocAndCopyText = stripButton(PanelCB, "SpeedButtonNewDocAndCopyText",
         QStringLiteral("Открыть окно \"Новая книга\" с текстом из буфера обмена.(Open the window "
-                       "\"New book\" with text from clipboard.)"), QStringLiteral("Б"));
+                       "\"New book\" with text from clipboard.)"), "new-book-from-clipboard");
     EditDropText = new QLineEdit(PanelCB);
     EditDropText->setObjectName(QStringLiteral("EditDropText"));
     EditDropText->setFixedWidth(26);
     SpeedButtonAddDropText = stripButton(PanelCB, "SpeedButtonAddDropText",
         QStringLiteral("Открыть окно \"Новая книга\" с текстом из поля Edit.(Open the window "
-                       "\"New book\" with text from Edit.)"), QStringLiteral("E"));
+                       "\"New book\" with text from Edit.)"), "new-book-from-field");
     SpeedButtonAddToEditDropText = stripButton(PanelCB, "SpeedButtonAddToEditDropText",
-        QStringLiteral("Добавить текст к буферу"), QStringLiteral("+"));
+        QStringLiteral("Добавить текст к буферу"), "add-clipboard-text");
     SpeedButtonShISBN = stripButton(PanelCB, "SpeedButtonShISBN",
-        QStringLiteral("Поиск в базе ISBN названия книги"), QStringLiteral("I"));
+        QStringLiteral("Поиск в базе ISBN названия книги"), "isbn-search");
     SpeedButtonOpenFileNewWin = stripButton(PanelCB, "SpeedButtonOpenFileNewWin",
-        QStringLiteral("Открыть файл. (Open File)"), QStringLiteral("↗"));
+        QStringLiteral("Открыть файл. (Open File)"), "open-externally");
     SpeedButtonYesNB = stripButton(PanelCB, "SpeedButtonYesNB",
-        QStringLiteral("Использовать найденное имя документа"), QStringLiteral("✔"));
+        QStringLiteral("Использовать найденное имя документа"), "use-name");
     SpeedButtonYesNB->setEnabled(false);
-    SpeedButtonExit = stripButton(PanelCB, "SpeedButtonExit", QString(),
-                                  QStringLiteral("✕"));
+    SpeedButtonExit = stripButton(PanelCB, "SpeedButtonExit", QString(), "exit");
     // The Exit button's hint is not shown as a tooltip.
     SpeedButtonExit->setStatusTip(QStringLiteral("Выход (Exit)"));
+    SpeedButtonExit->setAccessibleName(QStringLiteral("Выход (Exit)"));
 
     for (QWidget *w : {static_cast<QWidget *>(SpeedButtonCFiles), static_cast<QWidget *>(SpeedButtonRefreshDir),
                        static_cast<QWidget *>(SpeedButtonPrevFile), static_cast<QWidget *>(SpeedButtonNextFile),
@@ -340,8 +345,9 @@ void TFormTomesifter::buildRestoreTab() {
     v->addLayout(top, 1);
     LabelNote = label(QStringLiteral("Был сделан перенос файла (There was is made carrying the file)"), GroupBoxRest, "LabelNote");
     v->addWidget(LabelNote);
+    // Lime on the field's own background, darkened where that background is light.
     QPalette lime;
-    lime.setColor(QPalette::Text, QColor(0, 255, 0));
+    lime.setColor(QPalette::Text, Colours::ReadableGreen(lime.color(QPalette::Base)));
     auto *fromRow = new QHBoxLayout;
     LabelFrom = label(QStringLiteral("Из (From)"), GroupBoxRest, "LabelFrom");
     EditFrom = new QLineEdit(GroupBoxRest);

@@ -5,6 +5,7 @@
 #include "app/UnitTomesifter.h"
 #include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"
+#include "platform/Colours.h"
 #include "platform/FileMove.h"
 #include "platform/HotKeys.h"
 #include "platform/ProgramFolder.h"
@@ -90,8 +91,11 @@ void pauseProcessing(int ms, const QElapsedTimer &since) {
 void colourByExistence(QLineEdit *edit) {
     const QFileInfo fi(edit->text());
     const bool exists = !edit->text().isEmpty() && fi.exists() && !fi.isDir();
+    // Lime for a file that is there, red for one that is not, each kept readable on
+    // the field's background.
     QPalette p = edit->palette();
-    p.setColor(QPalette::Text, exists ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    const QColor base = p.color(QPalette::Base);
+    p.setColor(QPalette::Text, exists ? Colours::ReadableGreen(base) : Colours::ReadableRed(base));
     edit->setPalette(p);
 }
 

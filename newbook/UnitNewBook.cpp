@@ -9,6 +9,7 @@
 #include "newbook/UnitHelpNewBook.h"
 #include "newbook/UnitSpeedDir.h"
 #include "platform/FolderNames.h"
+#include "platform/SvgIcon.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
@@ -22,8 +23,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -46,30 +45,6 @@ QPushButton *button(const QString &caption, const char *name, QWidget *parent) {
     b->setAutoDefault(false);
     return b;
 }
-
-// Two arrows pointing apart, the picture of the quick root-folder button.
-QPixmap arrowsApart() {
-    QPixmap pm(15, 40);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::black);
-    p.setPen(Qt::NoPen);
-    QPainterPath up;
-    up.moveTo(7.5, 0);
-    up.lineTo(15, 9);
-    up.lineTo(0, 9);
-    up.closeSubpath();
-    QPainterPath down;
-    down.moveTo(7.5, 40);
-    down.lineTo(15, 31);
-    down.lineTo(0, 31);
-    down.closeSubpath();
-    p.drawPath(up);
-    p.drawPath(down);
-    p.fillRect(QRectF(6, 9, 3, 22), Qt::black);
-    return pm;
-}
 }  // namespace
 
 TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
@@ -87,7 +62,7 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
     SpeedButtonDir = new QToolButton(this);
     SpeedButtonDir->setObjectName(QStringLiteral("SpeedButtonDir"));
     SpeedButtonDir->setFixedSize(23, 89);
-    SpeedButtonDir->setIcon(QIcon(arrowsApart()));
+    SpeedButtonDir->setIcon(SvgIcon(QStringLiteral(":/icons/arrows-apart.svg")));  // in the button text's colour
     SpeedButtonDir->setIconSize(QSize(15, 40));
     SpeedButtonDir->setAutoRaise(true);
     rootRow->addWidget(SpeedButtonDir);

@@ -4,14 +4,16 @@
 #   scripts/install-deps.sh demo    that, plus what the demo library is made with
 #   scripts/install-deps.sh test    that, plus what the tests need (Xvfb, xdotool, xclip, ...)
 #   scripts/install-deps.sh bench   that, plus the benchmarks and the tools they compare with
+#   scripts/install-deps.sh shots   test's, plus what scripts/make-screenshots.sh compresses with
 set -euo pipefail
 what=${1:-build}
 
 build=(cmake g++ ninja-build pkg-config ccache libicu-dev
-       qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libdjvulibre-dev zlib1g-dev
-       libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
+       qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libqt6svg6 qt6-translations-l10n
+       libdjvulibre-dev zlib1g-dev libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
 demo=(python3 poppler-utils djvulibre-bin)
 test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin poppler-utils imagemagick e2fsprogs)
+shots=(pngquant optipng)
 bench=(libbenchmark-dev hyperfine fzf fd-find python3 time clang libclang-rt-14-dev libtasn1-doc)
 
 pkgs=("${build[@]}")
@@ -20,7 +22,8 @@ case "$what" in
   demo) pkgs+=("${demo[@]}") ;;
   test) pkgs+=("${demo[@]}" "${test[@]}") ;;
   bench) pkgs+=("${demo[@]}" "${test[@]}" "${bench[@]}") ;;
-  *) echo "usage: $0 build|demo|test|bench" >&2; exit 2 ;;
+  shots) pkgs+=("${demo[@]}" "${test[@]}" "${shots[@]}") ;;
+  *) echo "usage: $0 build|demo|test|bench|shots" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Takes the help page's pictures (resources/help/*.jpg) and the README's screenshot
-# (docs/main-window.png) of the real windows under Xvfb, on a fresh demo library.
+# (docs/main-window.png, palette-reduced) of the real windows under Xvfb, on a fresh
+# demo library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
-scripts/build.sh >/dev/null
+scripts/install-deps.sh shots
+TOMESIFTER_TARGETS="tomesifter-helpshots" scripts/build.sh >/dev/null
 scratch=$(mktemp -d /tmp/tomesifter-shots.XXXXXX)
 trap 'rm -rf "$scratch"; stop_xvfb' EXIT
 home=$(python3 scripts/make-demo.py "$scratch/demo")
 source scripts/xvfb.sh
 start_xvfb
 QT_QPA_PLATFORM=xcb build/tomesifter-helpshots "$home" "$scratch/out"
-cp "$scratch"/out/*.jpg resources/help/
-cp "$scratch/out/main-window.png" docs/main-window.png
+cp "$scratch"/out/adv*.jpg resources/help/
+# A screenshot has few colours: 256 of them keep it sharp at a fraction of the size.
+pngquant --force --speed 1 --quality 80-100 --output docs/main-window.png "$scratch/out/main-window.png"
+optipng -quiet -o5 docs/main-window.png
 echo "pictures written to resources/help/ and docs/main-window.png"

@@ -1,40 +1,103 @@
 // Takes the pictures of the help page and the README: the real windows, started on a
 // demo library, each tab and each strip button grabbed as it is drawn.
-//   tomesifter-helpshots PROGRAM_FOLDER OUT_DIR
+//   tomesifter-helpshots PROGRAM_FOLDER OUT_DIR [--dark]
+// The demo library is the program folder's parent; in the pictures its path reads as
+// a user's library folder, not the scratch folder it was made in. --dark draws
+// everything with a dark palette (to look at, not for the help page).
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
+#include "newbook/UnitNewBook.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QSpinBox>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include <cstdio>
 
+namespace {
+
+// The size the help page's pictures of the tabs are taken at: all six tabs show, and
+// the pictures fit the help pane of a window of the first start's size.
+const QSize kHelpSize(780, 560);
+// The README shows the window as it opens on first start.
+const QSize kReadmeSize(1000, 700);
+const QString kShownRoot = QStringLiteral("/home/user/Библиотека");
+
+// Every path of the scratch library, in the fields and lists of the window, reads as
+// if the library were the user's own.
+void showPathsAsUsers(QWidget *root, const QString &scratch) {
+    for (QLineEdit *e : root->findChildren<QLineEdit *>())
+        e->setText(e->text().replace(scratch, kShownRoot));
+    for (QListWidget *l : root->findChildren<QListWidget *>())
+        for (int i = 0; i < l->count(); ++i)
+            l->item(i)->setText(l->item(i)->text().replace(scratch, kShownRoot));
+}
+
+QPalette darkPalette() {
+    QPalette p(QColor(53, 53, 53));
+    p.setColor(QPalette::Base, QColor(35, 35, 35));
+    p.setColor(QPalette::Text, QColor(230, 230, 230));
+    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    return p;
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tomesifter-helpshots PROGRAM_FOLDER OUT_DIR\n");
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 3 || (args.size() == 4 && args[3] != QLatin1String("--dark")) || args.size() > 4) {
+        std::fprintf(stderr, "usage: tomesifter-helpshots PROGRAM_FOLDER OUT_DIR [--dark]\n");
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[2]) + QLatin1Char('/');
+    if (args.size() == 4) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(darkPalette());
+    }
+    const QString out = args[2] + QLatin1Char('/');
     QDir().mkpath(out);
-    ProgramFolder::Set(QString::fromLocal8Bit(argv[1]));
+    const QString home = QFileInfo(args[1]).absoluteFilePath();
+    const QString scratch = QFileInfo(home).absolutePath();
+    ProgramFolder::Set(home);
     Ui::Recorder quiet;  // no message box or beep may stop the pictures
     Ui::InstallRecorder(&quiet);
     CreateForms();
     TFormTomesifter *w = FormTomesifter;
-    w->resize(900, 640);
+    w->resize(kReadmeSize);
     w->show();
     QTest::qWaitForWindowExposed(w);
     w->PageControlAll->setCurrentIndex(0);
     w->SpeedButtonRefreshDirClick();
+
+    // A deletion undone, so that the Restore tab has lines to show.
+    const int delay = w->SpinEditSleepDel->value();
+    w->SpinEditSleepDel->setValue(0);
+    w->NextDocument();
+    w->SpeedButtonDelFileClick();
+    w->ListBoxRest->setCurrentRow(0);
+    w->ListBoxRestClick();
+    w->ButtonRestoreClick();
+    w->ListBoxRestClick();
+    w->SpinEditSleepDel->setValue(delay);
+    // Back at the first document, with the restored one listed again.
+    w->LastViewFile = 0;
+    w->SpeedButtonRefreshDirClick();
     QTest::qWait(2500);  // the viewer renders its first pages off the UI thread
+    showPathsAsUsers(w, scratch);
 
     auto save = [&out](QWidget *widget, const QString &name, const char *format) {
         const QPixmap pix = widget->grab();
@@ -42,7 +105,6 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(out + name));
     };
     save(w, QStringLiteral("main-window.png"), "PNG");
-    save(w->PageControlAll, QStringLiteral("adv01.jpg"), "JPG");
     const QList<QToolButton *> buttons = {
         w->SpeedButtonCFiles, w->SpeedButtonRefreshDir, w->SpeedButtonPrevFile,
         w->SpeedButtonNextFile, w->SpeedButtonGoTo, w->SpeedButtonDelFile, w->SpeedButtonNewDoc,
@@ -50,16 +112,26 @@ int main(int argc, char **argv) {
         w->SpeedButtonAddToEditDropText, w->SpeedButtonShISBN};
     for (int i = 0; i < buttons.size(); ++i)
         save(buttons[i], QStringLiteral("adv_k%1.jpg").arg(i + 1), "JPG");
+
+    w->resize(kHelpSize);
+    QTest::qWait(1500);
     const struct {
         int tab;
         const char *name;
-    } tabs[] = {{1, "adv02.jpg"}, {3, "adv04.jpg"}, {5, "adv05.jpg"}};
+    } tabs[] = {{0, "adv01.jpg"}, {1, "adv02.jpg"}, {3, "adv04.jpg"}, {5, "adv05.jpg"}};
     for (const auto &t : tabs) {
         w->PageControlAll->setCurrentIndex(t.tab);
         QTest::qWait(200);
         save(w->PageControlAll, QLatin1String(t.name), "JPG");
     }
     w->PageControlAll->setCurrentIndex(0);
+
+    // The New-book dialog, to look at its pictures on the palette in use.
+    FormNewBook->show();
+    QTest::qWaitForWindowExposed(FormNewBook);
+    QTest::qWait(200);
+    save(FormNewBook, QStringLiteral("newbook.png"), "PNG");
+    FormNewBook->hide();
     DestroyForms();
     Ui::InstallRecorder(nullptr);
     return 0;

@@ -16,7 +16,10 @@ constexpr double kMinZoom = 0.2, kMaxZoom = 6.0;
 PageView::PageView(QWidget *parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // a steady width to fit pages to
+    // A neutral grey between and beside the pages, on light and dark palettes alike, so
+    // that white pages keep their edges. The viewport fills with its background role.
     viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Window);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     viewport()->setPalette(pal);

@@ -1,6 +1,7 @@
 // Deleting to the holding folder and undoing it from the Restore tab, on the real
 // main window with message boxes recorded.
 #include "../common/MainWindowFixture.h"
+#include "../common/ColourChecks.h"
 #include "../common/TestDir.h"
 
 #include "fileops/RestoreJournal.h"
@@ -27,8 +28,7 @@ const QString kMoveFailed = QStringLiteral("Ошибка переноса фай
 const QString kTargetExists = QStringLiteral("\nПричина: в папке назначения уже есть файл с таким именем.");
 const QString kNotFound = QStringLiteral("\nПричина: файл или папка не найдены.");
 const QString kSideFailed = QStringLiteral("Ошибка удаление вспомог.файлов у файла:");
-const QColor kLime(0, 255, 0);
-const QColor kRed(255, 0, 0);
+constexpr int kGreen = 120, kRed = 0;  // hues of "the file is there" and "it is not"
 
 QStringList entriesOf(const QListWidget *list) {
     QStringList out;
@@ -43,7 +43,10 @@ bool chattr(const QString &flag, const QString &path) {
     return p.waitForFinished() && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-QColor textColour(const QLineEdit *e) { return e->palette().color(QPalette::Text); }
+// Empty when the field's text is of the hue and readable on the field's background.
+QString colouredAs(const QLineEdit *e, int hue) {
+    return ColourChecks::Readable(e->palette().color(QPalette::Text), e->palette().color(QPalette::Base), hue);
+}
 
 // A program folder, a documents folder and a holding folder, and the main window on them.
 struct Scene {
@@ -314,12 +317,12 @@ void TestDelete::restoreJournal() {
     s.w->SpeedButtonDelFileClick();
     const QString from = s.docs() + "/a.pdf", to = s.hold() + "/a.pdf";
 
-    // A fresh deletion line: From red (gone), To lime (in the holding folder).
+    // A fresh deletion line: From red (gone), To green (in the holding folder).
     s.clickJournalLine(0);
     QCOMPARE(s.w->EditFrom->text(), from);
     QCOMPARE(s.w->EditTo->text(), to);
-    QCOMPARE(textColour(s.w->EditFrom), kRed);
-    QCOMPARE(textColour(s.w->EditTo), kLime);
+    QCOMPARE(colouredAs(s.w->EditFrom, kRed), QString());
+    QCOMPARE(colouredAs(s.w->EditTo, kGreen), QString());
     s.w->ButtonViewClick();
     QCOMPARE(s.fx->ui.opened, QStringList{to});
 
@@ -334,8 +337,8 @@ void TestDelete::restoreJournal() {
              qPrintable(journal[1]));
     QCOMPARE(s.journalFile(), (journal[0] + "\r\n" + journal[1] + "\r\n").toUtf8());
     s.clickJournalLine(1);
-    QCOMPARE(textColour(s.w->EditFrom), kLime);
-    QCOMPARE(textColour(s.w->EditTo), kRed);
+    QCOMPARE(colouredAs(s.w->EditFrom, kGreen), QString());
+    QCOMPARE(colouredAs(s.w->EditTo, kRed), QString());
     s.w->ListBoxRestDblClick();  // no file at To: nothing opens
     QCOMPARE(s.fx->ui.opened.size(), 1);
 

@@ -140,6 +140,23 @@ private Q_SLOTS:
         QCOMPARE(pages->PageHeight(2), pages->PageHeight(0));
     }
 
+    // Between and beside the pages the backdrop is a neutral grey, so white pages keep
+    // their edges when zoomed out; the light palette's white base does not show through.
+    void backdropShowsPageEdges() {
+        DocumentViewer v;
+        PageView *pages = showBook(v, "three.pdf");
+        QVERIFY(pages);
+        pages->SetZoom(0.3);  // zoomed out: pages side by side with the backdrop
+        QTRY_VERIFY(pages->VisiblePagesReady());
+        const QImage shot = pages->viewport()->grab().toImage();
+        const int gap = pages->PageHeight(0) + 8 + 4;  // between the first page and the second
+        for (const QPoint at : {QPoint(2, shot.height() / 2), QPoint(shot.width() / 2, gap), QPoint(shot.width() / 2, 2)}) {
+            const QColor c = shot.pixelColor(at);
+            QVERIFY2(c.red() == c.green() && c.green() == c.blue() && c.red() > 0x40 && c.red() < 0xc0,
+                     qPrintable(c.name()));
+        }
+    }
+
     // Quick presses of "next": only the last document counts, and by the time it is
     // complete every earlier one is closed again.
     void newestRequestWins() {
