@@ -1,6 +1,7 @@
 // Filing the current document into a book folder.
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
+#include "dupes/DuplicateLine.h"
 #include "fileops/BookFileName.h"
 #include "fileops/MainFileOps.h"
 #include "fileops/SideFiles.h"
@@ -58,6 +59,9 @@ void TFormTomesifter::FileIntoBookFolder() {
     const QString root = nb->SelectedRoot();
     if (nb->ResultOk != 1 || root.isNull() || TrimLow(nb->EditPoiskQ->text()).isEmpty())
         return;
+    // A copy already in the library: filed only when the user says so.
+    if (Dupes && !Dupes->ConfirmFiling(fullPath, this))
+        return;
 
     // 6-7. The book folder; a name that would leave the root folder is refused like
     // one that cannot be made.
@@ -96,6 +100,8 @@ void TFormTomesifter::FileIntoBookFolder() {
     if (!IsPlainFileName(target) || !MoveFileNoReplace(fullPath, targetPath())) {
         Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + target, this);
     } else {
+        if (Dupes)
+            Dupes->Moved(fullPath, targetPath());
         if (!RemoveSideFiles(fullPath))
             Ui::Beep();
         delete LBFiles->takeItem(i);
