@@ -127,7 +127,10 @@ void DuplicateFinder::SetTrees(const QStringList &folders) {
             next.push_back(std::move(t));
         }
     }
-    Save();  // what the trees that go have learned is kept
+    // What the trees that go have learned is kept.
+    for (Tree &t : m_trees)
+        if (t.index)
+            save(t);
     m_trees = std::move(next);
 }
 
@@ -154,16 +157,15 @@ bool DuplicateFinder::Refresh(qint64 maxAgeMs, const std::atomic_bool *cancel) {
 }
 
 void DuplicateFinder::Save() {
-    if (m_cache.isEmpty())
+    for (Tree &t : m_trees)
+        save(t);
+}
+
+void DuplicateFinder::save(Tree &t) {
+    if (m_cache.isEmpty() || !t.loaded || !t.index->Changed() || t.index->FolderCount() == 0)
         return;
-    bool made = false;
-    for (Tree &t : m_trees) {
-        if (!t.loaded || !t.index->Changed() || t.index->FolderCount() == 0)
-            continue;
-        if (!made)
-            made = QDir().mkpath(m_cache);
-        t.index->Save(m_cache + QLatin1Char('/') + CacheFileName(t.index->Root()));
-    }
+    QDir().mkpath(m_cache);
+    t.index->Save(m_cache + QLatin1Char('/') + CacheFileName(t.index->Root()));
 }
 
 bool DuplicateFinder::knownHash(const FileStamp &stamp, ContentHash *hash) const {

@@ -70,6 +70,7 @@ private:
         ContentHash hash;
         qint64 hashedAtNs;
     };
+    void save(Tree &tree);
     bool knownHash(const FileStamp &stamp, ContentHash *hash) const;
     void remember(const FileStamp &stamp, const ContentHash &hash, qint64 hashedAtNs);
 
