@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -130,45 +131,36 @@ namespace {
 // Builds a new index from the disk and the old one, folder by folder.
 class Walk {
 public:
-    Walk(LibraryIndex::Data &old, LibraryIndex::Data &out, const std::atomic_bool *cancel)
-        : m_old(old), m_out(out), m_cancel(cancel) {
-        for (quint32 i = 0; i < quint32(old.files.size()); ++i) {
-            const FileRec &f = old.files[i];
-            if (f.folder == kAdded && f.size >= 0)
-                m_added.insert(old.name(f.nameOff, f.nameLen), i);
-        }
-    }
-
-    bool run() {
-        struct stat st;
-        m_path.assign(m_out.root.constData(), size_t(m_out.root.size()));
-        m_out.folders.push_back(FolderRec{kNone, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        if (::stat(cpath(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            m_out.rootMissing = true;
-            return true;
-        }
-        m_out.rootMissing = false;
-        const bool hadRoot = !m_old.folders.empty() && !m_old.rootMissing;
-        visit(0, hadRoot ? 0 : kNone, ns(st.st_mtim), 0);
-        return !m_cancelled;
-    }
-
-private:
     struct Child {
         std::string name;
         qint64 mtime;
         quint32 old;
     };
 
-    // The file system's root is kept as an empty path, so that "/" + name joins.
-    const char *cpath() const { return m_path.empty() ? "/" : m_path.c_str(); }
+    // added: the old index's files added by the program, by path below the root.
+    Walk(const LibraryIndex::Data &old, LibraryIndex::Data &out, const std::atomic_bool *cancel,
+         const QHash<QByteArray, quint32> &added, const QByteArray &root)
+        : m_old(old), m_out(out), m_cancel(cancel), m_added(added), m_rootLen(size_t(root.size())) {
+        m_path.assign(root.constData(), size_t(root.size()));
+    }
 
+    // Lists the folder at m_path (or takes it from the old index when unchanged) into
+    // the record ni, and walks below it.
+    void visit(quint32 ni, quint32 oi, qint64 mtime, int depth) {
+        if (cancelled())
+            return;
+        descend(ni, list(ni, oi, mtime), depth);
+    }
     bool cancelled() {
         if (m_cancel && m_cancel->load(std::memory_order_relaxed))
             m_cancelled = true;
         return m_cancelled;
     }
+    // The file system's root is kept as an empty path, so that "/" + name joins.
+    const char *cpath() const { return m_path.empty() ? "/" : m_path.c_str(); }
+    std::string m_path;
 
+private:
     void copyHash(FileRec &to, const FileRec &from) {
         if (from.hash >= 0) {
             to.hash = qint32(m_out.hashes.size());
@@ -206,14 +198,13 @@ private:
     }
 
     QByteArray relative() const {
-        const size_t rootLen = size_t(m_out.root.size());
-        return m_path.size() > rootLen ? QByteArray(m_path.data() + rootLen + 1, int(m_path.size() - rootLen - 1))
-                                       : QByteArray();
+        return m_path.size() > m_rootLen ? QByteArray(m_path.data() + m_rootLen + 1, int(m_path.size() - m_rootLen - 1))
+                                         : QByteArray();
     }
 
-    void visit(quint32 ni, quint32 oi, qint64 mtime, int depth) {
-        if (cancelled())
-            return;
+public:
+    // The folder's files and the records of its folders, not yet walked.
+    std::vector<Child> list(quint32 ni, quint32 oi, qint64 mtime) {
         std::vector<Child> children;
         FolderRec *nf = &m_out.folders[ni];
         nf->mtimeNs = mtime;
@@ -255,7 +246,7 @@ private:
             }
             const QByteArray rel = m_added.isEmpty() ? QByteArray() : relative();
             // The root may be a link to a folder; below it, a link put in place meanwhile is not followed.
-            const int fd = ::open(cpath(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (depth > 0 ? O_NOFOLLOW : 0));
+            const int fd = ::open(cpath(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (m_path.size() > m_rootLen ? O_NOFOLLOW : 0));
             DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
             if (!dir && fd >= 0)
                 ::close(fd);
@@ -309,6 +300,12 @@ private:
         }
         nf = &m_out.folders[ni];
         nf->fileCount = quint32(m_out.files.size()) - nf->firstFile;
+        return children;
+    }
+
+    // Records the folders under ni and walks each.
+    void descend(quint32 ni, std::vector<Child> children, int depth) {
+        FolderRec *nf = &m_out.folders[ni];
         if (depth >= kMaxDepth)
             children.clear();
         nf->firstChild = quint32(m_out.folders.size());
@@ -328,12 +325,13 @@ private:
         }
     }
 
-    LibraryIndex::Data &m_old;
+private:
+    const LibraryIndex::Data &m_old;
     LibraryIndex::Data &m_out;
     const std::atomic_bool *m_cancel;
     bool m_cancelled = false;
-    std::string m_path;
-    QHash<QByteArray, quint32> m_added;
+    const QHash<QByteArray, quint32> &m_added;
+    size_t m_rootLen;
 };
 
 template <typename T>
@@ -359,6 +357,42 @@ bool LibraryIndex::Covers(const QByteArray &path) const {
     return path.size() > d->root.size() && path.startsWith(d->root) && path[d->root.size()] == '/';
 }
 
+namespace {
+
+// Appends a tree walked on its own (its folder 0 being the folder `slot` of out) to out.
+void mergePart(LibraryIndex::Data &out, LibraryIndex::Data &part, quint32 slot) {
+    const quint32 folderBase = quint32(out.folders.size()), fileBase = quint32(out.files.size()),
+                  nameBase = quint32(out.names.size()), hashBase = quint32(out.hashes.size());
+    auto at = [&](quint32 j) { return j == 0 ? slot : folderBase + j - 1; };
+    for (quint32 j = 0; j < quint32(part.folders.size()); ++j) {
+        FolderRec r = part.folders[j];
+        r.firstFile += fileBase;
+        if (r.childCount)
+            r.firstChild = at(r.firstChild);
+        if (j == 0) {
+            r.parent = out.folders[slot].parent;
+            r.nameOff = out.folders[slot].nameOff;
+            r.nameLen = out.folders[slot].nameLen;
+            out.folders[slot] = r;
+        } else {
+            r.parent = at(r.parent);
+            r.nameOff += nameBase;
+            out.folders.push_back(r);
+        }
+    }
+    for (FileRec f : part.files) {
+        f.folder = at(f.folder);
+        f.nameOff += nameBase;
+        if (f.hash >= 0)
+            f.hash += qint32(hashBase);
+        out.files.push_back(f);
+    }
+    out.names += part.names;
+    out.hashes.insert(out.hashes.end(), part.hashes.begin(), part.hashes.end());
+}
+
+}  // namespace
+
 bool LibraryIndex::Refresh(const std::atomic_bool *cancel) {
     Data out;
     out.root = d->root;
@@ -367,9 +401,58 @@ bool LibraryIndex::Refresh(const std::atomic_bool *cancel) {
     out.names.reserve(d->names.size() + 1024);
     out.hashes.reserve(d->hashes.size());
     const qint64 started = NowNs();
-    Walk walk(*d, out, cancel);
-    if (!walk.run())
-        return false;
+    QHash<QByteArray, quint32> added;
+    for (quint32 i = 0; i < quint32(d->files.size()); ++i) {
+        const FileRec &f = d->files[i];
+        if (f.folder == kAdded && f.size >= 0)
+            added.insert(d->name(f.nameOff, f.nameLen), i);
+    }
+    out.folders.push_back(FolderRec{kNone, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Walk top(*d, out, cancel, added, out.root);
+    struct stat st;
+    out.rootMissing = ::stat(top.cpath(), &st) != 0 || !S_ISDIR(st.st_mode);
+    if (!out.rootMissing) {
+        const bool hadRoot = !d->folders.empty() && !d->rootMissing;
+        std::vector<Walk::Child> children = top.list(0, hadRoot ? 0 : kNone, ns(st.st_mtim));
+        const unsigned threads = std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()));
+        if (threads < 2 || children.size() < 2) {
+            top.descend(0, std::move(children), 0);
+            if (top.cancelled())
+                return false;
+        } else {
+            // The root's folders are shared out among a few threads, each walking whole
+            // subtrees into a part of its own; the parts are joined in the root's order.
+            out.folders[0].firstChild = quint32(out.folders.size());
+            out.folders[0].childCount = quint32(children.size());
+            for (const Walk::Child &c : children)
+                out.folders.push_back(FolderRec{0, out.addName(c.name.data(), c.name.size()),
+                                                quint32(c.name.size()), 0, 0, 0, 0, 0, 0, 0});
+            std::vector<Data> parts(children.size());
+            std::atomic<size_t> next{0};
+            std::atomic_bool failed{false};
+            auto work = [&] {
+                for (size_t k; (k = next.fetch_add(1)) < children.size();) {
+                    Data &p = parts[k];
+                    p.folders.push_back(FolderRec{kNone, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+                    Walk w(*d, p, cancel, added, out.root);
+                    w.m_path += '/' + children[k].name;
+                    w.visit(0, children[k].old, children[k].mtime, 1);
+                    if (w.cancelled())
+                        failed = true;
+                }
+            };
+            std::vector<std::thread> pool;
+            for (unsigned t = 1; t < threads; ++t)
+                pool.emplace_back(work);
+            work();
+            for (std::thread &t : pool)
+                t.join();
+            if (failed)
+                return false;
+            for (size_t k = 0; k < parts.size(); ++k)
+                mergePart(out, parts[k], out.folders[0].firstChild + quint32(k));
+        }
+    }
     // Unchanged when every folder kept its time and was not listed again.
     bool same = !d->folders.empty() && out.folders.size() == d->folders.size() &&
                 out.files.size() == d->files.size() && out.rootMissing == d->rootMissing;
@@ -457,17 +540,19 @@ bool LibraryIndex::Save(const QString &file) {
     h.refreshedAt = d->refreshedAt;
     if (d->folders.empty())
         return false;
-    QByteArray out;
-    out.reserve(qsizetype(sizeof h + d->root.size() + d->folders.size() * sizeof(FolderRec) +
-                          d->files.size() * sizeof(FileRec) + d->hashes.size() * sizeof(HashRec) + d->names.size() + 4));
-    out.append(reinterpret_cast<const char *>(&h), sizeof h);
-    out.append(d->root);
-    out.append(reinterpret_cast<const char *>(d->folders.data()), qsizetype(d->folders.size() * sizeof(FolderRec)));
-    out.append(reinterpret_cast<const char *>(d->files.data()), qsizetype(d->files.size() * sizeof(FileRec)));
-    out.append(reinterpret_cast<const char *>(d->hashes.data()), qsizetype(d->hashes.size() * sizeof(HashRec)));
-    out.append(d->names.data(), qsizetype(d->names.size()));
-    const quint32 crc = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(out.constData()), size_t(out.size())));
-    out.append(reinterpret_cast<const char *>(&crc), sizeof crc);
+    const std::pair<const void *, size_t> pieces[] = {
+        {&h, sizeof h},
+        {d->root.constData(), size_t(d->root.size())},
+        {d->folders.data(), d->folders.size() * sizeof(FolderRec)},
+        {d->files.data(), d->files.size() * sizeof(FileRec)},
+        {d->hashes.data(), d->hashes.size() * sizeof(HashRec)},
+        {d->names.data(), d->names.size()},
+    };
+    uLong crc = crc32_z(0, nullptr, 0);
+    for (const auto &piece : pieces)
+        if (piece.second)  // zlib takes a null buffer for a new start
+            crc = crc32_z(crc, static_cast<const Bytef *>(piece.first), piece.second);
+    const quint32 crc32 = quint32(crc);
     // A cache: written whole under another name and put in place, not forced to disk;
     // a file torn by a crash fails its check and is rebuilt.
     const QByteArray target = QFile::encodeName(file);
@@ -475,18 +560,24 @@ bool LibraryIndex::Save(const QString &file) {
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const char *p = out.constData();
-    qsizetype left = out.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        p += n;
-        left -= n;
-    }
-    if (::close(fd) != 0 || left != 0 || ::rename(temp.constData(), target.constData()) != 0) {
+    auto writeAll = [fd](const void *data, size_t len) {
+        const char *p = static_cast<const char *>(data);
+        while (len > 0) {
+            const ssize_t n = ::write(fd, p, len);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+            len -= size_t(n);
+        }
+        return true;
+    };
+    bool ok = true;
+    for (const auto &piece : pieces)
+        ok = ok && writeAll(piece.first, piece.second);
+    ok = ok && writeAll(&crc32, sizeof crc32);
+    if (::close(fd) != 0 || !ok || ::rename(temp.constData(), target.constData()) != 0) {
         ::unlink(temp.constData());
         return false;
     }

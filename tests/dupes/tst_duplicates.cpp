@@ -184,18 +184,25 @@ void TestDuplicates::duplicates() {
     QCOMPARE(relativeTo(dir("lib/"), check.duplicates), expected);
 }
 
-// A folder whose time has not changed is taken from the index without being listed:
-// a file slipped in while keeping the folder's time is not seen until the folder changes.
+// A folder whose time has not changed is taken from the index without being listed,
+// also after a restart from the cache file: a file slipped in while keeping the
+// folder's time is not seen until the folder changes.
 void TestDuplicates::unchangedFolderIsNotListedAgain() {
     TestDir dir;
     const QString doc = dir.file("docs/doc.pdf", kBook);
     dir.file("lib/A/a.txt");
+    dir.file("lib/B/b.txt");
     ageTree(dir("lib"), 3600);
-    DuplicateFinder finder{QString()};
-    finder.SetTrees({dir("lib")});
-    QVERIFY(finder.Refresh(0));
+    {
+        DuplicateFinder first(dir("cache"));
+        first.SetTrees({dir("lib")});
+        QVERIFY(first.Refresh(0));
+        first.Save();
+    }
     dir.file("lib/A/hidden copy.pdf", kBook);
     age(dir("lib/A"), 3600);
+    DuplicateFinder finder(dir("cache"));
+    finder.SetTrees({dir("lib")});
     QVERIFY(finder.Refresh(0));
     QCOMPARE(finder.Check(doc).duplicates.size(), 0);
     age(dir("lib/A"), 60);  // the folder's time moves: listed again

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Duplicate figures: the first index of a root of 100,000 files in 2,000 folders against
+# find -printf, its refresh against that first index, and the check of a document with
+# and without candidates (against b2sum on the same files), processes and in-process.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib.sh"
+export LC_ALL=C.UTF-8
+CLI=$BENCH_BUILD/tomesifter-cli
+runs=${DUPES_RUNS:-10}
+
+TREE=$BENCH_OUT/dupes-tree
+CANDS=$BENCH_OUT/dupes-cands
+python3 "$here/gen_library.py" "$TREE" "$CANDS" 100000 2000 64
+n_find=$(find "$TREE" -type f | wc -l)
+echo "root: $n_find files in $(find "$TREE" -type d | wc -l) folders"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+# A document of a size no file of the root has: the process does the index and no more.
+doc=$CANDS/unique.bin
+first=$(hyperfine_mean "$runs" --prepare "rm -rf $tmp/first" "$CLI dupes $doc $TREE --cache $tmp/first")
+found=$(hyperfine_mean "$runs" "find $TREE -type f -printf '%s %T@ %p\n'")
+figure "first index, 100k files (process)" "$first" "$found" s "find -printf"
+"$CLI" dupes "$doc" "$TREE" --cache "$tmp/kept" || true
+again=$(hyperfine_mean "$runs" "$CLI dupes $doc $TREE --cache $tmp/kept")
+figure "refresh of the unchanged index (process)" "$again" "$first" s "first index (ours)"
+
+json=$tmp/dupes.json
+TREE=$TREE CANDS=$CANDS "$BENCH_BUILD/bench/dupes/bench_dupes" --benchmark_format=json \
+  --benchmark_out="$json" >/dev/null 2>&1
+val() { python3 -c "import json,sys
+b = {x['name'].split('/')[0]: x for x in json.load(open(sys.argv[1]))['benchmarks']}
+x = b[sys.argv[2]]; unit = {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1}[x['time_unit']]
+print('%.6f' % (x['real_time'] * unit * float(sys.argv[3])))" "$json" "$1" "$2"; }
+found_ms=$(awk -v s="$found" 'BEGIN { printf "%.2f", s * 1000 }')
+figure "first index, in-process (ms)" "$(val BM_FirstIndex 1000)" "$found_ms" ms "find -printf (process)"
+figure "refresh from the cache file, in-process (ms)" "$(val BM_RefreshFromCache 1000)" "$(val BM_FirstIndex 1000)" ms "first index, in-process"
+figure "refresh in memory (ms)" "$(val BM_RefreshInMemory 1000)" "$(val BM_FirstIndex 1000)" ms "first index, in-process"
+figure "check, no file of its size (ms)" "$(val BM_CheckNoCandidates 1000)" 1 ms "goal 1 ms"
+
+# The same four files: the document and its three candidates of 64 MB, from the page cache.
+files=("$CANDS/doc.bin" "$CANDS/cands/copy 1.bin" "$CANDS/cands/copy 2.bin" "$CANDS/cands/last byte.bin")
+printf '%s\n' "${files[@]}" > "$tmp/list"
+b2=$(hyperfine_mean "$runs" "xargs -d '\n' -a $tmp/list b2sum -l 256")
+b2_ms=$(awk -v s="$b2" 'BEGIN { printf "%.1f", s * 1000 }')
+figure "check, 3 candidates of 64 MB (ms)" "$(val BM_CheckWithCandidates 1000)" "$b2_ms" ms "b2sum -l 256"
+figure "  the same, hashes recorded (ms)" "$(val BM_CheckWithCandidatesAndHashes 1000)" "$b2_ms" ms "b2sum -l 256"
+figure "  hashing the 4 files alone (ms)" "$(val BM_HashFourFiles 1000)" "$b2_ms" ms "b2sum -l 256"
+process_check=$(hyperfine_mean "$runs" "$CLI dupes $CANDS/doc.bin $CANDS/cands")
+figure "check, 3 candidates, tomesifter-cli (s)" "$process_check" "$b2" s "b2sum -l 256"
