@@ -334,18 +334,6 @@ private:
     size_t m_rootLen;
 };
 
-template <typename T>
-bool takeArray(const char *&p, const char *end, quint32 count, std::vector<T> *out) {
-    const quint64 bytes = quint64(count) * sizeof(T);
-    if (quint64(end - p) < bytes)
-        return false;
-    out->resize(count);
-    if (bytes)
-        std::memcpy(out->data(), p, size_t(bytes));
-    p += bytes;
-    return true;
-}
-
 }  // namespace
 
 LibraryIndex::LibraryIndex(const QByteArray &root) : d(std::make_unique<Data>()) { d->root = root; }
@@ -393,14 +381,51 @@ void mergePart(LibraryIndex::Data &out, LibraryIndex::Data &part, quint32 slot) 
 
 }  // namespace
 
+namespace {
+
+// Whether every folder of the index still has the time it was listed at (and that
+// time is settled): then nothing needs listing, and nothing is copied.
+bool unchangedOnDisk(const LibraryIndex::Data &d, const std::atomic_bool *cancel) {
+    if (d.folders.empty() || d.rootMissing)
+        return false;
+    std::string path(d.root.constData(), size_t(d.root.size()));
+    bool same = true;
+    auto look = [&](auto &&self, quint32 f) -> void {
+        const FolderRec &r = d.folders[f];
+        struct stat st;
+        const char *p = path.empty() ? "/" : path.c_str();
+        if ((f == 0 ? ::stat(p, &st) : ::lstat(p, &st)) != 0 || !S_ISDIR(st.st_mode) ||
+            ns(st.st_mtim) != r.mtimeNs || !SettledBefore(r.mtimeNs, r.listedAtNs) ||
+            (cancel && cancel->load(std::memory_order_relaxed))) {
+            same = false;
+            return;
+        }
+        const size_t base = path.size();
+        for (quint32 c = r.firstChild; same && c < r.firstChild + r.childCount; ++c) {
+            path.push_back('/');
+            path.append(d.namePtr(d.folders[c].nameOff), d.folders[c].nameLen);
+            self(self, c);
+            path.resize(base);
+        }
+    };
+    look(look, 0);
+    return same;
+}
+
+}  // namespace
+
 bool LibraryIndex::Refresh(const std::atomic_bool *cancel) {
+    const qint64 started = NowNs();
+    if (unchangedOnDisk(*d, cancel)) {
+        d->refreshedAt = started;
+        return true;
+    }
     Data out;
     out.root = d->root;
     out.folders.reserve(d->folders.size() + 16);
     out.files.reserve(d->files.size() + 64);
     out.names.reserve(d->names.size() + 1024);
     out.hashes.reserve(d->hashes.size());
-    const qint64 started = NowNs();
     QHash<QByteArray, quint32> added;
     for (quint32 i = 0; i < quint32(d->files.size()); ++i) {
         const FileRec &f = d->files[i];
@@ -477,32 +502,52 @@ int LibraryIndex::FileCount() const {
 
 bool LibraryIndex::Load(const QString &file) {
     d->clear();
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const QByteArray all = f.readAll();
-    const char *p = all.constData();
-    const char *end = p + all.size();
+    struct stat st;
+    uLong crc = crc32_z(0, nullptr, 0);
+    // Each part read straight into its array, the check sum made on the way.
+    auto take = [fd, &crc](void *to, quint64 len) {
+        char *p = static_cast<char *>(to);
+        for (quint64 done = 0; done < len;) {
+            const ssize_t n = ::read(fd, p + done, size_t(std::min<quint64>(len - done, 1 << 30)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += quint64(n);
+        }
+        if (len)
+            crc = crc32_z(crc, reinterpret_cast<const Bytef *>(p), size_t(len));
+        return true;
+    };
     Header h;
-    if (all.size() < qsizetype(sizeof h + sizeof(quint32)))
-        return false;
-    std::memcpy(&h, p, sizeof h);
-    quint32 crc;
-    std::memcpy(&crc, end - sizeof crc, sizeof crc);
-    end -= sizeof crc;
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != kVersion || h.byteOrder != kByteOrder ||
-        crc != quint32(crc32_z(0, reinterpret_cast<const Bytef *>(p), size_t(end - p))))
-        return false;
-    p += sizeof h;
-    if (quint64(end - p) < h.rootLen || QByteArray(p, int(h.rootLen)) != d->root)
-        return false;
-    p += h.rootLen;
     Data in;
     in.root = d->root;
-    if (!takeArray(p, end, h.folders, &in.folders) || !takeArray(p, end, h.files, &in.files) ||
-        !takeArray(p, end, h.hashes, &in.hashes) || quint64(end - p) != h.namesLen || h.folders == 0)
+    QByteArray root;
+    quint32 stored = 0;
+    bool ok = ::fstat(fd, &st) == 0 && take(&h, sizeof h) &&
+              std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == kVersion &&
+              h.byteOrder == kByteOrder && h.folders > 0 &&
+              quint64(st.st_size) == sizeof h + quint64(h.rootLen) + quint64(h.folders) * sizeof(FolderRec) +
+                                         quint64(h.files) * sizeof(FileRec) + quint64(h.hashes) * sizeof(HashRec) +
+                                         h.namesLen + sizeof stored;
+    if (ok) {
+        root.resize(qsizetype(h.rootLen));
+        in.folders.resize(h.folders);
+        in.files.resize(h.files);
+        in.hashes.resize(h.hashes);
+        in.names.resize(h.namesLen);
+        ok = take(root.data(), h.rootLen) && root == d->root && take(in.folders.data(), quint64(h.folders) * sizeof(FolderRec)) &&
+             take(in.files.data(), quint64(h.files) * sizeof(FileRec)) &&
+             take(in.hashes.data(), quint64(h.hashes) * sizeof(HashRec)) && take(in.names.data(), h.namesLen);
+        const uLong sum = crc;
+        ok = ok && take(&stored, sizeof stored) && stored == quint32(sum);
+    }
+    ::close(fd);
+    if (!ok)
         return false;
-    in.names.assign(p, h.namesLen);
     // Every reference stays inside the arrays, and children come after their folder,
     // so a damaged file can neither read out of bounds nor make a walk go round.
     const quint64 nNames = h.namesLen, nFiles = h.files, nFolders = h.folders, nHashes = h.hashes;

@@ -17,13 +17,14 @@ echo "root: $n_find files in $(find "$TREE" -type d | wc -l) folders"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# A document of a size no file of the root has: the process does the index and no more.
+# A document of a size no file of the root has: the process does the index and no more
+# (and exits with 1, "no copy": -i).
 doc=$CANDS/unique.bin
-first=$(hyperfine_mean "$runs" --prepare "rm -rf $tmp/first" "$CLI dupes $doc $TREE --cache $tmp/first")
+first=$(hyperfine_mean "$runs" -i --prepare "rm -rf $tmp/first" "$CLI dupes $doc $TREE --cache $tmp/first")
 found=$(hyperfine_mean "$runs" "find $TREE -type f -printf '%s %T@ %p\n'")
 figure "first index, 100k files (process)" "$first" "$found" s "find -printf"
 "$CLI" dupes "$doc" "$TREE" --cache "$tmp/kept" || true
-again=$(hyperfine_mean "$runs" "$CLI dupes $doc $TREE --cache $tmp/kept")
+again=$(hyperfine_mean "$runs" -i "$CLI dupes $doc $TREE --cache $tmp/kept")
 figure "refresh of the unchanged index (process)" "$again" "$first" s "first index (ours)"
 
 json=$tmp/dupes.json
