@@ -98,6 +98,11 @@ struct LibraryIndex::Data {
 
     mutable std::vector<std::pair<qint64, quint32>> bySize;
     mutable bool bySizeStale = true;
+    mutable bool askedSinceChange = false;
+    void sizesChanged() {
+        bySizeStale = true;
+        askedSinceChange = false;
+    }
 
     QByteArray name(quint32 off, quint32 len) const { return QByteArray(names.data() + off, int(len)); }
     const char *namePtr(quint32 off) const { return names.data() + off; }
@@ -122,7 +127,7 @@ struct LibraryIndex::Data {
         names.clear();
         refreshedAt = 0;
         rootMissing = true;
-        bySizeStale = true;
+        sizesChanged();
     }
 };
 
@@ -631,6 +636,15 @@ bool LibraryIndex::Save(const QString &file) {
 }
 
 void LibraryIndex::FilesOfSize(qint64 size, std::vector<quint32> *ids) const {
+    // The first question after a change is answered by a pass over the files (a
+    // one-off check needs no more); the table sorted by size is made for the next.
+    if (d->bySizeStale && !d->askedSinceChange) {
+        d->askedSinceChange = true;
+        for (quint32 i = 0; i < quint32(d->files.size()); ++i)
+            if (d->files[i].size == size)
+                ids->push_back(i);
+        return;
+    }
     if (d->bySizeStale) {
         d->bySize.clear();
         d->bySize.reserve(d->files.size());
@@ -669,7 +683,7 @@ void LibraryIndex::Restamp(quint32 id, const FileStamp &now) {
     if (f.size == now.size && f.mtimeNs == now.mtimeNs && f.ino == now.ino)
         return;
     if (f.size != now.size)
-        d->bySizeStale = true;
+        d->sizesChanged();
     f.size = now.size;
     f.mtimeNs = now.mtimeNs;
     f.ino = now.ino;
@@ -702,7 +716,7 @@ void LibraryIndex::Added(const QByteArray &path, const FileStamp &stamp, const C
         d->hashes.push_back(HashRec{*hash, hashedAtNs});
     }
     d->files.push_back(f);
-    d->bySizeStale = true;
+    d->sizesChanged();
     d->changed = true;
 }
 
@@ -712,7 +726,7 @@ void LibraryIndex::Removed(const QByteArray &path) {
     const QByteArray rel = path.mid(d->root.size() + 1);
     auto drop = [this](FileRec &f) {
         f.size = -1;
-        d->bySizeStale = true;
+        d->sizesChanged();
         d->changed = true;
     };
     for (FileRec &f : d->files)

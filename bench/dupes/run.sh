@@ -17,15 +17,32 @@ echo "root: $n_find files in $(find "$TREE" -type d | wc -l) folders"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# Median wall seconds of two commands run by turns (a busy machine's drift falls on
+# both alike): interleaved RUNS PREPARE CMD_A CMD_B prints "A B".
+interleaved() {
+  local runs=$1 prep=$2 a=$3 b=$4 s e
+  local -a ta=() tb=()
+  eval "$prep"; eval "$a" >/dev/null 2>&1 || true; eval "$b" >/dev/null 2>&1 || true
+  for _ in $(seq "$runs"); do
+    eval "$prep"
+    s=$(date +%s%N); eval "$a" >/dev/null 2>&1 || true; e=$(date +%s%N); ta+=($((e - s)))
+    s=$(date +%s%N); eval "$b" >/dev/null 2>&1 || true; e=$(date +%s%N); tb+=($((e - s)))
+  done
+  python3 -c "import statistics, sys
+a, b = (sorted(int(x) for x in v.split()) for v in sys.argv[1:3])
+print('%.4f %.4f' % (statistics.median(a) / 1e9, statistics.median(b) / 1e9))" "${ta[*]}" "${tb[*]}"
+}
+
 # A document of a size no file of the root has: the process does the index and no more
-# (and exits with 1, "no copy": -i).
+# (and exits with 1, "no copy").
 doc=$CANDS/unique.bin
-first=$(hyperfine_mean "$runs" -i --prepare "rm -rf $tmp/first" "$CLI dupes $doc $TREE --cache $tmp/first")
-found=$(hyperfine_mean "$runs" "find $TREE -type f -printf '%s %T@ %p\n'")
+read -r first found < <(interleaved "$runs" "rm -rf $tmp/first" \
+  "$CLI dupes $doc $TREE --cache $tmp/first" "find $TREE -type f -printf '%s %T@ %p\n'")
 figure "first index, 100k files (process)" "$first" "$found" s "find -printf"
 "$CLI" dupes "$doc" "$TREE" --cache "$tmp/kept" || true
-again=$(hyperfine_mean "$runs" -i "$CLI dupes $doc $TREE --cache $tmp/kept")
-figure "refresh of the unchanged index (process)" "$again" "$first" s "first index (ours)"
+read -r again first2 < <(interleaved "$runs" "rm -rf $tmp/first" \
+  "$CLI dupes $doc $TREE --cache $tmp/kept" "$CLI dupes $doc $TREE --cache $tmp/first")
+figure "refresh of the unchanged index (process)" "$again" "$first2" s "first index (ours)"
 
 json=$tmp/dupes.json
 TREE=$TREE CANDS=$CANDS "$BENCH_BUILD/bench/dupes/bench_dupes" --benchmark_format=json \
@@ -43,10 +60,10 @@ figure "check, no file of its size (ms)" "$(val BM_CheckNoCandidates 1000)" 1 ms
 # The same four files: the document and its three candidates of 64 MB, from the page cache.
 files=("$CANDS/doc.bin" "$CANDS/cands/copy 1.bin" "$CANDS/cands/copy 2.bin" "$CANDS/cands/last byte.bin")
 printf '%s\n' "${files[@]}" > "$tmp/list"
-b2=$(hyperfine_mean "$runs" "xargs -d '\n' -a $tmp/list b2sum -l 256")
+read -r process_check b2 < <(interleaved "$runs" true "$CLI dupes $CANDS/doc.bin $CANDS/cands" \
+  "xargs -d '\n' -a $tmp/list b2sum -l 256")
 b2_ms=$(awk -v s="$b2" 'BEGIN { printf "%.1f", s * 1000 }')
 figure "check, 3 candidates of 64 MB (ms)" "$(val BM_CheckWithCandidates 1000)" "$b2_ms" ms "b2sum -l 256"
 figure "  the same, hashes recorded (ms)" "$(val BM_CheckWithCandidatesAndHashes 1000)" "$b2_ms" ms "b2sum -l 256"
 figure "  hashing the 4 files alone (ms)" "$(val BM_HashFourFiles 1000)" "$b2_ms" ms "b2sum -l 256"
-process_check=$(hyperfine_mean "$runs" "$CLI dupes $CANDS/doc.bin $CANDS/cands")
 figure "check, 3 candidates, tomesifter-cli (s)" "$process_check" "$b2" s "b2sum -l 256"
