@@ -33,7 +33,6 @@ public:
 
     // The whole text of the line (the label may show it shortened).
     QString Text() const { return m_text; }
-    DuplicateWatch *Watch() const { return m_watch; }
 
 Q_SIGNALS:
     // A check's report for the document shown has arrived.

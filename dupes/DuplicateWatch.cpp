@@ -119,7 +119,6 @@ private:
         if (request->document.isEmpty()) {
             m_finder.Save();
             m_savedAt = NowNs();
-            QMetaObject::invokeMethod(m_watch, [w = m_watch] { Q_EMIT w->indexed(); }, Qt::QueuedConnection);
             return;
         }
         const DuplicateCheck check = m_finder.Check(request->document, &m_cancel);

@@ -37,8 +37,6 @@ public:
 
 Q_SIGNALS:
     void checked(const DuplicateReport &report);
-    // The indexes are built (after Prepare or a check's refresh).
-    void indexed();
 
 private:
     class Worker;

@@ -163,51 +163,8 @@ public:
     }
     // The file system's root is kept as an empty path, so that "/" + name joins.
     const char *cpath() const { return m_path.empty() ? "/" : m_path.c_str(); }
-    std::string m_path;
+    std::string m_path;  // the folder being walked
 
-private:
-    void copyHash(FileRec &to, const FileRec &from) {
-        if (from.hash >= 0) {
-            to.hash = qint32(m_out.hashes.size());
-            m_out.hashes.push_back(m_old.hashes[size_t(from.hash)]);
-        } else {
-            to.hash = -1;
-        }
-    }
-
-    void addFile(quint32 folder, const char *name, size_t len, const struct stat &st, const FileRec *old) {
-        FileRec f{st.st_size, ns(st.st_mtim), st.st_ino, folder, m_out.addName(name, len), quint32(len), -1};
-        if (old && old->size == f.size && old->mtimeNs == f.mtimeNs && old->ino == f.ino)
-            copyHash(f, *old);
-        m_out.files.push_back(f);
-    }
-
-    // The old record of a file of the folder being listed, by name.
-    const FileRec *oldFile(const QHash<QByteArray, quint32> &byName, const QByteArray &relFolder,
-                           const char *name, size_t len) {
-        if (!byName.isEmpty()) {
-            auto it = byName.constFind(QByteArray::fromRawData(name, int(len)));
-            if (it != byName.constEnd())
-                return &m_old.files[it.value()];
-        }
-        if (!m_added.isEmpty()) {
-            QByteArray rel = relFolder;
-            if (!rel.isEmpty())
-                rel += '/';
-            rel.append(name, int(len));
-            auto it = m_added.constFind(rel);
-            if (it != m_added.constEnd())
-                return &m_old.files[it.value()];
-        }
-        return nullptr;
-    }
-
-    QByteArray relative() const {
-        return m_path.size() > m_rootLen ? QByteArray(m_path.data() + m_rootLen + 1, int(m_path.size() - m_rootLen - 1))
-                                         : QByteArray();
-    }
-
-public:
     // The folder's files and the records of its folders, not yet walked.
     std::vector<Child> list(quint32 ni, quint32 oi, qint64 mtime) {
         std::vector<Child> children;
@@ -331,6 +288,48 @@ public:
     }
 
 private:
+    void copyHash(FileRec &to, const FileRec &from) {
+        if (from.hash >= 0) {
+            to.hash = qint32(m_out.hashes.size());
+            m_out.hashes.push_back(m_old.hashes[size_t(from.hash)]);
+        } else {
+            to.hash = -1;
+        }
+    }
+
+    void addFile(quint32 folder, const char *name, size_t len, const struct stat &st, const FileRec *old) {
+        FileRec f{st.st_size, ns(st.st_mtim), st.st_ino, folder, m_out.addName(name, len), quint32(len), -1};
+        if (old && old->size == f.size && old->mtimeNs == f.mtimeNs && old->ino == f.ino)
+            copyHash(f, *old);
+        m_out.files.push_back(f);
+    }
+
+    // The old record of a file of the folder being listed, by name.
+    const FileRec *oldFile(const QHash<QByteArray, quint32> &byName, const QByteArray &relFolder,
+                           const char *name, size_t len) {
+        // A file the program moved in since the listing is the newer record.
+        if (!m_added.isEmpty()) {
+            QByteArray rel = relFolder;
+            if (!rel.isEmpty())
+                rel += '/';
+            rel.append(name, int(len));
+            auto it = m_added.constFind(rel);
+            if (it != m_added.constEnd())
+                return &m_old.files[it.value()];
+        }
+        if (!byName.isEmpty()) {
+            auto it = byName.constFind(QByteArray::fromRawData(name, int(len)));
+            if (it != byName.constEnd())
+                return &m_old.files[it.value()];
+        }
+        return nullptr;
+    }
+
+    QByteArray relative() const {
+        return m_path.size() > m_rootLen ? QByteArray(m_path.data() + m_rootLen + 1, int(m_path.size() - m_rootLen - 1))
+                                         : QByteArray();
+    }
+
     const LibraryIndex::Data &m_old;
     LibraryIndex::Data &m_out;
     const std::atomic_bool *m_cancel;
