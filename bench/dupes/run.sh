@@ -17,32 +17,37 @@ echo "root: $n_find files in $(find "$TREE" -type d | wc -l) folders"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# Median wall seconds of two commands run by turns (a busy machine's drift falls on
-# both alike): interleaved RUNS PREPARE CMD_A CMD_B prints "A B".
+# Two commands run by turns (a busy machine's drift falls on both alike), each through
+# sh: interleaved RUNS PREPARE CMD_A CMD_B prints the medians "WALL_A WALL_B CPU_A CPU_B"
+# in seconds (CPU: user + system).
 interleaved() {
-  local runs=$1 prep=$2 a=$3 b=$4 s e
-  local -a ta=() tb=()
-  eval "$prep"; eval "$a" >/dev/null 2>&1 || true; eval "$b" >/dev/null 2>&1 || true
+  local runs=$1 prep=$2 a=$3 b=$4
+  rm -f "$tmp/ta" "$tmp/tb"
+  eval "$prep"; sh -c "$a" >/dev/null 2>&1 || true; sh -c "$b" >/dev/null 2>&1 || true
   for _ in $(seq "$runs"); do
     eval "$prep"
-    s=$(date +%s%N); eval "$a" >/dev/null 2>&1 || true; e=$(date +%s%N); ta+=($((e - s)))
-    s=$(date +%s%N); eval "$b" >/dev/null 2>&1 || true; e=$(date +%s%N); tb+=($((e - s)))
+    /usr/bin/time -a -o "$tmp/ta" -f "%e %U %S" sh -c "$a" >/dev/null 2>&1 || true
+    /usr/bin/time -a -o "$tmp/tb" -f "%e %U %S" sh -c "$b" >/dev/null 2>&1 || true
   done
   python3 -c "import statistics, sys
-a, b = (sorted(int(x) for x in v.split()) for v in sys.argv[1:3])
-print('%.4f %.4f' % (statistics.median(a) / 1e9, statistics.median(b) / 1e9))" "${ta[*]}" "${tb[*]}"
+def med(f, cpu):
+    rows = [l.split() for l in open(f) if l[:1].isdigit()]
+    return statistics.median(float(r[1]) + float(r[2]) if cpu else float(r[0]) for r in rows)
+print('%.4f %.4f %.4f %.4f' % (med(sys.argv[1], 0), med(sys.argv[2], 0), med(sys.argv[1], 1), med(sys.argv[2], 1)))" "$tmp/ta" "$tmp/tb"
 }
 
 # A document of a size no file of the root has: the process does the index and no more
 # (and exits with 1, "no copy").
 doc=$CANDS/unique.bin
-read -r first found < <(interleaved "$runs" "rm -rf $tmp/first" \
+read -r first found first_cpu found_cpu < <(interleaved "$runs" "rm -rf $tmp/first" \
   "$CLI dupes $doc $TREE --cache $tmp/first" "find $TREE -type f -printf '%s %T@ %p\n'")
 figure "first index, 100k files (process)" "$first" "$found" s "find -printf"
+figure "first index, 100k files (user+system)" "$first_cpu" "$found_cpu" s "find -printf"
 "$CLI" dupes "$doc" "$TREE" --cache "$tmp/kept" || true
-read -r again first2 < <(interleaved "$runs" "rm -rf $tmp/first" \
+read -r again first2 again_cpu first2_cpu < <(interleaved "$runs" "rm -rf $tmp/first" \
   "$CLI dupes $doc $TREE --cache $tmp/kept" "$CLI dupes $doc $TREE --cache $tmp/first")
 figure "refresh of the unchanged index (process)" "$again" "$first2" s "first index (ours)"
+figure "refresh of the unchanged index (user+system)" "$again_cpu" "$first2_cpu" s "first index (ours)"
 
 json=$tmp/dupes.json
 TREE=$TREE CANDS=$CANDS "$BENCH_BUILD/bench/dupes/bench_dupes" --benchmark_format=json \
@@ -60,7 +65,7 @@ figure "check, no file of its size (ms)" "$(val BM_CheckNoCandidates 1000)" 1 ms
 # The same four files: the document and its three candidates of 64 MB, from the page cache.
 files=("$CANDS/doc.bin" "$CANDS/cands/copy 1.bin" "$CANDS/cands/copy 2.bin" "$CANDS/cands/last byte.bin")
 printf '%s\n' "${files[@]}" > "$tmp/list"
-read -r process_check b2 < <(interleaved "$runs" true "$CLI dupes $CANDS/doc.bin $CANDS/cands" \
+read -r process_check b2 _ _ < <(interleaved "$runs" true "$CLI dupes $CANDS/doc.bin $CANDS/cands" \
   "xargs -d '\n' -a $tmp/list b2sum -l 256")
 b2_ms=$(awk -v s="$b2" 'BEGIN { printf "%.1f", s * 1000 }')
 figure "check, 3 candidates of 64 MB (ms)" "$(val BM_CheckWithCandidates 1000)" "$b2_ms" ms "b2sum -l 256"
