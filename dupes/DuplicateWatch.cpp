@@ -4,11 +4,9 @@
 #include "dupes/DuplicateFinder.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
-#include <optional>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -64,6 +62,10 @@ DuplicateReport ClassifyDuplicates(const QString &document, const QList<QByteArr
     return r;
 }
 
+// Requests reach the thread as queued calls, in the order they were made, so a move
+// is in the index before any check asked for after it. Nothing is shared with the
+// window's thread but a counter: a thread of the lowest priority never holds a lock
+// the window could wait for.
 class DuplicateWatch::Worker : public QObject {
 public:
     Worker(DuplicateWatch *watch, const QString &cache) : m_watch(watch), m_finder(cache) {}
@@ -74,15 +76,15 @@ public:
         QString documentsFolder;
     };
 
-    void post(std::optional<Request> request, std::optional<QPair<QString, QString>> move) {
-        {
-            QMutexLocker lock(&m_mutex);
-            if (request)
-                m_request = std::move(request);
-            if (move)
-                m_moves << *move;
-        }
-        QMetaObject::invokeMethod(this, [this] { work(); }, Qt::QueuedConnection);
+    void request(const Request &r) {
+        const quint64 generation = ++m_latest;
+        QMetaObject::invokeMethod(this, [this, r, generation] { work(r, generation); }, Qt::QueuedConnection);
+    }
+    void moved(const QString &from, const QString &to) {
+        QMetaObject::invokeMethod(this, [this, from, to] {
+            if (!m_cancel)
+                m_finder.Moved(from, to);
+        }, Qt::QueuedConnection);
     }
 
     // Cancels the step in progress; the thread is ended by the caller.
@@ -91,49 +93,36 @@ public:
     void save() { m_finder.Save(); }
 
 private:
-    bool pending() {
-        QMutexLocker lock(&m_mutex);
-        return m_request.has_value() || !m_moves.isEmpty();
-    }
+    // A newer request has been made: this one is not worth finishing.
+    bool superseded(quint64 generation) const { return generation != m_latest.load(); }
 
-    void work() {
-        if (m_cancel)
+    void work(const Request &request, quint64 generation) {
+        if (m_cancel || superseded(generation))
             return;
-        std::optional<Request> request;
-        QList<QPair<QString, QString>> moves;
-        {
-            QMutexLocker lock(&m_mutex);
-            request.swap(m_request);
-            moves.swap(m_moves);
-        }
-        for (const auto &m : moves)
-            m_finder.Moved(m.first, m.second);
-        if (!request)
-            return;
-        QStringList trees = request->roots;
-        if (!request->documentsFolder.trimmed().isEmpty())
-            trees << request->documentsFolder;
+        QStringList trees = request.roots;
+        if (!request.documentsFolder.trimmed().isEmpty())
+            trees << request.documentsFolder;
         m_finder.SetTrees(trees);
-        if (!m_finder.Refresh(request->document.isEmpty() ? 0 : RefreshAfterMs, &m_cancel))
+        if (!m_finder.Refresh(request.document.isEmpty() ? 0 : RefreshAfterMs, &m_cancel))
             return;
-        if (request->document.isEmpty()) {
+        if (request.document.isEmpty()) {
             m_finder.Save();
             m_savedAt = NowNs();
             return;
         }
-        const DuplicateCheck check = m_finder.Check(request->document, &m_cancel);
+        const DuplicateCheck check = m_finder.Check(request.document, &m_cancel);
         if (m_cancel)
             return;
         DuplicateReport report;
         // Every empty file equals every other: nothing worth a word.
         if (check.ok && check.documentStamp.size > 0)
-            report = ClassifyDuplicates(request->document, check.duplicates, request->roots,
-                                        request->documentsFolder);
-        report.document = request->document;
+            report = ClassifyDuplicates(request.document, check.duplicates, request.roots,
+                                        request.documentsFolder);
+        report.document = request.document;
         QMetaObject::invokeMethod(m_watch, [w = m_watch, report] { Q_EMIT w->checked(report); },
                                   Qt::QueuedConnection);
         // What the check learned waits behind a newer request.
-        if (!pending())
+        if (!superseded(generation))
             m_finder.LearnHashes(check, &m_cancel);
         if (NowNs() - m_savedAt > kSaveEveryNs) {
             m_finder.Save();
@@ -144,9 +133,7 @@ private:
     DuplicateWatch *m_watch;
     DuplicateFinder m_finder;
     std::atomic_bool m_cancel{false};
-    QMutex m_mutex;
-    std::optional<Request> m_request;
-    QList<QPair<QString, QString>> m_moves;
+    std::atomic<quint64> m_latest{0};
     qint64 m_savedAt = 0;
 };
 
@@ -168,13 +155,11 @@ DuplicateWatch::~DuplicateWatch() {
 }
 
 void DuplicateWatch::Prepare(const QStringList &roots, const QString &documentsFolder) {
-    m_worker->post(Worker::Request{QString(), roots, documentsFolder}, std::nullopt);
+    m_worker->request(Worker::Request{QString(), roots, documentsFolder});
 }
 
 void DuplicateWatch::Check(const QString &document, const QStringList &roots, const QString &documentsFolder) {
-    m_worker->post(Worker::Request{document, roots, documentsFolder}, std::nullopt);
+    m_worker->request(Worker::Request{document, roots, documentsFolder});
 }
 
-void DuplicateWatch::Moved(const QString &from, const QString &to) {
-    m_worker->post(std::nullopt, qMakePair(from, to));
-}
+void DuplicateWatch::Moved(const QString &from, const QString &to) { m_worker->moved(from, to); }
