@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "browse/ListKeyMoves.h"
+#include "dupes/DuplicateLine.h"
 #include "names/IsbnDatabase.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/Colours.h"
@@ -467,6 +468,9 @@ void TFormTomesifter::FormCreate() {
         HotKeysBackend->Register(vk);  // taken only while they can act: ArmHotKeys
     ArmHotKeys();
     // 5. The drop target: the window accepts drops (setAcceptDrops in the constructor).
+    // The duplicate line by the page counter; the library is indexed in the background.
+    Dupes = new DuplicateLine(WBAll);
+    Dupes->Prepare(ListBoxLines(ListBoxBazDir), EditDir->text());
 }
 
 void TFormTomesifter::FormDestroy() {

@@ -18,6 +18,7 @@ class QTabWidget;
 class QTextBrowser;
 class QToolButton;
 class DocumentViewer;
+class DuplicateLine;
 class HotKeys;
 class IsbnDatabase;
 class DocumentFinder;
@@ -100,6 +101,7 @@ public:
     int LastViewFile = 0;
     std::unique_ptr<IsbnDatabase> IsbnTables;  // the ISBN database in memory
     HotKeys *HotKeysBackend = nullptr;
+    DuplicateLine *Dupes = nullptr;  // names a copy of the document already in the library
     bool IsbnBusy = false;  // a load or a search of the ISBN database runs
     // Tests see which command the hot-key dispatch chose ("prev", "next", "delete", "file").
     std::function<void(const char *)> DispatchTrace;

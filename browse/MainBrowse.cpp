@@ -3,6 +3,7 @@
 #include "app/UnitTomesifter.h"
 #include "browse/UnitFindFiles.h"
 #include "browse/UnitGoToDoc.h"
+#include "dupes/DuplicateLine.h"
 #include "platform/Ui.h"
 #include "viewer/DocumentViewer.h"
 
@@ -55,6 +56,8 @@ void TFormTomesifter::ShowCurrentDocument() {
     const QString entry = LBFiles->item(index)->text();
     const QString fullPath = EditDir->text() + entry;
     WBAll->Stop();
+    if (Dupes)
+        Dupes->DocumentShown(fullPath, ListBoxLines(ListBoxBazDir), EditDir->text());
     if (!QFileInfo(fullPath).isFile())
         return;
     setWindowTitle(QStringLiteral("Tomesifter [") + QString::number(index + 1) + QLatin1Char(',') +

@@ -1,6 +1,7 @@
 // Filing the current document into a book folder.
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
+#include "dupes/DuplicateLine.h"
 #include "fileops/BookFileName.h"
 #include "fileops/MainFileOps.h"
 #include "fileops/SideFiles.h"
@@ -57,6 +58,9 @@ void TFormTomesifter::FileIntoBookFolder() {
     nb->exec();
     const QString root = nb->SelectedRoot();
     if (nb->ResultOk != 1 || root.isNull() || TrimLow(nb->EditPoiskQ->text()).isEmpty())
+        return;
+    // A copy already in the library: filed only when the user says so.
+    if (Dupes && !Dupes->ConfirmFiling(fullPath, this))
         return;
 
     // 6-7. The book folder. A name that would leave the root folder, or has a part
@@ -125,6 +129,8 @@ void TFormTomesifter::FileIntoBookFolder() {
     } else if (!MoveFileNoReplace(fullPath, targetPath(), nullptr, &failure)) {
         notMoved(MoveFailureReason(failure));
     } else {
+        if (Dupes)
+            Dupes->Moved(fullPath, targetPath());
         if (!RemoveSideFiles(fullPath))
             Ui::Beep();
         delete LBFiles->takeItem(i);

@@ -3,6 +3,7 @@
 
 #include "app/Settings.h"
 #include "app/UnitTomesifter.h"
+#include "dupes/DuplicateLine.h"
 #include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"
 #include "platform/Colours.h"
@@ -163,6 +164,8 @@ void TFormTomesifter::DeleteCurrentDocument() {
         Ui::ShowMessage(moveFailedText(source, failure));
         return;
     }
+    if (Dupes)
+        Dupes->Moved(source, target);
     if (!RemoveSideFiles(source))
         Ui::ShowMessage(QStringLiteral("Ошибка удаление вспомог.файлов у файла:") + source);
     addJournalLine(ListBoxRest, RestoreJournal::Line(source, target, QDateTime::currentDateTime(),
@@ -218,6 +221,8 @@ void TFormTomesifter::ButtonRestoreClick() {
         Ui::ShowMessage(moveFailedText(to, failure));
         return;
     }
+    if (Dupes)
+        Dupes->Moved(to, from);
     addJournalLine(ListBoxRest, RestoreJournal::Line(from, to, QDateTime::currentDateTime(),
                                                      RestoreJournal::RestoreMarker()));
 }

@@ -36,13 +36,14 @@ void ShowError(const QString &text, QWidget *parent) {
     box.exec();
 }
 
-bool AskYesNo(const QString &text, QWidget *parent) {
+bool AskYesNo(const QString &text, QWidget *parent, bool yesByDefault) {
     if (g_recorder) {
         g_recorder->messages << text;
         return g_recorder->yesNoAnswers.isEmpty() ? true : g_recorder->yesNoAnswers.takeFirst();
     }
     return QMessageBox::question(parent, QApplication::applicationName(), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 yesByDefault ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
 void Beep() {

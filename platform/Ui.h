@@ -13,8 +13,8 @@ namespace Ui {
 void ShowMessage(const QString &text, QWidget *parent = nullptr);
 // The toolkit's error box for an error that ended a command.
 void ShowError(const QString &text, QWidget *parent = nullptr);
-// A Yes/No question; true for Yes.
-bool AskYesNo(const QString &text, QWidget *parent = nullptr);
+// A Yes/No question; true for Yes. Enter answers Yes, or No when yesByDefault is false.
+bool AskYesNo(const QString &text, QWidget *parent = nullptr, bool yesByDefault = true);
 
 // The system's default beep.
 void Beep();

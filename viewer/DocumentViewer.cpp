@@ -5,6 +5,7 @@
 #include "viewer/RenderWorker.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -37,7 +38,10 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
     m_counter->setObjectName(QStringLiteral("PageCounter"));
     m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_counter->setContentsMargins(4, 1, 4, 1);
-    layout->addWidget(m_counter);
+    m_counterRow = new QHBoxLayout;
+    m_counterRow->setContentsMargins(0, 0, 0, 0);
+    m_counterRow->addWidget(m_counter, 1);
+    layout->addLayout(m_counterRow);
 
     connect(m_openButton, &QPushButton::clicked, this, [this] {
         if (!m_path.isEmpty())
@@ -90,6 +94,11 @@ void DocumentViewer::Stop() {
 bool DocumentViewer::HoldsFile() const { return m_worker->HoldsFile(); }
 bool DocumentViewer::ShowsNotice() const { return m_stack->currentWidget() == m_notice; }
 QString DocumentViewer::NoticeText() const { return m_noticeText->text(); }
+
+void DocumentViewer::AddBesideCounter(QWidget *widget) {
+    m_counterRow->insertWidget(0, widget, 1);
+    m_counterRow->setStretchFactor(m_counter, 0);
+}
 
 void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, int failure,
                               const QString &detail) {

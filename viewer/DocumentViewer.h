@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -33,6 +34,8 @@ public:
     bool ShowsNotice() const;
     // The notice's text, for tests and the curious.
     QString NoticeText() const;
+    // Puts a caller's widget on the page counter's line, left of the counter.
+    void AddBesideCounter(QWidget *widget);
 
 Q_SIGNALS:
     void readyStateChanged(int state);
@@ -58,5 +61,6 @@ private:
     QLabel *m_noticeText;
     QPushButton *m_openButton;
     QLabel *m_counter;
+    QHBoxLayout *m_counterRow;
     RenderWorker *m_worker;
 };

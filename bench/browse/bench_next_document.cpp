@@ -1,6 +1,7 @@
 // From NextDocument to the first page of the next book painted in the viewer, on the
 // offscreen platform, the window sized so that pages are 1000 pixels wide.
-// Env BOOKS: a folder holding a.pdf (any small PDF), big.pdf and big.djvu.
+// Env BOOKS: a folder holding a.pdf (any small PDF), big.pdf and big.djvu; LIBRARY:
+// root folders (":" between them), indexed and checked for copies meanwhile.
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
 #include "platform/ProgramFolder.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -71,12 +73,15 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QTemporaryDir home;
     ProgramFolder::Set(home.path() + QLatin1Char('/'));
+    qputenv("TOMESIFTER_CACHE", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
     Ui::Recorder recorder;
     Ui::InstallRecorder(&recorder);
     CreateForms();
     TFormTomesifter *w = FormTomesifter;
     w->EditDir->setText(qEnvironmentVariable("BOOKS"));
     w->EditExt->setText(QStringLiteral("a.pdf;big.pdf;big.djvu"));
+    for (const QString &root : qEnvironmentVariable("LIBRARY").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        w->ListBoxBazDir->addItem(root);
     w->RescanDocuments();
     if (w->LBFiles->count() != 3) {
         std::fprintf(stderr, "BOOKS must hold a.pdf, big.pdf and big.djvu\n");

@@ -37,7 +37,12 @@ figure "first page, DjVu, 1000 px (process)" "$djvu_ours" "$djvu_other" s "ddjvu
 
 # --- next document, in the program ---
 json=$tmp/next.json
-BOOKS=$BOOKS "$BENCH_BUILD/bench/browse/bench_next_document" --benchmark_format=json \
+# The library meanwhile: copies of both books (checked against them) and the scan tree.
+mkdir -p "$BENCH_OUT/books-library/copies"
+for b in big.pdf big.djvu; do
+  [ -f "$BENCH_OUT/books-library/copies/$b" ] || cp "$BOOKS/$b" "$BENCH_OUT/books-library/copies/$b"
+done
+LIBRARY=$BENCH_OUT/books-library:$TREE BOOKS=$BOOKS "$BENCH_BUILD/bench/browse/bench_next_document" --benchmark_format=json \
   --benchmark_out="$json" >/dev/null 2>&1
 read -r next_pdf next_djvu stay_pdf stay_djvu < <(python3 - "$json" <<'PY'
 import json, sys

@@ -69,6 +69,7 @@ void BM_DeleteShowNext(benchmark::State &state) {
     Ui::Recorder recorder;
     Ui::InstallRecorder(&recorder);
     ProgramFolder::Set(home);
+    qputenv("TOMESIFTER_CACHE", QFile::encodeName(home + QStringLiteral("cache")));
     CreateForms();
     TFormTomesifter *w = FormTomesifter;
     w->EditDir->setText(docs);

@@ -1,0 +1,285 @@
+// The duplicate check on a small library: what counts as a copy, what changes after
+// indexing, what cannot be read, a damaged cache file; and tomesifter-cli dupes.
+#include "dupes/DuplicateFinder.h"
+#include "tests/common/TestDir.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kBook = "the book's bytes: 0123456789";
+const QByteArray kOther = "the book's bytes: 0123456780";  // the same size, the last byte other
+
+// Sets a file's or a folder's time this many seconds back, so that the index can
+// trust it as settled.
+void age(const QString &path, int secondsAgo) {
+    static const time_t start = time(nullptr);  // the same age gives the same time
+    struct timespec t[2];
+    t[0].tv_sec = start - secondsAgo;
+    t[0].tv_nsec = 0;
+    t[1] = t[0];
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, AT_SYMLINK_NOFOLLOW) == 0);
+}
+// Every file and folder below dir (and dir itself), oldest first in the tree.
+void ageTree(const QString &dir, int secondsAgo) {
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    QStringList all;
+    while (it.hasNext())
+        all << it.next();
+    for (const QString &p : all)
+        if (!QFileInfo(p).isSymLink())
+            age(p, secondsAgo);
+    age(dir, secondsAgo);
+}
+void rewrite(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));  // in place: the same inode, the folder untouched
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+using Step = void (*)(TestDir &);
+QStringList relativeTo(const QString &root, const QList<QByteArray> &paths) {
+    QStringList out;
+    for (const QByteArray &p : paths)
+        out << QFile::decodeName(p).mid(root.size());
+    return out;
+}
+QString cacheFileOf(const TestDir &dir) {
+    return dir("cache/") + DuplicateFinder::CacheFileName(DuplicateFinder::TreeKey(dir("lib")));
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class TestDuplicates : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void duplicates_data();
+    void duplicates();
+    void unchangedFolderIsNotListedAgain();
+    void nestedRootsAndTheDocumentItself();
+    void cli_data();
+    void cli();
+};
+
+// Each row: the library before indexing, what happens after, and the copies then
+// found under lib/. The index is built, checked once (which records hashes) and saved;
+// the second check runs on a new finder loaded from the cache, as after a restart.
+void TestDuplicates::duplicates_data() {
+    QTest::addColumn<Step>("before");
+    QTest::addColumn<Step>("after");
+    QTest::addColumn<QStringList>("expected");
+    const Step none = [](TestDir &) {};
+    const Step copy = [](TestDir &d) { d.file("lib/A/book.pdf", kBook); };
+
+    QTest::newRow("same content under another name") << copy << none << QStringList{"A/book.pdf"};
+    QTest::newRow("same size, other content") << Step([](TestDir &d) { d.file("lib/A/x.pdf", kOther); }) << none
+                                              << QStringList{};
+    QTest::newRow("hard link to the document")
+        << Step([](TestDir &d) {
+               QVERIFY(::link(QFile::encodeName(d("docs/doc.pdf")), QFile::encodeName(d.dir("lib/A") + "/h.pdf")) == 0);
+           })
+        << none << QStringList{};
+    QTest::newRow("symbolic link to the document, and a copy")
+        << Step([](TestDir &d) {
+               d.file("lib/B/book.pdf", kBook);
+               QVERIFY(QFile::link(d("docs/doc.pdf"), d.dir("lib/A") + "/s.pdf"));
+           })
+        << none << QStringList{"B/book.pdf"};
+    QTest::newRow("copy changed after indexing: no longer a copy")
+        << copy << Step([](TestDir &d) {
+               rewrite(d("lib/A/book.pdf"), kOther);
+               age(d("lib/A/book.pdf"), 1800);
+           })
+        << QStringList{};
+    QTest::newRow("file changed after indexing: now a copy")
+        << Step([](TestDir &d) { d.file("lib/A/x.pdf", kOther); }) << Step([](TestDir &d) {
+               rewrite(d("lib/A/x.pdf"), kBook);
+               age(d("lib/A/x.pdf"), 1800);
+           })
+        << QStringList{"A/x.pdf"};
+    QTest::newRow("folder added after indexing")
+        << copy << Step([](TestDir &d) {
+               d.file("lib/A/new/deeper/c.pdf", kBook);
+               d.file("lib/Z/z.pdf", kBook);
+           })
+        << QStringList{"A/book.pdf", "A/new/deeper/c.pdf", "Z/z.pdf"};
+    QTest::newRow("copy removed after indexing")
+        << copy << Step([](TestDir &d) { QVERIFY(QFile::remove(d("lib/A/book.pdf"))); }) << QStringList{};
+    QTest::newRow("pipe and dangling link in the library")
+        << Step([](TestDir &d) {
+               d.file("lib/A/book.pdf", kBook);
+               QVERIFY(::mkfifo(QFile::encodeName(d("lib/A/pipe.pdf")).constData(), 0644) == 0);
+               QVERIFY(QFile::link(d("lib/nowhere.pdf"), d("lib/A/dangling.pdf")));
+           })
+        << none << QStringList{"A/book.pdf"};
+    QTest::newRow("indexed copy replaced by a pipe")
+        << copy << Step([](TestDir &d) {
+               QVERIFY(QFile::remove(d("lib/A/book.pdf")));
+               QVERIFY(::mkfifo(QFile::encodeName(d("lib/A/book.pdf")).constData(), 0644) == 0);
+               age(d("lib/A"), 3600);  // the folder as if unchanged: the index still lists a file there
+           })
+        << QStringList{};
+    QTest::newRow("copy that cannot be read")
+        << Step([](TestDir &d) {
+               d.file("lib/A/book.pdf", kBook);
+               d.file("lib/B/book.pdf", kBook);
+               QVERIFY(::chmod(QFile::encodeName(d("lib/A/book.pdf")).constData(), 0) == 0);
+           })
+        << none << QStringList{"B/book.pdf"};
+    QTest::newRow("damaged cache file")
+        << copy << Step([](TestDir &d) {
+               QFile f(cacheFileOf(d));
+               QVERIFY(f.open(QIODevice::ReadWrite));
+               QVERIFY(f.seek(f.size() / 2));
+               f.write("\xff\xff\xff\xff");
+               d.file("lib/Z/z.pdf", kBook);
+           })
+        << QStringList{"A/book.pdf", "Z/z.pdf"};
+    QTest::newRow("foreign cache file")
+        << copy << Step([](TestDir &d) {
+               QFile f(cacheFileOf(d));
+               QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+               f.write("TOMEIDX\n not an index at all");
+           })
+        << QStringList{"A/book.pdf"};
+}
+
+void TestDuplicates::duplicates() {
+    QFETCH(Step, before);
+    QFETCH(Step, after);
+    QFETCH(QStringList, expected);
+    if (QByteArray(QTest::currentDataTag()) == "copy that cannot be read" && ::geteuid() == 0)
+        QSKIP("running as root: a file without read permission is still readable");
+    TestDir dir;
+    const QString doc = dir.file("docs/doc.pdf", kBook);
+    dir.dir("lib");
+    before(dir);
+    ageTree(dir("lib"), 3600);
+    age(doc, 3600);
+    {
+        DuplicateFinder finder(dir("cache"));
+        finder.SetTrees({dir("lib")});
+        QVERIFY(finder.Refresh(0));
+        const DuplicateCheck first = finder.Check(doc);
+        QVERIFY(first.ok);
+        finder.LearnHashes(first);
+        finder.Save();
+    }
+    QVERIFY(QFileInfo::exists(cacheFileOf(dir)));
+    after(dir);
+    DuplicateFinder finder(dir("cache"));
+    finder.SetTrees({dir("lib")});
+    QVERIFY(finder.Refresh(0));
+    const DuplicateCheck check = finder.Check(doc);
+    QVERIFY(check.ok);
+    QCOMPARE(relativeTo(dir("lib/"), check.duplicates), expected);
+}
+
+// A folder whose time has not changed is taken from the index without being listed,
+// also after a restart from the cache file: a file slipped in while keeping the
+// folder's time is not seen until the folder changes.
+void TestDuplicates::unchangedFolderIsNotListedAgain() {
+    TestDir dir;
+    const QString doc = dir.file("docs/doc.pdf", kBook);
+    dir.file("lib/A/a.txt");
+    dir.file("lib/B/b.txt");
+    ageTree(dir("lib"), 3600);
+    {
+        DuplicateFinder first(dir("cache"));
+        first.SetTrees({dir("lib")});
+        QVERIFY(first.Refresh(0));
+        first.Save();
+    }
+    dir.file("lib/A/hidden copy.pdf", kBook);
+    age(dir("lib/A"), 3600);
+    DuplicateFinder finder(dir("cache"));
+    finder.SetTrees({dir("lib")});
+    QVERIFY(finder.Refresh(0));
+    QCOMPARE(finder.Check(doc).duplicates.size(), 0);
+    age(dir("lib/A"), 60);  // the folder's time moves: listed again
+    QVERIFY(finder.Refresh(0));
+    QCOMPARE(relativeTo(dir("lib/"), finder.Check(doc).duplicates), QStringList{"A/hidden copy.pdf"});
+}
+
+// A root inside another is indexed once; the document inside a root is not its own copy;
+// a file the program moves is in the index at once, before any refresh.
+void TestDuplicates::nestedRootsAndTheDocumentItself() {
+    TestDir dir;
+    dir.file("lib/A/book.pdf", kBook);
+    const QString doc = dir.file("lib/inner/doc.pdf", kBook);
+    const QString moved = dir.file("docs/elsewhere.pdf", kBook);
+    DuplicateFinder finder{QString()};
+    finder.SetTrees({dir("lib/inner"), dir("lib") + "/", dir("lib")});
+    QCOMPARE(finder.Trees(), QStringList{QDir::cleanPath(dir("lib"))});
+    QVERIFY(finder.Refresh(0));
+    QCOMPARE(relativeTo(dir("lib/"), finder.Check(doc).duplicates), QStringList{"A/book.pdf"});
+    QVERIFY(QFile::rename(moved, dir("lib/A/filed.pdf")));
+    finder.Moved(moved, dir("lib/A/filed.pdf"));
+    QCOMPARE(relativeTo(dir("lib/"), finder.Check(doc).duplicates), QStringList({"A/book.pdf", "A/filed.pdf"}));
+}
+
+void TestDuplicates::cli_data() {
+    QTest::addColumn<QStringList>("args");  // "@" stands for the test folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("out");
+    QTest::newRow("copies in two roots, sorted")
+        << QStringList{"@docs/doc.pdf", "@lib2", "@lib1"} << 0
+        << QStringList{"@lib1/b/z.pdf", "@lib1/c.pdf", "@lib2/a.pdf"};
+    QTest::newRow("with a cache folder")
+        << QStringList{"@docs/doc.pdf", "@lib1", "--cache", "@cache"} << 0
+        << QStringList{"@lib1/b/z.pdf", "@lib1/c.pdf"};
+    QTest::newRow("none") << QStringList{"@docs/lone.pdf", "@lib1", "@lib2"} << 1 << QStringList{};
+    QTest::newRow("the file inside the root is not its own copy")
+        << QStringList{"@lib2/a.pdf", "@lib2"} << 1 << QStringList{};
+    QTest::newRow("no root") << QStringList{"@docs/doc.pdf"} << 2 << QStringList{};
+    QTest::newRow("root is no folder") << QStringList{"@docs/doc.pdf", "@nothing"} << 2 << QStringList{};
+    QTest::newRow("missing file") << QStringList{"@docs/missing.pdf", "@lib1"} << 2 << QStringList{};
+    QTest::newRow("file is a folder") << QStringList{"@lib2", "@lib1"} << 2 << QStringList{};
+    QTest::newRow("file is a pipe") << QStringList{"@docs/pipe", "@lib1"} << 2 << QStringList{};
+    QTest::newRow("--cache without a folder") << QStringList{"@docs/doc.pdf", "@lib1", "--cache"} << 2
+                                              << QStringList{};
+}
+
+void TestDuplicates::cli() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, out);
+    const QString cli = qEnvironmentVariable("TOMESIFTER_CLI");
+    if (cli.isEmpty())
+        QSKIP("TOMESIFTER_CLI is not set");
+    TestDir dir;
+    dir.file("docs/doc.pdf", kBook);
+    dir.file("docs/lone.pdf", "no copy of this anywhere");
+    QVERIFY(::mkfifo(QFile::encodeName(dir("docs/pipe")).constData(), 0644) == 0);
+    dir.file("lib1/c.pdf", kBook);
+    dir.file("lib1/b/z.pdf", kBook);
+    dir.file("lib1/b/other.pdf", kOther);
+    dir.file("lib2/a.pdf", kBook);
+    const QString base = QDir::cleanPath(dir.path()) + "/";
+    args.replaceInStrings(QRegularExpression("^@"), base);
+    out.replaceInStrings(QRegularExpression("^@"), base);
+    for (int run = 0; run < 2; ++run) {  // the second run from the cache, when there is one
+        QProcess p;
+        p.start(cli, QStringList{"dupes"} + args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), exitCode);
+        const QString stdOut = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(stdOut.split('\n', Qt::SkipEmptyParts), out);
+        if (exitCode == 2)
+            QVERIFY(!p.readAllStandardError().isEmpty());
+    }
+    if (exitCode == 0 && args.contains("--cache"))
+        QCOMPARE(QDir(base + "cache").entryList(QDir::Files).size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestDuplicates)
+#include "tst_duplicates.moc"
