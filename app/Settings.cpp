@@ -1,6 +1,8 @@
 #include "app/Settings.h"
 
 #include "app/UnitTomesifter.h"
+#include "fileops/MainFileOps.h"
+#include "platform/ListBytes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFiles.h"
 #include "platform/Ui.h"
@@ -74,12 +76,8 @@ void loadList(QListWidget *list, const QString &path) {
 }
 
 bool saveList(const QListWidget *list, const QString &path) {
-    QStringList lines;
-    lines.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
     QString error;
-    if (!TextFiles::WriteLinesUtf8(path, lines, &error)) {
+    if (!TextFiles::WriteRawLines(path, ListBytes::All(list), &error)) {
         Ui::ShowError(Settings::CannotCreateText(path, error));
         return false;
     }
@@ -144,7 +142,7 @@ void TFormTomesifter::LoadSettings() {
         }
     }
     loadList(ListBoxBazDir, folder + QStringLiteral("baza.Dir"));
-    loadList(ListBoxRest, folder + QStringLiteral("RestoreList.txt"));
+    LoadRestoreJournal(ListBoxRest);
 }
 
 bool TFormTomesifter::SaveSettings() {

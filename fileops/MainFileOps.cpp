@@ -7,7 +7,9 @@
 #include "fileops/SideFiles.h"
 #include "platform/FileMove.h"
 #include "platform/HotKeys.h"
+#include "platform/ListBytes.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StepSeam.h"
 #include "platform/Ui.h"
 #include "viewer/DocumentViewer.h"
 
@@ -21,6 +23,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -95,25 +98,49 @@ void colourByExistence(QLineEdit *edit) {
     edit->setPalette(p);
 }
 
-// A journal line goes into the list and, at once and durably, into RestoreList.txt.
-void addJournalLine(QListWidget *list, const QString &line) {
-    list->addItem(line);
-    const QString path = journalPath();
-    QString error;
-    const bool ok = RestoreJournal::Append(path, line, [list] {
-        QStringList lines;
-        lines.reserve(list->count());
-        for (int i = 0; i < list->count(); ++i)
-            lines << list->item(i)->text();
-        return lines;
-    }, &error);
-    if (!ok)
-        Ui::ShowError(Settings::CannotCreateText(path, error));
+RestoreJournal::Lines linesOf(const QListWidget *journal) {
+    return [journal] { return ListBytes::All(journal); };
 }
 
 }  // namespace
 
 bool ReleaseDocumentFailed() { return g_releaseFailed; }
+
+bool JournalAhead(QListWidget *journal, const QByteArray &line) {
+    QString error;
+    if (RestoreJournal::Begin(journalPath(), line, linesOf(journal), &error))
+        return true;
+    Ui::ShowError(Settings::CannotCreateText(journalPath(), error));
+    return false;
+}
+
+void JournalMoved(QListWidget *journal, const QByteArray &line) {
+    StepSeam::Reach("moved", line.left(line.indexOf(';')));
+    RestoreJournal::Confirm(journalPath());
+    ListBytes::Add(journal, RestoreJournal::LineText(line), line);
+}
+
+void JournalNotMoved(QListWidget *journal) {
+    // Should this fail too, the line stays in doubt and the next start takes it out.
+    QString error;
+    if (!RestoreJournal::Withdraw(journalPath(), linesOf(journal), &error))
+        Ui::ShowError(Settings::CannotCreateText(journalPath(), error));
+}
+
+void LoadRestoreJournal(QListWidget *journal) {
+    const QString path = journalPath();
+    QList<QByteArray> lines;
+    bool lastOpen = false;
+    QString error;
+    if (!RestoreJournal::Read(path, lines, &lastOpen, &error)) {
+        Ui::ShowError(Settings::CannotOpenText(path, error));
+        return;
+    }
+    if (!RestoreJournal::Settle(path, lines, lastOpen, RestoreJournal::PathExists, &error))
+        Ui::ShowError(Settings::CannotCreateText(path, error));
+    for (const QByteArray &line : lines)
+        ListBytes::Add(journal, RestoreJournal::LineText(line), line);
+}
 
 void TFormTomesifter::ReleaseDocument() {
     g_releaseFailed = false;
@@ -154,15 +181,22 @@ void TFormTomesifter::DeleteCurrentDocument() {
     const QString entry = LBFiles->item(i)->text();
     const QString source = EditDir->text() + entry;
     const QString target = holding + QLatin1Char('/') + entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
+    const QByteArray sourceBytes = QFile::encodeName(source), targetBytes = QFile::encodeName(target);
+
+    // Written ahead: the line is on disk before the document leaves its folder.
+    const QByteArray line = RestoreJournal::LineBytes(sourceBytes, targetBytes, QDateTime::currentDateTime(),
+                                                      RestoreJournal::DeleteMarker());
+    if (!JournalAhead(ListBoxRest, line))
+        return;
     MoveFailure failure;
-    if (!MoveFileNoReplace(source, target, nullptr, &failure)) {
+    if (!FileMove::MoveNative(sourceBytes, targetBytes, nullptr, FileMove::Way::Auto, &failure)) {
+        JournalNotMoved(ListBoxRest);
         Ui::ShowMessage(moveFailedText(source, failure));
         return;
     }
+    JournalMoved(ListBoxRest, line);
     if (!RemoveSideFiles(source))
         Ui::ShowMessage(QStringLiteral("Ошибка удаление вспомог.файлов у файла:") + source);
-    addJournalLine(ListBoxRest, RestoreJournal::Line(source, target, QDateTime::currentDateTime(),
-                                                     RestoreJournal::DeleteMarker()));
 
     delete LBFiles->takeItem(i);
     if (i > LBFiles->count() - 1)
@@ -209,13 +243,23 @@ void TFormTomesifter::ButtonRestoreClick() {
     }
     const QString from = EditFrom->text();
     const QString to = EditTo->text();
+    const QByteArray fromBytes = QFile::encodeName(from), toBytes = QFile::encodeName(to);
     MoveFailure failure;
-    if (!MoveFileNoReplace(to, from, nullptr, &failure)) {
+    if (fromBytes.isEmpty() || toBytes.isEmpty()) {
+        failure.code = ENOENT;
         Ui::ShowMessage(moveFailedText(to, failure));
         return;
     }
-    addJournalLine(ListBoxRest, RestoreJournal::Line(from, to, QDateTime::currentDateTime(),
-                                                     RestoreJournal::RestoreMarker()));
+    const QByteArray line = RestoreJournal::LineBytes(fromBytes, toBytes, QDateTime::currentDateTime(),
+                                                      RestoreJournal::RestoreMarker());
+    if (!JournalAhead(ListBoxRest, line))
+        return;
+    if (!FileMove::MoveNative(toBytes, fromBytes, nullptr, FileMove::Way::Auto, &failure)) {
+        JournalNotMoved(ListBoxRest);
+        Ui::ShowMessage(moveFailedText(to, failure));
+        return;
+    }
+    JournalMoved(ListBoxRest, line);
 }
 
 void TFormTomesifter::ButtonViewClick() {

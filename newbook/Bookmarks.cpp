@@ -14,25 +14,6 @@ QByteArray padded(uint64_t value, int width) {
         s.prepend(QByteArray(width - s.size(), '0'));
     return s;
 }
-
-// The lines of the file as bytes: a line ends at CR LF, at a lone CR or at a lone LF.
-QList<QByteArray> splitLines(const QByteArray &bytes) {
-    QList<QByteArray> lines;
-    int start = 0;
-    const int n = int(bytes.size());
-    for (int i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(bytes.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(bytes.mid(start));
-    return lines;
-}
 }  // namespace
 
 QByteArray BookmarkLine(uint32_t crc, int64_t size, const QString &title) {
@@ -54,7 +35,7 @@ BookmarkResult AddBookmark(const QString &documentPath, const QString &bookmarks
                 *error = bookmarksFile + QStringLiteral(": ") + existing.errorString();
             return BookmarkResult::Failed;
         }
-        lines = splitLines(existing.readAll());
+        lines = TextFiles::SplitRawLines(existing.readAll());
         if (existing.error() != QFileDevice::NoError) {
             if (error)
                 *error = bookmarksFile + QStringLiteral(": ") + existing.errorString();

@@ -1,6 +1,7 @@
 #include "platform/FileMove.h"
 
 #include "platform/FileErrors.h"
+#include "platform/StepSeam.h"
 
 #include <QFile>
 
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 namespace {
+
+bool g_unnamedTemporaries = true;
 
 QString reasonOf(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -168,7 +171,8 @@ QByteArray hiddenName() {
 // Across file systems: a copy in the target folder that nobody sees until it is whole
 // and on disk, then published under the final name without replacing, then the
 // source removed. Whatever fails, the source stays and no copy is left behind.
-bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &error, bool unnamed = true) {
+bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &error,
+                bool unnamed = g_unnamedTemporaries) {
     Fd in(::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (in.get() < 0)
         return fail(error, errno == ELOOP ? EINVAL : errno,
@@ -232,6 +236,7 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
         return fail(error, errno);
     if (::fsync(out.get()) != 0)
         return fail(error, errno);
+    StepSeam::Reach("copied", dst);
 
     // Publish without replacing.
     int e = 0;
@@ -268,6 +273,7 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
         ::unlinkat(dir.get(), name.constData(), 0);
         return fail(error, e);
     }
+    StepSeam::Reach("published", dst);
 
     if (::unlink(src.constData()) != 0) {
         e = errno;
@@ -286,15 +292,18 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
 
 namespace FileMove {
 
+void SetUnnamedTemporaries(bool allowed) { g_unnamedTemporaries = allowed; }
+
 bool MoveNative(const QByteArray &source, const QByteArray &target, QString *errorText, Way way,
                 MoveFailure *failure) {
     const Report error{errorText, failure};
     if (source.isEmpty() || target.isEmpty())
         return fail(error, ENOENT);
+    StepSeam::Reach("move", source);
     const char *src = source.constData();
     const char *dst = target.constData();
     if (way == Way::Copy || way == Way::CopyNamed)
-        return copyAcross(source, target, error, way == Way::Copy);
+        return copyAcross(source, target, error, way == Way::Copy && g_unnamedTemporaries);
     if (way == Way::Auto) {
         if (::renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE) == 0)
             return true;

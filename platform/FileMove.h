@@ -33,6 +33,11 @@ enum class Way {
     CopyNamed,   // as across into a file system without unnamed temporary files
 };
 
+// Whether a copy across file systems may use an unnamed temporary file (O_TMPFILE).
+// Off, it always uses a hidden named one, as on a file system without them (vfat,
+// NFS, SMB); tests turn it off to try that road anywhere.
+void SetUnnamedTemporaries(bool allowed);
+
 // The same move on the paths' bytes as the system has them, so that a name that is
 // not valid UTF-8 still moves.
 bool MoveNative(const QByteArray &source, const QByteArray &target, QString *error = nullptr,
