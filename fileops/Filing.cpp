@@ -2,7 +2,9 @@
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
 #include "fileops/BookFileName.h"
+#include "fileops/BookFolders.h"
 #include "fileops/MainFileOps.h"
+#include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/BookName.h"
@@ -13,6 +15,8 @@
 #include "platform/Ui.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,6 +88,7 @@ void TFormTomesifter::FileIntoBookFolder() {
         return;
     }
     const QString folder = made.path;
+    MarkMadeForFiling(made.made);
 
     // 8-9. The file name there, corrected by the user when asked for or too long.
     QString target = TargetFileName(fileName, findRazd, EditRazdel->text());
@@ -116,15 +121,22 @@ void TFormTomesifter::FileIntoBookFolder() {
         return;
     }
 
-    // 12. The move, never over an existing file. A typed name that is no plain file
-    // name ("../x", "a/b") would put the document outside the book folder: refused as
-    // a failed move.
+    // 12. The move, never over an existing file, journaled ahead like a delete. A typed
+    // name that is no plain file name ("../x", "a/b") would put the document outside
+    // the book folder: refused as a failed move.
+    const QByteArray fromBytes = QFile::encodeName(fullPath), toBytes = QFile::encodeName(targetPath());
+    const QByteArray line = RestoreJournal::LineBytes(fromBytes, toBytes, QDateTime::currentDateTime(),
+                                                      RestoreJournal::FilingMarker());
     MoveFailure failure;
     if (!IsPlainFileName(target)) {
         notMoved(ReasonLine(QStringLiteral("имя файла пустое, «.», «..» или содержит «/»")));
-    } else if (!MoveFileNoReplace(fullPath, targetPath(), nullptr, &failure)) {
+    } else if (!JournalAhead(ListBoxRest, line)) {
+        return;  // nothing moved; the name stays for another try
+    } else if (!FileMove::MoveNative(fromBytes, toBytes, nullptr, FileMove::Way::Auto, &failure)) {
+        JournalNotMoved(ListBoxRest);
         notMoved(MoveFailureReason(failure));
     } else {
+        JournalMoved(ListBoxRest, line);
         if (!RemoveSideFiles(fullPath))
             Ui::Beep();
         delete LBFiles->takeItem(i);

@@ -3,6 +3,7 @@
 
 #include "app/Settings.h"
 #include "app/UnitTomesifter.h"
+#include "fileops/BookFolders.h"
 #include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"
 #include "platform/FileMove.h"
@@ -36,6 +37,9 @@ constexpr qint64 kReleaseBoundMs = 10000;
 // Set on EditFrom while it shows a line that split into more than four fields: a
 // path of that line held ";", so the two paths shown are only pieces.
 const char kPiecesProperty[] = "journalLineInPieces";
+// Set on EditFrom to the marker of the line it shows: a filing's restore takes away
+// the book folder the filing made, once it is empty.
+const char kMarkerProperty[] = "journalMarker";
 
 QString journalPath() { return ProgramFolder::Path() + QStringLiteral("RestoreList.txt"); }
 
@@ -227,6 +231,7 @@ void TFormTomesifter::ListBoxRestClick() {
     EditTo->setText(fields[1]);
     colourByExistence(EditTo);
     EditFrom->setProperty(kPiecesProperty, fields.size() > 4);
+    EditFrom->setProperty(kMarkerProperty, RestoreJournal::MarkerOf(ListBytes::Of(ListBoxRest->item(i))));
 }
 
 void TFormTomesifter::ListBoxRestDblClick() { ButtonViewClick(); }
@@ -260,6 +265,8 @@ void TFormTomesifter::ButtonRestoreClick() {
         return;
     }
     JournalMoved(ListBoxRest, line);
+    if (EditFrom->property(kMarkerProperty).toString() == RestoreJournal::FilingMarker())
+        RemoveEmptiedBookFolders(toBytes);
 }
 
 void TFormTomesifter::ButtonViewClick() {
