@@ -9,21 +9,26 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 
 namespace Settings {
 
-QString ValueOf(const QStringList &lines, const QString &key) {
-    for (const QString &line : lines) {
+int LineOf(const QStringList &lines, const QString &key) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
         const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        if (line.left(eq).compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
+        if (eq >= 0 && line.left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
     }
-    return QString();
+    return -1;
+}
+
+QString ValueOf(const QStringList &lines, const QString &key) {
+    const int i = LineOf(lines, key);
+    return i < 0 ? QString() : lines[i].mid(lines[i].indexOf(QLatin1Char('=')) + 1);
 }
 
 bool ToInt(const QString &text, int &value) {
@@ -62,17 +67,30 @@ const char *const kKeys[] = {"EditDir.Text", "EditExt.Text", "EDirToDel.Text", "
                              "CheckBoxSubDir.Checked", "CheckBoxFindRazdInNameFile.Checked",
                              "EditBookmarks.Text", "LastViewFile"};
 
-// Reads one list file into a list box; a missing file leaves it empty.
+// Settings lines of ops.txt that could not be read as they are (a byte without a
+// character): written back as they were while their setting keeps the value read.
+struct KeptLine {
+    QString value;
+    QByteArray line;
+};
+QHash<QString, KeptLine> &keptLines() {
+    static QHash<QString, KeptLine> kept;
+    return kept;
+}
+
+// Reads one list file into a list box, line by line in either encoding; a missing
+// file leaves it empty.
 void loadList(QListWidget *list, const QString &path) {
     if (!QFileInfo::exists(path))
         return;
-    QStringList lines;
+    QList<TextFiles::OwnLine> lines;
     QString error;
-    if (!TextFiles::ReadLines(path, lines, &error)) {
+    if (!TextFiles::ReadOwnLines(path, lines, &error)) {
         Ui::ShowError(Settings::CannotOpenText(path, error));
         return;
     }
-    list->addItems(lines);
+    for (const TextFiles::OwnLine &line : lines)
+        ListBytes::Add(list, line.text, line.bytes);
 }
 
 bool saveList(const QListWidget *list, const QString &path) {
@@ -88,14 +106,23 @@ bool saveList(const QListWidget *list, const QString &path) {
 void TFormTomesifter::LoadSettings() {
     const QString folder = ProgramFolder::Path();
     const QString ops = folder + QStringLiteral("ops.txt");
+    keptLines().clear();
     if (!QFileInfo::exists(ops)) {
         EditDir->setText(folder);
     } else {
-        QStringList lines;
+        QList<TextFiles::OwnLine> own;
         QString error;
-        if (!TextFiles::ReadLines(ops, lines, &error)) {
+        if (!TextFiles::ReadOwnLines(ops, own, &error)) {
             Ui::ShowError(Settings::CannotOpenText(ops, error));
         } else {
+            QStringList lines;
+            for (const TextFiles::OwnLine &line : own)
+                lines << line.text;
+            for (const char *key : kKeys) {
+                const int i = Settings::LineOf(lines, QLatin1String(key));
+                if (i >= 0 && own[i].bytes != lines[i].toUtf8())
+                    keptLines().insert(QLatin1String(key), {Settings::ValueOf(lines, QLatin1String(key)), own[i].bytes});
+            }
             auto value = [&lines](const char *key) {
                 return Settings::ValueOf(lines, QLatin1String(key));
             };
@@ -164,12 +191,17 @@ bool TFormTomesifter::SaveSettings() {
         EditBookmarks->text(),
         QString::number(LastViewFile),
     };
-    QStringList lines;
-    for (int i = 0; i < values.size(); ++i)
-        lines << QLatin1String(kKeys[i]) + QLatin1Char('=') + values[i];
+    QList<QByteArray> lines;
+    for (int i = 0; i < values.size(); ++i) {
+        const auto kept = keptLines().constFind(QLatin1String(kKeys[i]));
+        if (kept != keptLines().constEnd() && kept->value == values[i])
+            lines << kept->line;
+        else
+            lines << (QLatin1String(kKeys[i]) + QLatin1Char('=') + values[i]).toUtf8();
+    }
     const QString path = ProgramFolder::Path() + QStringLiteral("ops.txt");
     QString error;
-    if (!TextFiles::WriteLinesUtf8(path, lines, &error)) {
+    if (!TextFiles::WriteRawLines(path, lines, &error)) {
         Ui::ShowError(Settings::CannotCreateText(path, error));
         return false;
     }

@@ -36,6 +36,45 @@ private Q_SLOTS:
         QCOMPARE(TextFiles::DecodeExternal(bytes), text);
     }
 
+    // The program's own files: each line in its own encoding, and written back so that
+    // a line that could not be read is not damaged.
+    void ownLines_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QByteArray>("writtenBack");
+        const QByteArray utf8Line = QString::fromUtf8("/Книги/a.pdf").toUtf8();
+        QTest::newRow("all UTF-8") << utf8Line + "\r\n" + utf8Line << QStringList{"/Книги/a.pdf", "/Книги/a.pdf"}
+                                   << utf8Line + "\r\n" + utf8Line + "\r\n";
+        QTest::newRow("all Windows-1251") << QByteArray("/\xca\xed\xe8\xe3\xe8/a.pdf\r\n\xc0\r\n")
+                                          << QStringList{"/Книги/a.pdf", "А"}
+                                          << utf8Line + "\r\n" + QString::fromUtf8("А").toUtf8() + "\r\n";
+        QTest::newRow("mixed: one foreign line spoils no other")
+            << utf8Line + "\r\n/\xca\xed/b.pdf\r\n" << QStringList{"/Книги/a.pdf", "/Кн/b.pdf"}
+            << utf8Line + "\r\n" + QString::fromUtf8("/Кн/b.pdf").toUtf8() + "\r\n";
+        QTest::newRow("a 0x98 byte: that line kept as it was")
+            << "/\xca\xed\x98.pdf\r\n" + utf8Line << QStringList{QString::fromUtf8("/Кн\uFFFD.pdf"), "/Книги/a.pdf"}
+            << "/\xca\xed\x98.pdf\r\n" + utf8Line + "\r\n";
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf/a\r\n") << QStringList{"/a"} << QByteArray("/a\r\n");
+    }
+    void ownLines() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, texts);
+        QFETCH(QByteArray, writtenBack);
+        TestDir d;
+        d.file("own.txt", file);
+        QList<TextFiles::OwnLine> lines;
+        QVERIFY(TextFiles::ReadOwnLines(d("own.txt"), lines));
+        QStringList read;
+        QList<QByteArray> bytes;
+        for (const TextFiles::OwnLine &l : lines) {
+            read << l.text;
+            bytes << l.bytes;
+        }
+        QCOMPARE(read, texts);
+        QVERIFY(TextFiles::WriteRawLines(d("own.txt"), bytes));
+        QCOMPARE(d.read("own.txt"), writtenBack);
+    }
+
     void cp1251RoundTrip() {
         for (int b = 0; b < 256; ++b) {
             if (b == 0x98)
