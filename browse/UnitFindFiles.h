@@ -39,6 +39,14 @@ struct ScanRequest {
 // and beginning with "/".
 QStringList ScanDocuments(const ScanRequest &request);
 
+// The same entries, each with the exact bytes of its path below the folder (a name
+// that is not UTF-8 is shown decoded, but reached by its bytes).
+struct DocumentEntry {
+    QString text;
+    QByteArray bytes;
+};
+QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &request);
+
 // A byte count with digits grouped by three, groups separated by one blank:
 // 0, 999, 1 000, 1 234 567.
 QString GroupedSize(qint64 bytes);

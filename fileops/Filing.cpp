@@ -12,6 +12,8 @@
 #include "platform/FileErrors.h"
 #include "platform/FileMove.h"
 #include "platform/FolderNames.h"
+#include "platform/ListBytes.h"
+#include "platform/NativeNames.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
@@ -37,14 +39,15 @@ void TFormTomesifter::FileIntoBookFolder() {
     if (LBFiles->count() == 0 || i < 0)
         return;
     const QString entry = LBFiles->item(i)->text();
-    const QString fullPath = EditDir->text() + entry;
     const QString fileName = LastPathPart(entry);
+    // The document by its exact bytes; the dialog gets a text path that opens it.
+    const QByteArray fromBytes = ListBytes::FullPath(EditDir->text(), LBFiles->item(i));
     const bool findRazd = CheckBoxFindRazdInNameFile->isChecked();
 
     // 3. The dialog's inputs; the name field is left as it is.
     TFormNewBook *nb = FormNewBook;
     nb->Porog = SpinEditPorog->value() / double(SpinEditPorog->maximum());
-    nb->FullNameFile = fullPath;
+    nb->FullNameFile = NativeNames::TextPath(fromBytes);
     nb->SubDirFile = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
     nb->NameFileInBook = NameAfterSeparator(fileName, findRazd, EditRazdel->text());
     nb->ResultOk = 0;
@@ -124,7 +127,9 @@ void TFormTomesifter::FileIntoBookFolder() {
     // 12. The move, never over an existing file, journaled ahead like a delete. A typed
     // name that is no plain file name ("../x", "a/b") would put the document outside
     // the book folder: refused as a failed move.
-    const QByteArray fromBytes = QFile::encodeName(fullPath), toBytes = QFile::encodeName(targetPath());
+    // A name left as it was keeps its own bytes.
+    const QByteArray toBytes = QFile::encodeName(folder) + '/' +
+                               NativeNames::BytesFor(target, fromBytes.mid(fromBytes.lastIndexOf('/') + 1));
     const QByteArray line = RestoreJournal::LineBytes(fromBytes, toBytes, QDateTime::currentDateTime(),
                                                       RestoreJournal::FilingMarker());
     MoveFailure failure;
@@ -137,7 +142,7 @@ void TFormTomesifter::FileIntoBookFolder() {
         notMoved(MoveFailureReason(failure));
     } else {
         JournalMoved(ListBoxRest, line);
-        if (!RemoveSideFiles(fullPath))
+        if (!RemoveSideFilesNative(fromBytes))
             Ui::Beep();
         delete LBFiles->takeItem(i);
         const int next = qMin(i, LBFiles->count() - 1);

@@ -9,6 +9,7 @@
 #include "platform/FileMove.h"
 #include "platform/HotKeys.h"
 #include "platform/ListBytes.h"
+#include "platform/NativeNames.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StepSeam.h"
 #include "platform/Ui.h"
@@ -94,12 +95,20 @@ void pauseProcessing(int ms, const QElapsedTimer &since) {
     loop.exec();
 }
 
-void colourByExistence(QLineEdit *edit) {
-    const QFileInfo fi(edit->text());
-    const bool exists = !edit->text().isEmpty() && fi.exists() && !fi.isDir();
+// EditFrom and EditTo show a path and keep its exact bytes, on which Restore and View act.
+const char kBytesProperty[] = "pathBytes";
+
+void showPath(QLineEdit *edit, const QByteArray &path) {
+    edit->setText(NativeNames::Display(path));
+    edit->setProperty(kBytesProperty, path);
     QPalette p = edit->palette();
-    p.setColor(QPalette::Text, exists ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    p.setColor(QPalette::Text, RestoreJournal::IsFile(path) ? QColor(0, 255, 0) : QColor(255, 0, 0));
     edit->setPalette(p);
+}
+
+QByteArray pathOf(const QLineEdit *edit) {
+    const QVariant kept = edit->property(kBytesProperty);
+    return kept.isValid() ? kept.toByteArray() : QFile::encodeName(edit->text());
 }
 
 RestoreJournal::Lines linesOf(const QListWidget *journal) {
@@ -182,10 +191,10 @@ void TFormTomesifter::DeleteCurrentDocument() {
     if (holding.isEmpty() || !QFileInfo(holding).isDir())
         return;
 
-    const QString entry = LBFiles->item(i)->text();
-    const QString source = EditDir->text() + entry;
-    const QString target = holding + QLatin1Char('/') + entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
-    const QByteArray sourceBytes = QFile::encodeName(source), targetBytes = QFile::encodeName(target);
+    // The document by its exact bytes; messages show it as the list does.
+    const QByteArray sourceBytes = ListBytes::FullPath(EditDir->text(), LBFiles->item(i));
+    const QByteArray targetBytes = QFile::encodeName(holding) + sourceBytes.mid(sourceBytes.lastIndexOf('/'));
+    const QString source = EditDir->text() + LBFiles->item(i)->text();
 
     // Written ahead: the line is on disk before the document leaves its folder.
     const QByteArray line = RestoreJournal::LineBytes(sourceBytes, targetBytes, QDateTime::currentDateTime(),
@@ -199,7 +208,7 @@ void TFormTomesifter::DeleteCurrentDocument() {
         return;
     }
     JournalMoved(ListBoxRest, line);
-    if (!RemoveSideFiles(source))
+    if (!RemoveSideFilesNative(sourceBytes))
         Ui::ShowMessage(QStringLiteral("Ошибка удаление вспомог.файлов у файла:") + source);
 
     delete LBFiles->takeItem(i);
@@ -223,15 +232,14 @@ void TFormTomesifter::ListBoxRestClick() {
     const int i = ListBoxRest->currentRow();
     if (i < 0 || i >= ListBoxRest->count())
         return;
-    const QStringList fields = RestoreJournal::Fields(ListBoxRest->item(i)->text());
+    const QByteArray line = ListBytes::Of(ListBoxRest->item(i));
+    const QList<QByteArray> fields = RestoreJournal::Fields(line);
     if (fields.size() < 2)
         return;
-    EditFrom->setText(fields[0]);
-    colourByExistence(EditFrom);
-    EditTo->setText(fields[1]);
-    colourByExistence(EditTo);
+    showPath(EditFrom, fields[0]);
+    showPath(EditTo, fields[1]);
     EditFrom->setProperty(kPiecesProperty, fields.size() > 4);
-    EditFrom->setProperty(kMarkerProperty, RestoreJournal::MarkerOf(ListBytes::Of(ListBoxRest->item(i))));
+    EditFrom->setProperty(kMarkerProperty, RestoreJournal::MarkerOf(line));
 }
 
 void TFormTomesifter::ListBoxRestDblClick() { ButtonViewClick(); }
@@ -246,9 +254,8 @@ void TFormTomesifter::ButtonRestoreClick() {
                                        "Перенесите файл вручную."));
         return;
     }
-    const QString from = EditFrom->text();
     const QString to = EditTo->text();
-    const QByteArray fromBytes = QFile::encodeName(from), toBytes = QFile::encodeName(to);
+    const QByteArray fromBytes = pathOf(EditFrom), toBytes = pathOf(EditTo);
     MoveFailure failure;
     if (fromBytes.isEmpty() || toBytes.isEmpty()) {
         failure.code = ENOENT;
@@ -270,9 +277,9 @@ void TFormTomesifter::ButtonRestoreClick() {
 }
 
 void TFormTomesifter::ButtonViewClick() {
-    const QFileInfo fi(EditTo->text());
-    if (!EditTo->text().isEmpty() && fi.exists() && !fi.isDir())
-        Ui::OpenWithUserApplication(EditTo->text());
+    const QByteArray to = pathOf(EditTo);
+    if (RestoreJournal::IsFile(to))
+        Ui::OpenWithUserApplication(NativeNames::TextPath(to));
 }
 
 void TFormTomesifter::ButtonClearListRestoreClick() {

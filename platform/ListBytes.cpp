@@ -1,6 +1,7 @@
 // List entries with exact bytes beside their text.
 #include "platform/ListBytes.h"
 
+#include <QFile>
 #include <QListWidget>
 
 namespace ListBytes {
@@ -11,6 +12,10 @@ constexpr int kBytesRole = Qt::UserRole + 0x42;
 QByteArray Of(const QListWidgetItem *item) {
     const QVariant kept = item->data(kBytesRole);
     return kept.isValid() ? kept.toByteArray() : item->text().toUtf8();
+}
+
+QByteArray FullPath(const QString &folder, const QListWidgetItem *item) {
+    return QFile::encodeName(folder) + Of(item);
 }
 
 void Set(QListWidgetItem *item, const QByteArray &bytes) {

@@ -1,4 +1,5 @@
 #include "platform/Cp1251.h"
+#include "platform/NativeNames.h"
 #include "platform/TextFiles.h"
 #include "../common/TestDir.h"
 
@@ -73,6 +74,33 @@ private Q_SLOTS:
         QCOMPARE(read, texts);
         QVERIFY(TextFiles::WriteRawLines(d("own.txt"), bytes));
         QCOMPARE(d.read("own.txt"), writtenBack);
+    }
+
+    // Names as bytes: shown part by part, and a name cut or left as shown keeps its bytes.
+    void nativeNames_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("asTyped");  // a name the user was shown (or typed)
+        QTest::addColumn<QByteArray>("back");  // the bytes that name gets
+        const QByteArray book = QString::fromUtf8("Книга.pdf").toUtf8();
+        QTest::newRow("UTF-8") << "/a/" + book << QString::fromUtf8("/a/Книга.pdf") << QString::fromUtf8("Книга.pdf") << book;
+        QTest::newRow("Windows-1251 name in a UTF-8 folder")
+            << QString::fromUtf8("/Папка").toUtf8() + "/\xca\xed.pdf" << QString::fromUtf8("/Папка/Кн.pdf")
+            << QString::fromUtf8("Кн.pdf") << QByteArray("\xca\xed.pdf");
+        QTest::newRow("cut at the separator") << QByteArray("1_=\xca\xed.pdf") << QString::fromUtf8("1_=Кн.pdf")
+                                              << QString::fromUtf8("Кн.pdf") << QByteArray("\xca\xed.pdf");
+        QTest::newRow("the foreign part cut off") << QByteArray("\xca_=Book.pdf") << QString::fromUtf8("К_=Book.pdf")
+                                                  << "Book.pdf" << QByteArray("Book.pdf");
+        QTest::newRow("typed anew") << QByteArray("\xca\xed.pdf") << QString::fromUtf8("Кн.pdf") << QString::fromUtf8("Кот.pdf")
+                                    << QString::fromUtf8("Кот.pdf").toUtf8();
+    }
+    void nativeNames() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QFETCH(QString, asTyped);
+        QFETCH(QByteArray, back);
+        QCOMPARE(NativeNames::Display(bytes), shown);
+        QCOMPARE(NativeNames::BytesFor(asTyped, bytes.mid(bytes.lastIndexOf('/') + 1)), back);
     }
 
     void cp1251RoundTrip() {

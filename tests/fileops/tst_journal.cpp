@@ -42,6 +42,32 @@ private Q_SLOTS:
         QFETCH(QStringList, fields);
         QCOMPARE(RestoreJournal::Fields(line), fields);
     }
+
+    // A line of the file as the Restore tab shows it, and the bytes it is kept as.
+    void lineText_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("kept");
+        const QByteArray del = RestoreJournal::DeleteMarker().toUtf8();
+        const QByteArray utf8 = QString::fromUtf8("/d/Книга.pdf;/h/Книга.pdf; x;").toUtf8() + del + ';';
+        QTest::newRow("UTF-8") << utf8 << QString::fromUtf8(utf8) << utf8;
+        QTest::newRow("Windows-1251, carried over")
+            << QByteArray("/d/\xca\xed.pdf;/h/\xca\xed.pdf; x; \xd1\xce\xd0\xd2\xc8\xd0\xce\xc2\xca\xc0 ;")
+            << QString::fromUtf8("/d/Кн.pdf;/h/Кн.pdf; x; СОРТИРОВКА ;")
+            << QString::fromUtf8("/d/Кн.pdf;/h/Кн.pdf; x; СОРТИРОВКА ;").toUtf8();
+        QTest::newRow("a path's own bytes, marker in UTF-8")
+            << "/d/\xca\xed.pdf;/h/\xca\xed.pdf; x;" + del + ';'
+            << QString::fromUtf8("/d/Кн.pdf;/h/Кн.pdf; x; СОРТИРОВКА ;") << "/d/\xca\xed.pdf;/h/\xca\xed.pdf; x;" + del + ';';
+        QTest::newRow("a byte without a letter, kept as it is")
+            << QByteArray("/d/\xca\xed\x98;x;") << QString::fromUtf8("/d/Кн\uFFFD;x;") << QByteArray("/d/\xca\xed\x98;x;");
+    }
+    void lineText() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(RestoreJournal::LineText(line), text);
+        QCOMPARE(RestoreJournal::KeptBytes(line), kept);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJournal)
