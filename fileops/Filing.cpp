@@ -42,6 +42,13 @@ void TFormTomesifter::FileIntoBookFolder() {
     const QString fileName = LastPathPart(entry);
     // The document by its exact bytes; the dialog gets a text path that opens it.
     const QByteArray fromBytes = ListBytes::FullPath(EditDir->text(), LBFiles->item(i));
+    auto lineBreak = [this](const QString &name) {
+        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + name + QLatin1Char('\n') + LineBreakReason(), this);
+    };
+    if (HasLineBreak(fromBytes)) {
+        lineBreak(fileName);
+        return;
+    }
     const bool findRazd = CheckBoxFindRazdInNameFile->isChecked();
 
     // 3. The dialog's inputs; the name field is left as it is.
@@ -65,6 +72,10 @@ void TFormTomesifter::FileIntoBookFolder() {
     const QString root = nb->SelectedRoot();
     if (nb->ResultOk != 1 || root.isNull() || TrimLow(nb->EditPoiskQ->text()).isEmpty())
         return;
+    if (HasLineBreak(nb->EditPoiskQ->text().toUtf8())) {
+        lineBreak(fileName);
+        return;
+    }
 
     // 6-7. The book folder. A name that would leave the root folder, or has a part
     // longer than the file system allows, is refused before anything is made. A folder
@@ -135,6 +146,8 @@ void TFormTomesifter::FileIntoBookFolder() {
     MoveFailure failure;
     if (!IsPlainFileName(target)) {
         notMoved(ReasonLine(QStringLiteral("имя файла пустое, «.», «..» или содержит «/»")));
+    } else if (HasLineBreak(toBytes)) {
+        notMoved(LineBreakReason());
     } else if (!JournalAhead(ListBoxRest, line)) {
         return;  // nothing moved; the name stays for another try
     } else if (!FileMove::MoveNative(fromBytes, toBytes, nullptr, FileMove::Way::Auto, &failure)) {

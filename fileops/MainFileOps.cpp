@@ -6,6 +6,7 @@
 #include "fileops/BookFolders.h"
 #include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"
+#include "platform/FileErrors.h"
 #include "platform/FileMove.h"
 #include "platform/HotKeys.h"
 #include "platform/ListBytes.h"
@@ -140,6 +141,13 @@ void JournalNotMoved(QListWidget *journal) {
         Ui::ShowError(Settings::CannotCreateText(journalPath(), error));
 }
 
+bool HasLineBreak(const QByteArray &path) { return path.contains('\n') || path.contains('\r'); }
+
+QString LineBreakReason() {
+    return ReasonLine(QStringLiteral("в пути есть перевод строки (CR или LF), а такой путь нельзя записать "
+                                     "в журнал восстановления; переименуйте файл"));
+}
+
 void LoadRestoreJournal(QListWidget *journal) {
     const QString path = journalPath();
     QList<QByteArray> lines;
@@ -195,6 +203,10 @@ void TFormTomesifter::DeleteCurrentDocument() {
     const QByteArray sourceBytes = ListBytes::FullPath(EditDir->text(), LBFiles->item(i));
     const QByteArray targetBytes = QFile::encodeName(holding) + sourceBytes.mid(sourceBytes.lastIndexOf('/'));
     const QString source = EditDir->text() + LBFiles->item(i)->text();
+    if (HasLineBreak(sourceBytes) || HasLineBreak(targetBytes)) {
+        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!(Error) ") + source + QLatin1Char('\n') + LineBreakReason());
+        return;
+    }
 
     // Written ahead: the line is on disk before the document leaves its folder.
     const QByteArray line = RestoreJournal::LineBytes(sourceBytes, targetBytes, QDateTime::currentDateTime(),
@@ -236,9 +248,15 @@ void TFormTomesifter::ListBoxRestClick() {
     const QList<QByteArray> fields = RestoreJournal::Fields(line);
     if (fields.size() < 2)
         return;
-    showPath(EditFrom, fields[0]);
-    showPath(EditTo, fields[1]);
-    EditFrom->setProperty(kPiecesProperty, fields.size() > 4);
+    // A path may hold ";": the cut whose held file is there and whose place is free,
+    // when only one is; else one that was restored already; else the pieces.
+    RestoreJournal::Cut cut{fields[0], fields[1]};
+    const bool whole = RestoreJournal::RestoreCut(line, &cut) || RestoreJournal::RestoredCut(line, &cut);
+    if (!whole)
+        cut = RestoreJournal::Cut{fields[0], fields[1]};
+    showPath(EditFrom, cut.from);
+    showPath(EditTo, cut.to);
+    EditFrom->setProperty(kPiecesProperty, !whole);
     EditFrom->setProperty(kMarkerProperty, RestoreJournal::MarkerOf(line));
 }
 

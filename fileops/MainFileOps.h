@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 
 class QListWidget;
 
@@ -13,6 +14,11 @@ bool ReleaseDocumentFailed();
 bool JournalAhead(QListWidget *journal, const QByteArray &line);
 void JournalMoved(QListWidget *journal, const QByteArray &line);
 void JournalNotMoved(QListWidget *journal);
+
+// A path with a line break (CR or LF) cannot be written as one journal line: such a
+// move is refused before anything moves. The reason line of that refusal.
+bool HasLineBreak(const QByteArray &path);
+QString LineBreakReason();
 
 // Fills the Restore tab's list from RestoreList.txt, after settling a last line whose
 // move was cut short: shown only when the move took place.

@@ -190,20 +190,32 @@ bool IsFile(const QByteArray &path) {
     return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool RestoreCut(const QByteArray &line, Cut *cut, const Exists &isFile, const Exists &exists) {
-    const QList<Cut> cuts = Cuts(line);
+namespace {
+// The only cut of the line, or else the only one for which fits holds.
+bool uniqueCut(const QByteArray &line, RestoreJournal::Cut *cut,
+               const std::function<bool(const RestoreJournal::Cut &)> &fits) {
+    const QList<RestoreJournal::Cut> cuts = RestoreJournal::Cuts(line);
     if (cuts.size() == 1) {
         *cut = cuts[0];
         return true;
     }
     int found = 0;
-    for (const Cut &c : cuts) {
-        if (isFile(c.to) && !exists(c.from)) {
+    for (const RestoreJournal::Cut &c : cuts) {
+        if (fits(c)) {
             *cut = c;
             ++found;
         }
     }
     return found == 1;
+}
+}  // namespace
+
+bool RestoreCut(const QByteArray &line, Cut *cut, const Exists &isFile, const Exists &exists) {
+    return uniqueCut(line, cut, [&](const Cut &c) { return isFile(c.to) && !exists(c.from); });
+}
+
+bool RestoredCut(const QByteArray &line, Cut *cut, const Exists &isFile, const Exists &exists) {
+    return uniqueCut(line, cut, [&](const Cut &c) { return isFile(c.from) && !exists(c.to); });
 }
 
 bool MoveNeverHappened(const QByteArray &line, const Exists &exists) {

@@ -65,6 +65,9 @@ bool IsFile(const QByteArray &path);      // a file, or a link to one
 // and whose From is free. Nothing when no cut, or more than one, answers.
 bool RestoreCut(const QByteArray &line, Cut *cut, const Exists &isFile = IsFile,
                 const Exists &exists = PathExists);
+// The same for a line whose document is back already: From a file, To free.
+bool RestoredCut(const QByteArray &line, Cut *cut, const Exists &isFile = IsFile,
+                 const Exists &exists = PathExists);
 
 // Whether the files show that the move of a line in doubt never took place: its
 // document is still where it was and not where it was going.

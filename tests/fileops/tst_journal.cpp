@@ -68,6 +68,42 @@ private Q_SLOTS:
         QCOMPARE(RestoreJournal::LineText(line), text);
         QCOMPARE(RestoreJournal::KeptBytes(line), kept);
     }
+
+    // A path may hold ";": the line is restored only when one way of cutting it gives
+    // a held file that is there and an original place that is free.
+    void restoreCut_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("there");  // what exists; a file each
+        QTest::addColumn<QByteArray>("from");    // the cut chosen; empty: none
+        QTest::addColumn<QByteArray>("to");
+        const QByteArray tail = "; x; СОРТИРОВКА ;";
+        QTest::newRow("no ; in the paths: its one cut, whatever is there")
+            << "/d/a.pdf;/h/a.pdf" + tail << QStringList() << QByteArray("/d/a.pdf") << QByteArray("/h/a.pdf");
+        QTest::newRow("; in the name, the held file there")
+            << "/d/a;b.pdf;/h/a;b.pdf" + tail << QStringList{"/h/a;b.pdf"} << QByteArray("/d/a;b.pdf") << QByteArray("/h/a;b.pdf");
+        QTest::newRow("; in a folder of the original place")
+            << "/d;x/a.pdf;/h/a.pdf" + tail << QStringList{"/h/a.pdf"} << QByteArray("/d;x/a.pdf") << QByteArray("/h/a.pdf");
+        QTest::newRow("the held file gone: none")
+            << "/d/a;b.pdf;/h/a;b.pdf" + tail << QStringList() << QByteArray() << QByteArray();
+        QTest::newRow("the original place taken: none")
+            << "/d/a;b.pdf;/h/a;b.pdf" + tail << QStringList{"/h/a;b.pdf", "/d/a;b.pdf"} << QByteArray() << QByteArray();
+        QTest::newRow("two cuts answer: none")
+            << "/d/x;/h/y;/h/z" + tail << QStringList{"/h/y;/h/z", "/h/z"} << QByteArray() << QByteArray();
+    }
+    void restoreCut() {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, there);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        const auto exists = [&](const QByteArray &p) { return there.contains(QString::fromUtf8(p)); };
+        RestoreJournal::Cut cut;
+        const bool chosen = RestoreJournal::RestoreCut(line, &cut, exists, exists);
+        QCOMPARE(chosen, !from.isEmpty());
+        if (chosen) {
+            QCOMPARE(cut.from, from);
+            QCOMPARE(cut.to, to);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJournal)

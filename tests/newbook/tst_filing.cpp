@@ -69,6 +69,8 @@ private Q_SLOTS:
     void filingIsJournaledAndRestored_data();
     void filingIsJournaledAndRestored();
     void secondFileOfTheSameNameFails();
+    void lineBreakRefused_data();
+    void lineBreakRefused();
     void namesLeavingTheRootAreRefused_data();
     void namesLeavingTheRootAreRefused();
     void lengthLimit_data();
@@ -196,6 +198,29 @@ void TestFiling::filingIsJournaledAndRestored() {
     for (const QString &p : goes)
         QVERIFY2(!m_dir->exists("lib/" + p), qPrintable(p));
     QVERIFY(QFileInfo(m_lib).isDir());  // never the root
+}
+
+void TestFiling::lineBreakRefused_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");  // typed in the New-book dialog; "" it never opens
+    QTest::newRow("in the document's name: before the dialog") << "x\ny.pdf" << "";
+    QTest::newRow("in the book name: before any folder is made") << "doc.pdf" << "Bo\rok";
+}
+
+void TestFiling::lineBreakRefused() {
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    documents({file});
+    QScopedPointer<WhenShown> answer(answerNewBook(name));
+    w()->FileIntoBookFolder();
+    QCOMPARE(answer->appeared(), !name.isEmpty());
+    QCOMPARE(m_f->ui.messages,
+             QStringList{QStringLiteral("Ошибка переноса файла!") + file +
+                         QStringLiteral("\nПричина: в пути есть перевод строки (CR или LF), а такой путь нельзя "
+                                        "записать в журнал восстановления; переименуйте файл.")});
+    QVERIFY(m_dir->exists("docs/" + file));
+    QCOMPARE(QDir(m_lib).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QCOMPARE(w()->ListBoxRest->count(), 0);
 }
 
 void TestFiling::secondFileOfTheSameNameFails() {
