@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/UnitTomesifter.h"
+#include "fileops/Leftovers.h"
 #include "fileops/MainFileOps.h"
 #include "platform/ListBytes.h"
 #include "platform/ProgramFolder.h"
@@ -8,6 +9,7 @@
 #include "platform/Ui.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
@@ -170,6 +172,9 @@ void TFormTomesifter::LoadSettings() {
     }
     loadList(ListBoxBazDir, folder + QStringLiteral("baza.Dir"));
     LoadRestoreJournal(ListBoxRest);
+
+    // The folders are known now: leftovers of moves cut short in an earlier run go.
+    StartLeftoverSweep(QFile::encodeName(EDirToDel->text()), ListBytes::All(ListBoxBazDir));
 }
 
 bool TFormTomesifter::SaveSettings() {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,13 +161,63 @@ int copyData(int in, int out) {
     }
 }
 
+// A named temporary of ours: ".ts-" and eight of 0-9, a-z. While it is written it is
+// locked (flock); one that is not locked was left by a move that was cut short.
+constexpr int kTempNameLength = 12;
+const char kTempDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
 QByteArray hiddenName() {
     static std::mt19937 gen{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     QByteArray name(".ts-");
     for (int i = 0; i < 8; ++i)
-        name += digits[gen() % 36];
+        name += kTempDigits[gen() % 36];
     return name;
+}
+
+bool isOurTempName(const char *name) {
+    if (std::strlen(name) != kTempNameLength || std::strncmp(name, ".ts-", 4) != 0)
+        return false;
+    for (const char *c = name + 4; *c; ++c)
+        if (!std::strchr(kTempDigits, *c))
+            return false;
+    return true;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the name in the folder still is the open file.
+bool nameIsFile(int dir, const char *name, int fd) {
+    struct stat byName, byFd;
+    return ::fstatat(dir, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 &&
+           sameFile(byName, byFd);
+}
+
+// Removes the temporaries of ours in the open folder that nobody holds: a plain file
+// of ours by name and owner whose lock can be taken. Anything else is left alone.
+int removeStale(int dir) {
+    const int listFd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return 0;
+    DIR *d = ::fdopendir(listFd);
+    if (!d) {
+        ::close(listFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent *e = ::readdir(d)) {
+        if (!isOurTempName(e->d_name) || (e->d_type != DT_REG && e->d_type != DT_UNKNOWN))
+            continue;
+        Fd fd(::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st;
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;  // a move is writing it
+        if (nameIsFile(dir, e->d_name, fd.get()) && ::unlinkat(dir, e->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(d);
+    return removed;
 }
 
 // Across file systems: a copy in the target folder that nobody sees until it is whole
@@ -204,12 +256,18 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
         const int e = unnamed ? errno : EOPNOTSUPP;
         if (e != EOPNOTSUPP && e != EISDIR && e != EINVAL)
             return fail(error, e);
+        // Leftovers of moves cut short go before a new one is made beside them.
+        removeStale(dir.get());
         for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
             tmpName = hiddenName();
             out.reset(::openat(dir.get(), tmpName.constData(),
                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
             if (out.get() < 0 && errno != EEXIST)
                 return fail(error, errno);
+            // Locked while it is written. A sweep that took it in the moment before
+            // the lock has removed the name: then another name.
+            if (out.get() >= 0 && (::flock(out.get(), LOCK_EX) != 0 || !nameIsFile(dir.get(), tmpName.constData(), out.get())))
+                out.reset();
         }
         if (out.get() < 0)
             return fail(error, EEXIST);
@@ -293,6 +351,11 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
 namespace FileMove {
 
 void SetUnnamedTemporaries(bool allowed) { g_unnamedTemporaries = allowed; }
+
+int RemoveStaleTemporaries(const QByteArray &folder) {
+    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.get() < 0 ? 0 : removeStale(dir.get());
+}
 
 bool MoveNative(const QByteArray &source, const QByteArray &target, QString *errorText, Way way,
                 MoveFailure *failure) {

@@ -38,6 +38,12 @@ enum class Way {
 // NFS, SMB); tests turn it off to try that road anywhere.
 void SetUnnamedTemporaries(bool allowed);
 
+// Removes from the folder the named temporaries that moves of this program left when
+// they were cut short: ".ts-" and eight of 0-9, a-z, plain files of this user, not
+// locked by a move that is writing them. Nothing else is touched. Returns how many.
+// A named temporary is made only after this ran in its folder.
+int RemoveStaleTemporaries(const QByteArray &folder);
+
 // The same move on the paths' bytes as the system has them, so that a name that is
 // not valid UTF-8 still moves.
 bool MoveNative(const QByteArray &source, const QByteArray &target, QString *error = nullptr,

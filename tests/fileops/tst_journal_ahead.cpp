@@ -4,6 +4,7 @@
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
 
+#include "fileops/Leftovers.h"
 #include "fileops/RestoreJournal.h"
 #include "platform/FileMove.h"
 #include "platform/StepSeam.h"
@@ -17,6 +18,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +39,7 @@ struct Scene {
 
     explicit Scene(bool acrossFs) : across(acrossFs) {
         root.file(QStringLiteral("home/RestoreList.txt"), kOldLine + "\r\n");
+        root.file(QStringLiteral("home/ops.txt"), "EDirToDel.Text=" + QFile::encodeName(hold()) + "\r\n");
         root.file(QStringLiteral("docs/a.pdf"), QByteArray(200 * 1024, 'a'));
         root.file(QStringLiteral("docs/b.pdf"), "b");
         root.dir(QStringLiteral("hold"));
@@ -104,6 +108,7 @@ private Q_SLOTS:
     void killAtEachStep();
     void lineOnDiskBeforeTheMove_data();
     void lineOnDiskBeforeTheMove();
+    void leftoversSweptAtStart();
 };
 
 void TestJournalAhead::killAtEachStep_data() {
@@ -152,6 +157,8 @@ void TestJournalAhead::killAtEachStep() {
                      shown[1].endsWith(RestoreJournal::DeleteMarker() + QLatin1Char(';')),
                  qPrintable(shown[1]));
     QCOMPARE(s.root.read(QStringLiteral("home/RestoreList.txt")), (shown.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+    // No partial copy is left in the holding folder either.
+    QCOMPARE(QDir(s.hold()).entryList(QDir::Files | QDir::Hidden), atTo ? QStringList{"a.pdf"} : QStringList());
 }
 
 void TestJournalAhead::lineOnDiskBeforeTheMove_data() {
@@ -197,6 +204,30 @@ void TestJournalAhead::lineOnDiskBeforeTheMove() {
     // A file written whole is renamed into place: its folder is synced too.
     if (!secondDelete)
         QVERIFY(syncedBefore(homeFolder));
+}
+
+// Temporaries of moves cut short in an earlier run: gone from the holding folder and
+// from the library at any depth; one a move still holds, and other dot-files, stay.
+void TestJournalAhead::leftoversSweptAtStart() {
+    TestDir root;
+    const QString hold = root.dir(QStringLiteral("hold")), lib = root.dir(QStringLiteral("lib"));
+    root.file(QStringLiteral("home/ops.txt"), "EDirToDel.Text=" + QFile::encodeName(hold) + "\r\n");
+    root.file(QStringLiteral("home/baza.Dir"), QFile::encodeName(lib) + "\r\n");
+    const QStringList stale = {"hold/.ts-0a1b2c3d", "lib/Book/.ts-1a1b2c3d", "lib/A/B/.ts-2a1b2c3d"};
+    const QStringList kept = {"lib/Held/.ts-3a1b2c3d", "lib/.ts-notours!", "lib/.hidden/.ts-4a1b2c3d", "hold/a.pdf"};
+    for (const QString &f : stale + kept)
+        root.file(f, "partial");
+    const int held = ::open(QFile::encodeName(root("lib/Held/.ts-3a1b2c3d")).constData(), O_RDONLY);
+    QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+    {
+        MainWindowFixture fx(root("home/"));
+        FinishLeftoverSweep();
+    }
+    ::close(held);
+    for (const QString &f : stale)
+        QVERIFY2(!root.exists(f), qPrintable(f));
+    for (const QString &f : kept)
+        QVERIFY2(root.exists(f), qPrintable(f));
 }
 
 int main(int argc, char **argv) {
