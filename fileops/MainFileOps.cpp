@@ -214,7 +214,9 @@ void TFormTomesifter::DeleteCurrentDocument() {
     if (!JournalAhead(ListBoxRest, line))
         return;
     MoveFailure failure;
-    if (!FileMove::MoveNative(sourceBytes, targetBytes, nullptr, FileMove::Way::Auto, &failure)) {
+    // A delete cut short after its copy reached the holding folder is finished now.
+    if (!FileMove::MoveNative(sourceBytes, targetBytes, nullptr, FileMove::Way::Auto, &failure,
+                              FileMove::Existing::FinishIfIdentical)) {
         JournalNotMoved(ListBoxRest);
         Ui::ShowMessage(moveFailedText(source, failure));
         return;

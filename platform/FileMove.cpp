@@ -357,12 +357,9 @@ int RemoveStaleTemporaries(const QByteArray &folder) {
     return dir.get() < 0 ? 0 : removeStale(dir.get());
 }
 
-bool MoveNative(const QByteArray &source, const QByteArray &target, QString *errorText, Way way,
-                MoveFailure *failure) {
-    const Report error{errorText, failure};
-    if (source.isEmpty() || target.isEmpty())
-        return fail(error, ENOENT);
-    StepSeam::Reach("move", source);
+namespace {
+
+bool moveOnce(const QByteArray &source, const QByteArray &target, const Report &error, Way way) {
     const char *src = source.constData();
     const char *dst = target.constData();
     if (way == Way::Copy || way == Way::CopyNamed)
@@ -382,6 +379,65 @@ bool MoveNative(const QByteArray &source, const QByteArray &target, QString *err
     if (e == EXDEV)
         return copyAcross(source, target, error);
     return fail(error, e);
+}
+
+// Whether the target is a plain file with the source's very bytes (or the same file
+// under a second name).
+bool identical(const QByteArray &source, const QByteArray &target) {
+    Fd a(::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    Fd b(::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat sa, sb;
+    if (a.get() < 0 || b.get() < 0 || ::fstat(a.get(), &sa) != 0 || ::fstat(b.get(), &sb) != 0 ||
+        !S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+        return false;
+    if (sameFile(sa, sb))
+        return true;
+    static thread_local char bufA[128 * 1024], bufB[128 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(a.get(), bufA, sizeof bufA);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 && ::read(b.get(), bufB, 1) == 0;
+        for (ssize_t got = 0; got < n;) {
+            const ssize_t m = ::read(b.get(), bufB + got, size_t(n - got));
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0)
+                return false;
+            got += m;
+        }
+        if (std::memcmp(bufA, bufB, size_t(n)) != 0)
+            return false;
+    }
+}
+
+}  // namespace
+
+bool MoveNative(const QByteArray &source, const QByteArray &target, QString *errorText, Way way,
+                MoveFailure *failure, Existing existing) {
+    const Report error{errorText, failure};
+    if (source.isEmpty() || target.isEmpty())
+        return fail(error, ENOENT);
+    StepSeam::Reach("move", source);
+    if (existing == Existing::Refuse)
+        return moveOnce(source, target, error, way);
+    MoveFailure first;
+    QString firstText;
+    if (moveOnce(source, target, Report{&firstText, &first}, way))
+        return true;
+    // A move cut short after its copy was published: the copy is whole, so only the
+    // source is left to go.
+    if (first.code == EEXIST && first.step == MoveFailure::Step::Move && identical(source, target)) {
+        if (::unlink(source.constData()) == 0 || errno == ENOENT)
+            return true;
+        return fail(error, errno);
+    }
+    if (errorText)
+        *errorText = firstText;
+    if (failure)
+        *failure = first;
+    return false;
 }
 
 }  // namespace FileMove

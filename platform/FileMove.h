@@ -46,7 +46,12 @@ int RemoveStaleTemporaries(const QByteArray &folder);
 
 // The same move on the paths' bytes as the system has them, so that a name that is
 // not valid UTF-8 still moves.
+// What a move does when the target name is taken: refuse, or, when the file there is
+// the source's identical copy (same size and bytes, or the same file), finish the move
+// by removing the source, as a move cut short after publishing its copy would have.
+enum class Existing { Refuse, FinishIfIdentical };
+
 bool MoveNative(const QByteArray &source, const QByteArray &target, QString *error = nullptr,
-                Way way = Way::Auto, MoveFailure *failure = nullptr);
+                Way way = Way::Auto, MoveFailure *failure = nullptr, Existing existing = Existing::Refuse);
 
 }  // namespace FileMove

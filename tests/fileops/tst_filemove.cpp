@@ -102,6 +102,8 @@ private Q_SLOTS:
     void move();
     void commandLine_data();
     void commandLine();
+    void finishIfIdentical_data();
+    void finishIfIdentical();
     void staleTemporaries_data();
     void staleTemporaries();
     void ownTemporaryHeldWhileCopying();
@@ -272,6 +274,47 @@ void TestFileMove::commandLine() {
     QCOMPARE(p.exitCode(), exitCode);
     QVERIFY2(err.contains(stderrHas), qPrintable(err));
     QCOMPARE(names(QFile::encodeName(dir.path())).join(' '), after);
+}
+
+void TestFileMove::finishIfIdentical_data() {
+    QTest::addColumn<QString>("there");  // at the target: "copy", "other bytes", "longer", "link", "same file"
+    QTest::addColumn<bool>("finish");   // asked to finish a move cut short
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("identical copy: the source goes") << "copy" << true << true;
+    QTest::newRow("identical copy, not asked: refused") << "copy" << false << false;
+    QTest::newRow("same size, other bytes: refused") << "other bytes" << true << false;
+    QTest::newRow("longer: refused") << "longer" << true << false;
+    QTest::newRow("a link to a copy: refused") << "link" << true << false;
+    QTest::newRow("the same file under both names: the source name goes") << "same file" << true << true;
+}
+
+void TestFileMove::finishIfIdentical() {
+    QFETCH(QString, there);
+    QFETCH(bool, finish);
+    QFETCH(bool, moved);
+    QTemporaryDir disk;
+    const QByteArray dir = QFile::encodeName(disk.path());
+    const QByteArray src = dir + "/a.pdf", dst = dir + "/held.pdf";
+    QVERIFY(writeFile(src, kContent));
+    if (there == "copy")
+        QVERIFY(writeFile(dst, kContent));
+    else if (there == "other bytes")
+        QVERIFY(writeFile(dst, QByteArray(kContent).replace("end", "END")));
+    else if (there == "longer")
+        QVERIFY(writeFile(dst, kContent + "x"));
+    else if (there == "link")
+        QVERIFY(writeFile(dir + "/copy.pdf", kContent) && ::symlink((dir + "/copy.pdf").constData(), dst.constData()) == 0);
+    else
+        QVERIFY(::link(src.constData(), dst.constData()) == 0);
+    const QByteArray before = readFile(dst);
+    QString error;
+    const bool ok = FileMove::MoveNative(src, dst, &error, FileMove::Way::Auto, nullptr,
+                                         finish ? FileMove::Existing::FinishIfIdentical : FileMove::Existing::Refuse);
+    QCOMPARE(ok, moved);
+    QCOMPARE(::access(src.constData(), F_OK) == 0, !moved);
+    QCOMPARE(readFile(dst), before);
+    if (!moved)
+        QVERIFY2(error.contains("File exists"), qPrintable(error));
 }
 
 void TestFileMove::staleTemporaries_data() {

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void lineOnDiskBeforeTheMove_data();
     void lineOnDiskBeforeTheMove();
     void leftoversSweptAtStart();
+    void repeatedDeleteFinishesACutShortMove();
 };
 
 void TestJournalAhead::killAtEachStep_data() {
@@ -228,6 +229,40 @@ void TestJournalAhead::leftoversSweptAtStart() {
         QVERIFY2(!root.exists(f), qPrintable(f));
     for (const QString &f : kept)
         QVERIFY2(root.exists(f), qPrintable(f));
+}
+
+// Killed after the copy was published and before the source went: two whole copies
+// and the line. Deleting the document again removes the source and journals it.
+void TestJournalAhead::repeatedDeleteFinishesACutShortMove() {
+    Scene s(true);
+    int published = 0;
+    const QList<Step> steps = runChild(s, false, 0);
+    for (int i = 0; i < steps.size(); ++i)
+        if (steps[i].name == "published")
+            published = i + 1;
+    QVERIFY(published > 0);
+    // Back as it was before that delete.
+    s.root.file(QStringLiteral("docs/a.pdf"), QByteArray(200 * 1024, 'a'));
+    s.root.file(QStringLiteral("home/RestoreList.txt"), kOldLine + "\r\n");
+    QFile::remove(s.to());
+    runChild(s, false, published);
+    QVERIFY(QFile::exists(s.from()) && QFile::exists(s.to()));
+
+    MainWindowFixture fx(s.home());
+    TFormTomesifter *w = fx.w();
+    QCOMPARE(w->ListBoxRest->count(), 2);
+    w->EditDir->setText(s.root("docs"));
+    w->SpinEditSleepDel->setValue(0);
+    w->LBFiles->addItem(QStringLiteral("/a.pdf"));
+    w->LBFiles->setCurrentRow(0);
+    w->SpeedButtonDelFileClick();
+    QCOMPARE(fx.ui.messages, QStringList());
+    QVERIFY(!QFile::exists(s.from()));
+    QFile held(s.to());
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QCOMPARE(held.readAll(), QByteArray(200 * 1024, 'a'));
+    QCOMPARE(w->ListBoxRest->count(), 3);
+    QCOMPARE(w->LBFiles->count(), 0);
 }
 
 int main(int argc, char **argv) {
