@@ -75,12 +75,13 @@ private:
     static bool glob(const T *p, qsizetype plen, const T *s, qsizetype slen, T (*norm)(T)) {
         qsizetype pi = 0, si = 0, star = -1, mark = 0;
         while (si < slen) {
-            if (pi < plen && (p[pi] == T('?') || p[pi] == norm(s[si]))) {
-                ++pi;
-                ++si;
-            } else if (pi < plen && p[pi] == T('*')) {
+            // A star is a wildcard even where the name itself holds a "*".
+            if (pi < plen && p[pi] == T('*')) {
                 star = pi++;
                 mark = si;
+            } else if (pi < plen && (p[pi] == T('?') || p[pi] == norm(s[si]))) {
+                ++pi;
+                ++si;
             } else if (star >= 0) {
                 pi = star + 1;
                 si = ++mark;
@@ -256,6 +257,8 @@ void appendShown(const QString &folder, const QList<QByteArray> &paths, QStringL
 }
 
 }  // namespace
+
+bool MaskMatches(const QString &mask, const QByteArray &name) { return Mask(mask).matches(name.constData()); }
 
 void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found) {
     QList<QByteArray> paths;

@@ -9,6 +9,10 @@
 // first; "*.pdf;*.djvu;" gives two entries, "*.pdf;;*.djvu" three, "" none.
 QStringList SplitExtensionList(const QString &text);
 
+// Whether a file name (the file system's bytes) matches the wildcard mask ("*", "?"),
+// ignoring letter case: the test FindFilesByMask applies to each name.
+bool MaskMatches(const QString &mask, const QByteArray &name);
+
 // Appends folder + name for every plain, non-hidden file of the folder whose whole
 // name matches the wildcard mask ("*", "?"), ignoring letter case. Each folder's
 // names come sorted ignoring letter case, then by exact name. A folder that is
