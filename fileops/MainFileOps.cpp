@@ -36,8 +36,8 @@ bool g_releaseFailed = false;
 // The wait for the viewer gives up after this long and the command goes on.
 constexpr qint64 kReleaseBoundMs = 10000;
 
-// Set on EditFrom while it shows a line that split into more than four fields: a
-// path of that line held ";", so the two paths shown are only pieces.
+// Set on EditFrom while it shows pieces of a line whose paths hold ";" and cannot be
+// told apart by the files: Restore then refuses.
 const char kPiecesProperty[] = "journalLineInPieces";
 // Set on EditFrom to the marker of the line it shows: a filing's restore takes away
 // the book folder the filing made, once it is empty.
