@@ -1,58 +1,21 @@
+// Settings, persisted lists and the Options tab's buttons of the main window.
 #include "app/Settings.h"
 
 #include "app/UnitTomesifter.h"
+#include "fileops/Leftovers.h"
+#include "fileops/MainFileOps.h"
+#include "platform/ListBytes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFiles.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
-
-namespace Settings {
-
-QString ValueOf(const QStringList &lines, const QString &key) {
-    for (const QString &line : lines) {
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        if (line.left(eq).compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
-    }
-    return QString();
-}
-
-bool ToInt(const QString &text, int &value) {
-    const QString t = text.trimmed();
-    bool ok = false;
-    qlonglong v = 0;
-    if (t.startsWith(QLatin1Char('$')))
-        v = t.mid(1).toLongLong(&ok, 16);
-    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        v = t.mid(2).toLongLong(&ok, 16);
-    else
-        v = t.toLongLong(&ok, 10);
-    if (!ok || v < INT_MIN || v > INT_MAX)
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-QString CannotOpenText(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
-}
-
-QString CannotCreateText(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
-}
-
-QString NotIntegerText(const QString &value) {
-    return QStringLiteral("'%1' is not a valid integer value").arg(value);
-}
-
-}  // namespace Settings
 
 namespace {
 const char *const kKeys[] = {"EditDir.Text", "EditExt.Text", "EDirToDel.Text", "EditRazdel.Text",
@@ -60,26 +23,35 @@ const char *const kKeys[] = {"EditDir.Text", "EditExt.Text", "EDirToDel.Text", "
                              "CheckBoxSubDir.Checked", "CheckBoxFindRazdInNameFile.Checked",
                              "EditBookmarks.Text", "LastViewFile"};
 
-// Reads one list file into a list box; a missing file leaves it empty.
+// Settings lines of ops.txt that could not be read as they are (a byte without a
+// character): written back as they were while their setting keeps the value read.
+struct KeptLine {
+    QString value;
+    QByteArray line;
+};
+QHash<QString, KeptLine> &keptLines() {
+    static QHash<QString, KeptLine> kept;
+    return kept;
+}
+
+// Reads one list file into a list box, line by line in either encoding; a missing
+// file leaves it empty.
 void loadList(QListWidget *list, const QString &path) {
     if (!QFileInfo::exists(path))
         return;
-    QStringList lines;
+    QList<TextFiles::OwnLine> lines;
     QString error;
-    if (!TextFiles::ReadLines(path, lines, &error)) {
+    if (!TextFiles::ReadOwnLines(path, lines, &error)) {
         Ui::ShowError(Settings::CannotOpenText(path, error));
         return;
     }
-    list->addItems(lines);
+    for (const TextFiles::OwnLine &line : lines)
+        ListBytes::Add(list, line.text, line.bytes);
 }
 
 bool saveList(const QListWidget *list, const QString &path) {
-    QStringList lines;
-    lines.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
     QString error;
-    if (!TextFiles::WriteLinesUtf8(path, lines, &error)) {
+    if (!TextFiles::WriteRawLines(path, ListBytes::All(list), &error)) {
         Ui::ShowError(Settings::CannotCreateText(path, error));
         return false;
     }
@@ -90,14 +62,23 @@ bool saveList(const QListWidget *list, const QString &path) {
 void TFormTomesifter::LoadSettings() {
     const QString folder = ProgramFolder::Path();
     const QString ops = folder + QStringLiteral("ops.txt");
+    keptLines().clear();
     if (!QFileInfo::exists(ops)) {
         EditDir->setText(folder);
     } else {
-        QStringList lines;
+        QList<TextFiles::OwnLine> own;
         QString error;
-        if (!TextFiles::ReadLines(ops, lines, &error)) {
+        if (!TextFiles::ReadOwnLines(ops, own, &error)) {
             Ui::ShowError(Settings::CannotOpenText(ops, error));
         } else {
+            QStringList lines;
+            for (const TextFiles::OwnLine &line : own)
+                lines << line.text;
+            for (const char *key : kKeys) {
+                const int i = Settings::LineOf(lines, QLatin1String(key));
+                if (i >= 0 && own[i].bytes != lines[i].toUtf8())
+                    keptLines().insert(QLatin1String(key), {Settings::ValueOf(lines, QLatin1String(key)), own[i].bytes});
+            }
             auto value = [&lines](const char *key) {
                 return Settings::ValueOf(lines, QLatin1String(key));
             };
@@ -144,7 +125,10 @@ void TFormTomesifter::LoadSettings() {
         }
     }
     loadList(ListBoxBazDir, folder + QStringLiteral("baza.Dir"));
-    loadList(ListBoxRest, folder + QStringLiteral("RestoreList.txt"));
+    LoadRestoreJournal(ListBoxRest);
+
+    // The folders are known now: leftovers of moves cut short in an earlier run go.
+    StartLeftoverSweep(QFile::encodeName(EDirToDel->text()), ListBytes::All(ListBoxBazDir));
 }
 
 bool TFormTomesifter::SaveSettings() {
@@ -166,12 +150,17 @@ bool TFormTomesifter::SaveSettings() {
         EditBookmarks->text(),
         QString::number(LastViewFile),
     };
-    QStringList lines;
-    for (int i = 0; i < values.size(); ++i)
-        lines << QLatin1String(kKeys[i]) + QLatin1Char('=') + values[i];
+    QList<QByteArray> lines;
+    for (int i = 0; i < values.size(); ++i) {
+        const auto kept = keptLines().constFind(QLatin1String(kKeys[i]));
+        if (kept != keptLines().constEnd() && kept->value == values[i])
+            lines << kept->line;
+        else
+            lines << (QLatin1String(kKeys[i]) + QLatin1Char('=') + values[i]).toUtf8();
+    }
     const QString path = ProgramFolder::Path() + QStringLiteral("ops.txt");
     QString error;
-    if (!TextFiles::WriteLinesUtf8(path, lines, &error)) {
+    if (!TextFiles::WriteRawLines(path, lines, &error)) {
         Ui::ShowError(Settings::CannotCreateText(path, error));
         return false;
     }

@@ -8,6 +8,8 @@ namespace Settings {
 // The value of the first line whose text before its first "=" equals the key,
 // ignoring letter case; everything after that "=" unchanged. Empty when absent.
 QString ValueOf(const QStringList &lines, const QString &key);
+// The index of that line, or -1.
+int LineOf(const QStringList &lines, const QString &key);
 
 // A whole number as the toolkit converts it (decimal, optional sign, surrounding blanks
 // allowed; "$" or "0x" hexadecimal). False when the text is not one.

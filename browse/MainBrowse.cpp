@@ -4,6 +4,8 @@
 #include "browse/UnitFindFiles.h"
 #include "browse/UnitGoToDoc.h"
 #include "dupes/DuplicateLine.h"
+#include "platform/ListBytes.h"
+#include "platform/NativeNames.h"
 #include "platform/Ui.h"
 #include "viewer/DocumentViewer.h"
 
@@ -36,7 +38,16 @@ void TFormTomesifter::RescanDocuments() {
     request.filterOn = CheckBoxFilter->isChecked();
     request.filter = EditFilter->text();
     LBFiles->clear();
-    LBFiles->addItems(ScanDocuments(request));
+    const QList<DocumentEntry> entries = ScanDocumentEntries(request);
+    QStringList texts;
+    texts.reserve(entries.size());
+    for (const DocumentEntry &e : entries)
+        texts << e.text;
+    LBFiles->addItems(texts);
+    // A name that is not UTF-8 keeps its bytes beside the text shown.
+    for (int i = 0; i < entries.size(); ++i)
+        if (!NativeNames::IsPlain(entries[i].bytes))
+            ListBytes::Set(LBFiles->item(i), entries[i].bytes);
     selectEntry(LBFiles, -1);
 }
 
@@ -54,7 +65,9 @@ void TFormTomesifter::ShowCurrentDocument() {
         return;
     setWindowTitle(QStringLiteral("Tomesifter "));
     const QString entry = LBFiles->item(index)->text();
-    const QString fullPath = EditDir->text() + entry;
+    // The file by its exact bytes; the viewer and the name suggestions get a text
+    // path that opens that very file.
+    const QString fullPath = NativeNames::TextPath(ListBytes::FullPath(EditDir->text(), LBFiles->item(index)));
     WBAll->Stop();
     if (Dupes)
         Dupes->DocumentShown(fullPath, ListBoxLines(ListBoxBazDir), EditDir->text());
@@ -117,7 +130,8 @@ void TFormTomesifter::SpeedButtonGoToClick() {
 void TFormTomesifter::SpeedButtonOpenFileNewWinClick() {
     const int index = LBFiles->currentRow();
     if (index >= 0 && index < LBFiles->count())
-        Ui::OpenWithUserApplication(EditDir->text() + LBFiles->item(index)->text());
+        Ui::OpenWithUserApplication(
+            NativeNames::TextPath(ListBytes::FullPath(EditDir->text(), LBFiles->item(index))));
 }
 
 void TFormTomesifter::SpeedButtonCFilesClick() {

@@ -1,11 +1,13 @@
 #include "browse/UnitFindFiles.h"
 
+#include "platform/NativeNames.h"
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <cstring>
 #include <cstdio>
 #include <string>
@@ -73,12 +75,13 @@ private:
     static bool glob(const T *p, qsizetype plen, const T *s, qsizetype slen, T (*norm)(T)) {
         qsizetype pi = 0, si = 0, star = -1, mark = 0;
         while (si < slen) {
-            if (pi < plen && (p[pi] == T('?') || p[pi] == norm(s[si]))) {
-                ++pi;
-                ++si;
-            } else if (pi < plen && p[pi] == T('*')) {
+            // A star is a wildcard even where the name itself holds a "*".
+            if (pi < plen && p[pi] == T('*')) {
                 star = pi++;
                 mark = si;
+            } else if (pi < plen && (p[pi] == T('?') || p[pi] == norm(s[si]))) {
+                ++pi;
+                ++si;
             } else if (star >= 0) {
                 pi = star + 1;
                 si = ++mark;
@@ -158,23 +161,21 @@ DIR *openFolder(int at, const char *path) {
     return d;
 }
 
-DIR *openFolder(const QString &path) {
-    return openFolder(AT_FDCWD, QFile::encodeName(path).constData());
-}
+DIR *openFolder(const QByteArray &path) { return openFolder(AT_FDCWD, path.constData()); }
 
 dev_t deviceOf(DIR *d) {
     struct stat st;
     return fstat(dirfd(d), &st) == 0 ? st.st_dev : 0;
 }
 
-void appendFiles(const QString &folder, const Listing &l, QStringList &found) {
+void appendFiles(const QByteArray &folder, const Listing &l, QList<QByteArray> &found) {
     for (const Entry &e : l.files)
-        found << folder + e.name;
+        found << folder + e.raw;
 }
 
 class Walker {
 public:
-    Walker(const Mask &mask, QStringList &found) : m_mask(mask), m_found(found) {}
+    Walker(const Mask &mask, QList<QByteArray> &found) : m_mask(mask), m_found(found) {}
 
     // The folders that hold the start (its real path and every parent of it):
     // a link back to any of them would walk the tree again, or leave it.
@@ -200,14 +201,14 @@ public:
         }
     }
 
-    void descend(DIR *d, const QString &folder, const Listing &listing) {
+    void descend(DIR *d, const QByteArray &folder, const Listing &listing) {
         for (const Entry &sub : listing.folders) {
             if (std::find(m_stack.begin(), m_stack.end(), sub.id) != m_stack.end())
                 continue;
             DIR *subDir = openFolder(dirfd(d), sub.raw.constData());
             if (!subDir)
                 continue;  // unreadable: contributes nothing
-            const QString subPath = folder + sub.name + QLatin1Char('/');
+            const QByteArray subPath = folder + sub.raw + '/';
             const Listing subListing = readFolder(subDir, sub.id.dev, &m_mask, WantFiles | WantFolders);
             appendFiles(subPath, subListing, m_found);
             m_stack.push_back(sub.id);
@@ -219,13 +220,12 @@ public:
 
 private:
     const Mask &m_mask;
-    QStringList &m_found;
+    QList<QByteArray> &m_found;
     std::vector<FolderId> m_stack;
 };
 
-}  // namespace
-
-void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found) {
+// The two walks on the folder's bytes, appending the found files' paths as bytes.
+void findByMask(const QByteArray &folder, const QString &mask, QList<QByteArray> &found) {
     if (mask.isEmpty())
         return;
     DIR *d = openFolder(folder);
@@ -236,7 +236,7 @@ void FindFilesByMask(const QString &folder, const QString &mask, QStringList &fo
     closedir(d);
 }
 
-void FindFilesInSubfolders(const QString &folder, const QString &mask, QStringList &found) {
+void findInSubfolders(const QByteArray &folder, const QString &mask, QList<QByteArray> &found) {
     if (mask.isEmpty())
         return;
     DIR *d = openFolder(folder);
@@ -247,6 +247,29 @@ void FindFilesInSubfolders(const QString &folder, const QString &mask, QStringLi
     walker.seedWithParentsOf(d);
     walker.descend(d, folder, readFolder(d, deviceOf(d), &m, WantFolders));
     closedir(d);
+}
+
+// Paths found under folder, as text: the folder as given, the rest as shown.
+void appendShown(const QString &folder, const QList<QByteArray> &paths, QStringList &found) {
+    const qsizetype n = QFile::encodeName(folder).size();
+    for (const QByteArray &p : paths)
+        found << folder + NativeNames::Display(p.mid(n));
+}
+
+}  // namespace
+
+bool MaskMatches(const QString &mask, const QByteArray &name) { return Mask(mask).matches(name.constData()); }
+
+void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found) {
+    QList<QByteArray> paths;
+    findByMask(QFile::encodeName(folder), mask, paths);
+    appendShown(folder, paths, found);
+}
+
+void FindFilesInSubfolders(const QString &folder, const QString &mask, QStringList &found) {
+    QList<QByteArray> paths;
+    findInSubfolders(QFile::encodeName(folder), mask, paths);
+    appendShown(folder, paths, found);
 }
 
 bool IsSideFileName(const QString &path) {
@@ -261,29 +284,37 @@ bool IsSideFileName(const QString &path) {
     return false;
 }
 
-QStringList ScanDocuments(const ScanRequest &r) {
+QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &r) {
     const QStringList masks = SplitExtensionList(r.masks);
-    const QString base = r.dir + QLatin1Char('/');
-    QStringList found;
+    const QByteArray dir = QFile::encodeName(r.dir);
+    const QByteArray base = dir + '/';
+    QList<QByteArray> paths;
     for (const QString &entry : masks) {
         const QString mask = entry.trimmed();
-        FindFilesByMask(base, mask, found);
+        findByMask(base, mask, paths);
         if (r.subdirs)
-            FindFilesInSubfolders(base, mask, found);
+            findInSubfolders(base, mask, paths);
     }
-    found.erase(std::remove_if(found.begin(), found.end(), IsSideFileName), found.end());
-    if (r.filterOn) {
-        const PreparedSearchExpression expression(r.filter.toUpper());
-        found.erase(std::remove_if(found.begin(), found.end(),
-                                   [&](const QString &full) {
-                                       return !expression.Matches(full.toUpper());
-                                   }),
-                    found.end());
+    QList<DocumentEntry> found;
+    found.reserve(paths.size());
+    std::optional<PreparedSearchExpression> expression;
+    if (r.filterOn)
+        expression.emplace(r.filter.toUpper());
+    for (const QByteArray &full : paths) {
+        DocumentEntry e{QString(), full.mid(dir.size())};
+        e.text = NativeNames::Display(e.bytes);
+        // The filter sees the full path as the user sees it.
+        if (!IsSideFileName(e.text) && (!expression || expression->Matches((r.dir + e.text).toUpper())))
+            found << e;
     }
-    const int n = r.dir.length();
-    for (QString &full : found)
-        full.remove(0, n);
     return found;
+}
+
+QStringList ScanDocuments(const ScanRequest &r) {
+    QStringList texts;
+    for (const DocumentEntry &e : ScanDocumentEntries(r))
+        texts << e.text;
+    return texts;
 }
 
 QString GroupedSize(qint64 bytes) {

@@ -9,6 +9,10 @@
 // first; "*.pdf;*.djvu;" gives two entries, "*.pdf;;*.djvu" three, "" none.
 QStringList SplitExtensionList(const QString &text);
 
+// Whether a file name (the file system's bytes) matches the wildcard mask ("*", "?"),
+// ignoring letter case: the test FindFilesByMask applies to each name.
+bool MaskMatches(const QString &mask, const QByteArray &name);
+
 // Appends folder + name for every plain, non-hidden file of the folder whose whole
 // name matches the wildcard mask ("*", "?"), ignoring letter case. Each folder's
 // names come sorted ignoring letter case, then by exact name. A folder that is
@@ -38,6 +42,14 @@ struct ScanRequest {
 // dropped, filtered on the upper-cased full path, each relative to the folder
 // and beginning with "/".
 QStringList ScanDocuments(const ScanRequest &request);
+
+// The same entries, each with the exact bytes of its path below the folder (a name
+// that is not UTF-8 is shown decoded, but reached by its bytes).
+struct DocumentEntry {
+    QString text;
+    QByteArray bytes;
+};
+QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &request);
 
 // A byte count with digits grouped by three, groups separated by one blank:
 // 0, 999, 1 000, 1 234 567.

@@ -3,7 +3,9 @@
 #include "app/UnitTomesifter.h"
 #include "dupes/DuplicateLine.h"
 #include "fileops/BookFileName.h"
+#include "fileops/BookFolders.h"
 #include "fileops/MainFileOps.h"
+#include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/BookName.h"
@@ -11,9 +13,13 @@
 #include "platform/FileErrors.h"
 #include "platform/FileMove.h"
 #include "platform/FolderNames.h"
+#include "platform/ListBytes.h"
+#include "platform/NativeNames.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,14 +40,22 @@ void TFormTomesifter::FileIntoBookFolder() {
     if (LBFiles->count() == 0 || i < 0)
         return;
     const QString entry = LBFiles->item(i)->text();
-    const QString fullPath = EditDir->text() + entry;
     const QString fileName = LastPathPart(entry);
+    // The document by its exact bytes; the dialog gets a text path that opens it.
+    const QByteArray fromBytes = ListBytes::FullPath(EditDir->text(), LBFiles->item(i));
+    auto lineBreak = [this](const QString &name) {
+        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + name + QLatin1Char('\n') + LineBreakReason(), this);
+    };
+    if (HasLineBreak(fromBytes)) {
+        lineBreak(fileName);
+        return;
+    }
     const bool findRazd = CheckBoxFindRazdInNameFile->isChecked();
 
     // 3. The dialog's inputs; the name field is left as it is.
     TFormNewBook *nb = FormNewBook;
     nb->Porog = SpinEditPorog->value() / double(SpinEditPorog->maximum());
-    nb->FullNameFile = fullPath;
+    nb->FullNameFile = NativeNames::TextPath(fromBytes);
     nb->SubDirFile = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
     nb->NameFileInBook = NameAfterSeparator(fileName, findRazd, EditRazdel->text());
     nb->ResultOk = 0;
@@ -59,8 +73,12 @@ void TFormTomesifter::FileIntoBookFolder() {
     const QString root = nb->SelectedRoot();
     if (nb->ResultOk != 1 || root.isNull() || TrimLow(nb->EditPoiskQ->text()).isEmpty())
         return;
+    if (HasLineBreak(nb->EditPoiskQ->text().toUtf8())) {
+        lineBreak(fileName);
+        return;
+    }
     // A copy already in the library: filed only when the user says so.
-    if (Dupes && !Dupes->ConfirmFiling(fullPath, this))
+    if (Dupes && !Dupes->ConfirmFiling(nb->FullNameFile, this))
         return;
 
     // 6-7. The book folder. A name that would leave the root folder, or has a part
@@ -88,6 +106,7 @@ void TFormTomesifter::FileIntoBookFolder() {
         return;
     }
     const QString folder = made.path;
+    MarkMadeForFiling(made.made);
 
     // 8-9. The file name there, corrected by the user when asked for or too long.
     QString target = TargetFileName(fileName, findRazd, EditRazdel->text());
@@ -120,18 +139,29 @@ void TFormTomesifter::FileIntoBookFolder() {
         return;
     }
 
-    // 12. The move, never over an existing file. A typed name that is no plain file
-    // name ("../x", "a/b") would put the document outside the book folder: refused as
-    // a failed move.
+    // 12. The move, never over an existing file, journaled ahead like a delete. A typed
+    // name that is no plain file name ("../x", "a/b") would put the document outside
+    // the book folder: refused as a failed move.
+    // A name left as it was keeps its own bytes.
+    const QByteArray toBytes = QFile::encodeName(folder) + '/' +
+                               NativeNames::BytesFor(target, fromBytes.mid(fromBytes.lastIndexOf('/') + 1));
+    const QByteArray line = RestoreJournal::LineBytes(fromBytes, toBytes, QDateTime::currentDateTime(),
+                                                      RestoreJournal::FilingMarker());
     MoveFailure failure;
     if (!IsPlainFileName(target)) {
         notMoved(ReasonLine(QStringLiteral("имя файла пустое, «.», «..» или содержит «/»")));
-    } else if (!MoveFileNoReplace(fullPath, targetPath(), nullptr, &failure)) {
+    } else if (HasLineBreak(toBytes)) {
+        notMoved(LineBreakReason());
+    } else if (!JournalAhead(ListBoxRest, line)) {
+        return;  // nothing moved; the name stays for another try
+    } else if (!FileMove::MoveNative(fromBytes, toBytes, nullptr, FileMove::Way::Auto, &failure)) {
+        JournalNotMoved(ListBoxRest);
         notMoved(MoveFailureReason(failure));
     } else {
+        JournalMoved(ListBoxRest, line);
         if (Dupes)
-            Dupes->Moved(fullPath, targetPath());
-        if (!RemoveSideFiles(fullPath))
+            Dupes->Moved(nb->FullNameFile, NativeNames::TextPath(toBytes));
+        if (!RemoveSideFilesNative(fromBytes))
             Ui::Beep();
         delete LBFiles->takeItem(i);
         const int next = qMin(i, LBFiles->count() - 1);

@@ -4,12 +4,17 @@
 #include "app/Settings.h"
 #include "app/UnitTomesifter.h"
 #include "dupes/DuplicateLine.h"
+#include "fileops/BookFolders.h"
 #include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"
 #include "platform/Colours.h"
+#include "platform/FileErrors.h"
 #include "platform/FileMove.h"
 #include "platform/HotKeys.h"
+#include "platform/ListBytes.h"
+#include "platform/NativeNames.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StepSeam.h"
 #include "platform/Ui.h"
 #include "viewer/DocumentViewer.h"
 
@@ -23,6 +28,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -32,9 +38,12 @@ bool g_releaseFailed = false;
 // The wait for the viewer gives up after this long and the command goes on.
 constexpr qint64 kReleaseBoundMs = 10000;
 
-// Set on EditFrom while it shows a line that split into more than four fields: a
-// path of that line held ";", so the two paths shown are only pieces.
+// Set on EditFrom while it shows pieces of a line whose paths hold ";" and cannot be
+// told apart by the files: Restore then refuses.
 const char kPiecesProperty[] = "journalLineInPieces";
+// Set on EditFrom to the marker of the line it shows: a filing's restore takes away
+// the book folder the filing made, once it is empty.
+const char kMarkerProperty[] = "journalMarker";
 
 QString journalPath() { return ProgramFolder::Path() + QStringLiteral("RestoreList.txt"); }
 
@@ -89,36 +98,75 @@ void pauseProcessing(int ms, const QElapsedTimer &since) {
     loop.exec();
 }
 
-void colourByExistence(QLineEdit *edit) {
-    const QFileInfo fi(edit->text());
-    const bool exists = !edit->text().isEmpty() && fi.exists() && !fi.isDir();
+// EditFrom and EditTo show a path and keep its exact bytes, on which Restore and View act.
+const char kBytesProperty[] = "pathBytes";
+
+void showPath(QLineEdit *edit, const QByteArray &path) {
+    edit->setText(NativeNames::Display(path));
+    edit->setProperty(kBytesProperty, path);
     // Lime for a file that is there, red for one that is not, each kept readable on
     // the field's background.
     QPalette p = edit->palette();
     const QColor base = p.color(QPalette::Base);
-    p.setColor(QPalette::Text, exists ? Colours::ReadableGreen(base) : Colours::ReadableRed(base));
+    p.setColor(QPalette::Text, RestoreJournal::IsFile(path) ? Colours::ReadableGreen(base) : Colours::ReadableRed(base));
     edit->setPalette(p);
 }
 
-// A journal line goes into the list and, at once and durably, into RestoreList.txt.
-void addJournalLine(QListWidget *list, const QString &line) {
-    list->addItem(line);
-    const QString path = journalPath();
-    QString error;
-    const bool ok = RestoreJournal::Append(path, line, [list] {
-        QStringList lines;
-        lines.reserve(list->count());
-        for (int i = 0; i < list->count(); ++i)
-            lines << list->item(i)->text();
-        return lines;
-    }, &error);
-    if (!ok)
-        Ui::ShowError(Settings::CannotCreateText(path, error));
+QByteArray pathOf(const QLineEdit *edit) {
+    const QVariant kept = edit->property(kBytesProperty);
+    return kept.isValid() ? kept.toByteArray() : QFile::encodeName(edit->text());
+}
+
+RestoreJournal::Lines linesOf(const QListWidget *journal) {
+    return [journal] { return ListBytes::All(journal); };
 }
 
 }  // namespace
 
 bool ReleaseDocumentFailed() { return g_releaseFailed; }
+
+bool JournalAhead(QListWidget *journal, const QByteArray &line) {
+    QString error;
+    if (RestoreJournal::Begin(journalPath(), line, linesOf(journal), &error))
+        return true;
+    Ui::ShowError(Settings::CannotCreateText(journalPath(), error));
+    return false;
+}
+
+void JournalMoved(QListWidget *journal, const QByteArray &line) {
+    StepSeam::Reach("moved", line.left(line.indexOf(';')));
+    RestoreJournal::Confirm(journalPath());
+    ListBytes::Add(journal, RestoreJournal::LineText(line), line);
+}
+
+void JournalNotMoved(QListWidget *journal) {
+    // Should this fail too, the line stays in doubt and the next start takes it out.
+    QString error;
+    if (!RestoreJournal::Withdraw(journalPath(), linesOf(journal), &error))
+        Ui::ShowError(Settings::CannotCreateText(journalPath(), error));
+}
+
+bool HasLineBreak(const QByteArray &path) { return path.contains('\n') || path.contains('\r'); }
+
+QString LineBreakReason() {
+    return ReasonLine(QStringLiteral("в пути есть перевод строки (CR или LF), а такой путь нельзя записать "
+                                     "в журнал восстановления; переименуйте файл"));
+}
+
+void LoadRestoreJournal(QListWidget *journal) {
+    const QString path = journalPath();
+    QList<QByteArray> lines;
+    bool lastOpen = false;
+    QString error;
+    if (!RestoreJournal::Read(path, lines, &lastOpen, &error)) {
+        Ui::ShowError(Settings::CannotOpenText(path, error));
+        return;
+    }
+    if (!RestoreJournal::Settle(path, lines, lastOpen, RestoreJournal::PathExists, &error))
+        Ui::ShowError(Settings::CannotCreateText(path, error));
+    for (const QByteArray &line : lines)
+        ListBytes::Add(journal, RestoreJournal::LineText(line), line);
+}
 
 void TFormTomesifter::ReleaseDocument() {
     g_releaseFailed = false;
@@ -156,20 +204,33 @@ void TFormTomesifter::DeleteCurrentDocument() {
     if (holding.isEmpty() || !QFileInfo(holding).isDir())
         return;
 
-    const QString entry = LBFiles->item(i)->text();
-    const QString source = EditDir->text() + entry;
-    const QString target = holding + QLatin1Char('/') + entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
+    // The document by its exact bytes; messages show it as the list does.
+    const QByteArray sourceBytes = ListBytes::FullPath(EditDir->text(), LBFiles->item(i));
+    const QByteArray targetBytes = QFile::encodeName(holding) + sourceBytes.mid(sourceBytes.lastIndexOf('/'));
+    const QString source = EditDir->text() + LBFiles->item(i)->text();
+    if (HasLineBreak(sourceBytes) || HasLineBreak(targetBytes)) {
+        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!(Error) ") + source + QLatin1Char('\n') + LineBreakReason());
+        return;
+    }
+
+    // Written ahead: the line is on disk before the document leaves its folder.
+    const QByteArray line = RestoreJournal::LineBytes(sourceBytes, targetBytes, QDateTime::currentDateTime(),
+                                                      RestoreJournal::DeleteMarker());
+    if (!JournalAhead(ListBoxRest, line))
+        return;
     MoveFailure failure;
-    if (!MoveFileNoReplace(source, target, nullptr, &failure)) {
+    // A delete cut short after its copy reached the holding folder is finished now.
+    if (!FileMove::MoveNative(sourceBytes, targetBytes, nullptr, FileMove::Way::Auto, &failure,
+                              FileMove::Existing::FinishIfIdentical)) {
+        JournalNotMoved(ListBoxRest);
         Ui::ShowMessage(moveFailedText(source, failure));
         return;
     }
+    JournalMoved(ListBoxRest, line);
     if (Dupes)
-        Dupes->Moved(source, target);
-    if (!RemoveSideFiles(source))
+        Dupes->Moved(NativeNames::TextPath(sourceBytes), NativeNames::TextPath(targetBytes));
+    if (!RemoveSideFilesNative(sourceBytes))
         Ui::ShowMessage(QStringLiteral("Ошибка удаление вспомог.файлов у файла:") + source);
-    addJournalLine(ListBoxRest, RestoreJournal::Line(source, target, QDateTime::currentDateTime(),
-                                                     RestoreJournal::DeleteMarker()));
 
     delete LBFiles->takeItem(i);
     if (i > LBFiles->count() - 1)
@@ -192,14 +253,20 @@ void TFormTomesifter::ListBoxRestClick() {
     const int i = ListBoxRest->currentRow();
     if (i < 0 || i >= ListBoxRest->count())
         return;
-    const QStringList fields = RestoreJournal::Fields(ListBoxRest->item(i)->text());
+    const QByteArray line = ListBytes::Of(ListBoxRest->item(i));
+    const QList<QByteArray> fields = RestoreJournal::Fields(line);
     if (fields.size() < 2)
         return;
-    EditFrom->setText(fields[0]);
-    colourByExistence(EditFrom);
-    EditTo->setText(fields[1]);
-    colourByExistence(EditTo);
-    EditFrom->setProperty(kPiecesProperty, fields.size() > 4);
+    // A path may hold ";": the cut whose held file is there and whose place is free,
+    // when only one is; else one that was restored already; else the pieces.
+    RestoreJournal::Cut cut{fields[0], fields[1]};
+    const bool whole = RestoreJournal::RestoreCut(line, &cut) || RestoreJournal::RestoredCut(line, &cut);
+    if (!whole)
+        cut = RestoreJournal::Cut{fields[0], fields[1]};
+    showPath(EditFrom, cut.from);
+    showPath(EditTo, cut.to);
+    EditFrom->setProperty(kPiecesProperty, !whole);
+    EditFrom->setProperty(kMarkerProperty, RestoreJournal::MarkerOf(line));
 }
 
 void TFormTomesifter::ListBoxRestDblClick() { ButtonViewClick(); }
@@ -214,23 +281,34 @@ void TFormTomesifter::ButtonRestoreClick() {
                                        "Перенесите файл вручную."));
         return;
     }
-    const QString from = EditFrom->text();
     const QString to = EditTo->text();
+    const QByteArray fromBytes = pathOf(EditFrom), toBytes = pathOf(EditTo);
     MoveFailure failure;
-    if (!MoveFileNoReplace(to, from, nullptr, &failure)) {
+    if (fromBytes.isEmpty() || toBytes.isEmpty()) {
+        failure.code = ENOENT;
         Ui::ShowMessage(moveFailedText(to, failure));
         return;
     }
+    const QByteArray line = RestoreJournal::LineBytes(fromBytes, toBytes, QDateTime::currentDateTime(),
+                                                      RestoreJournal::RestoreMarker());
+    if (!JournalAhead(ListBoxRest, line))
+        return;
+    if (!FileMove::MoveNative(toBytes, fromBytes, nullptr, FileMove::Way::Auto, &failure)) {
+        JournalNotMoved(ListBoxRest);
+        Ui::ShowMessage(moveFailedText(to, failure));
+        return;
+    }
+    JournalMoved(ListBoxRest, line);
     if (Dupes)
-        Dupes->Moved(to, from);
-    addJournalLine(ListBoxRest, RestoreJournal::Line(from, to, QDateTime::currentDateTime(),
-                                                     RestoreJournal::RestoreMarker()));
+        Dupes->Moved(NativeNames::TextPath(toBytes), NativeNames::TextPath(fromBytes));
+    if (EditFrom->property(kMarkerProperty).toString() == RestoreJournal::FilingMarker())
+        RemoveEmptiedBookFolders(toBytes);
 }
 
 void TFormTomesifter::ButtonViewClick() {
-    const QFileInfo fi(EditTo->text());
-    if (!EditTo->text().isEmpty() && fi.exists() && !fi.isDir())
-        Ui::OpenWithUserApplication(EditTo->text());
+    const QByteArray to = pathOf(EditTo);
+    if (RestoreJournal::IsFile(to))
+        Ui::OpenWithUserApplication(NativeNames::TextPath(to));
 }
 
 void TFormTomesifter::ButtonClearListRestoreClick() {

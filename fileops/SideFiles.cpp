@@ -17,7 +17,10 @@ const char *const kSuffixes[] = {".info", ".txt", ".ISBN", ".NameBook"};
 }
 
 bool RemoveSideFiles(const QString &documentFullPath) {
-    const QByteArray path = QFile::encodeName(documentFullPath);
+    return RemoveSideFilesNative(QFile::encodeName(documentFullPath));
+}
+
+bool RemoveSideFilesNative(const QByteArray &path) {
     const int slash = path.lastIndexOf('/');
     const QByteArray dirPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
     const QByteArray base = path.mid(slash + 1);

@@ -14,29 +14,22 @@ QByteArray padded(uint64_t value, int width) {
         s.prepend(QByteArray(width - s.size(), '0'));
     return s;
 }
-
-// The lines of the file as bytes: a line ends at CR LF, at a lone CR or at a lone LF.
-QList<QByteArray> splitLines(const QByteArray &bytes) {
-    QList<QByteArray> lines;
-    int start = 0;
-    const int n = int(bytes.size());
-    for (int i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(bytes.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(bytes.mid(start));
-    return lines;
-}
 }  // namespace
 
 QByteArray BookmarkLine(uint32_t crc, int64_t size, const QString &title) {
-    return padded(crc, 11) + ';' + padded(uint64_t(size), 12) + ';' + Cp1251::EncodeText(title);
+    // A line break in the title would cut the line in two for the program that reads it.
+    QString oneLine = title;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return padded(crc, 11) + ';' + padded(uint64_t(size), 12) + ';' + Cp1251::EncodeText(oneLine);
+}
+
+QByteArray BookmarksWithLine(const QByteArray &existing, const QByteArray &line) {
+    QByteArray bytes;
+    for (const QByteArray &kept : TextFiles::SplitRawLines(existing)) {
+        bytes += kept;
+        bytes += "\r\n";
+    }
+    return bytes + line + "\r\n";
 }
 
 BookmarkResult AddBookmark(const QString &documentPath, const QString &bookmarksFile,
@@ -46,7 +39,7 @@ BookmarkResult AddBookmark(const QString &documentPath, const QString &bookmarks
         return BookmarkResult::Skipped;
     const int64_t size = doc.size();
 
-    QList<QByteArray> lines;
+    QByteArray before;
     QFile existing(bookmarksFile);
     if (existing.exists()) {
         if (!existing.open(QIODevice::ReadOnly)) {
@@ -54,7 +47,7 @@ BookmarkResult AddBookmark(const QString &documentPath, const QString &bookmarks
                 *error = bookmarksFile + QStringLiteral(": ") + existing.errorString();
             return BookmarkResult::Failed;
         }
-        lines = splitLines(existing.readAll());
+        before = existing.readAll();
         if (existing.error() != QFileDevice::NoError) {
             if (error)
                 *error = bookmarksFile + QStringLiteral(": ") + existing.errorString();
@@ -74,12 +67,7 @@ BookmarkResult AddBookmark(const QString &documentPath, const QString &bookmarks
     if (readError)
         return BookmarkResult::Skipped;
 
-    lines.append(BookmarkLine(crc, size, title));
-    QByteArray bytes;
-    for (const QByteArray &line : lines) {
-        bytes += line;
-        bytes += "\r\n";
-    }
+    const QByteArray bytes = BookmarksWithLine(before, BookmarkLine(crc, size, title));
     QString writeError;
     if (!TextFiles::WriteWhole(bookmarksFile, bytes, &writeError)) {
         if (error)

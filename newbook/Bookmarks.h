@@ -9,8 +9,12 @@
 // CRC-32 and its size, never by its path.
 
 // The line for a document: CRC in 11 digits, ";", size in 12 digits (more when needed),
-// ";", title; in Windows-1251, without the line break.
+// ";", title (a line break in it made a space); in Windows-1251, without the line break.
 QByteArray BookmarkLine(uint32_t crc, int64_t size, const QString &title);
+
+// The bookmarks file's new contents: the lines already there byte for byte (each
+// ended by CR LF, as the file is written) and the new line at the end.
+QByteArray BookmarksWithLine(const QByteArray &existing, const QByteArray &line);
 
 enum class BookmarkResult {
     Added,    // the line was written

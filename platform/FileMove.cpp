@@ -1,6 +1,7 @@
 #include "platform/FileMove.h"
 
 #include "platform/FileErrors.h"
+#include "platform/StepSeam.h"
 
 #include <QFile>
 
@@ -9,11 +10,15 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+bool g_unnamedTemporaries = true;
 
 QString reasonOf(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -156,19 +161,70 @@ int copyData(int in, int out) {
     }
 }
 
+// A named temporary of ours: ".ts-" and eight of 0-9, a-z. While it is written it is
+// locked (flock); one that is not locked was left by a move that was cut short.
+constexpr int kTempNameLength = 12;
+const char kTempDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
 QByteArray hiddenName() {
     static std::mt19937 gen{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     QByteArray name(".ts-");
     for (int i = 0; i < 8; ++i)
-        name += digits[gen() % 36];
+        name += kTempDigits[gen() % 36];
     return name;
+}
+
+bool isOurTempName(const char *name) {
+    if (std::strlen(name) != kTempNameLength || std::strncmp(name, ".ts-", 4) != 0)
+        return false;
+    for (const char *c = name + 4; *c; ++c)
+        if (!std::strchr(kTempDigits, *c))
+            return false;
+    return true;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the name in the folder still is the open file.
+bool nameIsFile(int dir, const char *name, int fd) {
+    struct stat byName, byFd;
+    return ::fstatat(dir, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 &&
+           sameFile(byName, byFd);
+}
+
+// Removes the temporaries of ours in the open folder that nobody holds: a plain file
+// of ours by name and owner whose lock can be taken. Anything else is left alone.
+int removeStale(int dir) {
+    const int listFd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return 0;
+    DIR *d = ::fdopendir(listFd);
+    if (!d) {
+        ::close(listFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent *e = ::readdir(d)) {
+        if (!isOurTempName(e->d_name) || (e->d_type != DT_REG && e->d_type != DT_UNKNOWN))
+            continue;
+        Fd fd(::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st;
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;  // a move is writing it
+        if (nameIsFile(dir, e->d_name, fd.get()) && ::unlinkat(dir, e->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(d);
+    return removed;
 }
 
 // Across file systems: a copy in the target folder that nobody sees until it is whole
 // and on disk, then published under the final name without replacing, then the
 // source removed. Whatever fails, the source stays and no copy is left behind.
-bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &error, bool unnamed = true) {
+bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &error,
+                bool unnamed = g_unnamedTemporaries) {
     Fd in(::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (in.get() < 0)
         return fail(error, errno == ELOOP ? EINVAL : errno,
@@ -200,12 +256,18 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
         const int e = unnamed ? errno : EOPNOTSUPP;
         if (e != EOPNOTSUPP && e != EISDIR && e != EINVAL)
             return fail(error, e);
+        // Leftovers of moves cut short go before a new one is made beside them.
+        removeStale(dir.get());
         for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
             tmpName = hiddenName();
             out.reset(::openat(dir.get(), tmpName.constData(),
                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
             if (out.get() < 0 && errno != EEXIST)
                 return fail(error, errno);
+            // Locked while it is written. A sweep that took it in the moment before
+            // the lock has removed the name: then another name.
+            if (out.get() >= 0 && (::flock(out.get(), LOCK_EX) != 0 || !nameIsFile(dir.get(), tmpName.constData(), out.get())))
+                out.reset();
         }
         if (out.get() < 0)
             return fail(error, EEXIST);
@@ -232,6 +294,7 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
         return fail(error, errno);
     if (::fsync(out.get()) != 0)
         return fail(error, errno);
+    StepSeam::Reach("copied", dst);
 
     // Publish without replacing.
     int e = 0;
@@ -268,6 +331,7 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
         ::unlinkat(dir.get(), name.constData(), 0);
         return fail(error, e);
     }
+    StepSeam::Reach("published", dst);
 
     if (::unlink(src.constData()) != 0) {
         e = errno;
@@ -286,15 +350,20 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
 
 namespace FileMove {
 
-bool MoveNative(const QByteArray &source, const QByteArray &target, QString *errorText, Way way,
-                MoveFailure *failure) {
-    const Report error{errorText, failure};
-    if (source.isEmpty() || target.isEmpty())
-        return fail(error, ENOENT);
+void SetUnnamedTemporaries(bool allowed) { g_unnamedTemporaries = allowed; }
+
+int RemoveStaleTemporaries(const QByteArray &folder) {
+    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.get() < 0 ? 0 : removeStale(dir.get());
+}
+
+namespace {
+
+bool moveOnce(const QByteArray &source, const QByteArray &target, const Report &error, Way way) {
     const char *src = source.constData();
     const char *dst = target.constData();
     if (way == Way::Copy || way == Way::CopyNamed)
-        return copyAcross(source, target, error, way == Way::Copy);
+        return copyAcross(source, target, error, way == Way::Copy && g_unnamedTemporaries);
     if (way == Way::Auto) {
         if (::renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE) == 0)
             return true;
@@ -310,6 +379,65 @@ bool MoveNative(const QByteArray &source, const QByteArray &target, QString *err
     if (e == EXDEV)
         return copyAcross(source, target, error);
     return fail(error, e);
+}
+
+// Whether the target is a plain file with the source's very bytes (or the same file
+// under a second name).
+bool identical(const QByteArray &source, const QByteArray &target) {
+    Fd a(::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    Fd b(::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat sa, sb;
+    if (a.get() < 0 || b.get() < 0 || ::fstat(a.get(), &sa) != 0 || ::fstat(b.get(), &sb) != 0 ||
+        !S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+        return false;
+    if (sameFile(sa, sb))
+        return true;
+    static thread_local char bufA[128 * 1024], bufB[128 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(a.get(), bufA, sizeof bufA);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 && ::read(b.get(), bufB, 1) == 0;
+        for (ssize_t got = 0; got < n;) {
+            const ssize_t m = ::read(b.get(), bufB + got, size_t(n - got));
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0)
+                return false;
+            got += m;
+        }
+        if (std::memcmp(bufA, bufB, size_t(n)) != 0)
+            return false;
+    }
+}
+
+}  // namespace
+
+bool MoveNative(const QByteArray &source, const QByteArray &target, QString *errorText, Way way,
+                MoveFailure *failure, Existing existing) {
+    const Report error{errorText, failure};
+    if (source.isEmpty() || target.isEmpty())
+        return fail(error, ENOENT);
+    StepSeam::Reach("move", source);
+    if (existing == Existing::Refuse)
+        return moveOnce(source, target, error, way);
+    MoveFailure first;
+    QString firstText;
+    if (moveOnce(source, target, Report{&firstText, &first}, way))
+        return true;
+    // A move cut short after its copy was published: the copy is whole, so only the
+    // source is left to go.
+    if (first.code == EEXIST && first.step == MoveFailure::Step::Move && identical(source, target)) {
+        if (::unlink(source.constData()) == 0 || errno == ENOENT)
+            return true;
+        return fail(error, errno);
+    }
+    if (errorText)
+        *errorText = firstText;
+    if (failure)
+        *failure = first;
+    return false;
 }
 
 }  // namespace FileMove

@@ -33,9 +33,25 @@ enum class Way {
     CopyNamed,   // as across into a file system without unnamed temporary files
 };
 
+// Whether a copy across file systems may use an unnamed temporary file (O_TMPFILE).
+// Off, it always uses a hidden named one, as on a file system without them (vfat,
+// NFS, SMB); tests turn it off to try that road anywhere.
+void SetUnnamedTemporaries(bool allowed);
+
+// Removes from the folder the named temporaries that moves of this program left when
+// they were cut short: ".ts-" and eight of 0-9, a-z, plain files of this user, not
+// locked by a move that is writing them. Nothing else is touched. Returns how many.
+// A named temporary is made only after this ran in its folder.
+int RemoveStaleTemporaries(const QByteArray &folder);
+
 // The same move on the paths' bytes as the system has them, so that a name that is
 // not valid UTF-8 still moves.
+// What a move does when the target name is taken: refuse, or, when the file there is
+// the source's identical copy (same size and bytes, or the same file), finish the move
+// by removing the source, as a move cut short after publishing its copy would have.
+enum class Existing { Refuse, FinishIfIdentical };
+
 bool MoveNative(const QByteArray &source, const QByteArray &target, QString *error = nullptr,
-                Way way = Way::Auto, MoveFailure *failure = nullptr);
+                Way way = Way::Auto, MoveFailure *failure = nullptr, Existing existing = Existing::Refuse);
 
 }  // namespace FileMove

@@ -131,6 +131,8 @@ Outcome FindOrMakeFolders(const QString &root, const QStringList &parts) {
                 out.code = e;
                 return out;
             }
+        } else {
+            out.made << exact;
         }
         at = exact;
         out.path += QLatin1Char('/') + part;

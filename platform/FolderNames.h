@@ -21,6 +21,7 @@ struct Outcome {
     QString path;         // the folder found or made, with the names it really has
     int code = 0;         // the system's error number when a folder could not be made
     QString notAFolder;   // or the name of an entry that is there but is no folder
+    QList<QByteArray> made;  // the folders below the root that were made, outermost first
 };
 
 // Finds or makes the folders parts[0]/parts[1]/... under root, one after another.

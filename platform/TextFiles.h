@@ -14,6 +14,28 @@ QString DecodeExternal(const QByteArray &bytes);
 // an empty line in the middle is an empty entry.
 QStringList SplitLines(const QString &text);
 
+// The lines of bytes, cut as SplitLines cuts text. lastOpen tells whether the last
+// line has no line break after it.
+QList<QByteArray> SplitRawLines(const QByteArray &bytes, bool *lastOpen = nullptr);
+
+// One line of the program's own files (ops.txt, baza.Dir, RestoreList.txt): a line
+// that is valid UTF-8 is UTF-8, any other Windows-1251. exact is false when the line
+// holds a byte Windows-1251 has no character for (0x98), so the text is not the line.
+QString DecodeOwnLine(const QByteArray &line, bool *exact = nullptr);
+
+// A line of the program's own files as shown, and as it is written back: the UTF-8
+// of the text when the text is the whole line, else the line's own bytes, so that
+// writing a file back never damages a line that could not be read.
+struct OwnLine {
+    QString text;
+    QByteArray bytes;
+};
+OwnLine ReadOwnLine(const QByteArray &line);
+bool ReadOwnLines(const QString &path, QList<OwnLine> &lines, QString *error = nullptr);
+
+// Writes lines of bytes whole and atomically, each ended by CR LF.
+bool WriteRawLines(const QString &path, const QList<QByteArray> &lines, QString *error = nullptr);
+
 // Reads a whole text file in either encoding. On failure returns false and sets
 // error to the system's reason.
 bool ReadLines(const QString &path, QStringList &lines, QString *error = nullptr);
@@ -23,9 +45,14 @@ bool ReadLines(const QString &path, QStringList &lines, QString *error = nullptr
 bool WriteLinesUtf8(const QString &path, const QStringList &lines, QString *error = nullptr);
 
 // Writes bytes whole and atomically (flushed to disk before it replaces the old file).
-bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// With syncFolder the new name is on disk too before returning.
+bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                bool syncFolder = false);
 
-// Appends bytes and flushes them to disk before returning.
-bool AppendDurably(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Appends bytes; with sync they are flushed to disk before returning.
+bool Append(const QString &path, const QByteArray &bytes, bool sync, QString *error = nullptr);
+inline bool AppendDurably(const QString &path, const QByteArray &bytes, QString *error = nullptr) {
+    return Append(path, bytes, true, error);
+}
 
 }  // namespace TextFiles

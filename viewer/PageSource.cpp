@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 
 PageSource::~PageSource() = default;
 
@@ -26,6 +27,22 @@ Kind kindOf(const QString &path) {
     return Kind::Unknown;
 }
 }  // namespace
+
+QImage RenderPageOrNotice(PageSource &source, int page, const QSize &size) {
+    QImage image = source.render(page, size);
+    if (!image.isNull() || size.isEmpty())
+        return image;
+    image = QImage(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QFont font;
+    font.setPixelSize(qMax(8, size.width() / 30));
+    p.setFont(font);
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QRect(QPoint(0, 0), size).adjusted(size.width() / 10, 0, -size.width() / 10, 0),
+               Qt::AlignCenter | Qt::TextWordWrap, OpenFailureText(OpenFailure::Damaged));
+    return image;
+}
 
 OpenedSource OpenPageSource(const QString &path) {
     OpenedSource out;

@@ -28,6 +28,10 @@ struct OpenedSource {
     QString detail;  // the decoder's own words, when it gave any
 };
 
+// The page rendered, or for a page that cannot be decoded a white page of that size
+// saying so, in the words a damaged file gets.
+QImage RenderPageOrNotice(PageSource &source, int page, const QSize &size);
+
 // Opens the file with the page source for its type (PDF, DjVu, images, plain text).
 OpenedSource OpenPageSource(const QString &path);
 

@@ -122,7 +122,7 @@ void RenderWorker::run() {
 
         QImage image;
         if (source && page >= 0 && page < source->pageCount())
-            image = source->render(page, PageSizeForWidth(source->pageSize(page), width));
+            image = RenderPageOrNotice(*source, page, PageSizeForWidth(source->pageSize(page), width));
 
         lock.relock();
         // A newer wish that still lists this page at this width has it now.

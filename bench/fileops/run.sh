@@ -46,3 +46,14 @@ read -r del_ms shown < <(python3 -c "import json,sys; b=json.load(open(sys.argv[
 rm -f "$json"
 figure "delete, delay 0, to next document shown" "$del_ms" 30 ms "goal 30 ms"
 echo "  (next document shown after $shown of 200 deletes)"
+
+# Timed kills of a delete (on one file system and across), then a restart: how many
+# journal lines are lost for a document that moved, and how many show a move that
+# never happened.
+for base in "$BENCH_OUT" /dev/shm; do
+  where="same file system"; [ "$base" = /dev/shm ] && where="across to /dev/shm"
+  line=$("$BENCH_BUILD/bench/fileops/journal_kills" "${KILL_RUNS:-50}" "$base" 2>/dev/null | tail -1)
+  lost=$(sed -E 's/.*lines lost ([0-9]+).*/\1/' <<<"$line")
+  figure "kill -9 in a delete, $where: lines lost" "$lost" 0 runs "goal 0"
+  echo "  ($line)"
+done

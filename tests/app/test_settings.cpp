@@ -124,6 +124,45 @@ private Q_SLOTS:
         QCOMPARE(home.read("baza.Dir"), QByteArray());
     }
 
+    // Each of the program's files read line by line in either encoding and written
+    // back at exit without damage: a line that could not be read keeps its bytes.
+    void ownFilesLineByLine_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("shown");  // the list's entries, or EditDir's text
+        QTest::addColumn<QByteArray>("writtenBack");  // the file after the exit begins so
+        const QByteArray books = QString::fromUtf8("/Книги").toUtf8();
+        QTest::newRow("baza.Dir, mixed")
+            << "baza.Dir" << books + "\r\n/\xca\xed\r\n/\xca\xed\x98\r\n"
+            << QStringList{"/Книги", "/Кн", QString::fromUtf8("/Кн\uFFFD")}
+            << books + "\r\n" + QString::fromUtf8("/Кн").toUtf8() + "\r\n/\xca\xed\x98\r\n";
+        QTest::newRow("RestoreList.txt, mixed")
+            << "RestoreList.txt" << books + "/a;/h/a; x; СОРТИРОВКА ;\r\n/\xca\xed\x98;/h; x;\r\n"
+            << QStringList{"/Книги/a;/h/a; x; СОРТИРОВКА ;", QString::fromUtf8("/Кн\uFFFD;/h; x;")}
+            << books + "/a;/h/a; x; СОРТИРОВКА ;\r\n/\xca\xed\x98;/h; x;\r\n";
+        QTest::newRow("ops.txt, a value with 0x98 kept while unchanged")
+            << "ops.txt" << QByteArray("EditDir.Text=/\xca\xed\x98/\r\nEditExt.Text=*.\xef\r\n")
+            << QStringList{QString::fromUtf8("/Кн\uFFFD/")}
+            << QByteArray("EditDir.Text=/\xca\xed\x98/\r\nEditExt.Text=*.") + QString::fromUtf8("п").toUtf8() + "\r\n";
+    }
+    void ownFilesLineByLine() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, shown);
+        QFETCH(QByteArray, writtenBack);
+        TestDir home;
+        home.file(file, bytes);
+        {
+            MainWindowFixture f(home.path());
+            TFormTomesifter *w = f.w();
+            if (file == "ops.txt")
+                QCOMPARE(QStringList{w->EditDir->text()}, shown);
+            else
+                QCOMPARE(items(file == "baza.Dir" ? w->ListBoxBazDir : w->ListBoxRest), shown);
+        }
+        QVERIFY2(home.read(file).startsWith(writtenBack), home.read(file).constData());
+    }
+
     void badValuesAndUnreadableFilesDoNotStopStartUp() {
         TestDir home;
         home.file("ops.txt", "SpinEditPorog.Value=abc\r\nSpinEditSleepDel.Value=42\r\nLastViewFile=x1\r\n");

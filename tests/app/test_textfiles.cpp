@@ -1,4 +1,5 @@
 #include "platform/Cp1251.h"
+#include "platform/NativeNames.h"
 #include "platform/TextFiles.h"
 #include "../common/TestDir.h"
 
@@ -34,6 +35,72 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(TextFiles::DecodeExternal(bytes), text);
+    }
+
+    // The program's own files: each line in its own encoding, and written back so that
+    // a line that could not be read is not damaged.
+    void ownLines_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QByteArray>("writtenBack");
+        const QByteArray utf8Line = QString::fromUtf8("/Книги/a.pdf").toUtf8();
+        QTest::newRow("all UTF-8") << utf8Line + "\r\n" + utf8Line << QStringList{"/Книги/a.pdf", "/Книги/a.pdf"}
+                                   << utf8Line + "\r\n" + utf8Line + "\r\n";
+        QTest::newRow("all Windows-1251") << QByteArray("/\xca\xed\xe8\xe3\xe8/a.pdf\r\n\xc0\r\n")
+                                          << QStringList{"/Книги/a.pdf", "А"}
+                                          << utf8Line + "\r\n" + QString::fromUtf8("А").toUtf8() + "\r\n";
+        QTest::newRow("mixed: one foreign line spoils no other")
+            << utf8Line + "\r\n/\xca\xed/b.pdf\r\n" << QStringList{"/Книги/a.pdf", "/Кн/b.pdf"}
+            << utf8Line + "\r\n" + QString::fromUtf8("/Кн/b.pdf").toUtf8() + "\r\n";
+        QTest::newRow("a 0x98 byte: that line kept as it was")
+            << "/\xca\xed\x98.pdf\r\n" + utf8Line << QStringList{QString::fromUtf8("/Кн\uFFFD.pdf"), "/Книги/a.pdf"}
+            << "/\xca\xed\x98.pdf\r\n" + utf8Line + "\r\n";
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf/a\r\n") << QStringList{"/a"} << QByteArray("/a\r\n");
+    }
+    void ownLines() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, texts);
+        QFETCH(QByteArray, writtenBack);
+        TestDir d;
+        d.file("own.txt", file);
+        QList<TextFiles::OwnLine> lines;
+        QVERIFY(TextFiles::ReadOwnLines(d("own.txt"), lines));
+        QStringList read;
+        QList<QByteArray> bytes;
+        for (const TextFiles::OwnLine &l : lines) {
+            read << l.text;
+            bytes << l.bytes;
+        }
+        QCOMPARE(read, texts);
+        QVERIFY(TextFiles::WriteRawLines(d("own.txt"), bytes));
+        QCOMPARE(d.read("own.txt"), writtenBack);
+    }
+
+    // Names as bytes: shown part by part, and a name cut or left as shown keeps its bytes.
+    void nativeNames_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("asTyped");  // a name the user was shown (or typed)
+        QTest::addColumn<QByteArray>("back");  // the bytes that name gets
+        const QByteArray book = QString::fromUtf8("Книга.pdf").toUtf8();
+        QTest::newRow("UTF-8") << "/a/" + book << QString::fromUtf8("/a/Книга.pdf") << QString::fromUtf8("Книга.pdf") << book;
+        QTest::newRow("Windows-1251 name in a UTF-8 folder")
+            << QString::fromUtf8("/Папка").toUtf8() + "/\xca\xed.pdf" << QString::fromUtf8("/Папка/Кн.pdf")
+            << QString::fromUtf8("Кн.pdf") << QByteArray("\xca\xed.pdf");
+        QTest::newRow("cut at the separator") << QByteArray("1_=\xca\xed.pdf") << QString::fromUtf8("1_=Кн.pdf")
+                                              << QString::fromUtf8("Кн.pdf") << QByteArray("\xca\xed.pdf");
+        QTest::newRow("the foreign part cut off") << QByteArray("\xca_=Book.pdf") << QString::fromUtf8("К_=Book.pdf")
+                                                  << "Book.pdf" << QByteArray("Book.pdf");
+        QTest::newRow("typed anew") << QByteArray("\xca\xed.pdf") << QString::fromUtf8("Кн.pdf") << QString::fromUtf8("Кот.pdf")
+                                    << QString::fromUtf8("Кот.pdf").toUtf8();
+    }
+    void nativeNames() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QFETCH(QString, asTyped);
+        QFETCH(QByteArray, back);
+        QCOMPARE(NativeNames::Display(bytes), shown);
+        QCOMPARE(NativeNames::BytesFor(asTyped, bytes.mid(bytes.lastIndexOf('/') + 1)), back);
     }
 
     void cp1251RoundTrip() {

@@ -53,6 +53,9 @@ private Q_SLOTS:
         QTest::newRow("mask is a whole pattern")
             << QStringList{"pdf", "a.pdf", "xpdf"} << Links{} << "pdf" << false
             << QStringList{"/pdf"};
+        QTest::newRow("wildcards held by the names themselves")
+            << QStringList{"*a.pdf", "?.pdf", "b.pdf"} << Links{} << "*.pdf;?.pdf" << false
+            << QStringList{"/*a.pdf", "/?.pdf", "/b.pdf", "/?.pdf", "/b.pdf"};
         QTest::newRow("question mark") << QStringList{"a1.djvu", "a22.djvu"} << Links{}
                                        << "a?.DJVU" << false << QStringList{"/a1.djvu"};
         QTest::newRow("Cyrillic, case ignored")

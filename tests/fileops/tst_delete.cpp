@@ -27,6 +27,8 @@ const QString kMoveFailed = QStringLiteral("Ошибка переноса фай
 // The second lines of a failed move: why it failed.
 const QString kTargetExists = QStringLiteral("\nПричина: в папке назначения уже есть файл с таким именем.");
 const QString kNotFound = QStringLiteral("\nПричина: файл или папка не найдены.");
+const QString kLineBreak = QStringLiteral("\nПричина: в пути есть перевод строки (CR или LF), а такой путь нельзя "
+                                          "записать в журнал восстановления; переименуйте файл.");
 const QString kSideFailed = QStringLiteral("Ошибка удаление вспомог.файлов у файла:");
 constexpr int kGreen = 120, kRed = 0;  // hues of "the file is there" and "it is not"
 
@@ -97,7 +99,8 @@ private Q_SLOTS:
     void holdingFolderOnAnotherFileSystem();
     void secondCommandDuringTheWaitIsDropped();
     void restoreJournal();
-    void lineWithSemicolonInAPathIsNotRestored();
+    void lineWithSemicolonInAPath_data();
+    void lineWithSemicolonInAPath();
     void journalSurvivesRestartAndOtherEncoding();
     void journalLineSurvivesSigkill();
 };
@@ -146,6 +149,10 @@ void TestDelete::deleteDocument_data() {
     QTest::newRow("empty holding folder text: silence")
         << abc << 1 << QStringList() << "<empty>" << "" << abc << 1 << ""
         << QStringList{"docs/b.pdf"} << QStringList();
+    QTest::newRow("a line break in the name: refused before anything moves")
+        << QStringList{"/x\ny.pdf", "/b.pdf"} << 0 << QStringList{"docs/x\ny.pdf.txt"} << "" << ""
+        << QStringList{"/x\ny.pdf", "/b.pdf"} << 0 << kMoveFailed + "%1" + kLineBreak
+        << QStringList{"docs/x\ny.pdf", "docs/x\ny.pdf.txt"} << QStringList{"hold/x\ny.pdf"};
     QTest::newRow("placeholder cannot be written: the command stops")
         << abc << 1 << QStringList{"home/Temp_wait.txt/"} << "" << "" << abc << 1 << "Temp_wait.txt"
         << QStringList{"docs/b.pdf"} << QStringList();
@@ -368,31 +375,45 @@ void TestDelete::restoreJournal() {
     QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed + kNotFound});
 }
 
-void TestDelete::lineWithSemicolonInAPathIsNotRestored() {
-    Scene s;
-    s.root.dir(QStringLiteral("hold"));
-    s.root.dir(QStringLiteral("docs/a"));
-    s.root.file(QStringLiteral("hold/a;b.pdf"), "doc");
-    s.root.file(QStringLiteral("b.pdf"), "bystander");
-    s.start();
-    const QString line = s.docs() + "/a;b.pdf;" + s.hold() + "/a;b.pdf; 01.02.2024  10:11:12; СОРТИРОВКА ;";
-    s.w->ListBoxRest->addItem(line);
-    s.clickJournalLine(0);
-    QCOMPARE(s.w->EditFrom->text(), s.docs() + "/a");  // only pieces of the two paths
-    s.w->ButtonRestoreClick();
-    QCOMPARE(s.fx->ui.messages.size(), 1);
-    QVERIFY2(s.fx->ui.messages[0].contains(QLatin1String("\";\"")), qPrintable(s.fx->ui.messages[0]));
-    QCOMPARE(s.root.read(QStringLiteral("hold/a;b.pdf")), QByteArray("doc"));
-    QCOMPARE(s.root.read(QStringLiteral("b.pdf")), QByteArray("bystander"));
-    QCOMPARE(s.w->ListBoxRest->count(), 1);
+void TestDelete::lineWithSemicolonInAPath_data() {
+    QTest::addColumn<QStringList>("held");  // files below the test's folder
+    QTest::addColumn<QString>("paths");     // the line's two paths, "@" for the test's folder
+    QTest::addColumn<QString>("restored");  // where the file then is; "" refused
+    QTest::newRow("one way to cut it: restored")
+        << QStringList{"hold/a;b.pdf"} << "@docs/a;b.pdf;@hold/a;b.pdf" << "docs/a;b.pdf";
+    QTest::newRow("two ways: refused")
+        << QStringList{"hold/z", "hold/y;@hold/z"} << "@docs/x;@hold/y;@hold/z" << "";
+}
 
-    // A clean line clicked afterwards restores again.
-    s.root.file(QStringLiteral("hold/c.pdf"), "c");
-    s.w->ListBoxRest->addItem(s.docs() + "/c.pdf;" + s.hold() + "/c.pdf; 01.02.2024  10:11:12; СОРТИРОВКА ;");
-    s.clickJournalLine(1);
+void TestDelete::lineWithSemicolonInAPath() {
+    QFETCH(QStringList, held);
+    QFETCH(QString, paths);
+    QFETCH(QString, restored);
+    Scene s;
+    s.root.dir(QStringLiteral("docs"));
+    const QString at = s.root.path();
+    for (const QString &h : held)
+        s.root.file(QString(h).replace(QLatin1String("@"), at), "doc");
+    s.start();
+    s.w->ListBoxRest->addItem(QString(paths).replace(QLatin1String("@"), at) + "; 01.02.2024  10:11:12; СОРТИРОВКА ;");
+    s.clickJournalLine(0);
     s.w->ButtonRestoreClick();
-    QCOMPARE(s.fx->ui.messages.size(), 1);
-    QVERIFY(s.root.exists(QStringLiteral("docs/c.pdf")));
+    if (restored.isEmpty()) {
+        QCOMPARE(s.fx->ui.messages.size(), 1);
+        QVERIFY2(s.fx->ui.messages[0].contains(QLatin1String("\";\"")), qPrintable(s.fx->ui.messages[0]));
+        for (const QString &h : held)
+            QVERIFY(s.root.exists(QString(h).replace(QLatin1String("@"), at)));
+        QCOMPARE(s.w->ListBoxRest->count(), 1);
+        return;
+    }
+    QCOMPARE(s.fx->ui.messages, QStringList());
+    QCOMPARE(s.w->EditFrom->text(), at + restored);  // the whole path, not a piece
+    QCOMPARE(s.root.read(restored), QByteArray("doc"));
+    QCOMPARE(s.w->ListBoxRest->count(), 2);
+    // Clicked again once restored: still the whole paths, the colours swapped.
+    s.clickJournalLine(0);
+    QCOMPARE(s.w->EditFrom->text(), at + restored);
+    QCOMPARE(colouredAs(s.w->EditFrom, kGreen), QString());
 }
 
 void TestDelete::journalSurvivesRestartAndOtherEncoding() {

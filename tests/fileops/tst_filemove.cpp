@@ -1,6 +1,7 @@
 // The mover: every road (rename, link and unlink, copy across file systems) either
 // moves the file whole, with its mode and time, or leaves everything as it was.
 #include "platform/FileMove.h"
+#include "platform/StepSeam.h"
 
 #include <QDir>
 #include <QProcess>
@@ -11,7 +12,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +102,13 @@ private Q_SLOTS:
     void move();
     void commandLine_data();
     void commandLine();
+    void finishIfIdentical_data();
+    void finishIfIdentical();
+    void staleTemporaries_data();
+    void staleTemporaries();
+    void ownTemporaryHeldWhileCopying();
+    void fallbackCopyCutShort_data();
+    void fallbackCopyCutShort();
 };
 
 void TestFileMove::move_data() {
@@ -265,5 +276,174 @@ void TestFileMove::commandLine() {
     QCOMPARE(names(QFile::encodeName(dir.path())).join(' '), after);
 }
 
-QTEST_GUILESS_MAIN(TestFileMove)
+void TestFileMove::finishIfIdentical_data() {
+    QTest::addColumn<QString>("there");  // at the target: "copy", "other bytes", "longer", "link", "same file"
+    QTest::addColumn<bool>("finish");   // asked to finish a move cut short
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("identical copy: the source goes") << "copy" << true << true;
+    QTest::newRow("identical copy, not asked: refused") << "copy" << false << false;
+    QTest::newRow("same size, other bytes: refused") << "other bytes" << true << false;
+    QTest::newRow("longer: refused") << "longer" << true << false;
+    QTest::newRow("a link to a copy: refused") << "link" << true << false;
+    QTest::newRow("the same file under both names: the source name goes") << "same file" << true << true;
+}
+
+void TestFileMove::finishIfIdentical() {
+    QFETCH(QString, there);
+    QFETCH(bool, finish);
+    QFETCH(bool, moved);
+    QTemporaryDir disk;
+    const QByteArray dir = QFile::encodeName(disk.path());
+    const QByteArray src = dir + "/a.pdf", dst = dir + "/held.pdf";
+    QVERIFY(writeFile(src, kContent));
+    if (there == "copy")
+        QVERIFY(writeFile(dst, kContent));
+    else if (there == "other bytes")
+        QVERIFY(writeFile(dst, QByteArray(kContent).replace("end", "END")));
+    else if (there == "longer")
+        QVERIFY(writeFile(dst, kContent + "x"));
+    else if (there == "link")
+        QVERIFY(writeFile(dir + "/copy.pdf", kContent) && ::symlink((dir + "/copy.pdf").constData(), dst.constData()) == 0);
+    else
+        QVERIFY(::link(src.constData(), dst.constData()) == 0);
+    const QByteArray before = readFile(dst);
+    QString error;
+    const bool ok = FileMove::MoveNative(src, dst, &error, FileMove::Way::Auto, nullptr,
+                                         finish ? FileMove::Existing::FinishIfIdentical : FileMove::Existing::Refuse);
+    QCOMPARE(ok, moved);
+    QCOMPARE(::access(src.constData(), F_OK) == 0, !moved);
+    QCOMPARE(readFile(dst), before);
+    if (!moved)
+        QVERIFY2(error.contains("File exists"), qPrintable(error));
+}
+
+void TestFileMove::staleTemporaries_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("kind");  // "file", "held" (locked), "folder", "link"
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("ours, left unlocked") << QByteArray(".ts-0a1b2c3d") << "file" << true;
+    QTest::newRow("ours, held by a move") << QByteArray(".ts-0a1b2c3d") << "held" << false;
+    QTest::newRow("another program's dot-file") << QByteArray(".ts-notours!") << "file" << false;
+    QTest::newRow("capitals are not ours") << QByteArray(".ts-0A1B2C3D") << "file" << false;
+    QTest::newRow("longer is not ours") << QByteArray(".ts-0a1b2c3d4") << "file" << false;
+    QTest::newRow("a folder of that name") << QByteArray(".ts-0a1b2c3d") << "folder" << false;
+    QTest::newRow("a link of that name") << QByteArray(".ts-0a1b2c3d") << "link" << false;
+}
+
+// Leftovers of moves cut short go before the next move into their folder, and only they.
+void TestFileMove::staleTemporaries() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    QTemporaryDir disk, shm(QStringLiteral("/dev/shm/tst_filemove-XXXXXX"));
+    const QByteArray in = QFile::encodeName(disk.path()), out = QFile::encodeName(shm.path());
+    const QByteArray leftover = out + "/" + name;
+    int held = -1;
+    if (kind == "folder") {
+        QVERIFY(::mkdir(leftover.constData(), 0700) == 0);
+    } else if (kind == "link") {
+        QVERIFY(writeFile(in + "/target", "keep"));
+        QVERIFY(::symlink((in + "/target").constData(), leftover.constData()) == 0);
+    } else {
+        QVERIFY(writeFile(leftover, "partial"));
+        if (kind == "held") {
+            held = ::open(leftover.constData(), O_RDONLY);
+            QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+        }
+    }
+    QVERIFY(writeFile(in + "/doc.pdf", kContent));
+    FileMove::SetUnnamedTemporaries(false);
+    QString error;
+    const bool moved = FileMove::MoveNative(in + "/doc.pdf", out + "/doc.pdf", &error);
+    FileMove::SetUnnamedTemporaries(true);
+    QVERIFY2(moved, qPrintable(error));
+    QCOMPARE(::access(leftover.constData(), F_OK) != 0, removed);
+    if (held >= 0)
+        ::close(held);
+    // Nothing else of ours is left: the move's own temporary is gone too.
+    QList<QByteArray> expected{"doc.pdf"};
+    if (!removed)
+        expected << name;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(names(out), expected);
+}
+
+// A sweep that runs while a move writes its temporary leaves it alone.
+void TestFileMove::ownTemporaryHeldWhileCopying() {
+    QTemporaryDir disk, shm(QStringLiteral("/dev/shm/tst_filemove-XXXXXX"));
+    const QByteArray in = QFile::encodeName(disk.path()), out = QFile::encodeName(shm.path());
+    QVERIFY(writeFile(in + "/doc.pdf", kContent));
+    int swept = -1;
+    StepSeam::SetHook([&](const char *step, const QByteArray &) {
+        if (std::strcmp(step, "copied") == 0)
+            swept = FileMove::RemoveStaleTemporaries(out);
+    });
+    FileMove::SetUnnamedTemporaries(false);
+    const bool moved = FileMove::MoveNative(in + "/doc.pdf", out + "/doc.pdf");
+    FileMove::SetUnnamedTemporaries(true);
+    StepSeam::SetHook(nullptr);
+    QCOMPARE(swept, 0);
+    QVERIFY(moved);
+    QCOMPARE(readFile(out + "/doc.pdf"), kContent);
+}
+
+void TestFileMove::fallbackCopyCutShort_data() {
+    QTest::addColumn<bool>("dies");  // the child dies at the limit, or its write fails
+    QTest::newRow("killed in the copy: the next move clears the leftover") << true;
+    QTest::newRow("a failed write: nothing is left") << false;
+}
+
+// A child copies across with a named temporary under a small file-size limit, as a
+// move onto a file system without unnamed temporaries cut short by a kill or a full
+// disk would; no root needed.
+void TestFileMove::fallbackCopyCutShort() {
+    QFETCH(bool, dies);
+    QTemporaryDir disk, shm(QStringLiteral("/dev/shm/tst_filemove-XXXXXX"));
+    const QByteArray in = QFile::encodeName(disk.path()), out = QFile::encodeName(shm.path());
+    QVERIFY(writeFile(in + "/big.pdf", QByteArray(1 << 20, 'b')));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TST_FILEMOVE_LIMITED"), dies ? QStringLiteral("die") : QStringLiteral("fail"));
+    env.insert(QStringLiteral("TST_FILEMOVE_FROM"), QFile::decodeName(in + "/big.pdf"));
+    env.insert(QStringLiteral("TST_FILEMOVE_TO"), QFile::decodeName(out + "/big.pdf"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), dies ? QProcess::CrashExit : QProcess::NormalExit);
+    if (!dies)
+        QCOMPARE(child.exitCode(), 1);  // not moved
+    QCOMPARE(readFile(in + "/big.pdf"), QByteArray(1 << 20, 'b'));
+    const QList<QByteArray> left = names(out);
+    if (!dies) {
+        QCOMPARE(left, QList<QByteArray>());
+        return;
+    }
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left[0].startsWith(".ts-"), left[0].constData());
+    // The next move into the folder, here on the same road, finds it stale.
+    QVERIFY(writeFile(in + "/small.pdf", "s"));
+    FileMove::SetUnnamedTemporaries(false);
+    QVERIFY(FileMove::MoveNative(in + "/small.pdf", out + "/small.pdf"));
+    FileMove::SetUnnamedTemporaries(true);
+    QCOMPARE(names(out), QList<QByteArray>{"small.pdf"});
+}
+
+// The child of fallbackCopyCutShort: a move under a 64 KiB file-size limit.
+static int limitedMove(const QByteArray &how) {
+    struct rlimit limit = {64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, how == "die" ? SIG_DFL : SIG_IGN);
+    FileMove::SetUnnamedTemporaries(false);
+    return FileMove::MoveNative(qgetenv("TST_FILEMOVE_FROM"), qgetenv("TST_FILEMOVE_TO")) ? 0 : 1;
+}
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QByteArray how = qgetenv("TST_FILEMOVE_LIMITED");
+    if (!how.isEmpty())
+        return limitedMove(how);
+    TestFileMove t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_filemove.moc"

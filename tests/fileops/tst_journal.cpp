@@ -42,6 +42,68 @@ private Q_SLOTS:
         QFETCH(QStringList, fields);
         QCOMPARE(RestoreJournal::Fields(line), fields);
     }
+
+    // A line of the file as the Restore tab shows it, and the bytes it is kept as.
+    void lineText_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("kept");
+        const QByteArray del = RestoreJournal::DeleteMarker().toUtf8();
+        const QByteArray utf8 = QString::fromUtf8("/d/Книга.pdf;/h/Книга.pdf; x;").toUtf8() + del + ';';
+        QTest::newRow("UTF-8") << utf8 << QString::fromUtf8(utf8) << utf8;
+        QTest::newRow("Windows-1251, carried over")
+            << QByteArray("/d/\xca\xed.pdf;/h/\xca\xed.pdf; x; \xd1\xce\xd0\xd2\xc8\xd0\xce\xc2\xca\xc0 ;")
+            << QString::fromUtf8("/d/Кн.pdf;/h/Кн.pdf; x; СОРТИРОВКА ;")
+            << QString::fromUtf8("/d/Кн.pdf;/h/Кн.pdf; x; СОРТИРОВКА ;").toUtf8();
+        QTest::newRow("a path's own bytes, marker in UTF-8")
+            << "/d/\xca\xed.pdf;/h/\xca\xed.pdf; x;" + del + ';'
+            << QString::fromUtf8("/d/Кн.pdf;/h/Кн.pdf; x; СОРТИРОВКА ;") << "/d/\xca\xed.pdf;/h/\xca\xed.pdf; x;" + del + ';';
+        QTest::newRow("a byte without a letter, kept as it is")
+            << QByteArray("/d/\xca\xed\x98;x;") << QString::fromUtf8("/d/Кн\uFFFD;x;") << QByteArray("/d/\xca\xed\x98;x;");
+    }
+    void lineText() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(RestoreJournal::LineText(line), text);
+        QCOMPARE(RestoreJournal::KeptBytes(line), kept);
+    }
+
+    // A path may hold ";": the line is restored only when one way of cutting it gives
+    // a held file that is there and an original place that is free.
+    void restoreCut_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("there");  // what exists; a file each
+        QTest::addColumn<QByteArray>("from");    // the cut chosen; empty: none
+        QTest::addColumn<QByteArray>("to");
+        const QByteArray tail = "; x; СОРТИРОВКА ;";
+        QTest::newRow("no ; in the paths: its one cut, whatever is there")
+            << "/d/a.pdf;/h/a.pdf" + tail << QStringList() << QByteArray("/d/a.pdf") << QByteArray("/h/a.pdf");
+        QTest::newRow("; in the name, the held file there")
+            << "/d/a;b.pdf;/h/a;b.pdf" + tail << QStringList{"/h/a;b.pdf"} << QByteArray("/d/a;b.pdf") << QByteArray("/h/a;b.pdf");
+        QTest::newRow("; in a folder of the original place")
+            << "/d;x/a.pdf;/h/a.pdf" + tail << QStringList{"/h/a.pdf"} << QByteArray("/d;x/a.pdf") << QByteArray("/h/a.pdf");
+        QTest::newRow("the held file gone: none")
+            << "/d/a;b.pdf;/h/a;b.pdf" + tail << QStringList() << QByteArray() << QByteArray();
+        QTest::newRow("the original place taken: none")
+            << "/d/a;b.pdf;/h/a;b.pdf" + tail << QStringList{"/h/a;b.pdf", "/d/a;b.pdf"} << QByteArray() << QByteArray();
+        QTest::newRow("two cuts answer: none")
+            << "/d/x;/h/y;/h/z" + tail << QStringList{"/h/y;/h/z", "/h/z"} << QByteArray() << QByteArray();
+    }
+    void restoreCut() {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, there);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        const auto exists = [&](const QByteArray &p) { return there.contains(QString::fromUtf8(p)); };
+        RestoreJournal::Cut cut;
+        const bool chosen = RestoreJournal::RestoreCut(line, &cut, exists, exists);
+        QCOMPARE(chosen, !from.isEmpty());
+        if (chosen) {
+            QCOMPARE(cut.from, from);
+            QCOMPARE(cut.to, to);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJournal)

@@ -91,6 +91,8 @@ void TestBookmarks::line_data() {
                                           << QByteArray("04294967295;000000000003;a;b");
     QTest::newRow("size beyond twelve digits") << 1u << qint64(1234567890123) << "x"
                                                << QByteArray("00000000001;1234567890123;x");
+    QTest::newRow("a line break in the title stays one line")
+        << 2u << qint64(3) << "a\r\nb\nc" << QByteArray("00000000002;000000000003;a  b c");
     QTest::newRow("Cyrillic in Windows-1251") << 7u << qint64(3) << QStringLiteral("Физика")
                                               << QByteArray("00000000007;000000000003;") + Cp1251::EncodeText(QStringLiteral("Физика"));
 }

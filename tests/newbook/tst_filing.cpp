@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <sys/mount.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 class TestFiling : public QObject {
@@ -65,7 +66,11 @@ private Q_SLOTS:
     void separatorRule_data();
     void separatorRule();
     void finalDotAndNestedName();
+    void filingIsJournaledAndRestored_data();
+    void filingIsJournaledAndRestored();
     void secondFileOfTheSameNameFails();
+    void lineBreakRefused_data();
+    void lineBreakRefused();
     void namesLeavingTheRootAreRefused_data();
     void namesLeavingTheRootAreRefused();
     void lengthLimit_data();
@@ -112,7 +117,8 @@ void TestFiling::separatorRule() {
     QCOMPARE(w()->LBFiles->count(), 1);
     QCOMPARE(w()->LBFiles->currentRow(), 0);
     QCOMPARE(FormNewBook->EditPoiskQ->text(), QString());
-    QCOMPARE(w()->ListBoxRest->count(), 0);  // filing writes no journal line
+    QCOMPARE(w()->ListBoxRest->count(), 1);  // journaled like a delete
+    QVERIFY(w()->ListBoxRest->item(0)->text().endsWith(QStringLiteral("; В КНИГУ ;")));
     QCOMPARE(FormNewBook->OldName, QStringLiteral(" Title "));
 }
 
@@ -130,6 +136,93 @@ void TestFiling::finalDotAndNestedName() {
     QCOMPARE(w()->LBFiles->currentRow(), -1);
 }
 
+void TestFiling::filingIsJournaledAndRestored_data() {
+    QTest::addColumn<QStringList>("existing");  // under the root: "d:" a folder, "f:" a file
+    QTest::addColumn<QString>("name");          // the book name typed
+    QTest::addColumn<bool>("restart");          // the program ends between filing and restore
+    QTest::addColumn<QStringList>("stays");     // under the root after the restore
+    QTest::addColumn<QStringList>("goes");
+    QTest::newRow("new book folder: made, and taken away again")
+        << QStringList() << "New Book" << false << QStringList() << QStringList{"New Book"};
+    QTest::newRow("the same after a restart")
+        << QStringList() << "New Book" << true << QStringList() << QStringList{"New Book"};
+    QTest::newRow("a folder with another document stays")
+        << QStringList{"f:Old/other.pdf"} << "Old" << false << QStringList{"Old/other.pdf"} << QStringList();
+    QTest::newRow("an empty folder it did not make stays")
+        << QStringList{"d:Empty"} << "Empty" << false << QStringList{"Empty"} << QStringList();
+    QTest::newRow("nested: only the part it made goes")
+        << QStringList{"d:Series"} << "Series/Vol 2" << false << QStringList{"Series"} << QStringList{"Series/Vol 2"};
+    QTest::newRow("nested, both made: both go")
+        << QStringList() << "A/B" << false << QStringList() << QStringList{"A"};
+}
+
+void TestFiling::filingIsJournaledAndRestored() {
+    QFETCH(QStringList, existing);
+    QFETCH(QString, name);
+    QFETCH(bool, restart);
+    QFETCH(QStringList, stays);
+    QFETCH(QStringList, goes);
+    for (const QString &e : existing)
+        e.startsWith("d:") ? (void)m_dir->dir("lib/" + e.mid(2)) : (void)m_dir->file("lib/" + e.mid(2));
+    documents({"doc.pdf", "next.pdf"});
+    m_dir->file("docs/doc.pdf.txt");
+    QScopedPointer<WhenShown> answer(answerNewBook(name));
+    w()->FileIntoBookFolder();
+    QVERIFY(answer->appeared());
+    const QString from = (*m_dir)("docs/doc.pdf"), to = m_lib + "/" + name + "/doc.pdf";
+    QVERIFY(QFileInfo::exists(to));
+    // One line, the same layout as a delete's, on disk already.
+    QCOMPARE(w()->ListBoxRest->count(), 1);
+    const QString line = w()->ListBoxRest->item(0)->text();
+    QVERIFY2(line.startsWith(from + ";" + to + "; ") && line.endsWith("; В КНИГУ ;"), qPrintable(line));
+    QCOMPARE(m_dir->read("prog/RestoreList.txt"), line.toUtf8() + "\r\n");
+
+    if (restart) {
+        // What a new process knows of the folder: the mark on it.
+        const QByteArray made = QFile::encodeName(m_lib + "/" + name);
+        QVERIFY(::getxattr(made.constData(), "user.tomesifter.made-for-filing", nullptr, 0) >= 0 ||
+                errno == ENOTSUP);
+        delete m_f;
+        m_f = new MainWindowFixture((*m_dir)("prog"));
+    }
+    w()->ListBoxRest->setCurrentRow(0);
+    w()->ListBoxRestClick();
+    w()->ButtonRestoreClick();
+    QCOMPARE(m_f->ui.messages, QStringList());
+    QCOMPARE(m_dir->read("docs/doc.pdf"), QByteArray("doc.pdf"));
+    QVERIFY(!m_dir->exists("docs/doc.pdf.txt"));  // side files were deleted by the filing
+    QCOMPARE(w()->ListBoxRest->count(), 2);
+    QVERIFY(w()->ListBoxRest->item(1)->text().endsWith("; ВОССТАНОВЛЕНИЕ ;"));
+    for (const QString &p : stays)
+        QVERIFY2(m_dir->exists("lib/" + p), qPrintable(p));
+    for (const QString &p : goes)
+        QVERIFY2(!m_dir->exists("lib/" + p), qPrintable(p));
+    QVERIFY(QFileInfo(m_lib).isDir());  // never the root
+}
+
+void TestFiling::lineBreakRefused_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");  // typed in the New-book dialog; "" it never opens
+    QTest::newRow("in the document's name: before the dialog") << "x\ny.pdf" << "";
+    QTest::newRow("in the book name: before any folder is made") << "doc.pdf" << "Bo\rok";
+}
+
+void TestFiling::lineBreakRefused() {
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    documents({file});
+    QScopedPointer<WhenShown> answer(answerNewBook(name));
+    w()->FileIntoBookFolder();
+    QCOMPARE(answer->appeared(), !name.isEmpty());
+    QCOMPARE(m_f->ui.messages,
+             QStringList{QStringLiteral("Ошибка переноса файла!") + file +
+                         QStringLiteral("\nПричина: в пути есть перевод строки (CR или LF), а такой путь нельзя "
+                                        "записать в журнал восстановления; переименуйте файл.")});
+    QVERIFY(m_dir->exists("docs/" + file));
+    QCOMPARE(QDir(m_lib).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QCOMPARE(w()->ListBoxRest->count(), 0);
+}
+
 void TestFiling::secondFileOfTheSameNameFails() {
     m_dir->file("lib/Title/Book.pdf", "first");
     documents({"9_=Book.pdf"});
@@ -141,6 +234,8 @@ void TestFiling::secondFileOfTheSameNameFails() {
     QCOMPARE(m_dir->read("lib/Title/Book.pdf"), QByteArray("first"));
     QVERIFY(m_dir->exists("docs/9_=Book.pdf"));
     QCOMPARE(w()->LBFiles->count(), 1);
+    QCOMPARE(w()->ListBoxRest->count(), 0);  // its line taken out again
+    QCOMPARE(m_dir->read("prog/RestoreList.txt"), QByteArray());
     QCOMPARE(FormNewBook->EditPoiskQ->text(), QString());  // cleared after a move attempt
 }
 

@@ -28,6 +28,12 @@ private Q_SLOTS:
         m_dir.file("broken.pdf", "%PDF-1.4\nthis is no pdf at all\n");
         m_dir.file("broken.djvu", "AT&TFORM\0\0\0\x10" "DJVUINFOgarbage");
         m_dir.file("cut.djvu", m_dir.read("two.djvu").left(300));
+        // The second page's INFO chunk renamed: the document opens, that page does not decode.
+        QByteArray badPage = m_dir.read("two.djvu");
+        const qsizetype second = badPage.indexOf("DJVUINFO", badPage.indexOf("DJVUINFO") + 8);
+        QVERIFY(second > 0);
+        badPage.replace(second + 4, 4, "XXXX");
+        m_dir.file("badpage.djvu", badPage);
         m_dir.file("book.epub", "PK\x03\x04 something zipped");
         m_dir.file("pdf-named.djvu", m_dir.read("three.pdf"));  // content wins over the name
     }
@@ -67,6 +73,21 @@ private Q_SLOTS:
         }
         o.source->close();
         QVERIFY(o.source->render(0, size).isNull());
+    }
+
+    // A page that cannot be decoded is no blank page: it says it is damaged, in the
+    // words a damaged file gets; the pages around it are drawn as ever.
+    void damagedPage() {
+        OpenedSource o = OpenPageSource(m_dir("badpage.djvu"));
+        QVERIFY(o.source);
+        QCOMPARE(o.source->pageCount(), 2);
+        const QSize size = PageSizeForWidth(o.source->pageSize(1), 400);
+        QVERIFY(o.source->render(1, size).isNull());
+        const QImage notice = RenderPageOrNotice(*o.source, 1, size);
+        QCOMPARE(notice.size(), size);
+        QVERIFY(NotBlank(notice, 0.001));
+        QCOMPARE(notice.pixel(0, 0), qRgb(255, 255, 255));
+        QVERIFY(NotBlank(RenderPageOrNotice(*o.source, 0, PageSizeForWidth(o.source->pageSize(0), 400))));
     }
 
     void refuses_data() {
