@@ -3,6 +3,7 @@
 #include "newbook/BookName.h"
 #include "platform/FileErrors.h"
 #include "platform/FolderNames.h"
+#include "textmatch/TextRules.h"
 
 #include <QStringList>
 
@@ -29,22 +30,8 @@ QString TargetFileName(const QString &fileName, bool useSeparator, const QString
     return target;
 }
 
-QString CollapseSpaces(const QString &text) {
-    QString out = text;
-    int before;
-    do {
-        before = out.size();
-        out.replace(QStringLiteral("  "), QStringLiteral(" "));
-    } while (out.size() < before);
-    return out;
-}
-
 namespace {
-bool isLetter(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u' ' || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == 0x0401 ||
-           u == 0x0451 || (u >= 0x0410 && u <= 0x044F);
-}
+bool isLetter(QChar c) { return c == QLatin1Char(' ') || IsLatinLetter(c) || IsRussianLetter(c); }
 }  // namespace
 
 QString KeepLettersOnly(const QString &text) {

@@ -18,9 +18,6 @@ QString FileExtension(const QString &fileName);
 // name when nothing but an extension would be left.
 QString TargetFileName(const QString &fileName, bool useSeparator, const QString &separator);
 
-// Every run of spaces made one space.
-QString CollapseSpaces(const QString &text);
-
 // Trimmed, every character but Latin and Cyrillic letters and the space made a space,
 // spaces collapsed; may begin or end with one space.
 QString KeepLettersOnly(const QString &text);

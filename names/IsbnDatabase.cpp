@@ -3,6 +3,7 @@
 #include "names/IsbnRawFilter.h"
 
 #include "platform/Cp1251.h"
+#include "textmatch/TextRules.h"
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <QFile>
@@ -344,11 +345,9 @@ void CutFields(const unsigned char *line, std::size_t length, Fields &f) {
 }  // namespace
 
 QString NormalizeIsbn(const QString &text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && text.at(e - 1).unicode() <= 32)
-        --e;
+    const char16_t *begin = QStringView(text).utf16(), *trimmedBegin = begin, *trimmedEnd = begin + text.size();
+    TrimLowRange(trimmedBegin, trimmedEnd);
+    const qsizetype b = trimmedBegin - begin, e = trimmedEnd - begin;
     QString key;
     key.reserve(e - b);
     for (qsizetype i = b; i < e; ++i) {
@@ -586,10 +585,7 @@ struct Cut {
         *w++ = u' ';
         part(5, u"ISBN ", u"", u"");
         char16_t *b = out;
-        while (b < w && *b <= 32)
-            ++b;
-        while (w > b && w[-1] <= 32)
-            --w;
+        TrimLowRange(b, w);
         return {b, w};
     }
     std::pair<char16_t *, char16_t *> recordText(std::size_t record, char16_t *out) const {

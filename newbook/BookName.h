@@ -3,9 +3,6 @@
 
 // The window-free rules of the New-book dialog's name entry.
 
-// The text without its leading and trailing characters of code 32 or less.
-QString TrimLow(const QString &text);
-
 // A proposed book name made usable as a folder name; "blank_name" when nothing is left.
 QString CleanBookName(const QString &text);
 

@@ -10,6 +10,7 @@
 #include "newbook/UnitSpeedDir.h"
 #include "platform/FolderNames.h"
 #include "platform/Ui.h"
+#include "textmatch/TextRules.h"
 
 #include <QApplication>
 #include <QCheckBox>
