@@ -11,6 +11,7 @@
 #include "platform/FileMove.h"
 #include "platform/FolderNames.h"
 #include "platform/Ui.h"
+#include "textmatch/NameRules.h"
 #include "textmatch/TextRules.h"
 
 #include <QCheckBox>

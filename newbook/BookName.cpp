@@ -1,7 +1,7 @@
 #include "newbook/BookName.h"
 
-#include "fileops/BookFileName.h"
 #include "platform/FolderNames.h"
+#include "textmatch/NameRules.h"
 #include "textmatch/TextRules.h"
 
 namespace {
@@ -28,10 +28,6 @@ QString CleanBookName(const QString &text) {
     if (TrimLow(s).isEmpty())
         s = QStringLiteral("blank_name");
     return TrimLow(CollapseSpaces(s));
-}
-
-QString LastPathPart(const QString &text) {
-    return text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString NameFromFileName(const QString &fullNameFile, bool findRazd, const QString &razdel) {

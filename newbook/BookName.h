@@ -6,10 +6,6 @@
 // A proposed book name made usable as a folder name; "blank_name" when nothing is left.
 QString CleanBookName(const QString &text);
 
-// The text after its last "/", or the whole text when it holds none: the book name of
-// a title-buffer entry.
-QString LastPathPart(const QString &text);
-
 // "Имя &файла": the name proposed by the document's file name (the part after the
 // separator, without its extension; the whole file name when nothing else is left).
 QString NameFromFileName(const QString &fullNameFile, bool findRazd, const QString &razdel);

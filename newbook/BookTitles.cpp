@@ -1,6 +1,6 @@
 #include "newbook/BookTitles.h"
 
-#include "newbook/BookName.h"
+#include "textmatch/NameRules.h"
 #include "textmatch/FuzzyCStr.h"
 #include "textmatch/UnitAdvPoisk.h"
 

@@ -1,6 +1,6 @@
 #include "newbook/Bookmarks.h"
 
-#include "newbook/CRC32.h"
+#include "platform/CRC32.h"
 #include "platform/Cp1251.h"
 #include "platform/TextFiles.h"
 

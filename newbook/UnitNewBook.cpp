@@ -1,7 +1,6 @@
 #include "newbook/UnitNewBook.h"
 
 #include "app/Forms.h"
-#include "fileops/BookFileName.h"
 #include "newbook/BookList.h"
 #include "newbook/BookName.h"
 #include "newbook/Bookmarks.h"
@@ -10,6 +9,7 @@
 #include "newbook/UnitSpeedDir.h"
 #include "platform/FolderNames.h"
 #include "platform/Ui.h"
+#include "textmatch/NameRules.h"
 #include "textmatch/TextRules.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "viewer/PngFile.h"
 
-#include "newbook/CRC32.h"
+#include "platform/CRC32.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "newbook/CRC32.h"
+#include "platform/CRC32.h"
 
 #include <QFile>
 
