@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/UnitTomesifter.h"
+#include "platform/MessageTexts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFiles.h"
 #include "platform/Ui.h"
@@ -40,18 +41,6 @@ bool ToInt(const QString &text, int &value) {
     return true;
 }
 
-QString CannotOpenText(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
-}
-
-QString CannotCreateText(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
-}
-
-QString NotIntegerText(const QString &value) {
-    return QStringLiteral("'%1' is not a valid integer value").arg(value);
-}
-
 }  // namespace Settings
 
 namespace {
@@ -67,7 +56,7 @@ void loadList(QListWidget *list, const QString &path) {
     QStringList lines;
     QString error;
     if (!TextFiles::ReadLines(path, lines, &error)) {
-        Ui::ShowError(Settings::CannotOpenText(path, error));
+        Ui::ShowError(MessageTexts::CannotOpenFile(path, error));
         return;
     }
     list->addItems(lines);
@@ -80,7 +69,7 @@ bool saveList(const QListWidget *list, const QString &path) {
         lines << list->item(i)->text();
     QString error;
     if (!TextFiles::WriteLinesUtf8(path, lines, &error)) {
-        Ui::ShowError(Settings::CannotCreateText(path, error));
+        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
         return false;
     }
     return true;
@@ -96,7 +85,7 @@ void TFormTomesifter::LoadSettings() {
         QStringList lines;
         QString error;
         if (!TextFiles::ReadLines(ops, lines, &error)) {
-            Ui::ShowError(Settings::CannotOpenText(ops, error));
+            Ui::ShowError(MessageTexts::CannotOpenFile(ops, error));
         } else {
             auto value = [&lines](const char *key) {
                 return Settings::ValueOf(lines, QLatin1String(key));
@@ -105,7 +94,7 @@ void TFormTomesifter::LoadSettings() {
             auto number = [](const QString &v, int &out) {
                 if (Settings::ToInt(v, out))
                     return true;
-                Ui::ShowError(Settings::NotIntegerText(v));
+                Ui::ShowError(MessageTexts::NotAnInteger(v));
                 return false;
             };
             EditDir->setText(value("EditDir.Text"));
@@ -172,7 +161,7 @@ bool TFormTomesifter::SaveSettings() {
     const QString path = ProgramFolder::Path() + QStringLiteral("ops.txt");
     QString error;
     if (!TextFiles::WriteLinesUtf8(path, lines, &error)) {
-        Ui::ShowError(Settings::CannotCreateText(path, error));
+        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
         return false;
     }
     return true;

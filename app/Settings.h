@@ -13,8 +13,4 @@ QString ValueOf(const QStringList &lines, const QString &key);
 // allowed; "$" or "0x" hexadecimal). False when the text is not one.
 bool ToInt(const QString &text, int &value);
 
-QString CannotOpenText(const QString &path, const QString &reason);
-QString CannotCreateText(const QString &path, const QString &reason);
-QString NotIntegerText(const QString &value);
-
 }  // namespace Settings

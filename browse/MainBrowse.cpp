@@ -3,6 +3,7 @@
 #include "app/UnitTomesifter.h"
 #include "browse/UnitFindFiles.h"
 #include "browse/UnitGoToDoc.h"
+#include "platform/MessageTexts.h"
 #include "platform/Ui.h"
 #include "viewer/DocumentViewer.h"
 
@@ -104,7 +105,7 @@ void TFormTomesifter::SpeedButtonGoToClick() {
     bool ok = false;
     const int number = text.toInt(&ok);
     if (!ok) {
-        Ui::ShowError(QStringLiteral("'%1' is not a valid integer value").arg(text), this);
+        Ui::ShowError(MessageTexts::NotAnInteger(text), this);
         return;
     }
     selectEntry(LBFiles, number - 1);

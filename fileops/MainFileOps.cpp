@@ -1,12 +1,12 @@
 // Release, delete and restore-journal handlers of the main window.
 #include "fileops/MainFileOps.h"
 
-#include "app/Settings.h"
 #include "app/UnitTomesifter.h"
 #include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"
 #include "platform/FileMove.h"
 #include "platform/HotKeys.h"
+#include "platform/MessageTexts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 #include "viewer/DocumentViewer.h"
@@ -108,7 +108,7 @@ void addJournalLine(QListWidget *list, const QString &line) {
         return lines;
     }, &error);
     if (!ok)
-        Ui::ShowError(Settings::CannotCreateText(path, error));
+        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ void TFormTomesifter::ReleaseDocument() {
     const QByteArray text = "Delay for guaranteed closing the document= " + QByteArray::number(delay) + " mc\r\n";
     QFile f(placeholder);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() || !f.flush()) {
-        Ui::ShowError(Settings::CannotCreateText(placeholder, f.errorString()));
+        Ui::ShowError(MessageTexts::CannotCreateFile(placeholder, f.errorString()));
         g_releaseFailed = true;
         return;
     }
@@ -229,5 +229,5 @@ void TFormTomesifter::ButtonClearListRestoreClick() {
     const QString path = journalPath();
     QString error;
     if (!RestoreJournal::Clear(path, &error))
-        Ui::ShowError(Settings::CannotCreateText(path, error));
+        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
 }

@@ -6,6 +6,7 @@
 #include "names/UnitBestName.h"
 #include "newbook/BookName.h"
 #include "newbook/UnitNewBook.h"
+#include "platform/MessageTexts.h"
 #include "platform/TextFiles.h"
 #include "platform/Ui.h"
 
@@ -27,10 +28,6 @@ namespace {
 const QString kBlankName = QStringLiteral("blank_name");
 
 QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
-
-QString CannotOpen(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
-}
 
 // Resets a flag and runs a last step when a command ends, also through an error.
 template <typename F>
@@ -131,7 +128,7 @@ void TFormTomesifter::ButtonLoadInMemClick() {
     if (loaded)
         LabelLog->setText(QStringLiteral("Загрузка завершена."));
     else if (!error.isEmpty())
-        Ui::ShowError(CannotOpen(path, error), this);
+        Ui::ShowError(MessageTexts::CannotOpenFile(path, error), this);
 }
 
 void TFormTomesifter::ButtonPoiskIsbnClick() {
@@ -205,7 +202,7 @@ void TFormTomesifter::LoadNameSuggestions(const QString &fullPath) {
     FormBN->LBName->addItems(lines);
     SpeedButtonYesNB->setEnabled(!lines.isEmpty());
     if (!read)
-        Ui::ShowError(CannotOpen(file, error), this);
+        Ui::ShowError(MessageTexts::CannotOpenFile(file, error), this);
     else if (!lines.isEmpty())
         Ui::Beep();
 }
