@@ -636,26 +636,15 @@ struct Cut {
                 return len < fn ? -1 : (len > fn ? 1 : 0);
             return CompareKeyBytes(keyBytes(e), len, fb, fn, 16);
         };
-        std::size_t lo = 0, hi = sample.size();
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (cmp(sample[mid]) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        // Entries before block lo - 1 are all smaller, and entry lo * step is not.
-        hi = std::min(keys.size(), lo * kSampleStep + 1);
-        lo = lo == 0 ? 0 : (lo - 1) * kSampleStep;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (cmp(keys[mid]) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo < keys.size() && cmp(keys[lo]) == 0)
-            return keys[lo].record;
+        const auto smaller = [&](const KeyEntry &e, const KeyEntry &) { return cmp(e) < 0; };
+        const std::size_t block =
+            std::size_t(std::lower_bound(sample.begin(), sample.end(), probe, smaller) - sample.begin());
+        // Entries before block - 1 are all smaller, and entry block * step is not.
+        const KeyEntry *from = keys.begin() + (block == 0 ? 0 : (block - 1) * kSampleStep);
+        const KeyEntry *to = keys.begin() + std::min(keys.size(), block * kSampleStep + 1);
+        const KeyEntry *at = std::lower_bound(from, to, probe, smaller);
+        if (at != keys.end() && cmp(*at) == 0)
+            return at->record;
         return -1;
     }
 };

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -28,17 +29,6 @@ namespace {
 const QString kBlankName = QStringLiteral("blank_name");
 
 QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
-
-// Resets a flag and runs a last step when a command ends, also through an error.
-template <typename F>
-struct AtExit {
-    F f;
-    ~AtExit() { f(); }
-};
-template <typename F>
-AtExit<F> atExit(F f) {
-    return AtExit<F>{std::move(f)};
-}
 
 // The window's controls take no drops of their own: a drag over any of them is
 // answered by the window, as one drop target for the whole window.
@@ -112,7 +102,7 @@ void TFormTomesifter::ButtonLoadInMemClick() {
     if (IsbnBusy || !IsbnTables)
         return;
     IsbnBusy = true;
-    auto done = atExit([this] { IsbnBusy = false; });
+    const auto done = qScopeGuard([this] { IsbnBusy = false; });
     const QString path = EditNBazaISBN->text();
     QString error;
     const bool loaded = IsbnTables->LoadIsbnDatabase(
@@ -136,7 +126,7 @@ void TFormTomesifter::ButtonPoiskIsbnClick() {
         return;
     IsbnBusy = true;
     ButtonPoiskIsbn->setEnabled(false);
-    auto done = atExit([this] {
+    const auto done = qScopeGuard([this] {
         ButtonPoiskIsbn->setText(QStringLiteral("П&оиск"));
         ButtonPoiskIsbn->setEnabled(true);
         IsbnBusy = false;

@@ -55,13 +55,7 @@ struct NameWord {
 
 int bitIndex(uint64_t m) { return __builtin_ctzll(m); }
 
-// Without a popcount instruction in the baseline x86-64 set.
-int bitCount(uint64_t x) {
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-}
+int bitCount(uint64_t x) { return __builtin_popcountll(x); }
 
 NameWord nameWord(const std::string &w, int longest) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(w.data());
