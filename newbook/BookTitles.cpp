@@ -3,6 +3,7 @@
 #include "platform/DirEntries.h"
 #include "textmatch/NameRules.h"
 #include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <QFile>

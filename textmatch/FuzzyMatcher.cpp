@@ -1,7 +1,7 @@
 // Scoring many titles against one typed name. The titles' words are kept once each in a
 // vocabulary (titles share most of their words), each distinct word is compared with the
 // name's words once per search, and a title's close pairs are the sum over its words.
-#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 #include "textmatch/FuzzyWords.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 
 #include <QFile>
 #include <QStringList>

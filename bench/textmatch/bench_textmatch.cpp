@@ -1,7 +1,7 @@
 // Passes of the exact and the fuzzy title search over the generated title list
 // (TITLES environment variable, default bench/out/titles.txt).
 #include "bench/textmatch/TitleFile.h"
-#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // The book folders of a root, the title buffer and the searches' plumbing.
 #include "newbook/BookTitles.h"
-#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 #include "../common/TestDir.h"
 
 #include <QProcess>

@@ -1,4 +1,5 @@
 #include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 
 #include <QRandomGenerator>
 #include <QTest>
