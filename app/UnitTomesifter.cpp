@@ -513,7 +513,7 @@ void TFormTomesifter::HandleHotKey(int modifiers, int vk) {
     }
     if (vk == HotKeys::VkDelete) {
         CommandScope scope(this);
-        if (scope.entered()) {
+        if (scope.Entered()) {
             trace("delete");
             ReleaseDocument();
             DeleteCurrentDocument();
@@ -521,7 +521,7 @@ void TFormTomesifter::HandleHotKey(int modifiers, int vk) {
     }
     if (vk == HotKeys::VkMultiply) {
         CommandScope scope(this);
-        if (scope.entered()) {
+        if (scope.Entered()) {
             trace("file");
             FileIntoBookFolder();
         }

@@ -116,7 +116,7 @@ public:
             if (m_ok)
                 m_w->CommandRunning = false;
         }
-        bool entered() const { return m_ok; }
+        bool Entered() const { return m_ok; }
 
     private:
         TFormTomesifter *m_w;

@@ -142,7 +142,7 @@ void TFormTomesifter::FileIntoBookFolder() {
 
 void TFormTomesifter::OpenNewBookWith(const QString &text) {
     CommandScope scope(this);
-    if (!scope.entered() || !FormNewBook)
+    if (!scope.Entered() || !FormNewBook)
         return;
     FormNewBook->EditPoiskQ->setText(CleanBookName(text));
     FileIntoBookFolder();
@@ -150,6 +150,6 @@ void TFormTomesifter::OpenNewBookWith(const QString &text) {
 
 void TFormTomesifter::SpeedButtonNewDocClick() {
     CommandScope scope(this);
-    if (scope.entered())
+    if (scope.Entered())
         FileIntoBookFolder();
 }

@@ -175,7 +175,7 @@ void TFormTomesifter::DeleteCurrentDocument() {
 
 void TFormTomesifter::SpeedButtonDelFileClick() {
     CommandScope scope(this);
-    if (!scope.entered())
+    if (!scope.Entered())
         return;
     ReleaseDocument();
     DeleteCurrentDocument();
@@ -199,7 +199,7 @@ void TFormTomesifter::ListBoxRestDblClick() { ButtonViewClick(); }
 
 void TFormTomesifter::ButtonRestoreClick() {
     CommandScope scope(this);
-    if (!scope.entered())
+    if (!scope.Entered())
         return;
     if (EditFrom->property(kPiecesProperty).toBool()) {
         Ui::ShowMessage(QStringLiteral("Восстановление невозможно: путь в строке журнала содержит "

@@ -167,7 +167,7 @@ void TFormTomesifter::SpeedButtonShISBNClick() {
     }
     // Filing moves the document: it runs alone, like every other way into it.
     CommandScope scope(this);
-    if (scope.entered())
+    if (scope.Entered())
         FileIntoBookFolder();
 }
 

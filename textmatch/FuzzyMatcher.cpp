@@ -274,7 +274,7 @@ FuzzyTitles::~FuzzyTitles() = default;
 FuzzyTitles::FuzzyTitles(FuzzyTitles &&) noexcept = default;
 FuzzyTitles &FuzzyTitles::operator=(FuzzyTitles &&) noexcept = default;
 
-int FuzzyTitles::size() const { return static_cast<int>(d->titleStart.size()) - 1; }
+int FuzzyTitles::Count() const { return static_cast<int>(d->titleStart.size()) - 1; }
 
 size_t FuzzyTitles::MemoryBytes() const {
     return sizeof(Data) + d->vocabulary.capacity() + d->wordStart.capacity() * sizeof(uint32_t) +
@@ -367,12 +367,12 @@ std::vector<uint32_t> FuzzyMatcher::Data::wordPairs(const FuzzyTitles::Data &t) 
 
 QVector<double> FuzzyMatcher::Score(const FuzzyTitles &titles) const {
     const FuzzyTitles::Data &t = *titles.d;
-    QVector<double> scores(titles.size(), 0.0);
+    QVector<double> scores(titles.Count(), 0.0);
     if (d->wordCount == 0)
         return scores;
     const std::vector<uint32_t> pairs = d->wordPairs(t);
     double *out = scores.data();
-    splitWork(static_cast<size_t>(titles.size()), 4, [&](size_t from, size_t to) {
+    splitWork(static_cast<size_t>(titles.Count()), 4, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
             out[i] = d->likeness(titlePairs(t, pairs, i));
     });
@@ -383,7 +383,7 @@ double FuzzyMatcher::Likeness(uint64_t pairs) const { return d->wordCount == 0 ?
 
 std::vector<FuzzyMatcher::Hit> FuzzyMatcher::Above(const FuzzyTitles &titles, double threshold) const {
     const FuzzyTitles::Data &t = *titles.d;
-    const size_t n = static_cast<size_t>(titles.size());
+    const size_t n = static_cast<size_t>(titles.Count());
     std::vector<Hit> hits;
     if (d->wordCount == 0) {  // every likeness is 0
         if (0.0 > threshold)

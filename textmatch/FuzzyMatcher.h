@@ -26,7 +26,7 @@ public:
     ~FuzzyTitles();
     FuzzyTitles(FuzzyTitles &&) noexcept;
     FuzzyTitles &operator=(FuzzyTitles &&) noexcept;
-    int size() const;
+    int Count() const;
     // Distinct words of all the titles (each is compared once per search).
     int DistinctWords() const;
     // Bytes held by the per-title data.

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-bool DjvuDocument::open(const QString &path, QString *error) {
-    close();
+bool DjvuDocument::Open(const QString &path, QString *error) {
+    Close();
     m_sizes.clear();
     m_ctx = ddjvu_context_create("tomesifter");
     if (!m_ctx)
@@ -31,8 +31,8 @@ bool DjvuDocument::open(const QString &path, QString *error) {
     return true;
 }
 
-QSizeF DjvuDocument::pageSize(int page) const {
-    if (page < 0 || page >= pageCount() || !m_doc)
+QSizeF DjvuDocument::PageSize(int page) const {
+    if (page < 0 || page >= PageCount() || !m_doc)
         return QSizeF();
     QSizeF &known = m_sizes[size_t(page)];
     if (known.isEmpty()) {
@@ -52,8 +52,8 @@ QSizeF DjvuDocument::pageSize(int page) const {
     return known;
 }
 
-bool DjvuDocument::render(int page, const QSize &size, const Target &target) {
-    if (!m_doc || page < 0 || page >= pageCount() || size.isEmpty())
+bool DjvuDocument::Render(int page, const QSize &size, const Target &target) {
+    if (!m_doc || page < 0 || page >= PageCount() || size.isEmpty())
         return false;
     ddjvu_page_t *p = ddjvu_page_create_by_pageno(m_doc, page);
     if (!p)
@@ -76,7 +76,7 @@ bool DjvuDocument::render(int page, const QSize &size, const Target &target) {
     return drawn;
 }
 
-void DjvuDocument::close() {
+void DjvuDocument::Close() {
     for (ddjvu_format_t *f : {m_format, m_greyFormat})
         if (f)
             ddjvu_format_release(f);
@@ -93,7 +93,7 @@ void DjvuDocument::close() {
 bool DjvuDocument::fail(QString *error, const QString &why) {
     if (error)
         *error = why;
-    close();
+    Close();
     return false;
 }
 

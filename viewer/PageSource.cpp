@@ -51,7 +51,7 @@ OpenedSource OpenPageSource(const QString &path) {
         out.failure = OpenFailure::Unsupported;
         return out;
     }
-    if (!out.source || out.source->pageCount() <= 0) {
+    if (!out.source || out.source->PageCount() <= 0) {
         out.source.reset();
         out.failure = OpenFailure::Damaged;
         out.detail = error;

@@ -12,14 +12,14 @@
 class PageSource {
 public:
     virtual ~PageSource();
-    virtual int pageCount() const = 0;
+    virtual int PageCount() const = 0;
     // The page's size in points (1/72 inch), as shown (a page's own rotation applied).
-    virtual QSizeF pageSize(int page) const = 0;
+    virtual QSizeF PageSize(int page) const = 0;
     // The page (from 0) scaled to exactly size, on white. A null image when the page
     // cannot be decoded.
-    virtual QImage render(int page, const QSize &size) = 0;
+    virtual QImage Render(int page, const QSize &size) = 0;
     // Lets go of the file; after this the source renders nothing.
-    virtual void close() {}
+    virtual void Close() {}
 };
 
 struct OpenedSource {
@@ -31,11 +31,11 @@ struct OpenedSource {
 // Opens the file with the page source for its type (PDF, DjVu, images, plain text).
 OpenedSource OpenPageSource(const QString &path);
 
-// A source of type S opened by its open(path, error), or nullptr.
+// A source of type S opened by its Open(path, error), or nullptr.
 template <class S>
 std::unique_ptr<PageSource> OpenAs(const QString &path, QString *error) {
     auto source = std::make_unique<S>();
-    if (!source->open(path, error))
+    if (!source->Open(path, error))
         return nullptr;
     return source;
 }

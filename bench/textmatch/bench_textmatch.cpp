@@ -48,7 +48,7 @@ void ExactPassOneShot(benchmark::State &state) {
 void FuzzyPrepareTitles(benchmark::State &state) {
     for (auto _ : state) {
         FuzzyTitles f(titles());
-        benchmark::DoNotOptimize(f.size());
+        benchmark::DoNotOptimize(f.Count());
     }
     state.counters["bytes"] = double(fuzzyTitles().MemoryBytes());
     state.counters["words"] = fuzzyTitles().DistinctWords();

@@ -186,7 +186,7 @@ void TestFuzzyCompare::matcherEqualsFuzzyCompare() {
     for (int i = 0; i < 6000; ++i)
         titles << text(8);
     const FuzzyTitles prepared(titles);
-    QCOMPARE(prepared.size(), int(titles.size()));
+    QCOMPARE(prepared.Count(), int(titles.size()));
     int closeTitles = 0;
     for (int longest : {4, 1, 3, 6, 0}) {
         for (int s = 0; s < 6; ++s) {
