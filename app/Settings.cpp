@@ -1,3 +1,4 @@
+// The settings file and the list files: read at start, written at exit; the Options tab's pickers.
 #include "app/Settings.h"
 
 #include "app/UnitTomesifter.h"

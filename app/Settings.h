@@ -1,4 +1,5 @@
 #pragma once
+// Reading the settings file ops.txt: values by key and whole numbers.
 #include <QString>
 #include <QStringList>
 

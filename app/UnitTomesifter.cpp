@@ -1,3 +1,4 @@
+// The main window: its tabs and controls, start-up and shutdown, hot-key dispatch.
 #include "app/UnitTomesifter.h"
 
 #include "app/Forms.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The main window (TFormTomesifter): its controls and the handlers of every subsystem.
 #include <QWidget>
 
 #include <functional>

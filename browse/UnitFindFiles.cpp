@@ -1,3 +1,4 @@
+// The document list scan: masks, folder walks in name order, cycles of links stopped.
 #include "browse/UnitFindFiles.h"
 
 #include "platform/DirEntries.h"

@@ -1,3 +1,4 @@
+// The window-free rules of filing a document into a book folder.
 #include "fileops/BookFileName.h"
 
 #include "textmatch/NameRules.h"

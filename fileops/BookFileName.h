@@ -1,11 +1,10 @@
 #pragma once
+// The window-free rules of filing a document into a book folder: the file name it
+// takes there and the folder it goes to.
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-// The window-free rules of filing a document into a book folder: the file name it
-// takes there and the folder it goes to.
 
 // The name a document takes in its book folder: NameAfterSeparator, or the whole file
 // name when nothing but an extension would be left.

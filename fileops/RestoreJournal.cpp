@@ -1,3 +1,4 @@
+// The restore journal's lines and the file RestoreList.txt.
 #include "fileops/RestoreJournal.h"
 
 #include "platform/TextFiles.h"

@@ -1,3 +1,4 @@
+// Removes a document's side files, whatever the letter case of their suffixes.
 #include "fileops/SideFiles.h"
 
 #include "platform/DirEntries.h"

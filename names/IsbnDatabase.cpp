@@ -1,3 +1,4 @@
+// The ISBN database: UTF-8 check, record fields and texts, key index, load and search.
 #include "names/IsbnDatabase.h"
 
 #include "names/IsbnRawFilter.h"

@@ -1,3 +1,4 @@
+// The window-free rules of the New-book dialog's name entry.
 #include "newbook/BookName.h"
 
 #include "platform/FolderNames.h"

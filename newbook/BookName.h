@@ -1,7 +1,6 @@
 #pragma once
-#include <QString>
-
 // The window-free rules of the New-book dialog's name entry.
+#include <QString>
 
 // A proposed book name made usable as a folder name; "blank_name" when nothing is left.
 QString CleanBookName(const QString &text);

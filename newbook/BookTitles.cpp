@@ -1,3 +1,4 @@
+// The book folders of the library, the title buffer and its exact and fuzzy searches.
 #include "newbook/BookTitles.h"
 
 #include "platform/DirEntries.h"

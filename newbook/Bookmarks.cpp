@@ -1,3 +1,4 @@
+// The bookmarks file: a document's line by its CRC-32 and size.
 #include "newbook/Bookmarks.h"
 
 #include "platform/CRC32.h"

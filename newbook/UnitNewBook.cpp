@@ -1,3 +1,4 @@
+// The New-book dialog: root folders, name entry, title searches and the book list.
 #include "newbook/UnitNewBook.h"
 
 #include "app/Forms.h"

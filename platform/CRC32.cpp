@@ -1,3 +1,4 @@
+// CRC-32 of memory and of whole files, through zlib.
 #include "platform/CRC32.h"
 
 #include <QFile>

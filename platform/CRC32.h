@@ -1,4 +1,5 @@
 #pragma once
+// CRC-32 of memory and of whole files.
 #include <QString>
 
 #include <cstdint>

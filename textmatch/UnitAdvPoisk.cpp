@@ -1,3 +1,4 @@
+// The search-expression matcher: normalising, wildcards and the prepared expression.
 #include "textmatch/UnitAdvPoisk.h"
 
 #include "textmatch/TextRules.h"

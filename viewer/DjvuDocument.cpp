@@ -1,3 +1,4 @@
+// A DjVu document through DjVuLibre: open, page sizes, rendering.
 #include "viewer/DjvuDocument.h"
 
 #include <libdjvu/ddjvuapi.h>

@@ -1,3 +1,4 @@
+// Opens a document with the page source for its kind.
 #include "viewer/PageSource.h"
 
 #include <QFileInfo>

@@ -1,4 +1,5 @@
 #pragma once
+// The page-source interface behind the viewer, one implementation per format.
 #include "viewer/PageBasics.h"
 
 #include <QImage>

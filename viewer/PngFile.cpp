@@ -1,3 +1,4 @@
+// Writes a page picture to a PNG file, packed in stretches on both cores.
 #include "viewer/PngFile.h"
 
 #include "platform/CRC32.h"

@@ -1,3 +1,4 @@
+// The viewer's thread that opens, renders and closes documents.
 #include "viewer/RenderWorker.h"
 
 #include <QDeadlineTimer>

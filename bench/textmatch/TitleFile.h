@@ -1,4 +1,5 @@
 #pragma once
+// The generated title list of the text benchmarks and the bare fuzzy pass over it.
 #include "textmatch/FuzzyMatcher.h"
 
 #include <QFile>

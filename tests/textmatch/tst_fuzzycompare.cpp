@@ -1,3 +1,4 @@
+// The fuzzy likeness: the words, the n-gram counts, the score text and the fast matcher.
 #include "textmatch/FuzzyCStr.h"
 #include "textmatch/FuzzyMatcher.h"
 
