@@ -1,3 +1,4 @@
+// The program entry: program folder, single instance, the seven windows and the event loop.
 #include "app/Application.h"
 
 #include "app/Forms.h"

@@ -1,3 +1,4 @@
+// The seven windows of a run: made at start in their order, destroyed at the end.
 #include "app/Forms.h"
 
 #include "app/UnitTomesifter.h"

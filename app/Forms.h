@@ -1,5 +1,5 @@
 #pragma once
-
+// The global pointers to the seven windows of a run.
 class TFormTomesifter;
 class TFormNewBook;
 class TFormHelpNewBook;

@@ -1,10 +1,11 @@
-// Settings, persisted lists and the Options tab's buttons of the main window.
+// The settings file and the list files: read at start, written at exit; the Options tab's pickers.
 #include "app/Settings.h"
 
 #include "app/UnitTomesifter.h"
 #include "fileops/Leftovers.h"
 #include "fileops/MainFileOps.h"
 #include "platform/ListBytes.h"
+#include "platform/MessageTexts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFiles.h"
 #include "platform/Ui.h"
@@ -42,7 +43,7 @@ void loadList(QListWidget *list, const QString &path) {
     QList<TextFiles::OwnLine> lines;
     QString error;
     if (!TextFiles::ReadOwnLines(path, lines, &error)) {
-        Ui::ShowError(Settings::CannotOpenText(path, error));
+        Ui::ShowError(MessageTexts::CannotOpenFile(path, error));
         return;
     }
     for (const TextFiles::OwnLine &line : lines)
@@ -52,7 +53,7 @@ void loadList(QListWidget *list, const QString &path) {
 bool saveList(const QListWidget *list, const QString &path) {
     QString error;
     if (!TextFiles::WriteRawLines(path, ListBytes::All(list), &error)) {
-        Ui::ShowError(Settings::CannotCreateText(path, error));
+        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
         return false;
     }
     return true;
@@ -69,7 +70,7 @@ void TFormTomesifter::LoadSettings() {
         QList<TextFiles::OwnLine> own;
         QString error;
         if (!TextFiles::ReadOwnLines(ops, own, &error)) {
-            Ui::ShowError(Settings::CannotOpenText(ops, error));
+            Ui::ShowError(MessageTexts::CannotOpenFile(ops, error));
         } else {
             QStringList lines;
             for (const TextFiles::OwnLine &line : own)
@@ -86,7 +87,7 @@ void TFormTomesifter::LoadSettings() {
             auto number = [](const QString &v, int &out) {
                 if (Settings::ToInt(v, out))
                     return true;
-                Ui::ShowError(Settings::NotIntegerText(v));
+                Ui::ShowError(MessageTexts::NotAnInteger(v));
                 return false;
             };
             EditDir->setText(value("EditDir.Text"));
@@ -161,7 +162,7 @@ bool TFormTomesifter::SaveSettings() {
     const QString path = ProgramFolder::Path() + QStringLiteral("ops.txt");
     QString error;
     if (!TextFiles::WriteRawLines(path, lines, &error)) {
-        Ui::ShowError(Settings::CannotCreateText(path, error));
+        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+// Reading the settings file ops.txt: values by key and whole numbers.
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +15,5 @@ int LineOf(const QStringList &lines, const QString &key);
 // A whole number as the toolkit converts it (decimal, optional sign, surrounding blanks
 // allowed; "$" or "0x" hexadecimal). False when the text is not one.
 bool ToInt(const QString &text, int &value);
-
-QString CannotOpenText(const QString &path, const QString &reason);
-QString CannotCreateText(const QString &path, const QString &reason);
-QString NotIntegerText(const QString &value);
 
 }  // namespace Settings

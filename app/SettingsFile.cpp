@@ -36,16 +36,4 @@ bool ToInt(const QString &text, int &value) {
     return true;
 }
 
-QString CannotOpenText(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
-}
-
-QString CannotCreateText(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
-}
-
-QString NotIntegerText(const QString &value) {
-    return QStringLiteral("'%1' is not a valid integer value").arg(value);
-}
-
 }  // namespace Settings

@@ -1,3 +1,4 @@
+// The main window: its tabs and controls, start-up and shutdown, hot-key dispatch.
 #include "app/UnitTomesifter.h"
 
 #include "app/Forms.h"
@@ -523,7 +524,7 @@ void TFormTomesifter::HandleHotKey(int modifiers, int vk) {
     }
     if (vk == HotKeys::VkDelete) {
         CommandScope scope(this);
-        if (scope.entered()) {
+        if (scope.Entered()) {
             trace("delete");
             ReleaseDocument();
             DeleteCurrentDocument();
@@ -531,7 +532,7 @@ void TFormTomesifter::HandleHotKey(int modifiers, int vk) {
     }
     if (vk == HotKeys::VkMultiply) {
         CommandScope scope(this);
-        if (scope.entered()) {
+        if (scope.Entered()) {
             trace("file");
             FileIntoBookFolder();
         }

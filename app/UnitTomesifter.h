@@ -1,4 +1,5 @@
 #pragma once
+// The main window (TFormTomesifter): its controls and the handlers of every subsystem.
 #include <QWidget>
 
 #include <functional>
@@ -119,7 +120,7 @@ public:
             if (m_ok)
                 m_w->CommandRunning = false;
         }
-        bool entered() const { return m_ok; }
+        bool Entered() const { return m_ok; }
 
     private:
         TFormTomesifter *m_w;

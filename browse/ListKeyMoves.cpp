@@ -1,3 +1,4 @@
+// Tells the user's keyboard moves in a list apart from the program's own selections.
 #include "browse/ListKeyMoves.h"
 
 #include <QEvent>

@@ -1,4 +1,5 @@
 #pragma once
+// A hook called when a key press has moved a list's current row.
 #include <functional>
 
 class QListWidget;

@@ -5,6 +5,7 @@
 #include "browse/UnitGoToDoc.h"
 #include "dupes/DuplicateLine.h"
 #include "platform/ListBytes.h"
+#include "platform/MessageTexts.h"
 #include "platform/NativeNames.h"
 #include "platform/Ui.h"
 #include "viewer/DocumentViewer.h"
@@ -120,7 +121,7 @@ void TFormTomesifter::SpeedButtonGoToClick() {
     bool ok = false;
     const int number = text.toInt(&ok);
     if (!ok) {
-        Ui::ShowError(QStringLiteral("'%1' is not a valid integer value").arg(text), this);
+        Ui::ShowError(MessageTexts::NotAnInteger(text), this);
         return;
     }
     selectEntry(LBFiles, number - 1);

@@ -1,5 +1,7 @@
+// The document list scan: masks, folder walks in name order, cycles of links stopped.
 #include "browse/UnitFindFiles.h"
 
+#include "platform/DirEntries.h"
 #include "platform/NativeNames.h"
 #include "textmatch/UnitAdvPoisk.h"
 
@@ -127,25 +129,18 @@ enum Want { WantFiles = 1, WantFolders = 2 };
 // Reads an open folder once, without closing it.
 Listing readFolder(DIR *d, dev_t dev, const Mask *mask, int want) {
     Listing out;
-    const int fd = dirfd(d);
-    while (dirent *e = readdir(d)) {
-        const char *n = e->d_name;
-        if (n[0] == '.')  // hidden, and the folder itself and its parent
-            continue;
-        unsigned char type = e->d_type;
-        FolderId id{dev, e->d_ino};
-        if (type == DT_LNK || type == DT_UNKNOWN) {
-            struct stat st;
-            if (fstatat(fd, n, &st, 0) != 0)
-                continue;  // a broken link
-            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
-            id = FolderId{st.st_dev, st.st_ino};
-        }
-        if (type == DT_REG && (want & WantFiles) && mask->matches(n))
+    using DirEntries::EntryKind;
+    DirEntries::ForEach(d, DirEntries::Links::Follow, DirEntries::Hidden::Skip, [&](const DirEntries::Entry &e) {
+        const char *n = e.Name();
+        const EntryKind kind = e.Kind();  // a broken link is Gone, and neither
+        if (kind == EntryKind::File && (want & WantFiles) && mask->matches(n)) {
             out.files.push_back(Entry{QByteArray(n), QFile::decodeName(n), {}});
-        else if (type == DT_DIR && (want & WantFolders))
+        } else if (kind == EntryKind::Folder && (want & WantFolders)) {
+            const struct stat *st = e.Examined();
+            const FolderId id = st ? FolderId{st->st_dev, st->st_ino} : FolderId{dev, e.Inode()};
             out.folders.push_back(Entry{QByteArray(n), QFile::decodeName(n), id});
-    }
+        }
+    });
     std::sort(out.files.begin(), out.files.end(), entryLess);
     std::sort(out.folders.begin(), out.folders.end(), entryLess);
     return out;

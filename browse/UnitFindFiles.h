@@ -1,8 +1,8 @@
 #pragma once
+// The document list scan: plain file-system walks, no window needed.
 #include <QString>
 #include <QStringList>
 
-// The document list scan: plain file-system walks, no window needed.
 // Paths use "/" as the separator; a folder path given here ends with "/".
 
 // The mask list of the extensions setting: ";"-separated entries, the text trimmed

@@ -1,3 +1,4 @@
+// The go-to dialog: a document number typed or picked on the track bar.
 #include "browse/UnitGoToDoc.h"
 
 #include "platform/Ui.h"

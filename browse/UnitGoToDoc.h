@@ -1,4 +1,5 @@
 #pragma once
+// The go-to dialog (TFormGoToDoc).
 #include <QDialog>
 
 class QLabel;

@@ -1,4 +1,5 @@
 #pragma once
+// The subcommands of tomesifter-cli: registration, arguments and output.
 #include <QString>
 #include <QStringList>
 

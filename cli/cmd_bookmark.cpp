@@ -1,6 +1,6 @@
 // bookmark: appends a document's bookmark line, as the New-book dialog's button does.
 #include "cli/Cli.h"
-#include "newbook/BookName.h"
+#include "textmatch/TextRules.h"
 #include "newbook/Bookmarks.h"
 
 namespace {

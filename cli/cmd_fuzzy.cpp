@@ -1,3 +1,4 @@
+// fuzzy: the likeness of two texts as the fuzzy title search computes it.
 #include "cli/Cli.h"
 #include "textmatch/FuzzyCStr.h"
 

@@ -1,3 +1,4 @@
+// match: whether a text satisfies a search expression.
 #include "cli/Cli.h"
 #include "textmatch/UnitAdvPoisk.h"
 

@@ -1,3 +1,4 @@
+// tomesifter-cli: finds the subcommand, and loads the renderer modules when asked.
 #include "cli/Cli.h"
 
 #include <QCoreApplication>

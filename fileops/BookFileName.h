@@ -1,25 +1,14 @@
 #pragma once
+// The window-free rules of filing a document into a book folder: the file name it
+// takes there and the folder it goes to.
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// The window-free rules of filing a document into a book folder: the file name it
-// takes there and the folder it goes to.
-
-// The file name after the first occurrence of the separator (when asked for and
-// present); otherwise the name unchanged.
-QString NameAfterSeparator(const QString &fileName, bool useSeparator, const QString &separator);
-
-// The extension: from the last "." of the name on, empty when it has none.
-QString FileExtension(const QString &fileName);
-
 // The name a document takes in its book folder: NameAfterSeparator, or the whole file
 // name when nothing but an extension would be left.
 QString TargetFileName(const QString &fileName, bool useSeparator, const QString &separator);
-
-// Every run of spaces made one space.
-QString CollapseSpaces(const QString &text);
 
 // Trimmed, every character but Latin and Cyrillic letters and the space made a space,
 // spaces collapsed; may begin or end with one space.
@@ -33,10 +22,6 @@ std::optional<QString> FileNameFromFirstLetters(const QString &bookFolderPath, c
 // current name's extension; nothing when the name holds no "ISBN".
 std::optional<QString> FileNameFromIsbn(const QString &bookFolderPath, const QString &currentName);
 
-// The folder names a typed book name stands for: trimmed, one final "." dropped,
-// split at every "/" and "\", so that either nests folders.
-QStringList BookNameParts(const QString &name);
-
 // Whether every part is a real name (not empty, "." or ".."), so that the folders
 // stay under the root.
 bool PartsStayInside(const QStringList &parts);
@@ -44,14 +29,6 @@ bool PartsStayInside(const QStringList &parts);
 // The book folder for a root folder and a typed name: root, "/" and the name's parts
 // joined by "/". insideRoot tells whether the parts stay under the root.
 QString BookFolderPath(const QString &root, const QString &name, bool *insideRoot = nullptr);
-
-// When a name is longer than the file system allows (FolderNames::kMaxNameBytes bytes
-// of UTF-8), the second line of the refusal: which name and by how much; otherwise
-// a null text. folder tells whether the name is a folder's or a file's.
-QString NameTooLongReason(const QString &name, bool folder);
-
-// The same for the first of the parts that is too long.
-QString PartsTooLongReason(const QStringList &parts);
 
 // Whether a file name typed in the correction dialog names a file of the book folder
 // itself: not empty, not "." or "..", without "/".

@@ -16,6 +16,8 @@
 #include "platform/ListBytes.h"
 #include "platform/NativeNames.h"
 #include "platform/Ui.h"
+#include "textmatch/NameRules.h"
+#include "textmatch/TextRules.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -176,7 +178,7 @@ void TFormTomesifter::FileIntoBookFolder() {
 
 void TFormTomesifter::OpenNewBookWith(const QString &text) {
     CommandScope scope(this);
-    if (!scope.entered() || !FormNewBook)
+    if (!scope.Entered() || !FormNewBook)
         return;
     FormNewBook->EditPoiskQ->setText(CleanBookName(text));
     FileIntoBookFolder();
@@ -184,6 +186,6 @@ void TFormTomesifter::OpenNewBookWith(const QString &text) {
 
 void TFormTomesifter::SpeedButtonNewDocClick() {
     CommandScope scope(this);
-    if (scope.entered())
+    if (scope.Entered())
         FileIntoBookFolder();
 }

@@ -1,7 +1,6 @@
 // Release, delete and restore-journal handlers of the main window.
 #include "fileops/MainFileOps.h"
 
-#include "app/Settings.h"
 #include "app/UnitTomesifter.h"
 #include "dupes/DuplicateLine.h"
 #include "fileops/BookFolders.h"
@@ -12,6 +11,7 @@
 #include "platform/FileMove.h"
 #include "platform/HotKeys.h"
 #include "platform/ListBytes.h"
+#include "platform/MessageTexts.h"
 #include "platform/NativeNames.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StepSeam.h"
@@ -129,7 +129,7 @@ bool JournalAhead(QListWidget *journal, const QByteArray &line) {
     QString error;
     if (RestoreJournal::Begin(journalPath(), line, linesOf(journal), &error))
         return true;
-    Ui::ShowError(Settings::CannotCreateText(journalPath(), error));
+    Ui::ShowError(MessageTexts::CannotCreateFile(journalPath(), error));
     return false;
 }
 
@@ -143,7 +143,7 @@ void JournalNotMoved(QListWidget *journal) {
     // Should this fail too, the line stays in doubt and the next start takes it out.
     QString error;
     if (!RestoreJournal::Withdraw(journalPath(), linesOf(journal), &error))
-        Ui::ShowError(Settings::CannotCreateText(journalPath(), error));
+        Ui::ShowError(MessageTexts::CannotCreateFile(journalPath(), error));
 }
 
 bool HasLineBreak(const QByteArray &path) { return path.contains('\n') || path.contains('\r'); }
@@ -159,11 +159,11 @@ void LoadRestoreJournal(QListWidget *journal) {
     bool lastOpen = false;
     QString error;
     if (!RestoreJournal::Read(path, lines, &lastOpen, &error)) {
-        Ui::ShowError(Settings::CannotOpenText(path, error));
+        Ui::ShowError(MessageTexts::CannotOpenFile(path, error));
         return;
     }
     if (!RestoreJournal::Settle(path, lines, lastOpen, RestoreJournal::PathExists, &error))
-        Ui::ShowError(Settings::CannotCreateText(path, error));
+        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
     for (const QByteArray &line : lines)
         ListBytes::Add(journal, RestoreJournal::LineText(line), line);
 }
@@ -175,7 +175,7 @@ void TFormTomesifter::ReleaseDocument() {
     const QByteArray text = "Delay for guaranteed closing the document= " + QByteArray::number(delay) + " mc\r\n";
     QFile f(placeholder);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() || !f.flush()) {
-        Ui::ShowError(Settings::CannotCreateText(placeholder, f.errorString()));
+        Ui::ShowError(MessageTexts::CannotCreateFile(placeholder, f.errorString()));
         g_releaseFailed = true;
         return;
     }
@@ -243,7 +243,7 @@ void TFormTomesifter::DeleteCurrentDocument() {
 
 void TFormTomesifter::SpeedButtonDelFileClick() {
     CommandScope scope(this);
-    if (!scope.entered())
+    if (!scope.Entered())
         return;
     ReleaseDocument();
     DeleteCurrentDocument();
@@ -273,7 +273,7 @@ void TFormTomesifter::ListBoxRestDblClick() { ButtonViewClick(); }
 
 void TFormTomesifter::ButtonRestoreClick() {
     CommandScope scope(this);
-    if (!scope.entered())
+    if (!scope.Entered())
         return;
     if (EditFrom->property(kPiecesProperty).toBool()) {
         Ui::ShowMessage(QStringLiteral("Восстановление невозможно: путь в строке журнала содержит "
@@ -316,5 +316,5 @@ void TFormTomesifter::ButtonClearListRestoreClick() {
     const QString path = journalPath();
     QString error;
     if (!RestoreJournal::Clear(path, &error))
-        Ui::ShowError(Settings::CannotCreateText(path, error));
+        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
 }

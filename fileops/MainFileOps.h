@@ -1,4 +1,5 @@
 #pragma once
+// What the filing commands need to know of the release step.
 #include <QByteArray>
 #include <QString>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The restore journal: its lines and the file that keeps them.
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>

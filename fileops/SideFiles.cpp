@@ -1,4 +1,7 @@
+// Removes a document's side files, whatever the letter case of their suffixes.
 #include "fileops/SideFiles.h"
+
+#include "platform/DirEntries.h"
 
 #include <QFile>
 
@@ -33,25 +36,24 @@ bool RemoveSideFilesNative(const QByteArray &path) {
     const int dfd = ::dirfd(dir);
 
     // Side files were made on a file system that ignores letter case, so their suffix
-    // may come in any case: one pass over the folder finds every spelling.
+    // may come in any case: one pass over the folder finds every spelling. A link is
+    // removed itself, whatever it points to.
+    using DirEntries::EntryKind;
     std::vector<QByteArray> found[4];
-    while (const dirent *e = ::readdir(dir)) {
-        const size_t len = std::strlen(e->d_name);
-        if (len <= size_t(base.size()) || std::memcmp(e->d_name, base.constData(), size_t(base.size())) != 0)
-            continue;
-        const char *rest = e->d_name + base.size();
+    DirEntries::ForEach(dir, DirEntries::Links::AsEntries, DirEntries::Hidden::Keep, [&](const DirEntries::Entry &e) {
+        const char *name = e.Name();
+        const size_t len = std::strlen(name);
+        if (len <= size_t(base.size()) || std::memcmp(name, base.constData(), size_t(base.size())) != 0)
+            return;
+        const char *rest = name + base.size();
         for (int i = 0; i < 4; ++i) {
             if (::strcasecmp(rest, kSuffixes[i]) == 0) {
-                bool isFile = e->d_type != DT_DIR;
-                if (e->d_type == DT_UNKNOWN) {
-                    struct stat st;
-                    isFile = ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode);
-                }
-                if (isFile)
-                    found[i].emplace_back(e->d_name);
+                const EntryKind kind = e.Kind();
+                if (kind != EntryKind::Folder && kind != EntryKind::Gone)
+                    found[i].emplace_back(name);
             }
         }
-    }
+    });
 
     bool result = true;
     for (auto &names : found) {

@@ -1,4 +1,5 @@
 #pragma once
+// The side files that other tools leave beside a document.
 #include <QByteArray>
 #include <QString>
 

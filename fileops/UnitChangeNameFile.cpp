@@ -2,6 +2,7 @@
 #include "fileops/UnitChangeNameFile.h"
 
 #include "fileops/BookFileName.h"
+#include "textmatch/NameRules.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

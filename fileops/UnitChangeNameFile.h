@@ -1,4 +1,5 @@
 #pragma once
+// The file-name correction dialog (TFormChangeNameFile).
 #include <QDialog>
 
 class QLabel;

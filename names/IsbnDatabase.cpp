@@ -1,8 +1,10 @@
+// The ISBN database: UTF-8 check, record fields and texts, key index, load and search.
 #include "names/IsbnDatabase.h"
 
 #include "names/IsbnRawFilter.h"
 
 #include "platform/Cp1251.h"
+#include "textmatch/TextRules.h"
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <QFile>
@@ -344,11 +346,9 @@ void CutFields(const unsigned char *line, std::size_t length, Fields &f) {
 }  // namespace
 
 QString NormalizeIsbn(const QString &text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && text.at(e - 1).unicode() <= 32)
-        --e;
+    const char16_t *begin = QStringView(text).utf16(), *trimmedBegin = begin, *trimmedEnd = begin + text.size();
+    TrimLowRange(trimmedBegin, trimmedEnd);
+    const qsizetype b = trimmedBegin - begin, e = trimmedEnd - begin;
     QString key;
     key.reserve(e - b);
     for (qsizetype i = b; i < e; ++i) {
@@ -586,10 +586,7 @@ struct Cut {
         *w++ = u' ';
         part(5, u"ISBN ", u"", u"");
         char16_t *b = out;
-        while (b < w && *b <= 32)
-            ++b;
-        while (w > b && w[-1] <= 32)
-            --w;
+        TrimLowRange(b, w);
         return {b, w};
     }
     std::pair<char16_t *, char16_t *> recordText(std::size_t record, char16_t *out) const {
@@ -640,26 +637,15 @@ struct Cut {
                 return len < fn ? -1 : (len > fn ? 1 : 0);
             return CompareKeyBytes(keyBytes(e), len, fb, fn, 16);
         };
-        std::size_t lo = 0, hi = sample.size();
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (cmp(sample[mid]) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        // Entries before block lo - 1 are all smaller, and entry lo * step is not.
-        hi = std::min(keys.size(), lo * kSampleStep + 1);
-        lo = lo == 0 ? 0 : (lo - 1) * kSampleStep;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (cmp(keys[mid]) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo < keys.size() && cmp(keys[lo]) == 0)
-            return keys[lo].record;
+        const auto smaller = [&](const KeyEntry &e, const KeyEntry &) { return cmp(e) < 0; };
+        const std::size_t block =
+            std::size_t(std::lower_bound(sample.begin(), sample.end(), probe, smaller) - sample.begin());
+        // Entries before block - 1 are all smaller, and entry block * step is not.
+        const KeyEntry *from = keys.begin() + (block == 0 ? 0 : (block - 1) * kSampleStep);
+        const KeyEntry *to = keys.begin() + std::min(keys.size(), block * kSampleStep + 1);
+        const KeyEntry *at = std::lower_bound(from, to, probe, smaller);
+        if (at != keys.end() && cmp(*at) == 0)
+            return at->record;
         return -1;
     }
 };

@@ -1,4 +1,5 @@
 #pragma once
+// The ISBN database: loaded from its text file, looked up by ISBN, searched by expression.
 #include <QString>
 #include <QStringList>
 #include <QVector>

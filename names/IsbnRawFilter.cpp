@@ -1,3 +1,4 @@
+// The ISBN search's quick test of a stored line, before its text is built.
 #include "names/IsbnRawFilter.h"
 
 #include "platform/Cp1251.h"

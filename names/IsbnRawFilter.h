@@ -1,4 +1,5 @@
 #pragma once
+// The ISBN search's quick test of a stored line, before its text is built.
 #include <QByteArray>
 
 #include <cstddef>

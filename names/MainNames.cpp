@@ -7,6 +7,7 @@
 #include "names/UnitBestName.h"
 #include "newbook/BookName.h"
 #include "newbook/UnitNewBook.h"
+#include "platform/MessageTexts.h"
 #include "platform/TextFiles.h"
 #include "platform/Ui.h"
 
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -29,21 +31,6 @@ const QString kBlankName = QStringLiteral("blank_name");
 const QString kShIsbnHint = QStringLiteral("Поиск в базе ISBN названия книги");
 
 QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
-
-QString CannotOpen(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
-}
-
-// Resets a flag and runs a last step when a command ends, also through an error.
-template <typename F>
-struct AtExit {
-    F f;
-    ~AtExit() { f(); }
-};
-template <typename F>
-AtExit<F> atExit(F f) {
-    return AtExit<F>{std::move(f)};
-}
 
 // The window's controls take no drops of their own: a drag over any of them is
 // answered by the window, as one drop target for the whole window.
@@ -194,7 +181,7 @@ void TFormTomesifter::ButtonLoadInMemClick() {
     if (IsbnBusy || !IsbnTables)
         return;
     IsbnBusy = true;
-    auto done = atExit([this] { IsbnBusy = false; });
+    const auto done = qScopeGuard([this] { IsbnBusy = false; });
     const QString path = EditNBazaISBN->text();
     QString error;
     const bool loaded = IsbnTables->LoadIsbnDatabase(
@@ -210,7 +197,7 @@ void TFormTomesifter::ButtonLoadInMemClick() {
     if (loaded)
         LabelLog->setText(QStringLiteral("Загрузка завершена."));
     else if (!error.isEmpty())
-        Ui::ShowError(CannotOpen(path, error), this);
+        Ui::ShowError(MessageTexts::CannotOpenFile(path, error), this);
 }
 
 void TFormTomesifter::ButtonPoiskIsbnClick() {
@@ -218,7 +205,7 @@ void TFormTomesifter::ButtonPoiskIsbnClick() {
         return;
     IsbnBusy = true;
     ButtonPoiskIsbn->setEnabled(false);
-    auto done = atExit([this] {
+    const auto done = qScopeGuard([this] {
         ButtonPoiskIsbn->setText(QStringLiteral("П&оиск"));
         ButtonPoiskIsbn->setEnabled(true);
         IsbnBusy = false;
@@ -270,7 +257,7 @@ void TFormTomesifter::SpeedButtonShISBNClick() {
     }
     // Filing moves the document: it runs alone, like every other way into it.
     CommandScope scope(this);
-    if (scope.entered())
+    if (scope.Entered())
         FileIntoBookFolder();
 }
 
@@ -305,7 +292,7 @@ void TFormTomesifter::LoadNameSuggestions(const QString &fullPath) {
     FormBN->LBName->addItems(lines);
     SpeedButtonYesNB->setEnabled(!lines.isEmpty());
     if (!read)
-        Ui::ShowError(CannotOpen(file, error), this);
+        Ui::ShowError(MessageTexts::CannotOpenFile(file, error), this);
     else if (!lines.isEmpty())
         Ui::Beep();
 }

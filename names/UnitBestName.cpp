@@ -1,3 +1,4 @@
+// The best-name dialog: a document's name suggestions, one to accept.
 #include "names/UnitBestName.h"
 
 #include "platform/Ui.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The best-name dialog (TFormBN).
 #include <QDialog>
 
 class QGroupBox;

@@ -1,3 +1,4 @@
+// The New-book dialog's book list: lines made only when the view asks for them.
 #include "newbook/BookList.h"
 
 #include <QApplication>

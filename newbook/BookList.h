@@ -1,4 +1,5 @@
 #pragma once
+// The New-book dialog's book list model and the delegate that draws its lines.
 #include "newbook/BookTitles.h"
 
 #include <QAbstractListModel>

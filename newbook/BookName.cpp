@@ -1,33 +1,25 @@
+// The window-free rules of the New-book dialog's name entry.
 #include "newbook/BookName.h"
 
-#include "fileops/BookFileName.h"
 #include "platform/FolderNames.h"
+#include "textmatch/NameRules.h"
+#include "textmatch/TextRules.h"
 
 namespace {
 // The book-name characters: letters, digits, the space and # ( ) + , - . = _
 bool allowedInBookName(QChar c) {
     const char16_t u = c.unicode();
-    if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+    if ((u >= u'0' && u <= u'9') || IsRussianLetter(c) || IsLatinLetter(c))
         return true;
     switch (u) {
     case u' ': case u'#': case u'(': case u')': case u'+': case u',': case u'-': case u'.':
     case u'=': case u'_':
         return true;
     default:
-        return u == 0x0401 || u == 0x0451 || (u >= 0x0410 && u <= 0x044F);
+        return false;
     }
 }
 }  // namespace
-
-QString TrimLow(const QString &text) {
-    int b = 0;
-    int e = text.size();
-    while (b < e && text[b].unicode() <= 32)
-        ++b;
-    while (e > b && text[e - 1].unicode() <= 32)
-        --e;
-    return text.mid(b, e - b);
-}
 
 QString CleanBookName(const QString &text) {
     QString s = TrimLow(text);
@@ -37,10 +29,6 @@ QString CleanBookName(const QString &text) {
     if (TrimLow(s).isEmpty())
         s = QStringLiteral("blank_name");
     return TrimLow(CollapseSpaces(s));
-}
-
-QString LastPathPart(const QString &text) {
-    return text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString NameFromFileName(const QString &fullNameFile, bool findRazd, const QString &razdel) {

@@ -1,17 +1,9 @@
 #pragma once
-#include <QString>
-
 // The window-free rules of the New-book dialog's name entry.
-
-// The text without its leading and trailing characters of code 32 or less.
-QString TrimLow(const QString &text);
+#include <QString>
 
 // A proposed book name made usable as a folder name; "blank_name" when nothing is left.
 QString CleanBookName(const QString &text);
-
-// The text after its last "/", or the whole text when it holds none: the book name of
-// a title-buffer entry.
-QString LastPathPart(const QString &text);
 
 // "Имя &файла": the name proposed by the document's file name (the part after the
 // separator, without its extension; the whole file name when nothing else is left).

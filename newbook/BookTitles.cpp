@@ -1,7 +1,10 @@
+// The book folders of the library, the title buffer and its exact and fuzzy searches.
 #include "newbook/BookTitles.h"
 
-#include "newbook/BookName.h"
+#include "platform/DirEntries.h"
+#include "textmatch/NameRules.h"
 #include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <QFile>
@@ -20,27 +23,19 @@
 namespace {
 enum class Kind { Folder, File };
 
-// One readdir pass; d_type spares a stat per entry, which matters for roots holding
-// a hundred thousand books.
+// One readdir pass; the listing's entry types spare a stat per entry, which matters for
+// roots holding a hundred thousand books.
 QStringList listEntries(const QString &folder, Kind kind) {
     QStringList names;
     DIR *d = ::opendir(QFile::encodeName(folder).constData());
     if (!d)
         return names;
-    const int fd = ::dirfd(d);
-    while (const dirent *e = ::readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN || type == DT_LNK) {
-            struct stat st;
-            if (::fstatat(fd, e->d_name, &st, 0) != 0)
-                continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-        }
-        if ((kind == Kind::Folder && type == DT_DIR) || (kind == Kind::File && type == DT_REG))
-            names.append(QFile::decodeName(e->d_name));
-    }
+    using DirEntries::EntryKind;
+    const EntryKind wanted = kind == Kind::Folder ? EntryKind::Folder : EntryKind::File;
+    DirEntries::ForEach(d, DirEntries::Links::Follow, DirEntries::Hidden::Skip, [&](const DirEntries::Entry &e) {
+        if (e.Kind() == wanted)
+            names.append(QFile::decodeName(e.Name()));
+    });
     ::closedir(d);
     return names;
 }

@@ -1,4 +1,5 @@
 #pragma once
+// The book folders of the library and the title buffer of the New-book dialog.
 #include <QString>
 #include <QStringList>
 
@@ -7,8 +8,6 @@
 #include <vector>
 
 class FuzzyTitles;
-
-// The book folders of the library and the title buffer of the New-book dialog.
 
 // The names of the book folders directly in root: folders (a link to a folder counts),
 // not those whose name begins with "."; empty when root cannot be read.

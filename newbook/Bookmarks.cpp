@@ -1,6 +1,7 @@
+// The bookmarks file: a document's line by its CRC-32 and size.
 #include "newbook/Bookmarks.h"
 
-#include "newbook/CRC32.h"
+#include "platform/CRC32.h"
 #include "platform/Cp1251.h"
 #include "platform/TextFiles.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The bookmarks file that a catalogue program reads.
 #include <QByteArray>
 #include <QString>
 

@@ -1,3 +1,4 @@
+// Selected rows and keys of the single-choice lists of the dialogs.
 #include "newbook/ListKeys.h"
 
 #include <QAbstractItemView>

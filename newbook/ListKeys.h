@@ -1,5 +1,5 @@
 #pragma once
-
+// Selected rows and keys of the single-choice lists of the dialogs.
 class QAbstractItemView;
 class QKeyEvent;
 

@@ -1,3 +1,4 @@
+// The help window of the New-book dialog: its lines and layout.
 #include "newbook/UnitHelpNewBook.h"
 
 #include <QGroupBox>

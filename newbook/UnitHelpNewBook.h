@@ -1,4 +1,5 @@
 #pragma once
+// The help window of the New-book dialog (TFormHelpNewBook).
 #include <QDialog>
 
 class QGroupBox;

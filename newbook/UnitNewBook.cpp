@@ -1,7 +1,7 @@
+// The New-book dialog: root folders, name entry, title searches and the book list.
 #include "newbook/UnitNewBook.h"
 
 #include "app/Forms.h"
-#include "fileops/BookFileName.h"
 #include "newbook/BookList.h"
 #include "newbook/BookName.h"
 #include "newbook/Bookmarks.h"
@@ -11,6 +11,8 @@
 #include "platform/FolderNames.h"
 #include "platform/SvgIcon.h"
 #include "platform/Ui.h"
+#include "textmatch/NameRules.h"
+#include "textmatch/TextRules.h"
 
 #include <QApplication>
 #include <QCheckBox>

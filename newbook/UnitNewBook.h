@@ -1,4 +1,5 @@
 #pragma once
+// The New-book dialog (TFormNewBook).
 #include "newbook/BookTitles.h"
 
 #include <QDialog>

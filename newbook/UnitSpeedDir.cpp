@@ -1,3 +1,4 @@
+// The quick root-folder window: one list, a choice closes it.
 #include "newbook/UnitSpeedDir.h"
 
 #include "newbook/ListKeys.h"

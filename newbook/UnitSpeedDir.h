@@ -1,4 +1,5 @@
 #pragma once
+// The quick root-folder window (TFormSpeedDir).
 #include <QDialog>
 
 class QListWidget;

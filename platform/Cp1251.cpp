@@ -1,3 +1,4 @@
+// The Windows-1251 code page: its table and the conversions.
 #include "platform/Cp1251.h"
 
 #include <array>

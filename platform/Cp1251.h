@@ -1,4 +1,5 @@
 #pragma once
+// The Windows-1251 code page.
 #include <QByteArray>
 #include <QChar>
 #include <QString>

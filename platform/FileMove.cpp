@@ -1,3 +1,4 @@
+// File moves that never replace: rename, or copy and publish across file systems.
 #include "platform/FileMove.h"
 
 #include "platform/FileErrors.h"

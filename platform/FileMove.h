@@ -1,4 +1,5 @@
 #pragma once
+// File moves that never replace an existing file.
 #include <QByteArray>
 #include <QString>
 

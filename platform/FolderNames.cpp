@@ -1,6 +1,8 @@
 // Names as the file system takes them: byte limit, case folding, folders ignoring case.
 #include "platform/FolderNames.h"
 
+#include "platform/DirEntries.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QVarLengthArray>
@@ -73,29 +75,24 @@ CaseMatch findIgnoringCase(const QByteArray &folder, const QString &wanted) {
     if (!d)
         return m;
     const QString key = FoldCase(wanted);
-    while (const dirent *e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        const QByteArray name(e->d_name);
+    DirEntries::ForEach(d, DirEntries::Links::Follow, DirEntries::Hidden::Keep, [&](const DirEntries::Entry &e) {
+        const QByteArray name(e.Name());
         QString text;
         {
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             text = utf8(name);
             if (utf8.hasError())
-                continue;
+                return;
         }
         if (FoldCase(text) != key)
-            continue;
-        bool dir = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK)
-            dir = isFolder(folder + '/' + name);
-        if (dir) {
+            return;
+        if (e.Kind() == DirEntries::EntryKind::Folder) {
             if (m.folder.isEmpty() || std::strcmp(name.constData(), m.folder.constData()) < 0)
                 m.folder = name;
         } else if (m.other.isEmpty() || std::strcmp(name.constData(), m.other.constData()) < 0) {
             m.other = name;
         }
-    }
+    });
     ::closedir(d);
     return m;
 }

@@ -1,4 +1,5 @@
 #pragma once
+// System-wide hot keys: grabbed on X11, application shortcuts elsewhere.
 #include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QObject>

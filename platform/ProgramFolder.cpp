@@ -1,3 +1,4 @@
+// The program's folder: from --home, TOMESIFTER_HOME, the executable or the user's data folder.
 #include "platform/ProgramFolder.h"
 
 #include <QDir>

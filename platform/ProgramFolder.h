@@ -1,4 +1,5 @@
 #pragma once
+// The program's folder, where its settings and lists live.
 #include <QString>
 #include <QStringList>
 

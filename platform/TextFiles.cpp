@@ -1,3 +1,4 @@
+// Reading and writing the program's text files (UTF-8 or Windows-1251).
 #include "platform/TextFiles.h"
 
 #include "platform/Cp1251.h"

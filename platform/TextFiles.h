@@ -1,9 +1,9 @@
 #pragma once
+// Reading and writing the program's text files.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// Reading and writing the text files of the program.
 namespace TextFiles {
 
 // Valid UTF-8 is taken as UTF-8 (a leading byte-order mark dropped), anything else

@@ -1,3 +1,4 @@
+// Message boxes, pickers, the beep and the desktop's open, with the test recorder.
 #include "platform/Ui.h"
 
 #include <QApplication>

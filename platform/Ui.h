@@ -1,4 +1,5 @@
 #pragma once
+// Message boxes, pickers, the beep and the desktop's open, with a seam for tests.
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -1,3 +1,4 @@
+// Word-by-word likeness of two texts, and the folded words it compares.
 #include "textmatch/FuzzyCStr.h"
 
 #include "platform/Cp1251.h"

@@ -1,7 +1,7 @@
 // Scoring many titles against one typed name. The titles' words are kept once each in a
 // vocabulary (titles share most of their words), each distinct word is compared with the
 // name's words once per search, and a title's close pairs are the sum over its words.
-#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 #include "textmatch/FuzzyWords.h"
 
 #include <algorithm>
@@ -55,13 +55,7 @@ struct NameWord {
 
 int bitIndex(uint64_t m) { return __builtin_ctzll(m); }
 
-// Without a popcount instruction in the baseline x86-64 set.
-int bitCount(uint64_t x) {
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-}
+int bitCount(uint64_t x) { return __builtin_popcountll(x); }
 
 NameWord nameWord(const std::string &w, int longest) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(w.data());
@@ -280,7 +274,7 @@ FuzzyTitles::~FuzzyTitles() = default;
 FuzzyTitles::FuzzyTitles(FuzzyTitles &&) noexcept = default;
 FuzzyTitles &FuzzyTitles::operator=(FuzzyTitles &&) noexcept = default;
 
-int FuzzyTitles::size() const { return static_cast<int>(d->titleStart.size()) - 1; }
+int FuzzyTitles::Count() const { return static_cast<int>(d->titleStart.size()) - 1; }
 
 size_t FuzzyTitles::MemoryBytes() const {
     return sizeof(Data) + d->vocabulary.capacity() + d->wordStart.capacity() * sizeof(uint32_t) +
@@ -373,12 +367,12 @@ std::vector<uint32_t> FuzzyMatcher::Data::wordPairs(const FuzzyTitles::Data &t) 
 
 QVector<double> FuzzyMatcher::Score(const FuzzyTitles &titles) const {
     const FuzzyTitles::Data &t = *titles.d;
-    QVector<double> scores(titles.size(), 0.0);
+    QVector<double> scores(titles.Count(), 0.0);
     if (d->wordCount == 0)
         return scores;
     const std::vector<uint32_t> pairs = d->wordPairs(t);
     double *out = scores.data();
-    splitWork(static_cast<size_t>(titles.size()), 4, [&](size_t from, size_t to) {
+    splitWork(static_cast<size_t>(titles.Count()), 4, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
             out[i] = d->likeness(titlePairs(t, pairs, i));
     });
@@ -389,7 +383,7 @@ double FuzzyMatcher::Likeness(uint64_t pairs) const { return d->wordCount == 0 ?
 
 std::vector<FuzzyMatcher::Hit> FuzzyMatcher::Above(const FuzzyTitles &titles, double threshold) const {
     const FuzzyTitles::Data &t = *titles.d;
-    const size_t n = static_cast<size_t>(titles.size());
+    const size_t n = static_cast<size_t>(titles.Count());
     std::vector<Hit> hits;
     if (d->wordCount == 0) {  // every likeness is 0
         if (0.0 > threshold)

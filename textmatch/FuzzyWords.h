@@ -1,6 +1,8 @@
 #pragma once
 // Internal to FuzzyCStr: words as Windows-1251 bytes with letter case folded, so that
 // two n-grams are equal exactly when their folded bytes are.
+#include "textmatch/TextRules.h"
+
 #include <QStringView>
 
 #include <cstdint>
@@ -20,8 +22,7 @@ void FoldInto(QStringView text, std::string &out);
 // Word characters: 0-9, A-Z, a-z, and the bytes 192 to 255 (Cyrillic А..я).
 inline bool IsWordChar(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-           (u >= 0x0410 && u <= 0x044F);
+    return (u >= '0' && u <= '9') || IsLatinLetter(c) || IsCyrillicAToYa(c);
 }
 
 // Calls f(QStringView word) for every word of the text longer than 3 characters.

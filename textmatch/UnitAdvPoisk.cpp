@@ -1,4 +1,7 @@
+// The search-expression matcher: normalising, wildcards and the prepared expression.
 #include "textmatch/UnitAdvPoisk.h"
+
+#include "textmatch/TextRules.h"
 
 #include <QStringList>
 
@@ -100,15 +103,8 @@ qsizetype findWithAny(QStringView pattern, qsizetype prefixLength, QStringView t
 // Steps 1 to 6 of the matcher: the expression trimmed, its blanks turned into fragment
 // breaks, "_" into spaces, "/" into "~", split at line breaks; empty fragments dropped.
 QStringList normalisedFragments(const QString &expression) {
-    qsizetype begin = 0, end = expression.size();
-    while (begin < end && expression[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && expression[end - 1].unicode() <= 32)
-        --end;
-    QString e = expression.mid(begin, end - begin);
-    const QString two(QStringLiteral("  ")), one(QStringLiteral(" "));
-    while (e.contains(two))
-        e = ReplaceAll(e, two, one);
+    QString e = CollapseSpaces(TrimLow(expression));
+    const QString one(QStringLiteral(" "));
     e = ReplaceAll(e, one, QStringLiteral("\r\n"));
     e = ReplaceAll(e, QStringLiteral("_"), one);
     e = ReplaceAll(e, QStringLiteral("/"), QStringLiteral("~"));

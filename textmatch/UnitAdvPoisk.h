@@ -1,4 +1,5 @@
 #pragma once
+// The search-expression matcher (ReplaceAll, FindWildcard, MatchSearchExpression).
 #include <QList>
 #include <QString>
 #include <QStringList>

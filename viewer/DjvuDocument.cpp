@@ -1,3 +1,4 @@
+// A DjVu document through DjVuLibre: open, page sizes, rendering.
 #include "viewer/DjvuDocument.h"
 
 #include <libdjvu/ddjvuapi.h>
@@ -5,8 +6,8 @@
 
 #include <cstring>
 
-bool DjvuDocument::open(const QString &path, QString *error) {
-    close();
+bool DjvuDocument::Open(const QString &path, QString *error) {
+    Close();
     m_sizes.clear();
     m_ctx = ddjvu_context_create("tomesifter");
     if (!m_ctx)
@@ -32,8 +33,8 @@ bool DjvuDocument::open(const QString &path, QString *error) {
     return true;
 }
 
-QSizeF DjvuDocument::pageSize(int page) const {
-    if (page < 0 || page >= pageCount() || !m_doc)
+QSizeF DjvuDocument::PageSize(int page) const {
+    if (page < 0 || page >= PageCount() || !m_doc)
         return QSizeF();
     QSizeF &known = m_sizes[size_t(page)];
     if (known.isEmpty()) {
@@ -53,8 +54,8 @@ QSizeF DjvuDocument::pageSize(int page) const {
     return known;
 }
 
-bool DjvuDocument::render(int page, const QSize &size, const Target &target) {
-    if (!m_doc || page < 0 || page >= pageCount() || size.isEmpty())
+bool DjvuDocument::Render(int page, const QSize &size, const Target &target) {
+    if (!m_doc || page < 0 || page >= PageCount() || size.isEmpty())
         return false;
     ddjvu_page_t *p = ddjvu_page_create_by_pageno(m_doc, page);
     if (!p)
@@ -77,7 +78,7 @@ bool DjvuDocument::render(int page, const QSize &size, const Target &target) {
     return drawn;
 }
 
-void DjvuDocument::close() {
+void DjvuDocument::Close() {
     for (ddjvu_format_t *f : {m_format, m_greyFormat})
         if (f)
             ddjvu_format_release(f);
@@ -94,7 +95,7 @@ void DjvuDocument::close() {
 bool DjvuDocument::fail(QString *error, const QString &why) {
     if (error)
         *error = why;
-    close();
+    Close();
     return false;
 }
 
@@ -146,8 +147,8 @@ void collectText(miniexp_t zone, QString &out) {
 }
 }  // namespace
 
-QString DjvuDocument::pageText(int page) {
-    if (!m_doc || page < 0 || page >= pageCount())
+QString DjvuDocument::PageText(int page) {
+    if (!m_doc || page < 0 || page >= PageCount())
         return QString();
     miniexp_t text;
     while ((text = ddjvu_document_get_pagetext(m_doc, page, "word")) == miniexp_dummy)
@@ -158,7 +159,7 @@ QString DjvuDocument::pageText(int page) {
     return out;
 }
 
-QString DjvuDocument::metadata(const char *key) {
+QString DjvuDocument::Metadata(const char *key) {
     if (!m_doc)
         return QString();
     const miniexp_t symbol = miniexp_symbol(key);
@@ -174,7 +175,7 @@ QString DjvuDocument::metadata(const char *key) {
     while ((anno = ddjvu_document_get_anno(m_doc, 1)) == miniexp_dummy)
         pump(true);
     QString value = from(anno);
-    if (value.isEmpty() && pageCount() > 0) {
+    if (value.isEmpty() && PageCount() > 0) {
         while ((anno = ddjvu_document_get_pageanno(m_doc, 0)) == miniexp_dummy)
             pump(true);
         value = from(anno);

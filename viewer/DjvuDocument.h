@@ -17,14 +17,14 @@ public:
     DjvuDocument() = default;
     DjvuDocument(const DjvuDocument &) = delete;
     DjvuDocument &operator=(const DjvuDocument &) = delete;
-    ~DjvuDocument() { close(); }
+    ~DjvuDocument() { Close(); }
 
     // False, with the decoder's words in error, for a file that is not a readable
     // DjVu document (one cut short loses its first page and counts as unreadable).
-    bool open(const QString &path, QString *error);
-    int pageCount() const { return int(m_sizes.size()); }
+    bool Open(const QString &path, QString *error);
+    int PageCount() const { return int(m_sizes.size()); }
     // In points, the page's own rotation applied; a letter page for an unreadable one.
-    QSizeF pageSize(int page) const;
+    QSizeF PageSize(int page) const;
 
     // Gives the rows to draw into: 8-bit grey (for black-and-white pages, most of a
     // scanned book) or 24-bit RGB, stride bytes apart.
@@ -32,16 +32,16 @@ public:
     // Draws the page (from 0) scaled to exactly size; false when the page cannot be
     // decoded (target is then never asked). A page that decodes but cannot be drawn
     // comes out white.
-    bool render(int page, const QSize &size, const Target &target);
+    bool Render(int page, const QSize &size, const Target &target);
 
     // The text layer of a page (from 0): lines ended by line breaks, words by blanks;
     // empty for a page without one or that cannot be read.
-    QString pageText(int page);
+    QString PageText(int page);
     // A metadata entry (title, author, ...) of the document's annotations, or of its
     // first page's; empty when there is none.
-    QString metadata(const char *key);
+    QString Metadata(const char *key);
 
-    void close();
+    void Close();
 
 private:
     bool fail(QString *error, const QString &why);

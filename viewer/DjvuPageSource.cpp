@@ -5,19 +5,19 @@
 namespace {
 class DjvuPageSource : public PageSource {
 public:
-    bool open(const QString &path, QString *error) { return m_doc.open(path, error); }
-    int pageCount() const override { return m_doc.pageCount(); }
-    QSizeF pageSize(int page) const override { return m_doc.pageSize(page); }
-    QImage render(int page, const QSize &size) override {
+    bool Open(const QString &path, QString *error) { return m_doc.Open(path, error); }
+    int PageCount() const override { return m_doc.PageCount(); }
+    QSizeF PageSize(int page) const override { return m_doc.PageSize(page); }
+    QImage Render(int page, const QSize &size) override {
         QImage img;
-        const bool drawn = m_doc.render(page, size, [&](bool grey, qsizetype *stride) {
+        const bool drawn = m_doc.Render(page, size, [&](bool grey, qsizetype *stride) {
             img = QImage(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
             *stride = img.bytesPerLine();
             return img.bits();
         });
         return drawn ? img : QImage();
     }
-    void close() override { m_doc.close(); }
+    void Close() override { m_doc.Close(); }
 
 private:
     DjvuDocument m_doc;

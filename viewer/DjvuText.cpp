@@ -6,11 +6,11 @@
 namespace {
 class DjvuText : public DocumentText {
 public:
-    bool open(const QString &path, QString *error) { return m_doc.open(path, error); }
-    int pageCount() const override { return m_doc.pageCount(); }
-    QString pageText(int page) override { return m_doc.pageText(page); }
-    QString title() override { return m_doc.metadata("title"); }
-    QString author() override { return m_doc.metadata("author"); }
+    bool Open(const QString &path, QString *error) { return m_doc.Open(path, error); }
+    int pageCount() const override { return m_doc.PageCount(); }
+    QString pageText(int page) override { return m_doc.PageText(page); }
+    QString title() override { return m_doc.Metadata("title"); }
+    QString author() override { return m_doc.Metadata("author"); }
 
 private:
     DjvuDocument m_doc;

@@ -1,3 +1,4 @@
+// The document viewer: its pages, its notice page and its ready state.
 #include "viewer/DocumentViewer.h"
 
 #include "platform/Ui.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The document viewer of the View tab.
 #include <QWidget>
 
 class QHBoxLayout;

@@ -7,7 +7,7 @@
 namespace {
 class ImagePageSource : public PageSource {
 public:
-    bool open(const QString &path, QString *error) {
+    bool Open(const QString &path, QString *error) {
         m_path = path;
         QImageReader reader(path);
         reader.setAutoTransform(true);
@@ -25,9 +25,9 @@ public:
             m_size.transpose();
         return true;
     }
-    int pageCount() const override { return m_path.isEmpty() ? 0 : 1; }
-    QSizeF pageSize(int) const override { return QSizeF(m_size); }
-    QImage render(int page, const QSize &size) override {
+    int PageCount() const override { return m_path.isEmpty() ? 0 : 1; }
+    QSizeF PageSize(int) const override { return QSizeF(m_size); }
+    QImage Render(int page, const QSize &size) override {
         if (page != 0 || m_path.isEmpty())
             return QImage();
         // The file is opened only while a page is drawn.
@@ -42,7 +42,7 @@ public:
                                  img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         return out;
     }
-    void close() override { m_path.clear(); }
+    void Close() override { m_path.clear(); }
 
 private:
     QString m_path;

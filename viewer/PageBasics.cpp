@@ -1,3 +1,4 @@
+// What the viewer and the command line share: failure texts, page sizes, file kinds.
 #include "viewer/PageBasics.h"
 
 #include <QFile>

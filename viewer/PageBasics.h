@@ -25,12 +25,12 @@ QSize PageSizeForWidth(const QSizeF &points, int width);
 enum class DocumentKind { Pdf, Djvu, Text, Other };
 DocumentKind ProbeDocumentKind(const QString &path);
 
-// A reader of type S (a page source, a text layer) opened by its open(path, error), or
+// A reader of type S (a page source, a text layer) opened by its Open(path, error), or
 // nullptr.
 template <class S>
 std::unique_ptr<S> OpenAs(const QString &path, QString *error) {
     auto opened = std::make_unique<S>();
-    if (!opened->open(path, error))
+    if (!opened->Open(path, error))
         return nullptr;
     return opened;
 }

@@ -1,3 +1,4 @@
+// Opens a document with the page source for its kind.
 #include "viewer/PageSource.h"
 
 #include <QFileInfo>
@@ -29,7 +30,7 @@ Kind kindOf(const QString &path) {
 }  // namespace
 
 QImage RenderPageOrNotice(PageSource &source, int page, const QSize &size) {
-    QImage image = source.render(page, size);
+    QImage image = source.Render(page, size);
     if (!image.isNull() || size.isEmpty())
         return image;
     image = QImage(size, QImage::Format_RGB32);
@@ -68,7 +69,7 @@ OpenedSource OpenPageSource(const QString &path) {
         out.failure = OpenFailure::Unsupported;
         return out;
     }
-    if (!out.source || out.source->pageCount() <= 0) {
+    if (!out.source || out.source->PageCount() <= 0) {
         out.source.reset();
         out.failure = OpenFailure::Damaged;
         out.detail = error;

@@ -1,4 +1,5 @@
 #pragma once
+// The page-source interface behind the viewer, one implementation per format.
 #include "viewer/PageBasics.h"
 
 #include <QImage>
@@ -12,14 +13,14 @@
 class PageSource {
 public:
     virtual ~PageSource();
-    virtual int pageCount() const = 0;
+    virtual int PageCount() const = 0;
     // The page's size in points (1/72 inch), as shown (a page's own rotation applied).
-    virtual QSizeF pageSize(int page) const = 0;
+    virtual QSizeF PageSize(int page) const = 0;
     // The page (from 0) scaled to exactly size, on white. A null image when the page
     // cannot be decoded.
-    virtual QImage render(int page, const QSize &size) = 0;
+    virtual QImage Render(int page, const QSize &size) = 0;
     // Lets go of the file; after this the source renders nothing.
-    virtual void close() {}
+    virtual void Close() {}
 };
 
 struct OpenedSource {

@@ -1,3 +1,4 @@
+// The scrolled page area: layout, zoom, the pages it asks for and paints.
 #include "viewer/PageView.h"
 
 #include <QKeyEvent>

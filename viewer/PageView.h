@@ -1,4 +1,5 @@
 #pragma once
+// The scrolled page area of the viewer.
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>

@@ -6,7 +6,7 @@
 namespace {
 class PdfPageSource : public PageSource {
 public:
-    bool open(const QString &path, QString *error) {
+    bool Open(const QString &path, QString *error) {
         const QPdfDocument::Error e = m_doc.load(path);
         if (e != QPdfDocument::Error::None) {
             *error = errorText(e);
@@ -14,9 +14,9 @@ public:
         }
         return true;
     }
-    int pageCount() const override { return m_doc.pageCount(); }
-    QSizeF pageSize(int page) const override { return m_doc.pagePointSize(page); }
-    QImage render(int page, const QSize &size) override {
+    int PageCount() const override { return m_doc.pageCount(); }
+    QSizeF PageSize(int page) const override { return m_doc.pagePointSize(page); }
+    QImage Render(int page, const QSize &size) override {
         if (page < 0 || page >= m_doc.pageCount())
             return QImage();
         QImage drawn = m_doc.render(page, size);
@@ -33,7 +33,7 @@ public:
         }
         return std::move(drawn).convertToFormat(QImage::Format_RGB32);
     }
-    void close() override { m_doc.close(); }
+    void Close() override { m_doc.close(); }
 
 private:
     static QRgb onWhite(QRgb c) {

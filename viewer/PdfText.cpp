@@ -12,7 +12,7 @@ constexpr qint64 kReadWhole = qint64(64) << 20;
 
 class PdfText : public DocumentText {
 public:
-    bool open(const QString &path, QString *error) {
+    bool Open(const QString &path, QString *error) {
         m_file.setFileName(path);
         if (!m_file.open(QIODevice::ReadOnly)) {
             *error = m_file.errorString();

@@ -1,6 +1,7 @@
+// Writes a page picture to a PNG file, packed in stretches on both cores.
 #include "viewer/PngFile.h"
 
-#include "newbook/CRC32.h"
+#include "platform/CRC32.h"
 
 #include <QByteArray>
 #include <QFile>

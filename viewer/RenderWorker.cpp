@@ -1,3 +1,4 @@
+// The viewer's thread that opens, renders and closes documents.
 #include "viewer/RenderWorker.h"
 
 #include <QDeadlineTimer>
@@ -51,7 +52,7 @@ void RenderWorker::run() {
     for (;;) {
         QMutexLocker lock(&m_mutex);
         while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty()) {
-            if (!source || sizes.size() >= source->pageCount()) {
+            if (!source || sizes.size() >= source->PageCount()) {
                 m_wake.wait(&m_mutex);
                 continue;
             }
@@ -71,7 +72,7 @@ void RenderWorker::run() {
                 m_holds = true;
             lock.unlock();
             if (source) {
-                source->close();
+                source->Close();
                 source.reset();
             }
             sizes.clear();
@@ -93,8 +94,8 @@ void RenderWorker::run() {
                 source = std::move(opened.source);
                 // Measuring every page of a long book can take seconds (DjVu): the
                 // first page's size stands for all until the pages are measured.
-                sizes << source->pageSize(0);
-                result.sizes = QList<QSizeF>(source->pageCount(), sizes.first());
+                sizes << source->PageSize(0);
+                result.sizes = QList<QSizeF>(source->PageCount(), sizes.first());
             } else {
                 m_holds = false;
             }
@@ -107,8 +108,8 @@ void RenderWorker::run() {
             // Nothing wanted: measure one more page (a DjVu page can take a while),
             // then look for wishes again.
             lock.unlock();
-            sizes << source->pageSize(int(sizes.size()));
-            if (sizes.size() == source->pageCount()) {
+            sizes << source->PageSize(int(sizes.size()));
+            if (sizes.size() == source->PageCount()) {
                 QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.sizesKnown, g = openGeneration, sizes] {
                     cb(g, sizes);
                 }, Qt::QueuedConnection);
@@ -121,8 +122,8 @@ void RenderWorker::run() {
         lock.unlock();
 
         QImage image;
-        if (source && page >= 0 && page < source->pageCount())
-            image = RenderPageOrNotice(*source, page, PageSizeForWidth(source->pageSize(page), width));
+        if (source && page >= 0 && page < source->PageCount())
+            image = RenderPageOrNotice(*source, page, PageSizeForWidth(source->PageSize(page), width));
 
         lock.relock();
         // A newer wish that still lists this page at this width has it now.
@@ -134,6 +135,6 @@ void RenderWorker::run() {
         }, Qt::QueuedConnection);
     }
     if (source)
-        source->close();
+        source->Close();
     m_holds = false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+// The viewer's thread that opens, renders and closes documents.
 #include "viewer/PageSource.h"
 
 #include <QImage>

@@ -17,7 +17,7 @@ constexpr qint64 kMaxBytes = 4 * 1024 * 1024;  // more text than anyone reads he
 
 class TextPageSource : public PageSource {
 public:
-    bool open(const QString &path, QString *error) {
+    bool Open(const QString &path, QString *error) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
             *error = f.errorString();
@@ -36,9 +36,9 @@ public:
         m_pages = qMax(1, m_doc->pageCount());
         return true;
     }
-    int pageCount() const override { return m_pages; }
-    QSizeF pageSize(int) const override { return QSizeF(kPageWidth, kPageHeight); }
-    QImage render(int page, const QSize &size) override {
+    int PageCount() const override { return m_pages; }
+    QSizeF PageSize(int) const override { return QSizeF(kPageWidth, kPageHeight); }
+    QImage Render(int page, const QSize &size) override {
         if (!m_doc || page < 0 || page >= m_pages || size.isEmpty())
             return QImage();
         QImage out(size, QImage::Format_RGB32);
@@ -55,7 +55,7 @@ public:
         m_doc->documentLayout()->draw(&p, ctx);
         return out;
     }
-    void close() override {
+    void Close() override {
         m_doc.reset();
         m_pages = 0;
     }

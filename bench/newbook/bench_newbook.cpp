@@ -6,7 +6,7 @@
 #include "newbook/BookList.h"
 #include "newbook/BookName.h"
 #include "newbook/UnitNewBook.h"
-#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 
 #include <QApplication>
 #include <QLineEdit>

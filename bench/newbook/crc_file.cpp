@@ -1,5 +1,5 @@
 // Prints the CRC-32 of a file as Crc32OfFile computes it (unsigned decimal, as zlib.crc32).
-#include "newbook/CRC32.h"
+#include "platform/CRC32.h"
 
 #include <cstdio>
 

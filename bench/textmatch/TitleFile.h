@@ -1,5 +1,6 @@
 #pragma once
-#include "textmatch/FuzzyCStr.h"
+// The generated title list of the text benchmarks and the bare fuzzy pass over it.
+#include "textmatch/FuzzyMatcher.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Passes of the exact and the fuzzy title search over the generated title list
 // (TITLES environment variable, default bench/out/titles.txt).
 #include "bench/textmatch/TitleFile.h"
-#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +48,7 @@ void ExactPassOneShot(benchmark::State &state) {
 void FuzzyPrepareTitles(benchmark::State &state) {
     for (auto _ : state) {
         FuzzyTitles f(titles());
-        benchmark::DoNotOptimize(f.size());
+        benchmark::DoNotOptimize(f.Count());
     }
     state.counters["bytes"] = double(fuzzyTitles().MemoryBytes());
     state.counters["words"] = fuzzyTitles().DistinctWords();

@@ -1,7 +1,7 @@
 // textmatch_fuzzy_file TITLES NAME [THRESHOLD]: the fuzzy title search as one process
 // (read the list, upper-case, prepare, score), printing "score title" for each listed title.
 #include "bench/textmatch/TitleFile.h"
-#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 
 #include <QTextStream>
 

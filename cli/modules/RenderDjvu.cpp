@@ -35,21 +35,21 @@ private:
 extern "C" Q_DECL_EXPORT int tome_cli_render_djvu(const RenderRequest &r) {
     DjvuDocument doc;
     QString error;
-    if (!doc.open(r.file, &error))
+    if (!doc.Open(r.file, &error))
         return Render::CannotOpen(r, OpenFailureText(OpenFailure::Damaged), error);
-    if (!Render::PageInRange(r, doc.pageCount()))
+    if (!Render::PageInRange(r, doc.PageCount()))
         return 1;
-    const QSize size = PageSizeForWidth(doc.pageSize(r.page - 1), r.width);
+    const QSize size = PageSizeForWidth(doc.PageSize(r.page - 1), r.width);
     // The rows are drawn where the PNG writer packs them from: each behind one byte.
     PageMemory rows;
     int channels = 0;
-    const bool drawn = doc.render(r.page - 1, size, [&](bool grey, qsizetype *stride) -> unsigned char * {
+    const bool drawn = doc.Render(r.page - 1, size, [&](bool grey, qsizetype *stride) -> unsigned char * {
         channels = grey ? 1 : 3;
         *stride = qsizetype(size.width()) * channels + 1;
         unsigned char *raw = rows.take(size_t(*stride) * size_t(size.height()));
         return raw ? raw + 1 : nullptr;
     });
-    doc.close();
+    doc.Close();
     if (!drawn)
         return Render::CannotDecode(r);
     QString writeError;

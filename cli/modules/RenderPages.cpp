@@ -23,11 +23,11 @@ extern "C" Q_DECL_EXPORT int tome_cli_render_pages(const RenderRequest &r) {
     OpenedSource opened = OpenPageSource(r.file);
     if (!opened.source)
         return Render::CannotOpen(r, OpenFailureText(opened.failure), opened.detail);
-    if (!Render::PageInRange(r, opened.source->pageCount()))
+    if (!Render::PageInRange(r, opened.source->PageCount()))
         return 1;
-    const QSize size = PageSizeForWidth(opened.source->pageSize(r.page - 1), r.width);
-    QImage image = opened.source->render(r.page - 1, size);
-    opened.source->close();
+    const QSize size = PageSizeForWidth(opened.source->PageSize(r.page - 1), r.width);
+    QImage image = opened.source->Render(r.page - 1, size);
+    opened.source->Close();
     if (image.isNull())
         return Render::CannotDecode(r);
     const bool grey = image.format() == QImage::Format_Grayscale8;

@@ -1,4 +1,5 @@
 #pragma once
+// Turns a fuzzer's bytes into the two texts the text fuzz targets compare.
 #include <QString>
 
 #include <cstddef>

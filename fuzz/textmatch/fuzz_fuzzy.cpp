@@ -1,6 +1,6 @@
 // FuzzyCompare against the fast matcher, bit for bit, and the score text.
 #include "fuzz/textmatch/FuzzInput.h"
-#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -88,7 +88,7 @@ private Q_SLOTS:
         w->PageControlAll->setCurrentIndex(0);
         {
             TFormTomesifter::CommandScope running(w);
-            QVERIFY(running.entered());
+            QVERIFY(running.Entered());
             w->HandleHotKey(4, 46);
             w->HandleHotKey(4, 106);
             w->HandleHotKey(4, 39);  // moving on is not a release or a move

@@ -1,3 +1,4 @@
+// Reading and writing the program's text files: encodings, line breaks, failures.
 #include "platform/Cp1251.h"
 #include "platform/NativeNames.h"
 #include "platform/TextFiles.h"

@@ -1,6 +1,6 @@
 // CRC-32 and the bookmarks file.
 #include "newbook/Bookmarks.h"
-#include "newbook/CRC32.h"
+#include "platform/CRC32.h"
 #include "platform/Cp1251.h"
 #include "../common/TestDir.h"
 

@@ -1,6 +1,8 @@
 // The window-free name rules of the New-book dialog and of filing.
 #include "fileops/BookFileName.h"
 #include "newbook/BookName.h"
+#include "textmatch/NameRules.h"
+#include "textmatch/TextRules.h"
 
 #include <QProcess>
 #include <QTest>

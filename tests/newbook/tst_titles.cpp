@@ -1,6 +1,6 @@
 // The book folders of a root, the title buffer and the searches' plumbing.
 #include "newbook/BookTitles.h"
-#include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 #include "../common/TestDir.h"
 
 #include <QProcess>
@@ -159,7 +159,7 @@ void TestTitles::fuzzyNamesPreparedInBackground() {
     b.Assign({"/r/Linux Kernel", "/r/Cooking Basics"});
     b.PrepareFuzzyNamesInBackground();
     QCOMPARE(FuzzyTitleSearch(b, "linux kernel", 0.1), QStringList({"0000 /r/Linux Kernel"}));
-    QCOMPARE(b.FuzzyNames().size(), 2);
+    QCOMPARE(b.FuzzyNames().Count(), 2);
     // Prepared in the background, the search finds what a prepared-on-demand one does.
     b.Assign(first);
     const QStringList onDemand = FuzzyTitleSearch(b, "linux volume 1234", 0.5);

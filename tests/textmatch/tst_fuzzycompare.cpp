@@ -1,4 +1,6 @@
+// The fuzzy likeness: the words, the n-gram counts, the score text and the fast matcher.
 #include "textmatch/FuzzyCStr.h"
+#include "textmatch/FuzzyMatcher.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -185,7 +187,7 @@ void TestFuzzyCompare::matcherEqualsFuzzyCompare() {
     for (int i = 0; i < 6000; ++i)
         titles << text(8);
     const FuzzyTitles prepared(titles);
-    QCOMPARE(prepared.size(), int(titles.size()));
+    QCOMPARE(prepared.Count(), int(titles.size()));
     int closeTitles = 0;
     for (int longest : {4, 1, 3, 6, 0}) {
         for (int s = 0; s < 6; ++s) {

@@ -1,3 +1,4 @@
+// The search-expression matcher: ReplaceAll, FindWildcard and the expressions.
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
+// The match and fuzzy subcommands as a user runs them: output, exit codes, bad usage.
 #include <QProcess>
 #include <QTest>
 
-// The match and fuzzy subcommands as a user runs them: output, exit codes, bad usage.
 class TestTextmatchCli : public QObject {
     Q_OBJECT
 private Q_SLOTS:

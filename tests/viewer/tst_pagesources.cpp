@@ -57,11 +57,11 @@ private Q_SLOTS:
         OpenedSource o = OpenPageSource(m_dir(file));
         QVERIFY(o.source);
         QCOMPARE(o.failure, OpenFailure::None);
-        QCOMPARE(o.source->pageCount(), pages);
-        const QSizeF s = o.source->pageSize(0);
+        QCOMPARE(o.source->PageCount(), pages);
+        const QSizeF s = o.source->PageSize(0);
         QVERIFY2(qAbs(s.height() / s.width() - ratio) < 0.01, qPrintable(QString::number(s.height() / s.width())));
         const QSize size = PageSizeForWidth(s, 400);
-        const QImage img = o.source->render(pages - 1, size);
+        const QImage img = o.source->Render(pages - 1, size);
         QCOMPARE(img.size(), size);
         QVERIFY(NotBlank(img, file.endsWith(".txt") ? 0.0005 : 0.02));
         if (QByteArray(QTest::currentDataTag()).startsWith("pdf")) {
@@ -71,8 +71,8 @@ private Q_SLOTS:
             QVERIFY2(qAbs(qRed(band) - 20) + qAbs(qGreen(band) - 40) + qAbs(qBlue(band) - 120) < 9,
                      qPrintable(QColor(band).name()));
         }
-        o.source->close();
-        QVERIFY(o.source->render(0, size).isNull());
+        o.source->Close();
+        QVERIFY(o.source->Render(0, size).isNull());
     }
 
     // A page that cannot be decoded is no blank page: it says it is damaged, in the
@@ -80,14 +80,14 @@ private Q_SLOTS:
     void damagedPage() {
         OpenedSource o = OpenPageSource(m_dir("badpage.djvu"));
         QVERIFY(o.source);
-        QCOMPARE(o.source->pageCount(), 2);
-        const QSize size = PageSizeForWidth(o.source->pageSize(1), 400);
-        QVERIFY(o.source->render(1, size).isNull());
+        QCOMPARE(o.source->PageCount(), 2);
+        const QSize size = PageSizeForWidth(o.source->PageSize(1), 400);
+        QVERIFY(o.source->Render(1, size).isNull());
         const QImage notice = RenderPageOrNotice(*o.source, 1, size);
         QCOMPARE(notice.size(), size);
         QVERIFY(NotBlank(notice, 0.001));
         QCOMPARE(notice.pixel(0, 0), qRgb(255, 255, 255));
-        QVERIFY(NotBlank(RenderPageOrNotice(*o.source, 0, PageSizeForWidth(o.source->pageSize(0), 400))));
+        QVERIFY(NotBlank(RenderPageOrNotice(*o.source, 0, PageSizeForWidth(o.source->PageSize(0), 400))));
     }
 
     void refuses_data() {
@@ -162,7 +162,7 @@ private Q_SLOTS:
             // Whichever renderer the tool loads, the picture is the one the viewer shows.
             OpenedSource o = OpenPageSource(args[0]);
             QVERIFY(o.source);
-            const QImage shown = o.source->render(args[1].toInt() - 1, size);
+            const QImage shown = o.source->Render(args[1].toInt() - 1, size);
             QCOMPARE(png.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
         } else {
             QVERIFY2(err.contains(message), qPrintable(err));
