@@ -20,7 +20,7 @@ namespace {
 const char kUsage[] = "isbn-find FILE [--db DB]";
 
 // The document's text through the module that reads its kind: DjVu with DjVuLibre
-// alone, PDF with Qt PDF. Other kinds have no text to read.
+// alone, PDF with poppler alone. Other kinds have no text to read.
 using OpenText = DocumentText *(*)(const QString &path, QString *error);
 
 // The texts of the pages to read, taken before the ISBNs are looked for. A PDF's pages
@@ -148,7 +148,7 @@ int IsbnFindCommand(const QStringList &args) {
     const DocumentKind kind = ProbeDocumentKind(file);
     if (kind == DocumentKind::Pdf || kind == DocumentKind::Djvu) {
         const bool djvu = kind == DocumentKind::Djvu;
-        const char *module = djvu ? "djvu" : "pages";
+        const char *module = djvu ? "djvu" : "pdftext";
         auto open = reinterpret_cast<OpenText>(
             Cli::ModuleSymbol(module, djvu ? "tome_cli_open_djvu_text" : "tome_cli_open_pdf_text"));
         if (!open)
