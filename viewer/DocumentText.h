@@ -1,6 +1,6 @@
 #pragma once
 // The text layer of a document, page by page, and the title and author it gives of
-// itself: PDF through Qt PDF, DjVu through DjVuLibre.
+// itself: PDF through poppler, DjVu through DjVuLibre.
 #include <QString>
 
 #include <memory>
@@ -17,6 +17,6 @@ public:
 };
 
 // nullptr, with the reason in error, for a file that cannot be read as that format.
-// DjVu needs DjVuLibre alone (library tomedjvu); PDF needs Qt PDF (tomegui).
+// DjVu needs DjVuLibre alone (library tomedjvu), PDF poppler alone (tomepdftext).
 std::unique_ptr<DocumentText> OpenDjvuText(const QString &path, QString *error);
 std::unique_ptr<DocumentText> OpenPdfText(const QString &path, QString *error);

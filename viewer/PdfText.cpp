@@ -1,49 +1,60 @@
-// The text layer and document information of a PDF, through Qt PDF.
+// The text layer and document information of a PDF, through poppler.
 #include "viewer/DocumentText.h"
 #include "viewer/PageBasics.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QPdfDocument>
-#include <QPdfSelection>
+
+#include <poppler-document.h>
+#include <poppler-global.h>
+#include <poppler-page.h>
+
+#include <mutex>
 
 namespace {
-constexpr qint64 kReadWhole = qint64(64) << 20;
+QString FromPoppler(const poppler::ustring &text) {
+    const poppler::byte_array utf8 = text.to_utf8();
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// poppler tells what it finds wrong in a file on standard error; here a file that cannot
+// be read is told of by the open failing, and a flaw it reads past is no one's concern.
+void Unheard(const std::string &, void *) {}
 
 class PdfText : public DocumentText {
 public:
     bool Open(const QString &path, QString *error) {
-        m_file.setFileName(path);
-        if (!m_file.open(QIODevice::ReadOnly)) {
-            *error = m_file.errorString();
+        static std::once_flag quiet;
+        std::call_once(quiet, [] { poppler::set_debug_error_function(Unheard, nullptr); });
+        m_doc.reset(poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
+        if (!m_doc) {
+            *error = QStringLiteral("not a readable PDF");
             return false;
         }
-        // A file of usual size is read whole first: read through the file itself, the
-        // library asks for every block with a seek, a read and a size check.
-        if (m_file.size() <= kReadWhole) {
-            m_buffer.setData(m_file.readAll());
-            m_buffer.open(QIODevice::ReadOnly);
-            m_doc.load(&m_buffer);
-        } else {
-            m_doc.load(&m_file);
+        if (m_doc->is_locked()) {
+            *error = QStringLiteral("encrypted, it needs a password");
+            return false;
         }
-        if (m_doc.status() == QPdfDocument::Status::Ready && m_doc.pageCount() > 0)
+        m_pageCount = m_doc->pages();
+        if (m_pageCount > 0)
             return true;
-        *error = m_doc.pageCount() > 0 || m_doc.status() == QPdfDocument::Status::Error
-                     ? QStringLiteral("not a readable PDF")
-                     : QStringLiteral("no pages");
+        *error = QStringLiteral("no pages");
         return false;
     }
-    int pageCount() const override { return m_doc.pageCount(); }
-    QString pageText(int page) override { return m_doc.getAllText(page).text(); }
-    QString title() override { return m_doc.metaData(QPdfDocument::MetaDataField::Title).toString(); }
-    QString author() override { return m_doc.metaData(QPdfDocument::MetaDataField::Author).toString(); }
+    int pageCount() const override { return m_pageCount; }
+    // The words in the order the page draws them, a line break where a line ends: a
+    // number broken after a hyphen keeps its hyphen and the line break after it (the
+    // reading-order layout would drop both), and blanks are never widened to columns
+    // (as the physical layout does).
+    QString pageText(int page) override {
+        const std::unique_ptr<poppler::page> p(m_doc->create_page(page));
+        return p ? FromPoppler(p->text(poppler::rectf(), poppler::page::raw_order_layout)) : QString();
+    }
+    QString title() override { return FromPoppler(m_doc->info_key("Title")); }
+    QString author() override { return FromPoppler(m_doc->info_key("Author")); }
 
 private:
-    // Declared before the document, which reads from them until it is closed.
-    QFile m_file;
-    QBuffer m_buffer;
-    QPdfDocument m_doc;
+    std::unique_ptr<poppler::document> m_doc;
+    int m_pageCount = 0;
 };
 }  // namespace
 

@@ -1,8 +1,7 @@
 // tomesifter-cli-pages.so: pages for `render` through the viewer's page sources (PDF,
-// images, text), with Qt's GUI libraries; PDF text for `isbn-find`.
+// images, text), with Qt's GUI libraries.
 #include "cli/Cli.h"
 #include "cli/Render.h"
-#include "viewer/DocumentText.h"
 #include "viewer/PageSource.h"
 
 #include <QGuiApplication>
@@ -35,9 +34,4 @@ extern "C" Q_DECL_EXPORT int tome_cli_render_pages(const RenderRequest &r) {
         image = std::move(image).convertToFormat(QImage::Format_RGB888);
     return Render::WritePage(r, image.constBits(), image.width(), image.height(),
                              image.bytesPerLine(), grey ? 1 : 3);
-}
-
-// isbn-find: the PDF's text layer and document information (no GUI application needed).
-extern "C" Q_DECL_EXPORT DocumentText *tome_cli_open_pdf_text(const QString &path, QString *error) {
-    return OpenPdfText(path, error).release();
 }

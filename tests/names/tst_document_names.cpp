@@ -55,6 +55,20 @@ bool MakeImagePdf(const QString &path) {
     return p.end();
 }
 
+// A PDF whose standard security handler takes no empty password: it cannot be read
+// without the right one.
+QByteArray LockedPdf() {
+    const QByteArray zeros(64, '0');
+    return "%PDF-1.4\n"
+           "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+           "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+           "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
+           "4 0 obj << /Filter /Standard /V 1 /R 2 /O <" + zeros + "> /U <" + zeros + "> /P -4 >> endobj\n"
+           "trailer << /Root 1 0 R /Size 5 /Encrypt 4 0 R"
+           " /ID [<0123456789abcdef0123456789abcdef> <0123456789abcdef0123456789abcdef>] >>\n"
+           "%%EOF\n";
+}
+
 QString Run(const QString &program, const QStringList &args) {
     QProcess p;
     p.start(program, args);
@@ -160,9 +174,14 @@ void TestDocumentNames::initTestCase() {
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_djvuLines = QStringList{"9780306406157\t2\t978-0-306-40615-7", "9785941571239\t3\t5-94157-123-2"};
 
+    // An ISBN broken after a hyphen at a line end: the text must keep the hyphen and the
+    // line break for the number to be found as written.
+    QVERIFY(MakeTextPdf(m_docs("broken.pdf"), {QStringLiteral("Издательство\nISBN 978-0-306-\n40615-7")}));
+
     QVERIFY(MakeImagePdf(m_docs("scan.pdf")));
     QVERIFY(MakeTextDjvu(m_docs("scan.djvu"), {QString()}, QString(), m_docs.dir(QStringLiteral("scratch"))).isEmpty());
     m_docs.file("bad.pdf", "%PDF-1.4\nnot really\n");
+    m_docs.file("locked 9785941571239.pdf", LockedPdf());
     m_docs.file("notes 9785941571239.txt", "ISBN 0-306-40615-2\n");
     m_docs.file("isbn.txt", "9780306406157;Second;Book13;2001;;\n080442957X;;Lower x;;;\n");
 }
@@ -173,6 +192,8 @@ void TestDocumentNames::documents_data() {
     QTest::addColumn<QString>("suggestion");
     QTest::newRow("PDF: side file, name, page 2, last page") << kPdfName << m_pdfLines << "Война и мир";
     QTest::newRow("DjVu text layer and metadata") << "book.djvu" << m_djvuLines << "Лев Толстой - Война и мир";
+    QTest::newRow("PDF: ISBN broken after a hyphen at a line end")
+        << "broken.pdf" << QStringList{"9780306406157\t1\t978-0-306-40615-7"} << "";
     QTest::newRow("scanned PDF page") << "scan.pdf" << QStringList{} << "";
     QTest::newRow("DjVu page without text") << "scan.djvu" << QStringList{} << "";
 }
@@ -213,6 +234,8 @@ void TestDocumentNames::cli_data() {
     QTest::newRow("missing file") << QStringList{"@none.pdf"} << QStringList{} << 2 << "cannot read";
     QTest::newRow("a folder") << QStringList{"@scratch"} << QStringList{} << 2 << "not a file";
     QTest::newRow("damaged PDF") << QStringList{"@bad.pdf"} << QStringList{} << 2 << "cannot read";
+    QTest::newRow("encrypted PDF") << QStringList{"@locked 9785941571239.pdf"} << QStringList{} << 2
+                                   << "encrypted";
     QTest::newRow("missing database") << QStringList{"@book.djvu", "--db", "@none.txt"} << QStringList{} << 2
                                       << "cannot read";
     QTest::newRow("no file") << QStringList{} << QStringList{} << 2 << "usage: tomesifter-cli isbn-find";
@@ -247,7 +270,7 @@ void TestDocumentNames::window() {
     MainWindowFixture f{home.path()};
     TFormTomesifter *w = f.w();
     w->EditDir->setText(m_docs.path().chopped(1));
-    w->LBFiles->addItems({"/scan.pdf", "/" + kPdfName});
+    w->LBFiles->addItems({"/scan.pdf", "/" + kPdfName, "/locked 9785941571239.pdf"});
     w->LBFiles->setCurrentRow(0);
     w->ShowCurrentDocument();
     QTRY_VERIFY_WITH_TIMEOUT(w->DocFinder && w->DocFinder->Done(), 15000);
@@ -310,6 +333,12 @@ void TestDocumentNames::window() {
     QCOMPARE(w->SpeedButtonShISBN->toolTip(), plainHint);
     QVERIFY(w->SpeedButtonShISBN->autoRaise());
     QVERIFY(!w->SpeedButtonYesNB->isEnabled());
+
+    // A PDF that opens only with a password: no text, but its name is still read.
+    w->LBFiles->setCurrentRow(2);
+    w->ShowCurrentDocument();
+    QTRY_VERIFY_WITH_TIMEOUT(w->DocFinder->Done(), 15000);
+    QCOMPARE(w->SpeedButtonShISBN->toolTip(), plainHint + "\nISBN в документе:\n9785941571239 (имя файла)");
 }
 
 QTEST_MAIN(TestDocumentNames)
