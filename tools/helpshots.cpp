@@ -31,7 +31,8 @@ int main(int argc, char **argv) {
     TFormTomesifter *w = FormTomesifter;
     w->resize(900, 640);
     w->show();
-    QTest::qWaitForWindowExposed(w);
+    if (!QTest::qWaitForWindowExposed(w))
+        std::fprintf(stderr, "helpshots: the main window was not shown in time; the pictures may be empty\n");
     w->PageControlAll->setCurrentIndex(0);
     w->SpeedButtonRefreshDirClick();
     QTest::qWait(2500);  // the viewer renders its first pages off the UI thread
