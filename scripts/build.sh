@@ -6,10 +6,13 @@ cd "$(dirname "$0")/.."
 dir=${TOMESIFTER_BUILD_DIR:-build}
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
+# CI fails on any compiler warning; a user's build with another compiler only warns.
+werror=-DTOMESIFTER_WERROR=OFF
+[ "${CI:-}" = true ] && werror=-DTOMESIFTER_WERROR=ON
 if [ ! -f "$dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake -S . -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release "$werror" "$@" >/dev/null
 else
-  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake -S . -B "$dir" "$werror" "$@" >/dev/null
 fi
 # TOMESIFTER_TARGETS: build only these targets (run.sh needs no tests).
 targets=()

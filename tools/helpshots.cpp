@@ -79,7 +79,8 @@ int main(int argc, char **argv) {
     TFormTomesifter *w = FormTomesifter;
     w->resize(kReadmeSize);
     w->show();
-    QTest::qWaitForWindowExposed(w);
+    if (!QTest::qWaitForWindowExposed(w))
+        std::fprintf(stderr, "helpshots: the main window was not shown in time; the pictures may be empty\n");
     w->PageControlAll->setCurrentIndex(0);
     w->SpeedButtonRefreshDirClick();
 
