@@ -129,7 +129,8 @@ int main(int argc, char **argv) {
 
     // The New-book dialog, to look at its pictures on the palette in use.
     FormNewBook->show();
-    QTest::qWaitForWindowExposed(FormNewBook);
+    if (!QTest::qWaitForWindowExposed(FormNewBook))
+        std::fprintf(stderr, "helpshots: the New-book dialog was not shown in time; its picture may be empty\n");
     QTest::qWait(200);
     save(FormNewBook, QStringLiteral("newbook.png"), "PNG");
     FormNewBook->hide();
