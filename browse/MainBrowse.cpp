@@ -47,7 +47,7 @@ void TFormTomesifter::RescanDocuments() {
     LBFiles->addItems(texts);
     // A name that is not UTF-8 keeps its bytes beside the text shown.
     for (int i = 0; i < entries.size(); ++i)
-        if (!NativeNames::IsPlain(entries[i].bytes))
+        if (!entries[i].bytes.isEmpty())
             ListBytes::Set(LBFiles->item(i), entries[i].bytes);
     selectEntry(LBFiles, -1);
 }

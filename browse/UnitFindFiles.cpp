@@ -58,7 +58,7 @@ public:
     bool matches(const char *name) const {
         if (m_ascii && isAscii(name))
             return glob(m_bytes.constData(), m_bytes.size(), name, qsizetype(std::strlen(name)), asciiLower);
-        const QList<uint> text = QFile::decodeName(name).toCaseFolded().toUcs4();
+        const QList<uint> text = NativeNames::Display(QByteArray(name)).toCaseFolded().toUcs4();
         return glob(m_folded.constData(), m_folded.size(), text.constData(), text.size(), same);
     }
 
@@ -109,8 +109,14 @@ struct FolderId {
 
 struct Entry {
     QByteArray raw;  // the name as the file system gives it
-    QString name;
+    QString name;    // as it is shown
     FolderId id{};   // for folders: what it is, to stop a walk going round
+    bool plain = true;  // the name's UTF-8 is raw
+
+    Entry(const char *n, FolderId folder = {}) : raw(n), id(folder) {
+        name = NativeNames::Display(raw);
+        plain = NativeNames::IsPlain(raw);
+    }
 };
 
 // The NTFS order: by name ignoring letter case, then by exact name.
@@ -134,11 +140,10 @@ Listing readFolder(DIR *d, dev_t dev, const Mask *mask, int want) {
         const char *n = e.Name();
         const EntryKind kind = e.Kind();  // a broken link is Gone, and neither
         if (kind == EntryKind::File && (want & WantFiles) && mask->matches(n)) {
-            out.files.push_back(Entry{QByteArray(n), QFile::decodeName(n), {}});
+            out.files.emplace_back(n);
         } else if (kind == EntryKind::Folder && (want & WantFolders)) {
             const struct stat *st = e.Examined();
-            const FolderId id = st ? FolderId{st->st_dev, st->st_ino} : FolderId{dev, e.Inode()};
-            out.folders.push_back(Entry{QByteArray(n), QFile::decodeName(n), id});
+            out.folders.emplace_back(n, st ? FolderId{st->st_dev, st->st_ino} : FolderId{dev, e.Inode()});
         }
     });
     std::sort(out.files.begin(), out.files.end(), entryLess);
@@ -163,14 +168,33 @@ dev_t deviceOf(DIR *d) {
     return fstat(dirfd(d), &st) == 0 ? st.st_dev : 0;
 }
 
-void appendFiles(const QByteArray &folder, const Listing &l, QList<QByteArray> &found) {
-    for (const Entry &e : l.files)
-        found << folder + e.raw;
+// Files found: their paths as shown, and as the file system's bytes where the text
+// does not say them (empty where it does).
+struct Found {
+    QStringList texts;
+    QList<QByteArray> bytes;
+};
+
+// A folder as bytes and as shown, each ending with "/".
+struct Place {
+    QByteArray bytes;
+    QString text;
+    bool plain = true;
+    Place sub(const Entry &e) const {
+        return Place{bytes + e.raw + '/', text + e.name + QLatin1Char('/'), plain && e.plain};
+    }
+};
+
+void appendFiles(const Place &folder, const Listing &l, Found &found) {
+    for (const Entry &e : l.files) {
+        found.texts << folder.text + e.name;
+        found.bytes << (folder.plain && e.plain ? QByteArray() : folder.bytes + e.raw);
+    }
 }
 
 class Walker {
 public:
-    Walker(const Mask &mask, QList<QByteArray> &found) : m_mask(mask), m_found(found) {}
+    Walker(const Mask &mask, Found &found) : m_mask(mask), m_found(found) {}
 
     // The folders that hold the start (its real path and every parent of it):
     // a link back to any of them would walk the tree again, or leave it.
@@ -196,14 +220,14 @@ public:
         }
     }
 
-    void descend(DIR *d, const QByteArray &folder, const Listing &listing) {
+    void descend(DIR *d, const Place &folder, const Listing &listing) {
         for (const Entry &sub : listing.folders) {
             if (std::find(m_stack.begin(), m_stack.end(), sub.id) != m_stack.end())
                 continue;
             DIR *subDir = openFolder(dirfd(d), sub.raw.constData());
             if (!subDir)
                 continue;  // unreadable: contributes nothing
-            const QByteArray subPath = folder + sub.raw + '/';
+            const Place subPath = folder.sub(sub);
             const Listing subListing = readFolder(subDir, sub.id.dev, &m_mask, WantFiles | WantFolders);
             appendFiles(subPath, subListing, m_found);
             m_stack.push_back(sub.id);
@@ -215,15 +239,15 @@ public:
 
 private:
     const Mask &m_mask;
-    QList<QByteArray> &m_found;
+    Found &m_found;
     std::vector<FolderId> m_stack;
 };
 
-// The two walks on the folder's bytes, appending the found files' paths as bytes.
-void findByMask(const QByteArray &folder, const QString &mask, QList<QByteArray> &found) {
+// The two walks, on the folder's bytes.
+void findByMask(const Place &folder, const QString &mask, Found &found) {
     if (mask.isEmpty())
         return;
-    DIR *d = openFolder(folder);
+    DIR *d = openFolder(folder.bytes);
     if (!d)
         return;
     const Mask m(mask);
@@ -231,10 +255,10 @@ void findByMask(const QByteArray &folder, const QString &mask, QList<QByteArray>
     closedir(d);
 }
 
-void findInSubfolders(const QByteArray &folder, const QString &mask, QList<QByteArray> &found) {
+void findInSubfolders(const Place &folder, const QString &mask, Found &found) {
     if (mask.isEmpty())
         return;
-    DIR *d = openFolder(folder);
+    DIR *d = openFolder(folder.bytes);
     if (!d)
         return;
     const Mask m(mask);
@@ -244,27 +268,20 @@ void findInSubfolders(const QByteArray &folder, const QString &mask, QList<QByte
     closedir(d);
 }
 
-// Paths found under folder, as text: the folder as given, the rest as shown.
-void appendShown(const QString &folder, const QList<QByteArray> &paths, QStringList &found) {
-    const qsizetype n = QFile::encodeName(folder).size();
-    for (const QByteArray &p : paths)
-        found << folder + NativeNames::Display(p.mid(n));
-}
-
 }  // namespace
 
 bool MaskMatches(const QString &mask, const QByteArray &name) { return Mask(mask).matches(name.constData()); }
 
 void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found) {
-    QList<QByteArray> paths;
-    findByMask(QFile::encodeName(folder), mask, paths);
-    appendShown(folder, paths, found);
+    Found f;
+    findByMask(Place{QFile::encodeName(folder), folder, true}, mask, f);
+    found += f.texts;
 }
 
 void FindFilesInSubfolders(const QString &folder, const QString &mask, QStringList &found) {
-    QList<QByteArray> paths;
-    findInSubfolders(QFile::encodeName(folder), mask, paths);
-    appendShown(folder, paths, found);
+    Found f;
+    findInSubfolders(Place{QFile::encodeName(folder), folder, true}, mask, f);
+    found += f.texts;
 }
 
 bool IsSideFileName(const QString &path) {
@@ -281,9 +298,10 @@ bool IsSideFileName(const QString &path) {
 
 QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &r) {
     const QStringList masks = SplitExtensionList(r.masks);
+    // Walked from the folder's bytes; the texts are the entries already, "/" first.
     const QByteArray dir = QFile::encodeName(r.dir);
-    const QByteArray base = dir + '/';
-    QList<QByteArray> paths;
+    const Place base{dir + '/', QStringLiteral("/"), true};
+    Found paths;
     for (const QString &entry : masks) {
         const QString mask = entry.trimmed();
         findByMask(base, mask, paths);
@@ -291,16 +309,17 @@ QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &r) {
             findInSubfolders(base, mask, paths);
     }
     QList<DocumentEntry> found;
-    found.reserve(paths.size());
+    found.reserve(paths.texts.size());
     std::optional<PreparedSearchExpression> expression;
     if (r.filterOn)
         expression.emplace(r.filter.toUpper());
-    for (const QByteArray &full : paths) {
-        DocumentEntry e{QString(), full.mid(dir.size())};
-        e.text = NativeNames::Display(e.bytes);
+    for (qsizetype i = 0; i < paths.texts.size(); ++i) {
+        const QString &entry = paths.texts[i];
         // The filter sees the full path as the user sees it.
-        if (!IsSideFileName(e.text) && (!expression || expression->Matches((r.dir + e.text).toUpper())))
-            found << e;
+        if (IsSideFileName(entry) || (expression && !expression->Matches((r.dir + entry).toUpper())))
+            continue;
+        const QByteArray &bytes = paths.bytes[i];
+        found << DocumentEntry{entry, bytes.isEmpty() ? QByteArray() : bytes.mid(dir.size())};
     }
     return found;
 }

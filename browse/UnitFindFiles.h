@@ -43,8 +43,9 @@ struct ScanRequest {
 // and beginning with "/".
 QStringList ScanDocuments(const ScanRequest &request);
 
-// The same entries, each with the exact bytes of its path below the folder (a name
-// that is not UTF-8 is shown decoded, but reached by its bytes).
+// The same entries, each with the exact bytes of its path below the folder where the
+// text does not say them (a name that is not UTF-8 is shown decoded, but reached by
+// its bytes); empty where the text's UTF-8 is the path.
 struct DocumentEntry {
     QString text;
     QByteArray bytes;

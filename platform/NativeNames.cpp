@@ -14,22 +14,42 @@
 
 namespace NativeNames {
 
-bool IsPlain(const QByteArray &bytes) {
+namespace {
+bool ascii(const QByteArray &bytes) {
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return QString::fromUtf8(bytes).toUtf8() == bytes;
+            return false;
     return true;
 }
 
+// The text of valid UTF-8 (which comes back as the same bytes); false for any other.
+bool decodeUtf8(const QByteArray &bytes, QString &text) {
+    if (ascii(bytes)) {
+        text = QString::fromLatin1(bytes);
+        return true;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+}  // namespace
+
+bool IsPlain(const QByteArray &bytes) {
+    QString text;
+    return ascii(bytes) || decodeUtf8(bytes, text);
+}
+
 QString Display(const QByteArray &bytes) {
-    if (IsPlain(bytes))
-        return QString::fromUtf8(bytes);
     QString out;
+    if (decodeUtf8(bytes, out))
+        return out;
+    out.clear();
     qsizetype start = 0;
     for (;;) {
         const qsizetype slash = bytes.indexOf('/', start);
         const QByteArray part = bytes.mid(start, slash < 0 ? -1 : slash - start);
-        out += IsPlain(part) ? QString::fromUtf8(part) : Cp1251::DecodeText(part);
+        QString text;
+        out += decodeUtf8(part, text) ? text : Cp1251::DecodeText(part);
         if (slash < 0)
             break;
         out += QLatin1Char('/');

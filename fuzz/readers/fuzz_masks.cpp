@@ -2,6 +2,7 @@
 // against a file name, compared with a plain matcher that tries every way.
 #include "browse/UnitFindFiles.h"
 #include "fuzz/readers/FuzzBytes.h"
+#include "platform/NativeNames.h"
 
 #include <QFile>
 
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         --semicolons;
     if (entries.size() != (masks.trimmed().isEmpty() ? 0 : semicolons + 1))
         std::abort();
-    const QList<uint> folded = QFile::decodeName(name).toCaseFolded().toUcs4();
+    const QList<uint> folded = NativeNames::Display(name).toCaseFolded().toUcs4();
     for (const QString &entry : entries) {
         const QString mask = entry.trimmed();
         if (mask.isEmpty())
