@@ -117,11 +117,8 @@ void TFormTomesifter::FileIntoBookFolder() {
     };
     auto targetPath = [&] { return folder + QLatin1Char('/') + target; };
     if (targetPath().size() > kMaxTargetPath || nb->AskNameFile || !NameTooLongReason(target, false).isNull()) {
-        FormChangeNameFile->LabelPath->setText(folder);
-        FormChangeNameFile->EditNameFile->setText(target);
-        FormChangeNameFile->EditNameFileChange();  // the counter follows a new path too
-        if (FormChangeNameFile->exec() == QDialog::Accepted)
-            target = FormChangeNameFile->EditNameFile->text();
+        if (const auto corrected = FormChangeNameFile->Ask(NameFileRequest{folder, target}))
+            target = corrected->name;
     }
     // A file name the file system cannot take is refused while the document is still
     // on screen.
