@@ -273,14 +273,12 @@ void TFormNewBook::LBFileInDirBookDblClick() {
 void TFormNewBook::SpeedButtonDirClick() {
     if (!FormSpeedDir)
         return;
-    FormSpeedDir->setGeometry(x() + 50, 0, width() - 55, SpeedHeight);
-    FormSpeedDir->SelIndex = -1;
-    FormSpeedDir->LBDir->clear();
+    SpeedDirRequest request;
+    request.geometry = QRect(x() + 50, 0, width() - 55, SpeedHeight);
     for (int r = 0; r < LBDirBibl->count(); ++r)
-        FormSpeedDir->LBDir->addItem(LBDirBibl->item(r)->text());
-    FormSpeedDir->exec();
-    if (FormSpeedDir->SelIndex >= 0)
-        SelectRootFolder(FormSpeedDir->SelIndex);
+        request.roots << LBDirBibl->item(r)->text();
+    if (const std::optional<SpeedDirResult> chosen = FormSpeedDir->Ask(request))
+        SelectRootFolder(chosen->index);
 }
 
 void TFormNewBook::ButtonHelpClick() {
