@@ -204,6 +204,30 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
 
 TFormNewBook::~TFormNewBook() = default;
 
+std::optional<NewBookResult> TFormNewBook::Ask(const NewBookRequest &request) {
+    Porog = request.porog;
+    FullNameFile = request.fullNameFile;
+    SubDirFile = request.subDirFile;
+    NameFileInBook = request.nameFileInBook;
+    ResultOk = 0;
+    AskNameFile = false;
+    FindRazd = request.findRazd;
+    Razdel = request.razdel;
+    SpeedHeight = request.speedHeight;
+    FileBookmarks = request.fileBookmarks;
+    if (LBDirBibl->count() == 0)
+        LBDirBibl->addItems(request.roots);
+    exec();
+    const QString root = SelectedRoot();
+    if (ResultOk != 1 || root.isNull())
+        return std::nullopt;
+    return NewBookResult{root, EditPoiskQ->text(), AskNameFile};
+}
+
+void TFormNewBook::SetName(const QString &name) { EditPoiskQ->setText(name); }
+
+void TFormNewBook::ClearName() { EditPoiskQ->clear(); }
+
 int TFormNewBook::SelectedRootIndex() const { return SelectedRow(LBDirBibl); }
 
 QString TFormNewBook::SelectedRoot() const {
