@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -19,6 +20,9 @@ class BookListModel;
 class QPushButton;
 class QSlider;
 class QToolButton;
+namespace Ui {
+class FormNewBook;
+}
 
 // What the New-book dialog is asked with: the document to file and the settings its
 // buttons and searches follow.
@@ -141,6 +145,7 @@ private:
     // The folder that a book-list line names, or a null text (no root or no line).
     QString bookFolderOfSelection() const;
     void runSearch(const std::function<void(const TitleProgress &)> &search);
+    std::unique_ptr<Ui::FormNewBook> ui;
     BookListModel *m_bookList;
     double m_opacity = 1.0;
 };
