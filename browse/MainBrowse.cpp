@@ -12,12 +12,9 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
-#include <QSlider>
 
 namespace {
 // A selection made by the program: an index outside the list leaves none.
@@ -103,21 +100,11 @@ void TFormTomesifter::SpeedButtonNextFileClick() { NextDocument(); }
 void TFormTomesifter::SpeedButtonPrevFileClick() { PrevDocument(); }
 
 void TFormTomesifter::SpeedButtonGoToClick() {
-    TFormGoToDoc *dialog = FormGoToDoc;
-    const int count = LBFiles->count();
-    const int index = LBFiles->currentRow();
-    dialog->LabelAllDoc->setText(QString::number(count));
-    dialog->ResultOk = 0;
-    if (count > 0)
-        dialog->TrackBarNom->setRange(1, count);
-    dialog->TrackBarNom->setValue(index + 1);  // brought into the range by the track bar
-    dialog->EditNom->setText(QString::number(index + 1));
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        dialog->move(screen->availableGeometry().topLeft());
-    dialog->exec();
-    if (dialog->ResultOk != 1)
+    const std::optional<GoToResult> answer =
+        FormGoToDoc->Ask(GoToRequest{LBFiles->count(), LBFiles->currentRow()});
+    if (!answer)
         return;
-    const QString text = dialog->EditNom->text();
+    const QString &text = answer->number;
     bool ok = false;
     const int number = text.toInt(&ok);
     if (!ok) {

@@ -55,39 +55,38 @@ void TFormTomesifter::FileIntoBookFolder() {
     const bool findRazd = CheckBoxFindRazdInNameFile->isChecked();
 
     // 3. The dialog's inputs; the name field is left as it is.
-    TFormNewBook *nb = FormNewBook;
-    nb->Porog = SpinEditPorog->value() / double(SpinEditPorog->maximum());
-    nb->FullNameFile = NativeNames::TextPath(fromBytes);
-    nb->SubDirFile = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
-    nb->NameFileInBook = NameAfterSeparator(fileName, findRazd, EditRazdel->text());
-    nb->ResultOk = 0;
-    nb->AskNameFile = false;
-    nb->FindRazd = findRazd;
-    nb->Razdel = EditRazdel->text();
-    nb->SpeedHeight = height();
-    nb->FileBookmarks = EditBookmarks->text();
-    if (nb->LBDirBibl->count() == 0)
-        for (int r = 0; r < ListBoxBazDir->count(); ++r)
-            nb->LBDirBibl->addItem(ListBoxBazDir->item(r)->text());
+    NewBookRequest request;
+    request.porog = SpinEditPorog->value() / double(SpinEditPorog->maximum());
+    request.fullNameFile = NativeNames::TextPath(fromBytes);
+    request.subDirFile = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
+    request.nameFileInBook = NameAfterSeparator(fileName, findRazd, EditRazdel->text());
+    request.findRazd = findRazd;
+    request.razdel = EditRazdel->text();
+    request.speedHeight = height();
+    request.fileBookmarks = EditBookmarks->text();
+    for (int r = 0; r < ListBoxBazDir->count(); ++r)
+        request.roots << ListBoxBazDir->item(r)->text();
 
     // 4-5. The user's decision.
-    nb->exec();
-    const QString root = nb->SelectedRoot();
-    if (nb->ResultOk != 1 || root.isNull() || TrimLow(nb->EditPoiskQ->text()).isEmpty())
+    const std::optional<NewBookResult> decision = FormNewBook->Ask(request);
+    if (!decision || TrimLow(decision->name).isEmpty())
         return;
-    if (HasLineBreak(nb->EditPoiskQ->text().toUtf8())) {
+    const QString &root = decision->root;
+    const QString &bookName = decision->name;
+    const QString &fullNameFile = request.fullNameFile;
+    if (HasLineBreak(bookName.toUtf8())) {
         lineBreak(fileName);
         return;
     }
     // A copy already in the library: filed only when the user says so.
-    if (Dupes && !Dupes->ConfirmFiling(nb->FullNameFile, this))
+    if (Dupes && !Dupes->ConfirmFiling(fullNameFile, this))
         return;
 
     // 6-7. The book folder. A name that would leave the root folder, or has a part
     // longer than the file system allows, is refused before anything is made. A folder
     // that differs from the wanted one only in letter case is that folder.
-    const QStringList parts = BookNameParts(nb->EditPoiskQ->text());
-    const QString wanted = BookFolderPath(root, nb->EditPoiskQ->text());
+    const QStringList parts = BookNameParts(bookName);
+    const QString wanted = BookFolderPath(root, bookName);
     auto cannotCreate = [&](const QString &reason) {
         Ui::ShowMessage(QStringLiteral("Невозможно создать каталог - ") + wanted + QLatin1Char('\n') + reason, this);
     };
@@ -116,12 +115,9 @@ void TFormTomesifter::FileIntoBookFolder() {
         Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + target + QLatin1Char('\n') + reason, this);
     };
     auto targetPath = [&] { return folder + QLatin1Char('/') + target; };
-    if (targetPath().size() > kMaxTargetPath || nb->AskNameFile || !NameTooLongReason(target, false).isNull()) {
-        FormChangeNameFile->LabelPath->setText(folder);
-        FormChangeNameFile->EditNameFile->setText(target);
-        FormChangeNameFile->EditNameFileChange();  // the counter follows a new path too
-        if (FormChangeNameFile->exec() == QDialog::Accepted)
-            target = FormChangeNameFile->EditNameFile->text();
+    if (targetPath().size() > kMaxTargetPath || decision->askNameFile || !NameTooLongReason(target, false).isNull()) {
+        if (const auto corrected = FormChangeNameFile->Ask(NameFileRequest{folder, target}))
+            target = corrected->name;
     }
     // A file name the file system cannot take is refused while the document is still
     // on screen.
@@ -162,7 +158,7 @@ void TFormTomesifter::FileIntoBookFolder() {
     } else {
         JournalMoved(ListBoxRest, line);
         if (Dupes)
-            Dupes->Moved(nb->FullNameFile, NativeNames::TextPath(toBytes));
+            Dupes->Moved(fullNameFile, NativeNames::TextPath(toBytes));
         if (!RemoveSideFilesNative(fromBytes))
             Ui::Beep();
         delete LBFiles->takeItem(i);
@@ -173,14 +169,14 @@ void TFormTomesifter::FileIntoBookFolder() {
             LBFiles->setFocus();
     }
     // 13. The name is used up, whether the move succeeded or not.
-    nb->EditPoiskQ->clear();
+    FormNewBook->ClearName();
 }
 
 void TFormTomesifter::OpenNewBookWith(const QString &text) {
     CommandScope scope(this);
     if (!scope.Entered() || !FormNewBook)
         return;
-    FormNewBook->EditPoiskQ->setText(CleanBookName(text));
+    FormNewBook->SetName(CleanBookName(text));
     FileIntoBookFolder();
 }
 

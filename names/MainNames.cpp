@@ -93,23 +93,10 @@ QStringList FoundIsbnRecords(const TFormTomesifter *w) {
 
 // Offers entries in the best-name window, whose own suggestions are put back afterwards.
 bool ChooseInBestNameWindow(const QStringList &entries, const QString &docPath, QString *chosen) {
-    QListWidget *list = FormBN->LBName;
-    QStringList kept;
-    for (int i = 0; i < list->count(); ++i)
-        kept << list->item(i)->text();
-    const QString keptPath = FormBN->DocPath;
-    list->clear();
-    list->addItems(entries);
-    FormBN->DocPath = docPath;
-    FormBN->exec();
-    const int index = FormBN->ChosenIndex;
-    list->clear();
-    list->addItems(kept);
-    FormBN->DocPath = keptPath;
-    FormBN->MemoName->clear();
-    if (index < 0 || index >= entries.size())
+    const std::optional<BestNameResult> answer = FormBN->Ask(BestNameRequest{entries, docPath});
+    if (!answer)
         return false;
-    *chosen = entries[index];
+    *chosen = answer->entry;
     return true;
 }
 
@@ -279,17 +266,14 @@ void TFormTomesifter::LoadNameSuggestions(const QString &fullPath) {
     const QString file = fullPath + QStringLiteral(".NameBook");
     if (!QFileInfo::exists(file)) {
         SpeedButtonYesNB->setEnabled(false);
-        FormBN->LBName->clear();
+        FormBN->ClearSuggestions();
         return;
     }
-    FormBN->MemoName->clear();
-    FormBN->DocPath = fullPath;
     QStringList lines;
     QString error;
     // A file that cannot be read leaves no suggestions of an earlier document behind.
     const bool read = TextFiles::ReadLines(file, lines, &error);
-    FormBN->LBName->clear();
-    FormBN->LBName->addItems(lines);
+    FormBN->SetSuggestions(fullPath, lines);
     SpeedButtonYesNB->setEnabled(!lines.isEmpty());
     if (!read)
         Ui::ShowError(MessageTexts::CannotOpenFile(file, error), this);
@@ -303,31 +287,15 @@ void TFormTomesifter::DocumentFindingsArrived() {
     // The document's own title and author: one more suggestion after the side file's.
     if (findings.suggestion.isEmpty() || !FormBN)
         return;
-    if (FormBN->LBName->count() == 0) {
-        FormBN->DocPath = DocFinder->Path();
-        FormBN->MemoName->clear();
-    }
-    FormBN->LBName->addItem(findings.suggestion);
+    FormBN->AddSuggestion(DocFinder->Path(), findings.suggestion);
     SpeedButtonYesNB->setEnabled(true);
 }
 
 void TFormTomesifter::SpeedButtonYesNBClick() {
     if (!FormBN)
         return;
-    QListWidget *list = FormBN->LBName;
-    if (list->count() == 0)
-        return;
-    if (list->count() == 1)
-        FormBN->ChosenIndex = 0;
-    else
-        FormBN->exec();
-    const int chosen = FormBN->ChosenIndex;
-    if (chosen < 0 || chosen >= list->count())
-        return;
-    QString entry = list->item(chosen)->text();
-    entry.replace(QStringLiteral("<br>"), QStringLiteral(" "), Qt::CaseSensitive);
-    list->item(chosen)->setText(entry);
-    OpenNewBookWith(entry);
+    if (const std::optional<BestNameResult> answer = FormBN->AskSuggestion())
+        OpenNewBookWith(answer->entry);
 }
 
 // ---- text intake ----

@@ -3,83 +3,91 @@
 
 #include "platform/Ui.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include "ui_UnitBestName.h"
+
 #include <QKeyEvent>
-#include <QLabel>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSlider>
-#include <QVBoxLayout>
 
-TFormBN::TFormBN(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormBN"));
-    setWindowTitle(QStringLiteral("Выбор наилучшего имени"));
-    resize(640, 420);
-
-    auto *top = new QVBoxLayout(this);
-    GroupBoxTest = new QGroupBox(QStringLiteral(" Выберите  наилучший вариант "), this);
-    GroupBoxTest->setObjectName(QStringLiteral("GroupBoxTest"));
-    auto *test = new QVBoxLayout(GroupBoxTest);
-    LBName = new QListWidget(GroupBoxTest);
-    LBName->setObjectName(QStringLiteral("LBName"));
+TFormBN::TFormBN(QWidget *parent) : QDialog(parent), ui(new Ui::FormBN) {
+    ui->setupUi(this);
+    // Pixel-sized fonts, which a Designer form cannot state.
     QFont listFont(QStringLiteral("Tahoma"));
     listFont.setPixelSize(13);
-    LBName->setFont(listFont);
-    LBName->setUniformItemSizes(true);
-    test->addWidget(LBName, 1);
-    PanelName = new QWidget(GroupBoxTest);
-    PanelName->setObjectName(QStringLiteral("PanelName"));
-    auto *panel = new QVBoxLayout(PanelName);
-    panel->setContentsMargins(0, 0, 0, 0);
-    MemoName = new QPlainTextEdit(PanelName);
-    MemoName->setObjectName(QStringLiteral("MemoName"));
-    MemoName->setReadOnly(true);
+    ui->LBName->setFont(listFont);
     QFont memoFont(QStringLiteral("Tahoma"));
     memoFont.setPixelSize(15);
     memoFont.setBold(true);
-    MemoName->setFont(memoFont);
-    MemoName->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoName->setFixedHeight(90);
-    panel->addWidget(MemoName);
-    test->addWidget(PanelName);
-    top->addWidget(GroupBoxTest, 1);
+    ui->MemoName->setFont(memoFont);
 
-    GroupBoxButton = new QGroupBox(this);
-    GroupBoxButton->setObjectName(QStringLiteral("GroupBoxButton"));
-    auto *buttons = new QHBoxLayout(GroupBoxButton);
-    ButtonView = new QPushButton(QStringLiteral("Пр&осмотр (View)"), GroupBoxButton);
-    ButtonView->setObjectName(QStringLiteral("ButtonView"));
-    LabelProzrach = new QLabel(QStringLiteral("Прозрачность окна:"), GroupBoxButton);
-    LabelProzrach->setObjectName(QStringLiteral("LabelProzrach"));
-    TrackBarProzrach = new QSlider(Qt::Horizontal, GroupBoxButton);
-    TrackBarProzrach->setObjectName(QStringLiteral("TrackBarProzrach"));
-    TrackBarProzrach->setRange(110, 255);
-    TrackBarProzrach->setValue(255);
-    TrackBarProzrach->setTickInterval(3);
-    TrackBarProzrach->setTickPosition(QSlider::TicksBelow);
-    ButtonOk = new QPushButton(QStringLiteral("Прин&ять (Ok)"), GroupBoxButton);
-    ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-    ButtonNo = new QPushButton(QStringLiteral("Отказ&аться"), GroupBoxButton);
-    ButtonNo->setObjectName(QStringLiteral("ButtonNo"));
-    for (QPushButton *b : {ButtonView, ButtonOk, ButtonNo})
-        b->setAutoDefault(false);
-    buttons->addWidget(ButtonView);
-    buttons->addWidget(LabelProzrach);
-    buttons->addWidget(TrackBarProzrach, 1);
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonNo);
-    top->addWidget(GroupBoxButton);
+    connect(ui->LBName, &QListWidget::currentRowChanged, this, [this] { LBNameClick(); });
+    connect(ui->LBName, &QListWidget::itemSelectionChanged, this, [this] { LBNameClick(); });
+    connect(ui->LBName, &QListWidget::itemDoubleClicked, this, [this] { LBNameDblClick(); });
+    ui->LBName->installEventFilter(this);
+    connect(ui->ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    connect(ui->ButtonNo, &QPushButton::clicked, this, [this] { ButtonNoClick(); });
+    connect(ui->ButtonView, &QPushButton::clicked, this, [this] { ButtonViewClick(); });
+    connect(ui->TrackBarProzrach, &QSlider::valueChanged, this, [this] { TrackBarProzrachChange(); });
+}
 
-    connect(LBName, &QListWidget::currentRowChanged, this, [this] { LBNameClick(); });
-    connect(LBName, &QListWidget::itemSelectionChanged, this, [this] { LBNameClick(); });
-    connect(LBName, &QListWidget::itemDoubleClicked, this, [this] { LBNameDblClick(); });
-    LBName->installEventFilter(this);
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonNo, &QPushButton::clicked, this, [this] { ButtonNoClick(); });
-    connect(ButtonView, &QPushButton::clicked, this, [this] { ButtonViewClick(); });
-    connect(TrackBarProzrach, &QSlider::valueChanged, this, [this] { TrackBarProzrachChange(); });
+TFormBN::~TFormBN() = default;
+
+void TFormBN::SetSuggestions(const QString &docPath, const QStringList &lines) {
+    ui->MemoName->clear();
+    DocPath = docPath;
+    ui->LBName->clear();
+    ui->LBName->addItems(lines);
+}
+
+void TFormBN::ClearSuggestions() { ui->LBName->clear(); }
+
+void TFormBN::AddSuggestion(const QString &docPath, const QString &line) {
+    if (ui->LBName->count() == 0) {
+        DocPath = docPath;
+        ui->MemoName->clear();
+    }
+    ui->LBName->addItem(line);
+}
+
+int TFormBN::SuggestionCount() const { return ui->LBName->count(); }
+
+QStringList TFormBN::Suggestions() const {
+    QStringList lines;
+    for (int i = 0; i < ui->LBName->count(); ++i)
+        lines << ui->LBName->item(i)->text();
+    return lines;
+}
+
+std::optional<BestNameResult> TFormBN::AskSuggestion() {
+    QListWidget *list = ui->LBName;
+    if (list->count() == 0)
+        return std::nullopt;
+    if (list->count() == 1)
+        ChosenIndex = 0;
+    else
+        exec();
+    const int chosen = ChosenIndex;
+    if (chosen < 0 || chosen >= list->count())
+        return std::nullopt;
+    QString entry = list->item(chosen)->text();
+    entry.replace(QStringLiteral("<br>"), QStringLiteral(" "), Qt::CaseSensitive);
+    list->item(chosen)->setText(entry);
+    return BestNameResult{chosen, entry};
+}
+
+std::optional<BestNameResult> TFormBN::Ask(const BestNameRequest &request) {
+    const QStringList kept = Suggestions();
+    const QString keptPath = DocPath;
+    ui->LBName->clear();
+    ui->LBName->addItems(request.entries);
+    DocPath = request.docPath;
+    exec();
+    const int index = ChosenIndex;
+    ui->LBName->clear();
+    ui->LBName->addItems(kept);
+    DocPath = keptPath;
+    ui->MemoName->clear();
+    if (index < 0 || index >= request.entries.size())
+        return std::nullopt;
+    return BestNameResult{index, request.entries[index]};
 }
 
 void TFormBN::showEvent(QShowEvent *event) {
@@ -90,7 +98,7 @@ void TFormBN::showEvent(QShowEvent *event) {
 bool TFormBN::eventFilter(QObject *watched, QEvent *event) {
     // A character typed in the list empties the memo before the list moves its
     // selection by type-ahead (which then shows the new entry).
-    if (watched == LBName && event->type() == QEvent::KeyPress &&
+    if (watched == ui->LBName && event->type() == QEvent::KeyPress &&
         !static_cast<QKeyEvent *>(event)->text().isEmpty() &&
         static_cast<QKeyEvent *>(event)->text().at(0).isPrint())
         LBNameKeyPress();
@@ -100,21 +108,21 @@ bool TFormBN::eventFilter(QObject *watched, QEvent *event) {
 void TFormBN::FormActivate() {
     ChosenIndex = -1;
     setWindowTitle(QStringLiteral("Выбор наилучшего имени для файла: ") + DocPath);
-    MemoName->clear();
+    ui->MemoName->clear();
 }
 
 void TFormBN::LBNameClick() {
-    if (QListWidgetItem *item = LBName->currentItem(); item && item->isSelected())
-        MemoName->setPlainText(item->text());
+    if (QListWidgetItem *item = ui->LBName->currentItem(); item && item->isSelected())
+        ui->MemoName->setPlainText(item->text());
 }
 
 void TFormBN::LBNameDblClick() { ButtonOkClick(); }
 
-void TFormBN::LBNameKeyPress() { MemoName->clear(); }
+void TFormBN::LBNameKeyPress() { ui->MemoName->clear(); }
 
 void TFormBN::ButtonOkClick() {
-    QListWidgetItem *item = LBName->currentItem();
-    ChosenIndex = item && item->isSelected() ? LBName->currentRow() : -1;
+    QListWidgetItem *item = ui->LBName->currentItem();
+    ChosenIndex = item && item->isSelected() ? ui->LBName->currentRow() : -1;
     close();
 }
 
@@ -125,4 +133,4 @@ void TFormBN::ButtonNoClick() {
 
 void TFormBN::ButtonViewClick() { Ui::OpenWithUserApplication(DocPath); }
 
-void TFormBN::TrackBarProzrachChange() { setWindowOpacity(TrackBarProzrach->value() / 255.0); }
+void TFormBN::TrackBarProzrachChange() { setWindowOpacity(ui->TrackBarProzrach->value() / 255.0); }

@@ -1,32 +1,61 @@
 #pragma once
-// The best-name dialog (TFormBN).
+// The best-name dialog (TFormBN) and what it is asked and answers.
 #include <QDialog>
+#include <QString>
+#include <QStringList>
 
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QSlider;
-class QWidget;
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class FormBN;
+}
+
+// Entries to offer for one choice in place of the document's own suggestions, and
+// the document they belong to.
+struct BestNameRequest {
+    QStringList entries;
+    QString docPath;
+};
+
+// The entry the user accepted and its place in the list.
+struct BestNameResult {
+    int index = -1;
+    QString entry;
+};
 
 // The best-name dialog: the current document's name suggestions (its ".NameBook"
-// file), one of which the user accepts to propose it as the book's name.
+// file and what the document says of itself), one of which the user accepts to
+// propose it as the book's name.
 class TFormBN : public QDialog {
     Q_OBJECT
 public:
     explicit TFormBN(QWidget *parent = nullptr);
+    ~TFormBN() override;
 
-    QGroupBox *GroupBoxTest;
-    QListWidget *LBName;
-    QWidget *PanelName;
-    QPlainTextEdit *MemoName;
-    QGroupBox *GroupBoxButton;
-    QPushButton *ButtonView;
-    QLabel *LabelProzrach;
-    QSlider *TrackBarProzrach;
-    QPushButton *ButtonOk, *ButtonNo;
+    // The document's suggestions: replaced by those of a newly shown document, dropped
+    // when it has none, grown by one found later. A suggestion added to an empty list
+    // makes its document the window's.
+    void SetSuggestions(const QString &docPath, const QStringList &lines);
+    void ClearSuggestions();
+    void AddSuggestion(const QString &docPath, const QString &line);
+    int SuggestionCount() const;
+    QStringList Suggestions() const;
+    const QString &DocumentPath() const { return DocPath; }
 
+    // Offers the document's suggestions: a single one is taken without showing the
+    // window. The chosen entry has its "<br>" turned into blanks, in the list too.
+    std::optional<BestNameResult> AskSuggestion();
+    // Offers the request's entries modally; the document's own suggestions are put
+    // back afterwards.
+    std::optional<BestNameResult> Ask(const BestNameRequest &request);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::FormBN> ui;
     int ChosenIndex = -1;  // the entry accepted, -1 for none
     QString DocPath;       // the document the suggestions belong to
 
@@ -38,8 +67,4 @@ public:
     void ButtonNoClick();
     void ButtonViewClick();
     void TrackBarProzrachChange();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -1,10 +1,7 @@
 // The help window of the New-book dialog: its lines and layout.
 #include "newbook/UnitHelpNewBook.h"
 
-#include <QGroupBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "ui_UnitHelpNewBook.h"
 
 QStringList TFormHelpNewBook::HelpLines() {
     return {
@@ -46,26 +43,13 @@ QStringList TFormHelpNewBook::HelpLines() {
     };
 }
 
-TFormHelpNewBook::TFormHelpNewBook(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormHelpNewBook"));
-    setWindowTitle(QStringLiteral("Помощь -Help-"));
+TFormHelpNewBook::TFormHelpNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormHelpNewBook) {
+    ui->setupUi(this);
     // Only a close box in the title bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    auto *v = new QVBoxLayout(this);
-    GroupBox1 = new QGroupBox(QStringLiteral("Help"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto *g = new QVBoxLayout(GroupBox1);
-    MemoHelp = new QPlainTextEdit(GroupBox1);
-    MemoHelp->setObjectName(QStringLiteral("MemoHelp"));
-    MemoHelp->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MemoHelp->setPlainText(HelpLines().join(QLatin1Char('\n')));
-    g->addWidget(MemoHelp);
-    v->addWidget(GroupBox1, 1);
-    ButtonExit = new QPushButton(QStringLiteral("Выход -Exit-"), this);
-    ButtonExit->setObjectName(QStringLiteral("ButtonExit"));
-    ButtonExit->setAutoDefault(false);
-    v->addWidget(ButtonExit);
-    connect(ButtonExit, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    resize(426, 303);
+    ui->MemoHelp->setPlainText(HelpLines().join(QLatin1Char('\n')));
+    connect(ui->ButtonExit, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 }
+
+TFormHelpNewBook::~TFormHelpNewBook() = default;

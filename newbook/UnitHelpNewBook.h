@@ -2,20 +2,23 @@
 // The help window of the New-book dialog (TFormHelpNewBook).
 #include <QDialog>
 
-class QGroupBox;
-class QPlainTextEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui {
+class FormHelpNewBook;
+}
 
 // The help window of the New-book dialog: the keys and buttons in a few lines.
+// It is only shown; its exit button and its close box close it.
 class TFormHelpNewBook : public QDialog {
     Q_OBJECT
 public:
     explicit TFormHelpNewBook(QWidget *parent = nullptr);
-
-    QGroupBox *GroupBox1;
-    QPlainTextEdit *MemoHelp;
-    QPushButton *ButtonExit;
+    ~TFormHelpNewBook() override;
 
     // The memo's lines as the window starts with them.
     static QStringList HelpLines();
+
+private:
+    std::unique_ptr<Ui::FormHelpNewBook> ui;
 };

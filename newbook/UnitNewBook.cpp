@@ -13,13 +13,12 @@
 #include "platform/Ui.h"
 #include "textmatch/NameRules.h"
 #include "textmatch/TextRules.h"
+#include "ui_UnitNewBook.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +27,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <iterator>
 
@@ -40,135 +38,40 @@ const QColor kTooLongBackground(192, 0, 0);
 // The steps in which a title search counts the titles in the caption: every title of a
 // buffer up to this size.
 constexpr int kCaptionSteps = 250;
-
-QPushButton *button(const QString &caption, const char *name, QWidget *parent) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 }  // namespace
 
-TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormNewBook"));
-    setWindowTitle(QStringLiteral("Создание новой книги"));
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(8);
-    setFont(f);
+TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNewBook) {
+    ui->setupUi(this);
+    SpeedButtonDir = ui->SpeedButtonDir;
+    GBSpeedForm = ui->GBSpeedForm;
+    LBDirBibl = ui->LBDirBibl;
+    GroupBox2 = ui->GroupBox2;
+    EditPoiskQ = ui->EditPoiskQ;
+    LabelBytes = ui->LabelBytes;
+    GroupBox3 = ui->GroupBox3;
+    LBDirBook = ui->LBDirBook;
+    LBFileInDirBook = ui->LBFileInDirBook;
+    ButtonFromClip = ui->ButtonFromClip;
+    ButtonFromDir = ui->ButtonFromDir;
+    ButtonPreobr = ui->ButtonPreobr;
+    ButtonFromName = ui->ButtonFromName;
+    ButtonFuzzyCStr = ui->ButtonFuzzyCStr;
+    ButtonOldName = ui->ButtonOldName;
+    ButtonSearching = ui->ButtonSearching;
+    ButtonAddNewBookmarks = ui->ButtonAddNewBookmarks;
+    CBFiltrOnPoisk = ui->CBFiltrOnPoisk;
+    CheckBoxProzrach = ui->CheckBoxProzrach;
+    TrackBarProzrach = ui->TrackBarProzrach;
+    ButtonHelp = ui->ButtonHelp;
+    ButtonOk = ui->ButtonOk;
+    ButtonOkAndCNameFile = ui->ButtonOkAndCNameFile;
+    ButtonExit = ui->ButtonExit;
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->setSpacing(3);
-
-    auto *rootRow = new QHBoxLayout;
-    SpeedButtonDir = new QToolButton(this);
-    SpeedButtonDir->setObjectName(QStringLiteral("SpeedButtonDir"));
-    SpeedButtonDir->setFixedSize(23, 89);
     SpeedButtonDir->setIcon(SvgIcon(QStringLiteral(":/icons/arrows-apart.svg")));  // in the button text's colour
-    SpeedButtonDir->setIconSize(QSize(15, 40));
-    SpeedButtonDir->setAutoRaise(true);
-    rootRow->addWidget(SpeedButtonDir);
-    GBSpeedForm = new QGroupBox(QStringLiteral("Корневые папки"), this);
-    GBSpeedForm->setObjectName(QStringLiteral("GBSpeedForm"));
-    auto *gbRoots = new QVBoxLayout(GBSpeedForm);
-    gbRoots->setContentsMargins(2, 2, 2, 2);
-    LBDirBibl = new QListWidget(GBSpeedForm);
-    LBDirBibl->setObjectName(QStringLiteral("LBDirBibl"));
-    gbRoots->addWidget(LBDirBibl);
-    GBSpeedForm->setFixedHeight(89);
-    rootRow->addWidget(GBSpeedForm, 1);
-    outer->addLayout(rootRow);
-
-    GroupBox2 = new QGroupBox(QStringLiteral("Имя книги"), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto *gbName = new QHBoxLayout(GroupBox2);
-    gbName->setContentsMargins(2, 2, 2, 2);
-    EditPoiskQ = new QLineEdit(GroupBox2);
-    EditPoiskQ->setObjectName(QStringLiteral("EditPoiskQ"));
-    QFont bold(QStringLiteral("Tahoma"));
-    bold.setPointSize(10);
-    bold.setBold(true);
-    EditPoiskQ->setFont(bold);
-    gbName->addWidget(EditPoiskQ, 1);
-    LabelBytes = new QLabel(GroupBox2);
-    LabelBytes->setObjectName(QStringLiteral("LabelBytes"));
-    LabelBytes->setAlignment(Qt::AlignCenter);
-    LabelBytes->setMargin(2);
     LabelBytes->setText(QStringLiteral("0/%1 байт").arg(FolderNames::kMaxNameBytes));
-    gbName->addWidget(LabelBytes);
-    outer->addWidget(GroupBox2);
-
-    auto *middle = new QHBoxLayout;
-    GroupBox3 = new QGroupBox(QStringLiteral("Содержимое текущей корневой папки"), this);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    auto *gbBooks = new QHBoxLayout(GroupBox3);
-    gbBooks->setContentsMargins(2, 2, 2, 2);
-    LBDirBook = new QListView(GroupBox3);
-    LBDirBook->setObjectName(QStringLiteral("LBDirBook"));
-    LBDirBook->setUniformItemSizes(true);
-    LBDirBook->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_bookList = new BookListModel(LBDirBook);
     LBDirBook->setModel(m_bookList);
     LBDirBook->setItemDelegate(new BookLineDelegate(LBDirBook));
-    LBFileInDirBook = new QListWidget(GroupBox3);
-    LBFileInDirBook->setObjectName(QStringLiteral("LBFileInDirBook"));
-    LBFileInDirBook->setFixedWidth(207);
-    LBFileInDirBook->setUniformItemSizes(true);
-    gbBooks->addWidget(LBDirBook, 1);
-    gbBooks->addWidget(LBFileInDirBook);
-    middle->addWidget(GroupBox3, 1);
-
-    auto *buttons = new QGridLayout;
-    buttons->setSpacing(2);
-    ButtonFromClip = button(QStringLiteral("Из &буфера"), "ButtonFromClip", this);
-    ButtonFromDir = button(QStringLiteral("Имя П&апки"), "ButtonFromDir", this);
-    ButtonPreobr = button(QStringLiteral("Пр&еоб."), "ButtonPreobr", this);
-    ButtonFromName = button(QStringLiteral("Имя &файла"), "ButtonFromName", this);
-    ButtonFuzzyCStr = button(QStringLiteral("Не &чет.поиск"), "ButtonFuzzyCStr", this);
-    ButtonOldName = button(QStringLiteral("&предыд."), "ButtonOldName", this);
-    ButtonSearching = button(QStringLiteral("Пои&ск"), "ButtonSearching", this);
-    ButtonAddNewBookmarks = button(QStringLiteral("Доб.за&клад."), "ButtonAddNewBookmarks", this);
-    ButtonAddNewBookmarks->setToolTip(QStringLiteral("Добавить закладку"));
-    buttons->addWidget(ButtonFromClip, 0, 0);
-    buttons->addWidget(ButtonFromDir, 0, 1);
-    buttons->addWidget(ButtonPreobr, 1, 0);
-    buttons->addWidget(ButtonFromName, 1, 1);
-    buttons->addWidget(ButtonFuzzyCStr, 2, 0);
-    buttons->addWidget(ButtonOldName, 2, 1);
-    buttons->addWidget(ButtonSearching, 3, 0);
-    buttons->addWidget(ButtonAddNewBookmarks, 3, 1);
-    CBFiltrOnPoisk = new QCheckBox(QStringLiteral("не показывать не подходящие"), this);
-    CBFiltrOnPoisk->setObjectName(QStringLiteral("CBFiltrOnPoisk"));
-    CBFiltrOnPoisk->setChecked(true);
-    buttons->addWidget(CBFiltrOnPoisk, 4, 0, 1, 2);
-    CheckBoxProzrach = new QCheckBox(QStringLiteral("Прозрач."), this);
-    CheckBoxProzrach->setObjectName(QStringLiteral("CheckBoxProzrach"));
-    CheckBoxProzrach->setToolTip(QStringLiteral("делает окно полу-прозрачным"));
-    buttons->addWidget(CheckBoxProzrach, 5, 0);
-    TrackBarProzrach = new QSlider(Qt::Horizontal, this);
-    TrackBarProzrach->setObjectName(QStringLiteral("TrackBarProzrach"));
-    TrackBarProzrach->setRange(130, 255);
-    TrackBarProzrach->setValue(255);
-    TrackBarProzrach->setTickInterval(3);
-    TrackBarProzrach->setTickPosition(QSlider::TicksBelow);
-    TrackBarProzrach->setToolTip(QStringLiteral("Выбирайте степень прозрачность от 130 до 255 у.е."));
-    buttons->addWidget(TrackBarProzrach, 5, 1);
-    ButtonHelp = button(QStringLiteral("П&омощь"), "ButtonHelp", this);
-    buttons->addWidget(ButtonHelp, 6, 0, 1, 2);
-    buttons->setRowStretch(7, 1);
-    middle->addLayout(buttons);
-    outer->addLayout(middle, 1);
-
-    auto *bottom = new QHBoxLayout;
-    ButtonOk = button(QStringLiteral("Со&здать книгу-папку и перенести файлы"), "ButtonOk", this);
-    ButtonOkAndCNameFile = button(QStringLiteral("Создать книгу+изм.им.файла"), "ButtonOkAndCNameFile", this);
-    ButtonExit = button(QStringLiteral("В&ыход"), "ButtonExit", this);
-    bottom->addWidget(ButtonOk, 2);
-    bottom->addWidget(ButtonOkAndCNameFile, 1);
-    bottom->addWidget(ButtonExit, 1);
-    outer->addLayout(bottom);
-
-    resize(740, 306);
     move(0, 0);
 
     auto click = [this](QAbstractButton *b, void (TFormNewBook::*h)()) {
@@ -203,6 +106,30 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent) {
 }
 
 TFormNewBook::~TFormNewBook() = default;
+
+std::optional<NewBookResult> TFormNewBook::Ask(const NewBookRequest &request) {
+    Porog = request.porog;
+    FullNameFile = request.fullNameFile;
+    SubDirFile = request.subDirFile;
+    NameFileInBook = request.nameFileInBook;
+    ResultOk = 0;
+    AskNameFile = false;
+    FindRazd = request.findRazd;
+    Razdel = request.razdel;
+    SpeedHeight = request.speedHeight;
+    FileBookmarks = request.fileBookmarks;
+    if (LBDirBibl->count() == 0)
+        LBDirBibl->addItems(request.roots);
+    exec();
+    const QString root = SelectedRoot();
+    if (ResultOk != 1 || root.isNull())
+        return std::nullopt;
+    return NewBookResult{root, EditPoiskQ->text(), AskNameFile};
+}
+
+void TFormNewBook::SetName(const QString &name) { EditPoiskQ->setText(name); }
+
+void TFormNewBook::ClearName() { EditPoiskQ->clear(); }
 
 int TFormNewBook::SelectedRootIndex() const { return SelectedRow(LBDirBibl); }
 
@@ -273,14 +200,12 @@ void TFormNewBook::LBFileInDirBookDblClick() {
 void TFormNewBook::SpeedButtonDirClick() {
     if (!FormSpeedDir)
         return;
-    FormSpeedDir->setGeometry(x() + 50, 0, width() - 55, SpeedHeight);
-    FormSpeedDir->SelIndex = -1;
-    FormSpeedDir->LBDir->clear();
+    SpeedDirRequest request;
+    request.geometry = QRect(x() + 50, 0, width() - 55, SpeedHeight);
     for (int r = 0; r < LBDirBibl->count(); ++r)
-        FormSpeedDir->LBDir->addItem(LBDirBibl->item(r)->text());
-    FormSpeedDir->exec();
-    if (FormSpeedDir->SelIndex >= 0)
-        SelectRootFolder(FormSpeedDir->SelIndex);
+        request.roots << LBDirBibl->item(r)->text();
+    if (const std::optional<SpeedDirResult> chosen = FormSpeedDir->Ask(request))
+        SelectRootFolder(chosen->index);
 }
 
 void TFormNewBook::ButtonHelpClick() {

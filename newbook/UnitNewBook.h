@@ -4,7 +4,11 @@
 
 #include <QDialog>
 
+#include <QStringList>
+
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -16,15 +20,46 @@ class BookListModel;
 class QPushButton;
 class QSlider;
 class QToolButton;
+namespace Ui {
+class FormNewBook;
+}
+
+// What the New-book dialog is asked with: the document to file and the settings its
+// buttons and searches follow.
+struct NewBookRequest {
+    QString fullNameFile;    // the document's full path
+    QString subDirFile;      // the folder part of its list entry ("/", "/A/B/")
+    QString nameFileInBook;  // the name it will have in the book folder
+    bool findRazd = true;    // the separator rule is on
+    QString razdel;          // the separator
+    int speedHeight = 0;     // the main window's client height
+    double porog = 0.1;      // the fuzzy-search threshold, 0..1
+    QString fileBookmarks;   // the bookmarks file
+    QStringList roots;       // the library's root folders, listed if the dialog has none yet
+};
+
+// The user's decision: the root folder and the book name as typed, and whether the
+// file-name correction dialog was asked for.
+struct NewBookResult {
+    QString root;
+    QString name;
+    bool askNameFile = false;
+};
 
 // The New-book dialog: the user picks a root folder and composes the book folder's
-// name. It moves nothing itself; FileIntoBookFolder fills its inputs, shows it and acts
-// on the outcome (ResultOk, AskNameFile, the selected root, the name text).
+// name. It moves nothing itself; FileIntoBookFolder asks it and acts on the answer.
 class TFormNewBook : public QDialog {
     Q_OBJECT
 public:
     explicit TFormNewBook(QWidget *parent = nullptr);
     ~TFormNewBook() override;
+
+    // Shows the dialog modally; the name field keeps the text it has. Empty when the
+    // user did not confirm or no root folder is selected.
+    std::optional<NewBookResult> Ask(const NewBookRequest &request);
+    // The book name to start from, cleaned by the caller; cleared once it is used up.
+    void SetName(const QString &name);
+    void ClearName();
 
     QToolButton *SpeedButtonDir;
     QGroupBox *GBSpeedForm;
@@ -110,6 +145,7 @@ private:
     // The folder that a book-list line names, or a null text (no root or no line).
     QString bookFolderOfSelection() const;
     void runSearch(const std::function<void(const TitleProgress &)> &search);
+    std::unique_ptr<Ui::FormNewBook> ui;
     BookListModel *m_bookList;
     double m_opacity = 1.0;
 };

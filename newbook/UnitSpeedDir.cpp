@@ -2,27 +2,33 @@
 #include "newbook/UnitSpeedDir.h"
 
 #include "newbook/ListKeys.h"
+#include "ui_UnitSpeedDir.h"
 
 #include <QKeyEvent>
-#include <QListWidget>
-#include <QVBoxLayout>
 
-TFormSpeedDir::TFormSpeedDir(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormSpeedDir"));
-    setWindowTitle(QStringLiteral("FormSpeedDir"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    LBDir = new QListWidget(this);
-    LBDir->setObjectName(QStringLiteral("LBDir"));
-    v->addWidget(LBDir);
-    connect(LBDir, &QListWidget::itemClicked, this, [this] { LBDirClick(); });
+TFormSpeedDir::TFormSpeedDir(QWidget *parent) : QDialog(parent), ui(new Ui::FormSpeedDir) {
+    ui->setupUi(this);
+    connect(ui->LBDir, &QListWidget::itemClicked, this, [this] { LBDirClick(); });
     // The form sees the keys before its list.
     installEventFilter(this);
-    LBDir->installEventFilter(this);
+    ui->LBDir->installEventFilter(this);
+}
+
+TFormSpeedDir::~TFormSpeedDir() = default;
+
+std::optional<SpeedDirResult> TFormSpeedDir::Ask(const SpeedDirRequest &request) {
+    setGeometry(request.geometry);
+    SelIndex = -1;
+    ui->LBDir->clear();
+    ui->LBDir->addItems(request.roots);
+    exec();
+    if (SelIndex < 0)
+        return std::nullopt;
+    return SpeedDirResult{SelIndex};
 }
 
 void TFormSpeedDir::LBDirClick() {
-    const int row = SelectedRow(LBDir);
+    const int row = SelectedRow(ui->LBDir);
     if (row < 0)
         return;
     SelIndex = row;
@@ -30,14 +36,14 @@ void TFormSpeedDir::LBDirClick() {
 }
 
 bool TFormSpeedDir::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && (watched == LBDir || watched == this)) {
+    if (event->type() == QEvent::KeyPress && (watched == ui->LBDir || watched == this)) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Escape) {
             done(QDialog::Rejected);
             return true;
         }
-        if (watched == LBDir) {
-            if (LetListMove(LBDir, ke))
+        if (watched == ui->LBDir) {
+            if (LetListMove(ui->LBDir, ke))
                 LBDirClick();
             return true;
         }

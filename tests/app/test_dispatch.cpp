@@ -177,8 +177,10 @@ private Q_SLOTS:
         w->LBFiles->setCurrentRow(0);
         if (pressedIn == "goto") {
             QVERIFY(showActive(FormGoToDoc));
-            FormGoToDoc->EditNom->setFocus();
-            QTest::keyPress(FormGoToDoc->EditNom, Qt::Key(key));
+            auto *number = FormGoToDoc->findChild<QLineEdit *>(QStringLiteral("EditNom"));
+            QVERIFY(number);
+            number->setFocus();
+            QTest::keyPress(number, Qt::Key(key));
             QTRY_VERIFY(!FormGoToDoc->isVisible());
             QVERIFY(showActive(w));
         }

@@ -2,6 +2,7 @@
 // a missing document, next and previous at the ends, keyboard moves, the go-to
 // dialog, opening in the user's application, hiding the list.
 #include "browse/UnitGoToDoc.h"
+#include "tests/common/Child.h"
 #include "tests/common/MainWindowFixture.h"
 #include "tests/common/TestDir.h"
 #include "viewer/DocumentViewer.h"
@@ -37,14 +38,22 @@ class TestBrowse : public QObject {
     static QString digits() { return "Номер документа должен состоять из цифр!"; }
     int row() { return w()->LBFiles->currentRow(); }
 
+    // The go-to dialog's controls.
+    template <class T> static T *in(const char *name) { return Child<T>(FormGoToDoc, name); }
+    static QLabel *count() { return in<QLabel>("LabelAllDoc"); }
+    static QLineEdit *number() { return in<QLineEdit>("EditNom"); }
+    static QSlider *track() { return in<QSlider>("TrackBarNom"); }
+    static void press(const char *button) { in<QPushButton>(button)->click(); }
+    static bool accepted() { return FormGoToDoc->result() == QDialog::Accepted; }
+
     // Runs the go-to button with the dialog answered by act; fails if it never showed.
-    void goTo(const std::function<void(TFormGoToDoc *)> &act) {
+    void goTo(const std::function<void()> &act) {
         bool shown = false;
         QTimer::singleShot(0, this, [&] {
             shown = FormGoToDoc->isVisible();
-            act(FormGoToDoc);
+            act();
             if (FormGoToDoc->isVisible())
-                FormGoToDoc->ButtonExit->click();
+                press("ButtonExit");
         });
         w()->SpeedButtonGoToClick();
         QVERIFY2(shown, "the go-to dialog did not show");
@@ -183,15 +192,15 @@ private Q_SLOTS:
             files << QString("d%1.pdf").arg(i, 3, 10, QChar('0'));
         listOf(files);
         w()->LBFiles->setCurrentRow(2);
-        goTo([](TFormGoToDoc *d) {
-            QCOMPARE(d->LabelAllDoc->text(), QString("120"));
-            QCOMPARE(d->EditNom->text(), QString("3"));
-            QCOMPARE(d->TrackBarNom->minimum(), 1);
-            QCOMPARE(d->TrackBarNom->maximum(), 120);
-            QCOMPARE(d->TrackBarNom->value(), 3);
-            d->TrackBarNom->setValue(40);
-            QCOMPARE(d->EditNom->text(), QString("40"));
-            d->ButtonGoTo->click();
+        goTo([] {
+            QCOMPARE(count()->text(), QString("120"));
+            QCOMPARE(number()->text(), QString("3"));
+            QCOMPARE(track()->minimum(), 1);
+            QCOMPARE(track()->maximum(), 120);
+            QCOMPARE(track()->value(), 3);
+            track()->setValue(40);
+            QCOMPARE(number()->text(), QString("40"));
+            press("ButtonGoTo");
         });
         QCOMPARE(row(), 39);
         QCOMPARE(title(), QString("Tomesifter [40,120] [3] /d040.pdf"));
@@ -223,26 +232,26 @@ private Q_SLOTS:
         w()->LBFiles->setCurrentRow(1);
         w()->ShowCurrentDocument();
         const QString before = this->title();
-        goTo([&](TFormGoToDoc *d) {
-            d->EditNom->setText(typed);
-            d->ButtonGoTo->click();
+        goTo([&] {
+            number()->setText(typed);
+            press("ButtonGoTo");
             // A refused number keeps the dialog open.
-            QCOMPARE(d->isVisible(), message == digits());
+            QCOMPARE(FormGoToDoc->isVisible(), message == digits());
         });
         QCOMPARE(this->row(), row);
         QCOMPARE(m_fx->ui.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(this->title(), title.isEmpty() ? before : title);
-        QCOMPARE(FormGoToDoc->ResultOk, message == digits() ? 0 : 1);
+        QCOMPARE(accepted(), message != digits());
     }
 
     void goToCancelled() {
         listOf({"a.pdf", "b.pdf"});
         w()->LBFiles->setCurrentRow(0);
-        goTo([](TFormGoToDoc *d) {
-            d->EditNom->setText("2");
-            d->ButtonExit->click();
+        goTo([] {
+            number()->setText("2");
+            press("ButtonExit");
         });
-        QCOMPARE(FormGoToDoc->ResultOk, 0);
+        QVERIFY(!accepted());
         QCOMPARE(row(), 0);
         QCOMPARE(title(), QString("Tomesifter "));
     }

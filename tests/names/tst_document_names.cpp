@@ -2,6 +2,7 @@
 // DjVu with a text layer and metadata set by djvused, pages without text; through the
 // library, through tomesifter-cli isbn-find, and in the main window (ISBN button, F11).
 #include "NamesFixture.h"
+#include "tests/common/Child.h"
 
 #include "names/DocumentFinder.h"
 #include "names/DocumentNames.h"
@@ -11,6 +12,7 @@
 
 #include <QClipboard>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -285,8 +287,7 @@ void TestDocumentNames::window() {
                          "978-0-306-40615-7 (стр. 2)\n0-8044-2957-X (стр. 30)");
     QVERIFY(!w->SpeedButtonShISBN->autoRaise());  // drawn raised: something was found
     // The document's own title: one more suggestion, the button enabled for it.
-    QCOMPARE(FormBN->LBName->count(), 1);
-    QCOMPARE(FormBN->LBName->item(0)->text(), "Война и мир");
+    QCOMPARE(FormBN->Suggestions(), QStringList{"Война и мир"});
     QVERIFY(w->SpeedButtonYesNB->isEnabled());
 
     // Two of the ISBNs are in the database: they are offered to pick from, and the
@@ -294,15 +295,15 @@ void TestDocumentNames::window() {
     w->IsbnTables->LoadBytes("9780306406157;;Book A;;;\n080442957X;;Book B;;;\n");
     QStringList offered;
     WhenShown choose(FormBN, [&] {
-        for (int i = 0; i < FormBN->LBName->count(); ++i)
-            offered << FormBN->LBName->item(i)->text();
-        FormBN->LBName->setCurrentRow(1);
-        FormBN->ButtonOk->click();
+        auto *list = Child<QListWidget>(FormBN, "LBName");
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        list->setCurrentRow(1);
+        Child<QPushButton>(FormBN, "ButtonOk")->click();
     });
     QCOMPARE(NewBookOpenedWith([&] { w->SpeedButtonShISBN->click(); }), "Book B");
     QCOMPARE(offered, (QStringList{"Book A", "Book B"}));
-    QCOMPARE(FormBN->LBName->count(), 1);
-    QCOMPARE(FormBN->LBName->item(0)->text(), "Война и мир");
+    QCOMPARE(FormBN->Suggestions(), QStringList{"Война и мир"});
 
     // F11 in the New-book dialog: the first found ISBN that has a record.
     auto nameAfterF11 = [&] {

@@ -1,6 +1,7 @@
 // The main window's name sources on the offscreen platform: name suggestions and the
 // best-name dialog, the ISBN tab, and dropped text (events sent to the window).
 #include "NamesFixture.h"
+#include "tests/common/Child.h"
 
 #include "names/IsbnDatabase.h"
 #include "names/UnitBestName.h"
@@ -20,12 +21,13 @@
 namespace {
 using Window = DocWindow;
 
-QStringList Entries() {
-    QStringList out;
-    for (int i = 0; i < FormBN->LBName->count(); ++i)
-        out << FormBN->LBName->item(i)->text();
-    return out;
-}
+QStringList Entries() { return FormBN->Suggestions(); }
+
+// The best-name dialog's controls.
+QListWidget *NameList() { return Child<QListWidget>(FormBN, "LBName"); }
+QPlainTextEdit *Memo() { return Child<QPlainTextEdit>(FormBN, "MemoName"); }
+QSlider *Opacity() { return Child<QSlider>(FormBN, "TrackBarProzrach"); }
+void Press(const char *button) { Child<QPushButton>(FormBN, button)->click(); }
 }  // namespace
 
 class TestNamesWindow : public QObject {
@@ -66,7 +68,7 @@ void TestNamesWindow::suggestionsOnShow() {
     win.w->LoadNameSuggestions(win.home("docs/old.pdf"));
     QCOMPARE(Entries().size(), 2);
     QVERIFY(win.w->SpeedButtonYesNB->isEnabled());
-    FormBN->TrackBarProzrach->setValue(150);
+    Opacity()->setValue(150);
     const int beeps = win.f.ui.beeps;
 
     if (exists)
@@ -76,8 +78,8 @@ void TestNamesWindow::suggestionsOnShow() {
     QCOMPARE(win.w->SpeedButtonYesNB->isEnabled(), !entries.isEmpty());
     QCOMPARE(win.f.ui.beeps - beeps, entries.isEmpty() ? 0 : 1);
     if (exists)
-        QCOMPARE(FormBN->DocPath, win.doc);
-    QCOMPARE(FormBN->TrackBarProzrach->value(), 150);  // the opacity stays as set
+        QCOMPARE(FormBN->DocumentPath(), win.doc);
+    QCOMPARE(Opacity()->value(), 150);  // the opacity stays as set
     QVERIFY(win.f.ui.messages.isEmpty());
 }
 
@@ -117,13 +119,13 @@ void TestNamesWindow::useSuggestion() {
         const QString verb = answer.section(' ', 0, 0);
         const int row = answer.section(' ', 1, 1).isEmpty() ? -1 : answer.section(' ', 1, 1).toInt();
         if (row >= 0)
-            FormBN->LBName->setCurrentRow(row);
+            NameList()->setCurrentRow(row);
         if (verb == "ok")
-            FormBN->ButtonOk->click();
+            Press("ButtonOk");
         else if (verb == "dbl")
-            Q_EMIT FormBN->LBName->itemDoubleClicked(FormBN->LBName->item(row));
+            Q_EMIT NameList()->itemDoubleClicked(NameList()->item(row));
         else if (verb == "no")
-            FormBN->ButtonNo->click();
+            Press("ButtonNo");
         else
             FormBN->close();
     });
@@ -136,25 +138,36 @@ void TestNamesWindow::bestNameDialog() {
     Window win;
     win.home.file("docs/book.pdf.NameBook", "a very long first entry\nsecond\n");
     win.w->LoadNameSuggestions(win.doc);
-    FormBN->ChosenIndex = 5;
+    {
+        // A choice made once is not the answer of the next showing.
+        WhenShown choose(FormBN, [] {
+            NameList()->setCurrentRow(1);
+            Press("ButtonOk");
+        });
+        QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonYesNB->click(); }), "second");
+    }
+    {
+        WhenShown closed(FormBN, [] { FormBN->close(); });
+        QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonYesNB->click(); }), kNotOpened);
+        QVERIFY(closed.appeared());
+    }
     FormBN->show();
-    QCOMPARE(FormBN->ChosenIndex, -1);
-    QVERIFY(FormBN->MemoName->toPlainText().isEmpty());
-    FormBN->LBName->setFocus();
-    FormBN->LBName->setCurrentRow(0);
-    QCOMPARE(FormBN->MemoName->toPlainText(), "a very long first entry");
-    QTest::keyClick(FormBN->LBName, Qt::Key_Down);
-    QCOMPARE(FormBN->MemoName->toPlainText(), "second");
-    QTest::keyClick(FormBN->LBName, Qt::Key_A);  // type-ahead moves to the first entry
-    QCOMPARE(FormBN->MemoName->toPlainText(), "a very long first entry");
-    QTest::keyClick(FormBN->LBName, Qt::Key_Q);  // no entry begins with "aq"
-    QVERIFY(FormBN->MemoName->toPlainText().isEmpty());
-    FormBN->ButtonView->click();
+    QVERIFY(Memo()->toPlainText().isEmpty());
+    NameList()->setFocus();
+    NameList()->setCurrentRow(0);
+    QCOMPARE(Memo()->toPlainText(), "a very long first entry");
+    QTest::keyClick(NameList(), Qt::Key_Down);
+    QCOMPARE(Memo()->toPlainText(), "second");
+    QTest::keyClick(NameList(), Qt::Key_A);  // type-ahead moves to the first entry
+    QCOMPARE(Memo()->toPlainText(), "a very long first entry");
+    QTest::keyClick(NameList(), Qt::Key_Q);  // no entry begins with "aq"
+    QVERIFY(Memo()->toPlainText().isEmpty());
+    Press("ButtonView");
     QCOMPARE(win.f.ui.opened, QStringList{win.doc});
     QVERIFY(FormBN->isVisible());
-    FormBN->TrackBarProzrach->setValue(110);
+    Opacity()->setValue(110);
     QCOMPARE(qRound(FormBN->windowOpacity() * 255), 110);
-    FormBN->ButtonNo->click();
+    Press("ButtonNo");
     QVERIFY(!FormBN->isVisible());
 }
 

@@ -2,6 +2,7 @@
 // New-book dialog and the correction dialog answered as a user would.
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/UnitNewBook.h"
+#include "../common/Child.h"
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
 #include "WhenShown.h"
@@ -283,16 +284,16 @@ void TestFiling::lengthLimit() {
     bool asked = false;
     WhenShown change(FormChangeNameFile, [&] {
         asked = true;
-        QCOMPARE(FormChangeNameFile->LabelPath->text(), m_lib + "/" + name);
-        QCOMPARE(FormChangeNameFile->EditNameFile->text(), QStringLiteral("book.pdf"));
-        QCOMPARE(FormChangeNameFile->LabelCount->text(), QString::number(length));
+        QCOMPARE(Child<QLabel>(FormChangeNameFile, "LabelPath")->text(), m_lib + "/" + name);
+        QCOMPARE(Child<QLineEdit>(FormChangeNameFile, "EditNameFile")->text(), QStringLiteral("book.pdf"));
+        QCOMPARE(Child<QLabel>(FormChangeNameFile, "LabelCount")->text(), QString::number(length));
         // The counter turns red only from 255 on.
-        QCOMPARE(FormChangeNameFile->LabelCount->palette().color(QPalette::Window), QColor(0, 128, 0));
+        QCOMPARE(Child<QLabel>(FormChangeNameFile, "LabelCount")->palette().color(QPalette::Window), QColor(0, 128, 0));
         if (answer == "short") {
-            FormChangeNameFile->EditNameFile->setText("b.pdf");
-            FormChangeNameFile->ButtonOk->click();
+            Child<QLineEdit>(FormChangeNameFile, "EditNameFile")->setText("b.pdf");
+            Child<QPushButton>(FormChangeNameFile, "ButtonOk")->click();
         } else {
-            FormChangeNameFile->ButtonCancel->click();
+            Child<QPushButton>(FormChangeNameFile, "ButtonCancel")->click();
         }
     });
     w()->FileIntoBookFolder();
@@ -314,15 +315,15 @@ void TestFiling::correctionDialogOnRequest() {
     documents({"x.djvu"});
     QScopedPointer<WhenShown> newBook(answerNewBook(QStringLiteral("Война и мир. Том 1 ISBN 5-01"), true));
     WhenShown change(FormChangeNameFile, [] {
-        QLineEdit *edit = FormChangeNameFile->EditNameFile;
-        FormChangeNameFile->ButtonNameISBN->click();
+        QLineEdit *edit = Child<QLineEdit>(FormChangeNameFile, "EditNameFile");
+        Child<QPushButton>(FormChangeNameFile, "ButtonNameISBN")->click();
         QCOMPARE(edit->text(), QStringLiteral("5-01.djvu"));
-        FormChangeNameFile->ButtonNameFCW->click();
+        Child<QPushButton>(FormChangeNameFile, "ButtonNameFCW")->click();
         QCOMPARE(edit->text(), QStringLiteral("ВимТ.djvu"));
         edit->setText(QString(300, QLatin1Char('z')));
-        QCOMPARE(FormChangeNameFile->LabelCount->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QCOMPARE(Child<QLabel>(FormChangeNameFile, "LabelCount")->palette().color(QPalette::Window), QColor(255, 0, 0));
         edit->setText(QStringLiteral("ВимТ.djvu"));
-        FormChangeNameFile->ButtonOk->click();
+        Child<QPushButton>(FormChangeNameFile, "ButtonOk")->click();
     });
     w()->FileIntoBookFolder();
     QVERIFY(newBook->appeared());
@@ -334,9 +335,9 @@ void TestFiling::enterAcceptsTheCorrectionDialog() {
     documents({"x.pdf"});
     QScopedPointer<WhenShown> newBook(answerNewBook("Book", true));
     WhenShown change(FormChangeNameFile, [] {
-        QVERIFY(FormChangeNameFile->ButtonOk->isDefault());
-        FormChangeNameFile->EditNameFile->setText("typed.pdf");
-        QTest::keyClick(FormChangeNameFile->EditNameFile, Qt::Key_Return);
+        QVERIFY(Child<QPushButton>(FormChangeNameFile, "ButtonOk")->isDefault());
+        Child<QLineEdit>(FormChangeNameFile, "EditNameFile")->setText("typed.pdf");
+        QTest::keyClick(Child<QLineEdit>(FormChangeNameFile, "EditNameFile"), Qt::Key_Return);
     });
     w()->FileIntoBookFolder();
     QVERIFY(change.appeared());
@@ -446,9 +447,9 @@ void TestFiling::nameByteLimit() {
     });
     bool fileCounterRed = false;
     WhenShown change(FormChangeNameFile, [&] {
-        FormChangeNameFile->EditNameFile->setText(fileName);
-        fileCounterRed = red(FormChangeNameFile->LabelCount);
-        FormChangeNameFile->ButtonOk->click();
+        Child<QLineEdit>(FormChangeNameFile, "EditNameFile")->setText(fileName);
+        fileCounterRed = red(Child<QLabel>(FormChangeNameFile, "LabelCount"));
+        Child<QPushButton>(FormChangeNameFile, "ButtonOk")->click();
     });
     w()->FileIntoBookFolder();
     QVERIFY(newBook.appeared());
@@ -508,8 +509,8 @@ void TestFiling::typedNameOutsideTheFolderFails() {
     documents({"x.pdf"});
     QScopedPointer<WhenShown> newBook(answerNewBook("Book", true));
     WhenShown change(FormChangeNameFile, [] {
-        FormChangeNameFile->EditNameFile->setText("../../x.pdf");
-        FormChangeNameFile->ButtonOk->click();
+        Child<QLineEdit>(FormChangeNameFile, "EditNameFile")->setText("../../x.pdf");
+        Child<QPushButton>(FormChangeNameFile, "ButtonOk")->click();
     });
     w()->FileIntoBookFolder();
     QVERIFY(change.appeared());

@@ -6,6 +6,7 @@
 #include "newbook/UnitNewBook.h"
 #include "newbook/UnitSpeedDir.h"
 #include "platform/Cp1251.h"
+#include "../common/Child.h"
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
 #include "WhenShown.h"
@@ -22,6 +23,11 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QTest>
+
+namespace {
+// The quick root-folder window's list.
+QListWidget *speedList() { return Child<QListWidget>(FormSpeedDir, "LBDir"); }
+}  // namespace
 
 class TestNewBookDialog : public QObject {
     Q_OBJECT
@@ -95,7 +101,8 @@ void TestNewBookDialog::captionsAndHelpLines() {
     QCOMPARE(nb()->TrackBarProzrach->minimum(), 130);
     QCOMPARE(nb()->TrackBarProzrach->value(), 255);
     QCOMPARE(FormHelpNewBook->windowTitle(), QStringLiteral("Помощь -Help-"));
-    const QStringList lines = FormHelpNewBook->MemoHelp->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines =
+        Child<QPlainTextEdit>(FormHelpNewBook, "MemoHelp")->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 35);
     QCOMPARE(lines[5], QStringLiteral(" Shift+Enter- создать книгу  и вызать диалог смены имени файла"));
     QCOMPARE(lines[10], QStringLiteral(" Shift-F9 -добавить текст  из буфера к значению поля "));
@@ -105,7 +112,7 @@ void TestNewBookDialog::captionsAndHelpLines() {
     QCOMPARE(lines[32], QStringLiteral(" F11 - вставить в поле ввода названия книги запись базы ISBN"));
     QCOMPARE(lines[34], QString());
     // The help button opens it modally; its exit button closes it.
-    WhenShown help(FormHelpNewBook, [] { FormHelpNewBook->ButtonExit->click(); });
+    WhenShown help(FormHelpNewBook, [] { Child<QPushButton>(FormHelpNewBook, "ButtonExit")->click(); });
     nb()->ButtonHelp->click();
     QVERIFY(help.appeared());
     QVERIFY(!FormHelpNewBook->isVisible());
@@ -150,29 +157,29 @@ void TestNewBookDialog::quickRootWindow() {
     nb()->SpeedHeight = 400;
     // A click on the second entry chooses it.
     WhenShown pick(FormSpeedDir, [] {
-        QCOMPARE(FormSpeedDir->LBDir->count(), 2);
+        QListWidget *l = speedList();
+        QCOMPARE(l->count(), 2);
         QCOMPARE(FormSpeedDir->height(), 400);
-        QListWidget *l = FormSpeedDir->LBDir;
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
     });
     nb()->SpeedButtonDir->click();
     QVERIFY(pick.appeared());
-    QCOMPARE(FormSpeedDir->SelIndex, 1);
+    QCOMPARE(FormSpeedDir->result(), int(QDialog::Accepted));
     QCOMPARE(nb()->SelectedRootIndex(), 1);
     QCOMPARE(books(), QStringList({"Book"}));
     // Esc leaves the chosen root as it was; so does a keyboard move that is a choice.
-    WhenShown esc(FormSpeedDir, [] { QTest::keyClick(FormSpeedDir->LBDir, Qt::Key_Escape); });
+    WhenShown esc(FormSpeedDir, [] { QTest::keyClick(speedList(), Qt::Key_Escape); });
     nb()->SpeedButtonDir->click();
     QVERIFY(esc.appeared());
-    QCOMPARE(FormSpeedDir->SelIndex, -1);
+    QCOMPARE(FormSpeedDir->result(), int(QDialog::Rejected));
     QCOMPARE(nb()->SelectedRootIndex(), 1);
-    WhenShown down(FormSpeedDir, [] { QTest::keyClick(FormSpeedDir->LBDir, Qt::Key_Down); });
+    WhenShown down(FormSpeedDir, [] { QTest::keyClick(speedList(), Qt::Key_Down); });
     nb()->SpeedButtonDir->click();
     QVERIFY(down.appeared());
     QCOMPARE(nb()->SelectedRootIndex(), 0);
     // An empty root list: the window opens empty and closes with nothing chosen.
     setRoots({});
-    WhenShown empty(FormSpeedDir, [] { QTest::keyClick(FormSpeedDir->LBDir, Qt::Key_Escape); });
+    WhenShown empty(FormSpeedDir, [] { QTest::keyClick(speedList(), Qt::Key_Escape); });
     nb()->SpeedButtonDir->click();
     QVERIFY(empty.appeared());
     QCOMPARE(nb()->SelectedRootIndex(), -1);
