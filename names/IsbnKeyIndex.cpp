@@ -177,7 +177,7 @@ bool SortKeys(Cut &c, const std::function<bool()> &yield) {
     if (n <= kSortRun)
         return true;
     // Its pages are touched by the merges themselves, between the steps: mapped in one
-    // go they made the longest stretch without events.
+    // go they made the longest stretch between two progress steps.
     PodArray<KeyEntry> other;
     other.resizeUninitialized(n);
     KeyEntry *src = c.keys.data(), *dst = other.data();

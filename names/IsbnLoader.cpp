@@ -32,7 +32,7 @@ std::size_t LineBoundaryAfter(const unsigned char *data, std::size_t mid, std::s
 }  // namespace
 
 // The second thread of a load: runs one task at a time while the loading thread does
-// its own share and keeps processing events. It is stopped and joined before the
+// its own share and keeps to its progress steps. It is stopped and joined before the
 // data it works on goes away.
 class LoadHelper {
 public:
@@ -55,8 +55,8 @@ public:
         });
     }
     // Waits for the task, calling step() every 20 ms meanwhile when there is one;
-    // false as soon as step() returns false, after which nothing of this object may be
-    // touched (step() may have emptied the database). A failed task is lack of memory.
+    // false as soon as step() returns false (the load is to stop; the task may still be
+    // running until stop()). A failed task is lack of memory.
     bool wait(const std::function<bool()> &step) {
         for (;;) {
             {
@@ -127,14 +127,19 @@ IsbnDatabase::~IsbnDatabase() = default;
 void IsbnDatabase::Clear() {
     d = std::make_unique<Store>();
     m_ready = true;
-    ++m_generation;
+}
+
+void IsbnDatabase::Swap(IsbnDatabase &other) noexcept {
+    std::swap(d, other.d);
+    std::swap(m_ready, other.m_ready);
+    std::swap(m_lastExamined, other.m_lastExamined);
 }
 
 qsizetype IsbnDatabase::RecordCount() const { return qsizetype(d->lines.size()); }
 qsizetype IsbnDatabase::KeyCount() const { return m_ready ? qsizetype(d->keys.size()) : 0; }
 
 bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress &progress,
-                                    QString *error) {
+                                    QString *error, const std::atomic<bool> *stop) {
     Clear();
     if (error)
         error->clear();
@@ -149,16 +154,18 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
     };
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(f.errorString());
-    const quint64 generation = m_generation;
-    const auto working = [&] {
+    const std::function<bool()> working = [&] {
         if (progress)
             progress(Stage::Working, 0);
-        return m_generation == generation;  // false: emptied or loaded again meanwhile
+        return !Stopped(stop);
     };
+    const std::function<bool()> noStep;
+    // Stopped on request: the database is left empty.
+    const auto stopped = [&] { return fail(QString()); };
     try {
         // Read straight into the block the database keeps: the file is in memory once.
         // It is read in small chunks, each checked for UTF-8 while still in the cache,
-        // and the window may process its events every few chunks. The block is not
+        // and progress comes (and the load may stop) every few chunks. The block is not
         // prefaulted: the pages fault in on both threads at once, which measured faster.
         static constexpr std::size_t kChunk = std::size_t(256) << 10;
         static constexpr std::size_t kChunksPerStep = 16;
@@ -211,15 +218,15 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
             size += std::size_t(got);
             mainCheck.follow(s.bytes, size);
             if ((chunks % kChunksPerStep == 0 || size == share) && !working())
-                return false;
+                return stopped();
         }
         // Whether the whole file is valid UTF-8, when it was read as large as it was.
         int utf8 = -1;
         bool whole = size == share;
         if (share < room) {
             LoadHelper &helper = *s.helper;
-            if (!helper.wait(progress ? std::function<bool()>(working) : std::function<bool()>()))
-                return false;
+            if (!helper.wait(progress || stop ? working : noStep))
+                return stopped();
             if (helper.readError)
                 return fail(qt_error_string(helper.readError));
             whole = whole && helper.readBytes == room - share;
@@ -262,18 +269,19 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
             size += std::size_t(got);
             utf8 = -1;  // checked with the rest below
             if (!working())
-                return false;
+                return stopped();
         }
         f.close();
         s.size = size;
-        loadStored(progress, utf8);
+        if (!loadStored(progress, utf8, stop))
+            return stopped();
     } catch (const std::bad_alloc &) {
         return fail(QStringLiteral("Недостаточно памяти для файла ") + fileName);
     }
-    return m_generation == generation;  // false when emptied or loaded again meanwhile
+    return true;
 }
 
-void IsbnDatabase::LoadBytes(QByteArray bytes, const LoadProgress &progress) {
+void IsbnDatabase::LoadBytes(QByteArray bytes, const LoadProgress &progress, const std::atomic<bool> *stop) {
     Clear();
     auto *copy = static_cast<unsigned char *>(std::malloc(std::size_t(bytes.size()) + 1));
     if (!copy)
@@ -282,18 +290,17 @@ void IsbnDatabase::LoadBytes(QByteArray bytes, const LoadProgress &progress) {
     d->bytes = copy;
     d->size = std::size_t(bytes.size());
     bytes = QByteArray();
-    loadStored(progress, -1);
+    if (!loadStored(progress, -1, stop))
+        Clear();
 }
 
-void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
-    const quint64 generation = m_generation;
+bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const std::atomic<bool> *stop) {
     m_ready = false;
     Store &s = *d;
     const unsigned char *data = s.bytes;
     const std::size_t size = s.size;
-    // After every call of progress: false when the database was emptied or loaded
-    // again meanwhile, and then nothing of the old one may be touched.
-    const auto alive = [&] { return m_generation == generation; };
+    // At every step: false when the load is asked to stop.
+    const auto alive = [&] { return !Stopped(stop); };
     const std::function<bool()> working = [&] {
         if (progress)
             progress(Stage::Working, 0);
@@ -318,9 +325,9 @@ void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
             });
         const int utf8 = CheckUtf8InSteps(data, 0, split, working);
         if (utf8 < 0)
-            return;
-        if (helper && !helper->wait(progress ? working : noStep))
-            return;
+            return false;
+        if (helper && !helper->wait(progress || stop ? working : noStep))
+            return false;
         s.utf8 = utf8 == 1 && (!helper || helper->utf8 == 1);
     }
     const unsigned char *p = data;
@@ -343,22 +350,21 @@ void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
         });
     }
     const bool cut = s.cutLines(p, data + split, [&](std::size_t records) {
-        if (!progress)
-            return true;
-        progress(Stage::Lines, qsizetype(records));
+        if (progress)
+            progress(Stage::Lines, qsizetype(records));
         return alive();
     });
     if (!cut)
-        return;
+        return false;
     s.keys.shrink();
     // The record counts of the second part come after the first part's, and "sorting"
-    // once every line is cut; meanwhile the window processes its events.
+    // once every line is cut; meanwhile the load may be stopped.
     const std::size_t first = s.lines.size();
     std::size_t nextCount = (first + 999) / 1000 * 1000;
     bool sortingShown = false;
     const std::function<bool()> report = [&] {
         if (!progress)
-            return true;
+            return alive();
         const bool allCut = !helper || helper->cutDone.load(std::memory_order_acquire);
         const std::size_t reached = first + (helper ? helper->linesDone.load(std::memory_order_acquire) : 0);
         bool shown = false;
@@ -378,14 +384,14 @@ void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
         return alive();
     };
     if (!helper && !report())
-        return;  // Sorting shown
+        return false;  // Sorting shown
     if (!SortKeys(s, report))
-        return;
+        return false;
     if (helper) {
-        if (!helper->wait(progress ? report : noStep))
-            return;
+        if (!helper->wait(progress || stop ? report : noStep))
+            return false;
         if (!sortingShown && !report())
-            return;
+            return false;
 
         // The two sorted parts merged: the first thread fills the front half of the
         // index, the second the back half, each taking the least or the greatest
@@ -423,10 +429,10 @@ void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
                     *o = shifted(*b++);
             }
             if (!working())
-                return;
+                return false;
         }
-        if (!helper->wait(progress ? working : noStep) || !working())
-            return;
+        if (!helper->wait(progress || stop ? working : noStep) || !working())
+            return false;
         s.keys.swap(s.merged);
         s.merged.clear();
         s.lines.append(part.lines.begin(), part.lines.size());
@@ -444,4 +450,5 @@ void IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8) {
     s.buildSample();
     s.arena.squeeze();
     m_ready = true;
+    return true;
 }

@@ -28,10 +28,9 @@ QString IsbnDatabase::IsbnLookup(const QString &text) const {
 
 void IsbnDatabase::SearchIsbnDatabase(const QString &expression,
                                       const std::function<void(const QString &)> &matched,
-                                      const SearchProgress &progress) const {
+                                      const SearchProgress &progress, const std::atomic<bool> *stop) const {
     const PreparedSearchExpression prepared(expression.toUpper());
     const char16_t *upperTable = UpperTable();
-    const quint64 generation = m_generation;
     // Lines whose bytes cannot hold what a match needs are skipped unbuilt.
     IsbnRawFilter filter(prepared, d->utf8);
     const bool filtered = filter.Active();
@@ -61,9 +60,10 @@ void IsbnDatabase::SearchIsbnDatabase(const QString &expression,
         }
         if (hit && matched)
             matched(IsbnRecordText(qsizetype(r)));
-        if (r % 500 == 0 && progress) {
-            progress(qsizetype(r));
-            if (m_generation != generation || !m_ready)
+        if (r % 500 == 0) {
+            if (progress)
+                progress(qsizetype(r));
+            if (Stopped(stop))
                 return;
         }
     }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -238,7 +239,7 @@ inline int CompareAcross(const Cut &ca, const KeyEntry &a, const Cut &cb, const 
     return CompareKeyBytes(ca.keyBytes(a), la, cb.keyBytes(b), lb, 16);
 }
 
-// Steps of the sort between which the window may process its events: a run sorted,
+// Steps of the sort between which progress comes and the load may stop: a run sorted,
 // or this many entries merged.
 constexpr std::size_t kSortRun = std::size_t(1) << 15;
 constexpr std::size_t kMergeStep = std::size_t(1) << 17;
@@ -248,6 +249,9 @@ constexpr std::size_t kMergeStep = std::size_t(1) << 17;
 bool SortKeys(Cut &c, const std::function<bool()> &yield);
 
 class LoadHelper;
+
+// Whether the work is asked to stop (never, without a flag).
+inline bool Stopped(const std::atomic<bool> *stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 }  // namespace IsbnData
 
