@@ -101,6 +101,9 @@ TFormTomesifter::TFormTomesifter(QWidget *parent) : QWidget(parent) {
 
 TFormTomesifter::~TFormTomesifter() {
     qApp->removeEventFilter(this);
+    // No worker may read the ISBN tables once they go with the members.
+    if (IsbnWork)
+        IsbnWork->Stop();
 }
 
 void TFormTomesifter::buildViewTab() {
