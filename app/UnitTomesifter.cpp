@@ -4,6 +4,7 @@
 #include "app/Forms.h"
 #include "browse/ListKeyMoves.h"
 #include "dupes/DuplicateLine.h"
+#include "names/IsbnController.h"
 #include "names/IsbnDatabase.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/Colours.h"
@@ -100,6 +101,9 @@ TFormTomesifter::TFormTomesifter(QWidget *parent) : QWidget(parent) {
 
 TFormTomesifter::~TFormTomesifter() {
     qApp->removeEventFilter(this);
+    // No worker may read the ISBN tables once they go with the members.
+    if (IsbnWork)
+        IsbnWork->Stop();
 }
 
 void TFormTomesifter::buildViewTab() {
@@ -488,7 +492,9 @@ void TFormTomesifter::FormDestroy() {
     // 2. Settings. A file that cannot be written is reported and the later files
     // are still written, so a failing ops.txt never costs the restore journal.
     SaveSettings();
-    // 3. The ISBN tables.
+    // 3. The ISBN tables, once no load or search works on them.
+    if (IsbnWork)
+        IsbnWork->Stop();
     IsbnTables.reset();
     // 4. Root folders, then the restore journal.
     SaveLists();

@@ -21,6 +21,7 @@ class QToolButton;
 class DocumentViewer;
 class DuplicateLine;
 class HotKeys;
+class IsbnController;
 class IsbnDatabase;
 class DocumentFinder;
 
@@ -103,7 +104,7 @@ public:
     std::unique_ptr<IsbnDatabase> IsbnTables;  // the ISBN database in memory
     HotKeys *HotKeysBackend = nullptr;
     DuplicateLine *Dupes = nullptr;  // names a copy of the document already in the library
-    bool IsbnBusy = false;  // a load or a search of the ISBN database runs
+    IsbnController *IsbnWork = nullptr;  // loads and searches IsbnTables on worker threads
     // Tests see which command the hot-key dispatch chose ("prev", "next", "delete", "file").
     std::function<void(const char *)> DispatchTrace;
 
@@ -184,6 +185,8 @@ public:
     void ButtonLoadInMemClick();
     void ButtonPoiskIsbnClick();
     void SpeedButtonShISBNClick();
+    // The loads and searches of IsbnTables, made on first use and wired to the ISBN tab.
+    IsbnController *IsbnWorker();
     void LoadNameSuggestions(const QString &fullPath);
     void SpeedButtonYesNBClick();
     void SpeedButtonNewDocAndCopyTextClick();

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,8 +33,9 @@ public:
     // Progress of a load, always on the calling thread: stage Lines with the record
     // number every 1000 lines (0 included), in order, then stage Sorting once when every
     // line is cut and the key index is being sorted. Stage Working comes between, while
-    // the file is read and checked and while the index is sorted, so that the window can
-    // process its events there too; it shows nothing new.
+    // the file is read and checked and while the index is sorted; it shows nothing new.
+    // Progress must not touch the database; the load stops at any of these steps once
+    // its stop flag is set.
     enum class Stage { Lines, Sorting, Working };
     using LoadProgress = std::function<void(Stage stage, qsizetype records)>;
     // Progress of a search, every 500 records (0 included).
@@ -41,13 +43,17 @@ public:
 
     // Empties the database, then reads the file (UTF-8 when it is valid UTF-8, else
     // Windows-1251). False when the file does not exist (error left empty) or cannot be
-    // read (error set to the reason); the database is then empty. False as well when
-    // the database was emptied or loaded again from inside progress.
+    // read (error set to the reason); the database is then empty. False as well, the
+    // database empty and error empty, when *stop was set meanwhile.
     bool LoadIsbnDatabase(const QString &fileName, const LoadProgress &progress = {},
-                          QString *error = nullptr);
-    // The same from bytes already in memory (the file's whole contents).
-    void LoadBytes(QByteArray bytes, const LoadProgress &progress = {});
+                          QString *error = nullptr, const std::atomic<bool> *stop = nullptr);
+    // The same from bytes already in memory (the file's whole contents); left empty
+    // when stopped.
+    void LoadBytes(QByteArray bytes, const LoadProgress &progress = {}, const std::atomic<bool> *stop = nullptr);
     void Clear();
+    // Exchanges the contents of two databases (a database loaded aside takes the
+    // place of the one in use).
+    void Swap(IsbnDatabase &other) noexcept;
 
     qsizetype RecordCount() const;
     qsizetype KeyCount() const;
@@ -67,11 +73,11 @@ public:
     qsizetype FindKey(const QString &key) const;
 
     // Calls matched with the text of every record that satisfies the search expression
-    // (both sides upper-cased), in record order. Stops early when the database is
-    // emptied or reloaded meanwhile (from inside progress).
+    // (both sides upper-cased), in record order. Stops at the next progress step once
+    // *stop is set. Neither matched nor progress may change the database.
     void SearchIsbnDatabase(const QString &expression,
                             const std::function<void(const QString &text)> &matched,
-                            const SearchProgress &progress = {}) const;
+                            const SearchProgress &progress = {}, const std::atomic<bool> *stop = nullptr) const;
 
     // How many records the last search built and matched; the others were passed over
     // on their stored bytes alone. For tests and diagnostics.
@@ -91,11 +97,11 @@ public:
 private:
     // Builds the records and the index from the file's contents already in the store;
     // knownUtf8: 1 or 0 when the contents were found to be UTF-8 or not, else -1.
-    void loadStored(const LoadProgress &progress, int knownUtf8);
+    // False when stopped; the caller then empties the database.
+    bool loadStored(const LoadProgress &progress, int knownUtf8, const std::atomic<bool> *stop);
     struct Store;
     std::unique_ptr<Store> d;
     bool m_ready = true;
-    quint64 m_generation = 0;
     std::size_t m_splitThreshold = std::size_t(4) << 20;
     mutable qsizetype m_lastExamined = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "app/Forms.h"
 #include "names/DocumentFinder.h"
+#include "names/IsbnController.h"
 #include "names/IsbnDatabase.h"
 #include "names/UnitBestName.h"
 #include "newbook/BookName.h"
@@ -22,7 +23,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -162,63 +162,52 @@ void TFormTomesifter::ButtonGetNBazaISBNClick() {
         EditNBazaISBN->setText(chosen);
 }
 
+// The loads and searches of the ISBN database run on worker threads; their progress
+// and results come back here.
+IsbnController *TFormTomesifter::IsbnWorker() {
+    if (IsbnWork || !IsbnTables)
+        return IsbnWork;
+    IsbnWork = new IsbnController(*IsbnTables, this);
+    connect(IsbnWork, &IsbnController::loadProgress, this,
+            [this](qsizetype records) { LabelLog->setText(QString::number(records)); });
+    connect(IsbnWork, &IsbnController::loadSorting, this, [this] { LabelLog->setText(QStringLiteral("Sort...")); });
+    connect(IsbnWork, &IsbnController::loadFinished, this,
+            [this](bool loaded, const QString &path, const QString &error) {
+                if (loaded)
+                    LabelLog->setText(QStringLiteral("Загрузка завершена."));
+                else if (!error.isEmpty())
+                    Ui::ShowError(MessageTexts::CannotOpenFile(path, error), this);
+            });
+    // Found texts go into the memo in batches, at each progress step: one line each,
+    // an empty record text as an empty line.
+    connect(IsbnWork, &IsbnController::searchFound, this, [this](const QStringList &texts, bool first) {
+        QTextCursor cursor(MemoPoiskISBN->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText((first ? QString() : QStringLiteral("\n")) + texts.join(QLatin1Char('\n')));
+    });
+    connect(IsbnWork, &IsbnController::searchProgress, this,
+            [this](qsizetype records) { ButtonPoiskIsbn->setText(QString::number(records)); });
+    connect(IsbnWork, &IsbnController::searchFinished, this, [this] {
+        ButtonPoiskIsbn->setText(QStringLiteral("П&оиск"));
+        ButtonPoiskIsbn->setEnabled(true);
+    });
+    return IsbnWork;
+}
+
 void TFormTomesifter::ButtonLoadInMemClick() {
-    // One pass over the database at a time: a load never starts inside a search or
-    // another load, whose events it would otherwise run under.
-    if (IsbnBusy || !IsbnTables)
-        return;
-    IsbnBusy = true;
-    const auto done = qScopeGuard([this] { IsbnBusy = false; });
-    const QString path = EditNBazaISBN->text();
-    QString error;
-    const bool loaded = IsbnTables->LoadIsbnDatabase(
-        path,
-        [this](IsbnDatabase::Stage stage, qsizetype records) {
-            if (stage == IsbnDatabase::Stage::Lines)
-                LabelLog->setText(QString::number(records));
-            else if (stage == IsbnDatabase::Stage::Sorting)
-                LabelLog->setText(QStringLiteral("Sort..."));
-            QCoreApplication::processEvents();
-        },
-        &error);
-    if (loaded)
-        LabelLog->setText(QStringLiteral("Загрузка завершена."));
-    else if (!error.isEmpty())
-        Ui::ShowError(MessageTexts::CannotOpenFile(path, error), this);
+    // A load replaces a load that still runs; it does not start while a search runs.
+    if (IsbnController *work = IsbnWorker())
+        work->Load(EditNBazaISBN->text());
 }
 
 void TFormTomesifter::ButtonPoiskIsbnClick() {
-    if (IsbnBusy || !IsbnTables)
+    // No search while a load runs; a newer search replaces an older one.
+    IsbnController *work = IsbnWorker();
+    if (!work || work->Loading())
         return;
-    IsbnBusy = true;
     ButtonPoiskIsbn->setEnabled(false);
-    const auto done = qScopeGuard([this] {
-        ButtonPoiskIsbn->setText(QStringLiteral("П&оиск"));
-        ButtonPoiskIsbn->setEnabled(true);
-        IsbnBusy = false;
-    });
     MemoPoiskISBN->clear();
-    // Found texts go into the memo in batches, at each progress step: one line each,
-    // an empty record text as an empty line.
-    QStringList batch;
-    bool first = true;
-    auto flush = [&] {
-        if (batch.isEmpty())
-            return;
-        QTextCursor cursor(MemoPoiskISBN->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText((first ? QString() : QStringLiteral("\n")) + batch.join(QLatin1Char('\n')));
-        first = false;
-        batch.clear();
-    };
-    IsbnTables->SearchIsbnDatabase(
-        EditPoisk->text(), [&](const QString &text) { batch << text; },
-        [&](qsizetype records) {
-            flush();
-            ButtonPoiskIsbn->setText(QString::number(records));
-            QCoreApplication::processEvents();
-        });
-    flush();
+    work->Search(EditPoisk->text());
 }
 
 void TFormTomesifter::SpeedButtonShISBNClick() {

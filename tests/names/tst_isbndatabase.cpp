@@ -284,21 +284,30 @@ void TestIsbnDatabase::progressAndInterruption() {
     QCOMPARE(steps, (QList<qsizetype>{0, 500, 1000, 1500, 2000}));
     QCOMPARE(found, 2001);
 
-    // Emptied while a search lets events run: the search ends without reading on.
+    // Asked to stop while it runs, a search ends at that step without reading on.
     found = 0;
-    db.SearchIsbnDatabase(QString(), [&](const QString &) { ++found; }, [&](qsizetype r) {
-        if (r == 500)
-            db.Clear();
-    });
+    std::atomic<bool> stop{false};
+    db.SearchIsbnDatabase(
+        QString(), [&](const QString &) { ++found; },
+        [&](qsizetype r) {
+            if (r == 500)
+                stop = true;
+        },
+        &stop);
     QCOMPARE(found, 501);
-    QCOMPARE(db.RecordCount(), 0);
+    QCOMPARE(db.RecordCount(), 2001);
 
-    // Emptied while a load lets events run: the load stops and leaves it empty.
-    db.LoadBytes(bytes, [&](IsbnDatabase::Stage, qsizetype r) {
-        if (r == 1000)
-            db.Clear();
-    });
+    // Asked to stop while it runs, a load stops and leaves the database empty.
+    stop = false;
+    db.LoadBytes(
+        bytes,
+        [&](IsbnDatabase::Stage, qsizetype r) {
+            if (r == 1000)
+                stop = true;
+        },
+        &stop);
     QCOMPARE(db.RecordCount(), 0);
+    QCOMPARE(db.LookupRecord(u("1")), -1);
     QVERIFY(db.Ready());
 }
 
@@ -385,8 +394,8 @@ void TestIsbnDatabase::loadInTwoParts() {
     }
 }
 
-// Emptied from inside progress at any stage of a load in two parts, the database ends
-// empty and can be loaded again.
+// Stopped at any stage of a load in two parts, the database ends empty and can be
+// loaded again.
 void TestIsbnDatabase::loadInTwoPartsInterrupted() {
     QStringList keys;
     const QByteArray bytes = TwoPartText(3001, keys).toUtf8();
@@ -399,14 +408,15 @@ void TestIsbnDatabase::loadInTwoPartsInterrupted() {
         IsbnDatabase db;
         db.SetSplitThreshold(0);
         int calls = 0;
+        std::atomic<bool> stop{false};
         const auto progress = [&](IsbnDatabase::Stage, qsizetype) {
             if (calls++ == at * 2)
-                db.Clear();
+                stop = true;
         };
         if (at % 2)
-            db.LoadBytes(bytes, progress);
+            db.LoadBytes(bytes, progress, &stop);
         else
-            QVERIFY(!db.LoadIsbnDatabase(file, progress) || calls <= at * 2);
+            QVERIFY(!db.LoadIsbnDatabase(file, progress, nullptr, &stop) || calls <= at * 2);
         if (calls > at * 2) {
             QCOMPARE(db.RecordCount(), 0);
             QVERIFY(db.Ready());

@@ -3,6 +3,7 @@
 #include "NamesFixture.h"
 #include "tests/common/Child.h"
 
+#include "names/IsbnController.h"
 #include "names/IsbnDatabase.h"
 #include "names/UnitBestName.h"
 #include "newbook/UnitNewBook.h"
@@ -20,6 +21,11 @@
 
 namespace {
 using Window = DocWindow;
+
+// No load or search of the ISBN database runs (or is left to report).
+bool IsbnIdle(const TFormTomesifter *w) {
+    return w->IsbnWork && !w->IsbnWork->Loading() && !w->IsbnWork->Searching();
+}
 
 QStringList Entries() { return FormBN->Suggestions(); }
 
@@ -188,18 +194,21 @@ void TestNamesWindow::isbnTab() {
     QCOMPARE(w->EditNBazaISBN->text(), first);
     QCOMPARE(w->LabelLog->text(), "********");
 
-    // Events run during the load, which shows its progress; a search cannot start then.
-    QStringList seen;
-    QTimer ticks;
-    ticks.setInterval(0);
-    connect(&ticks, &QTimer::timeout, [&] {
-        if (seen.isEmpty() || seen.last() != w->LabelLog->text())
-            seen << w->LabelLog->text();
-        w->ButtonPoiskIsbn->click();
-    });
-    ticks.start();
+    // The load runs in the background, the database empty meanwhile, and the label shows
+    // its progress as it comes; a search cannot start then.
+    QStringList seen{w->LabelLog->text()};
     w->ButtonLoadInMem->click();
-    ticks.stop();
+    QVERIFY(w->IsbnWork->Loading());
+    QCOMPARE(w->IsbnTables->RecordCount(), 0);
+    const auto look = [&] {
+        seen << w->LabelLog->text();
+        w->ButtonPoiskIsbn->click();
+    };
+    const QMetaObject::Connection lines = connect(w->IsbnWork, &IsbnController::loadProgress, w, look);
+    const QMetaObject::Connection sorting = connect(w->IsbnWork, &IsbnController::loadSorting, w, look);
+    QTRY_VERIFY(IsbnIdle(w));
+    disconnect(lines);
+    disconnect(sorting);
     QCOMPARE(seen, (QStringList{"********", "0", "1000", "Sort..."}));
     QCOMPARE(w->LabelLog->text(), "Загрузка завершена.");
     QVERIFY(w->MemoPoiskISBN->toPlainText().isEmpty());
@@ -208,29 +217,62 @@ void TestNamesWindow::isbnTab() {
     // A search shows its count on the button, disabled; a load cannot start then.
     w->EditPoisk->setText("title_120 -TITLE_1200");
     QStringList captions;
-    QTimer::singleShot(0, [&] {
+    const QMetaObject::Connection steps = connect(w->IsbnWork, &IsbnController::searchProgress, w, [&] {
+        if (!captions.isEmpty())
+            return;
         captions << w->ButtonPoiskIsbn->text() << (w->ButtonPoiskIsbn->isEnabled() ? "on" : "off");
         w->EditNBazaISBN->setText(second);
         w->ButtonLoadInMem->click();
     });
     w->ButtonPoiskIsbn->click();
+    QTRY_VERIFY(IsbnIdle(w));
+    disconnect(steps);
     QCOMPARE(captions, (QStringList{"0", "off"}));
     QCOMPARE(w->ButtonPoiskIsbn->text(), "П&оиск");
     QVERIFY(w->ButtonPoiskIsbn->isEnabled());
     QCOMPARE(w->MemoPoiskISBN->toPlainText(), "Author Title 120");
     w->EditPoisk->setText("ЯЯЯ ~title_1200 ~title_7");
     w->ButtonPoiskIsbn->click();
+    QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(w->MemoPoiskISBN->toPlainText().split('\n').size(), 1 + 1 + 10 + 100);
     QCOMPARE(w->IsbnTables->RecordCount(), 1201);
 
     // A second load replaces the first; nothing found clears the memo.
     w->ButtonLoadInMem->click();
+    QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(w->IsbnTables->RecordCount(), 1);
     w->ButtonPoiskIsbn->click();
+    QTRY_VERIFY(IsbnIdle(w));
     QVERIFY(w->MemoPoiskISBN->toPlainText().isEmpty());
     w->EditPoisk->clear();
     w->ButtonPoiskIsbn->click();
+    QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(w->MemoPoiskISBN->toPlainText(), "Другая");
+
+    // A newer load stops one that still runs: only the newer one is reported and kept.
+    QSignalSpy loads(w->IsbnWork, &IsbnController::loadFinished);
+    w->EditNBazaISBN->setText(first);
+    w->ButtonLoadInMem->click();
+    w->EditNBazaISBN->setText(second);
+    w->ButtonLoadInMem->click();
+    QTRY_VERIFY(IsbnIdle(w));
+    QCOMPARE(loads.size(), 1);
+    QCOMPARE(loads[0][1].toString(), second);
+    QCOMPARE(w->IsbnTables->RecordCount(), 1);
+    QCOMPARE(w->LabelLog->text(), "Загрузка завершена.");
+
+    // So does a newer search: the memo holds its texts alone, the button is back.
+    w->EditNBazaISBN->setText(first);
+    w->ButtonLoadInMem->click();
+    QTRY_VERIFY(IsbnIdle(w));
+    w->EditPoisk->setText("title");
+    w->ButtonPoiskIsbnClick();
+    w->EditPoisk->setText("title_1200");
+    w->ButtonPoiskIsbnClick();
+    QTRY_VERIFY(IsbnIdle(w));
+    QCOMPARE(w->MemoPoiskISBN->toPlainText(), "Author Title 1200");
+    QCOMPARE(w->ButtonPoiskIsbn->text(), "П&оиск");
+    QVERIFY(w->ButtonPoiskIsbn->isEnabled());
 }
 
 void TestNamesWindow::isbnTabFailures() {
@@ -238,14 +280,17 @@ void TestNamesWindow::isbnTabFailures() {
     TFormTomesifter *w = win.w;
     w->EditNBazaISBN->setText(win.home.file("isbn.txt", "1;a;;;;\n\n2;b;;;;\n"));
     w->ButtonLoadInMem->click();
+    QTRY_VERIFY(IsbnIdle(w));
     // An empty expression lists every record, the empty line as an empty line.
     w->ButtonPoiskIsbn->click();
+    QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(w->MemoPoiskISBN->toPlainText(), "a\n\nb");
 
     // A missing file: the database is emptied, no message, the label stays.
     w->LabelLog->setText("kept");
     w->EditNBazaISBN->setText(win.home("missing.txt"));
     w->ButtonLoadInMem->click();
+    QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(w->LabelLog->text(), "kept");
     QVERIFY(win.f.ui.messages.isEmpty());
     QCOMPARE(w->IsbnTables->RecordCount(), 0);
@@ -253,6 +298,7 @@ void TestNamesWindow::isbnTabFailures() {
     // A file that cannot be read: the reason is shown.
     w->EditNBazaISBN->setText(win.home.dir("folder.txt"));
     w->ButtonLoadInMem->click();
+    QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(win.f.ui.messages.size(), 1);
     QVERIFY(win.f.ui.messages[0].contains(win.home("folder.txt")));
     QCOMPARE(w->IsbnTables->RecordCount(), 0);

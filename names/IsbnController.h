@@ -1,0 +1,65 @@
+#pragma once
+// Loads and searches of the ISBN database on worker threads, their progress and results
+// reported by signals on the thread that owns the controller.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IsbnDatabase;
+
+// Runs one load and one search of a database at a time, each on a thread of its own.
+// The database in use is only changed on the owner's thread: emptied when a load starts
+// and filled, from a database loaded aside, when the load is finished. A load is not
+// started while a search runs, nor a search while a load runs; a newer load or search
+// stops the older one, whose signals then stop coming.
+class IsbnController : public QObject {
+    Q_OBJECT
+public:
+    explicit IsbnController(IsbnDatabase &database, QObject *parent = nullptr);
+    ~IsbnController() override;
+
+    // Empties the database and starts loading fileName into it; a running load is
+    // stopped first. False, and nothing done, while a search runs.
+    bool Load(const QString &fileName);
+    // Starts a search of the database by the expression; a running search is stopped
+    // first. False, and nothing done, while a load runs.
+    bool Search(const QString &expression);
+
+    bool Loading() const { return bool(m_load); }
+    bool Searching() const { return bool(m_search); }
+    // Stops whatever runs and waits for its threads; no signal of it comes afterwards.
+    void Stop();
+
+Q_SIGNALS:
+    // The record number reached, every 1000 lines (0 included).
+    void loadProgress(qsizetype records);
+    // Every line is cut; the key index is being sorted.
+    void loadSorting();
+    // The load is over: loaded, or not (error empty when the file does not exist, else
+    // the reason it could not be read); the database holds what was loaded, else nothing.
+    void loadFinished(bool loaded, const QString &fileName, const QString &error);
+    // Texts of matching records, in record order; first for the first batch of a search.
+    void searchFound(const QStringList &texts, bool first);
+    // The record number reached, every 500 records (0 included), after the texts found
+    // before it.
+    void searchProgress(qsizetype records);
+    void searchFinished();
+
+private:
+    struct Job;
+    // A job whose work runs on a new thread; finished() comes on this object's thread.
+    std::shared_ptr<Job> start(std::function<void(Job &)> work);
+    void finished(const std::shared_ptr<Job> &job);
+    // From a worker: runs report(job) on this object's thread, while the job is alive.
+    template <typename Report>
+    void post(const Job &job, Report report);
+    void stopAndWait(const std::shared_ptr<Job> &job);
+
+    IsbnDatabase &m_database;
+    std::shared_ptr<Job> m_load, m_search;
+    std::vector<std::shared_ptr<Job>> m_jobs;  // every job whose thread runs
+};

@@ -1,0 +1,454 @@
+// Loading the ISBN database: the file read (in two halves at once when large), its
+// lines cut and keys sorted in two parts on two threads, the parts merged.
+#include "names/IsbnStore.h"
+#include "names/IsbnUtf8.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace IsbnData {
+
+namespace {
+// Where the second part of a file begins: after the first line break at or after mid
+// (a CR LF pair kept whole), so that no line is cut in two; size when there is none.
+std::size_t LineBoundaryAfter(const unsigned char *data, std::size_t mid, std::size_t size) {
+    for (std::size_t i = mid; i < size; ++i) {
+        if (data[i] == '\n')
+            return i + 1;
+        if (data[i] == '\r')
+            return (i + 1 < size && data[i + 1] == '\n') ? i + 2 : i + 1;
+    }
+    return size;
+}
+
+}  // namespace
+
+// The second thread of a load: runs one task at a time while the loading thread does
+// its own share and keeps to its progress steps. It is stopped and joined before the
+// data it works on goes away.
+class LoadHelper {
+public:
+    ~LoadHelper() { stop(); }
+    void run(std::function<void()> task) {
+        join();
+        m_done = false;
+        m_failed = false;
+        m_thread = std::thread([this, task = std::move(task)] {
+            try {
+                task();
+            } catch (...) {
+                m_failed = true;
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done = true;
+            }
+            m_cv.notify_all();
+        });
+    }
+    // Waits for the task, calling step() every 20 ms meanwhile when there is one;
+    // false as soon as step() returns false (the load is to stop; the task may still be
+    // running until stop()). A failed task is lack of memory.
+    bool wait(const std::function<bool()> &step) {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (step)
+                    m_cv.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_done; });
+                else
+                    m_cv.wait(lock, [this] { return m_done; });
+                if (m_done)
+                    break;
+            }
+            if (!step())
+                return false;
+        }
+        join();
+        if (m_failed)
+            throw std::bad_alloc();
+        return true;
+    }
+    void stop() {
+        m_cancel = true;
+        join();
+    }
+    bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
+
+    // Results of the tasks.
+    int utf8 = 1;
+    int readError = 0;
+    std::size_t readBytes = 0;
+    std::size_t checkFrom = 0, checked = 0;  // the UTF-8 check of a read half
+    std::atomic<std::size_t> linesDone{0};
+    std::atomic<bool> cutDone{false};
+
+private:
+    void join() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_done = true;
+    bool m_failed = false;
+    std::atomic<bool> m_cancel{false};
+};
+
+}  // namespace IsbnData
+
+using namespace IsbnData;
+
+IsbnDatabase::Store::Store() = default;
+
+IsbnDatabase::Store::~Store() {
+    if (helper)
+        helper->stop();
+    std::free(bytes);
+}
+
+LoadHelper &IsbnDatabase::Store::loadHelper() {
+    if (!helper)
+        helper = std::make_unique<LoadHelper>();
+    return *helper;
+}
+
+IsbnDatabase::IsbnDatabase() : d(std::make_unique<Store>()) {}
+IsbnDatabase::~IsbnDatabase() = default;
+
+void IsbnDatabase::Clear() {
+    d = std::make_unique<Store>();
+    m_ready = true;
+}
+
+void IsbnDatabase::Swap(IsbnDatabase &other) noexcept {
+    std::swap(d, other.d);
+    std::swap(m_ready, other.m_ready);
+    std::swap(m_lastExamined, other.m_lastExamined);
+}
+
+qsizetype IsbnDatabase::RecordCount() const { return qsizetype(d->lines.size()); }
+qsizetype IsbnDatabase::KeyCount() const { return m_ready ? qsizetype(d->keys.size()) : 0; }
+
+bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress &progress,
+                                    QString *error, const std::atomic<bool> *stop) {
+    Clear();
+    if (error)
+        error->clear();
+    QFile f(fileName);
+    if (!f.exists())
+        return false;
+    const auto fail = [&](const QString &reason) {
+        Clear();
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(f.errorString());
+    const std::function<bool()> working = [&] {
+        if (progress)
+            progress(Stage::Working, 0);
+        return !Stopped(stop);
+    };
+    const std::function<bool()> noStep;
+    // Stopped on request: the database is left empty.
+    const auto stopped = [&] { return fail(QString()); };
+    try {
+        // Read straight into the block the database keeps: the file is in memory once.
+        // It is read in small chunks, each checked for UTF-8 while still in the cache,
+        // and progress comes (and the load may stop) every few chunks. The block is not
+        // prefaulted: the pages fault in on both threads at once, which measured faster.
+        static constexpr std::size_t kChunk = std::size_t(256) << 10;
+        static constexpr std::size_t kChunksPerStep = 16;
+        Store &s = *d;
+        std::size_t size = 0, room = f.isSequential() ? 0 : std::size_t(f.size());
+        s.bytes = static_cast<unsigned char *>(std::malloc(room + 1));
+        if (!s.bytes)
+            throw std::bad_alloc();
+        LargePages(s.bytes, room);
+        // A large file is read in two halves at once, the second by the second thread,
+        // whose check begins at the first character that begins in its half.
+        std::size_t share = room;
+        Utf8Follower mainCheck{0};
+        if (room >= m_splitThreshold && room >= 2 && f.handle() >= 0) {
+            share = room / 2;
+            LoadHelper &helper = s.loadHelper();
+            helper.run([&helper, fd = f.handle(), buffer = s.bytes, from = share, to = room] {
+                std::size_t at = from;
+                Utf8Follower check{from};
+                std::size_t begin = from;  // the first character that begins in this half
+                while (at < to && !helper.cancelled()) {
+                    const std::size_t want = std::min(to - at, kChunk);
+                    const ssize_t n = ::pread(fd, buffer + at, want, off_t(at));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n < 0)
+                        helper.readError = errno;
+                    if (n <= 0)
+                        break;
+                    if (at == from)
+                        while (check.checked < from + std::size_t(n) && check.checked < from + 3 &&
+                               (buffer[check.checked] & 0xC0) == 0x80)
+                            begin = ++check.checked;
+                    at += std::size_t(n);
+                    check.follow(buffer, at);
+                }
+                helper.readBytes = at - from;
+                helper.checkFrom = begin;
+                helper.checked = check.checked;
+                helper.utf8 = check.valid;
+            });
+        }
+        for (std::size_t chunks = 1; size < share; ++chunks) {
+            const std::size_t want = std::min(share - size, kChunk);
+            const qint64 got = f.read(reinterpret_cast<char *>(s.bytes) + size, qint64(want));
+            if (got < 0)
+                return fail(f.errorString());
+            if (got == 0)
+                break;  // the file is shorter than it was
+            size += std::size_t(got);
+            mainCheck.follow(s.bytes, size);
+            if ((chunks % kChunksPerStep == 0 || size == share) && !working())
+                return stopped();
+        }
+        // Whether the whole file is valid UTF-8, when it was read as large as it was.
+        int utf8 = -1;
+        bool whole = size == share;
+        if (share < room) {
+            LoadHelper &helper = *s.helper;
+            if (!helper.wait(progress || stop ? working : noStep))
+                return stopped();
+            if (helper.readError)
+                return fail(qt_error_string(helper.readError));
+            whole = whole && helper.readBytes == room - share;
+            if (size == share)
+                size += helper.readBytes;
+            if (whole)
+                utf8 = mainCheck.valid && helper.utf8 &&
+                       CheckUtf8(s.bytes, mainCheck.checked, helper.checkFrom, false) == qint64(helper.checkFrom) &&
+                       CheckUtf8(s.bytes, helper.checked, room, true) == qint64(room);
+            if (!f.seek(qint64(size)))
+                return fail(f.errorString());
+        } else if (whole) {
+            utf8 = mainCheck.valid && CheckUtf8(s.bytes, mainCheck.checked, size, true) == qint64(size);
+        }
+        // What is left (all of a file of unknown size), to the file's end.
+        for (;;) {
+            if (size == room) {
+                // A file read to its known size is mostly at its end: asked first, so
+                // that the block is not grown for nothing.
+                char next;
+                const qint64 got = f.read(&next, 1);
+                if (got < 0)
+                    return fail(f.errorString());
+                if (got == 0)
+                    break;
+                room = room ? room + room / 2 : 1 << 16;
+                void *grown = std::realloc(s.bytes, room + 1);
+                if (!grown)
+                    throw std::bad_alloc();
+                s.bytes = static_cast<unsigned char *>(grown);
+                s.bytes[size++] = static_cast<unsigned char>(next);
+                utf8 = -1;
+                continue;
+            }
+            const qint64 got = f.read(reinterpret_cast<char *>(s.bytes) + size, qint64(std::min(room - size, kChunksPerStep * kChunk)));
+            if (got < 0)
+                return fail(f.errorString());
+            if (got == 0)
+                break;
+            size += std::size_t(got);
+            utf8 = -1;  // checked with the rest below
+            if (!working())
+                return stopped();
+        }
+        f.close();
+        s.size = size;
+        if (!loadStored(progress, utf8, stop))
+            return stopped();
+    } catch (const std::bad_alloc &) {
+        return fail(QStringLiteral("Недостаточно памяти для файла ") + fileName);
+    }
+    return true;
+}
+
+void IsbnDatabase::LoadBytes(QByteArray bytes, const LoadProgress &progress, const std::atomic<bool> *stop) {
+    Clear();
+    auto *copy = static_cast<unsigned char *>(std::malloc(std::size_t(bytes.size()) + 1));
+    if (!copy)
+        throw std::bad_alloc();
+    std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
+    d->bytes = copy;
+    d->size = std::size_t(bytes.size());
+    bytes = QByteArray();
+    if (!loadStored(progress, -1, stop))
+        Clear();
+}
+
+bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const std::atomic<bool> *stop) {
+    m_ready = false;
+    Store &s = *d;
+    const unsigned char *data = s.bytes;
+    const std::size_t size = s.size;
+    // At every step: false when the load is asked to stop.
+    const auto alive = [&] { return !Stopped(stop); };
+    const std::function<bool()> working = [&] {
+        if (progress)
+            progress(Stage::Working, 0);
+        return alive();
+    };
+    const std::function<bool()> noStep;
+
+    // A large file is checked, cut and sorted in two parts at once, split at a line
+    // boundary near the middle: the second part on the second thread, whose records
+    // follow the first part's.
+    const std::size_t split = size > 0 && size >= m_splitThreshold ? LineBoundaryAfter(data, size / 2, size) : size;
+    LoadHelper *helper = split < size ? &s.loadHelper() : nullptr;
+    Cut &part = s.part;
+
+    // UTF-8 when the whole file is valid UTF-8 (known already after a read from a file).
+    if (knownUtf8 >= 0) {
+        s.utf8 = knownUtf8 == 1;
+    } else {
+        if (helper)
+            helper->run([helper, data, split, size] {
+                helper->utf8 = CheckUtf8InSteps(data, split, size, [helper] { return !helper->cancelled(); });
+            });
+        const int utf8 = CheckUtf8InSteps(data, 0, split, working);
+        if (utf8 < 0)
+            return false;
+        if (helper && !helper->wait(progress || stop ? working : noStep))
+            return false;
+        s.utf8 = utf8 == 1 && (!helper || helper->utf8 == 1);
+    }
+    const unsigned char *p = data;
+    if (s.utf8 && size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+        p += 3;
+
+    // The lines and keys; the second thread sorts its part's keys right after.
+    if (helper) {
+        part.bytes = s.bytes;
+        part.size = s.size;
+        part.utf8 = s.utf8;
+        helper->run([helper, &part, from = data + split, end = data + size] {
+            part.cutLines(from, end, [helper](std::size_t records) {
+                helper->linesDone.store(records, std::memory_order_release);
+                return !helper->cancelled();
+            });
+            helper->linesDone.store(part.lines.size(), std::memory_order_release);
+            helper->cutDone.store(true, std::memory_order_release);
+            SortKeys(part, [helper] { return !helper->cancelled(); });
+        });
+    }
+    const bool cut = s.cutLines(p, data + split, [&](std::size_t records) {
+        if (progress)
+            progress(Stage::Lines, qsizetype(records));
+        return alive();
+    });
+    if (!cut)
+        return false;
+    s.keys.shrink();
+    // The record counts of the second part come after the first part's, and "sorting"
+    // once every line is cut; meanwhile the load may be stopped.
+    const std::size_t first = s.lines.size();
+    std::size_t nextCount = (first + 999) / 1000 * 1000;
+    bool sortingShown = false;
+    const std::function<bool()> report = [&] {
+        if (!progress)
+            return alive();
+        const bool allCut = !helper || helper->cutDone.load(std::memory_order_acquire);
+        const std::size_t reached = first + (helper ? helper->linesDone.load(std::memory_order_acquire) : 0);
+        bool shown = false;
+        for (; nextCount < reached; nextCount += 1000) {
+            progress(Stage::Lines, qsizetype(nextCount));
+            if (!alive())
+                return false;
+            shown = true;
+        }
+        if (allCut && !sortingShown) {
+            sortingShown = true;
+            progress(Stage::Sorting, qsizetype(reached));
+            return alive();
+        }
+        if (!shown)
+            progress(Stage::Working, 0);
+        return alive();
+    };
+    if (!helper && !report())
+        return false;  // Sorting shown
+    if (!SortKeys(s, report))
+        return false;
+    if (helper) {
+        if (!helper->wait(progress || stop ? report : noStep))
+            return false;
+        if (!sortingShown && !report())
+            return false;
+
+        // The two sorted parts merged: the first thread fills the front half of the
+        // index, the second the back half, each taking the least or the greatest
+        // entries. Keys of the second part get their records and folded keys renumbered.
+        const std::size_t n = s.keys.size() + part.keys.size(), front = n / 2;
+        const quint32 recordShift = quint32(first);
+        const quint32 refShift = quint32(s.arenaRefs.size());
+        const auto shifted = [recordShift, refShift](KeyEntry e) {
+            e.record += recordShift;
+            if (e.ref & ArenaFlag)
+                e.ref += refShift;
+            return e;
+        };
+        s.merged.resizeUninitialized(n);
+        KeyEntry *out = s.merged.data();
+        helper->run([&s, &part, out, n, front, shifted] {
+            Prefault(out + front, (n - front) * sizeof(KeyEntry));
+            const KeyEntry *a = s.keys.end(), *b = part.keys.end();
+            const KeyEntry *aBegin = s.keys.begin(), *bBegin = part.keys.begin();
+            for (KeyEntry *o = out + n; o > out + front;) {
+                if (a == aBegin || (b > bBegin && CompareAcross(s, a[-1], part, b[-1]) <= 0))
+                    *--o = shifted(*--b);
+                else
+                    *--o = *--a;
+            }
+        });
+        const KeyEntry *a = s.keys.begin(), *b = part.keys.begin();
+        const KeyEntry *aEnd = s.keys.end(), *bEnd = part.keys.end();
+        for (KeyEntry *o = out; o < out + front;) {
+            KeyEntry *stop = std::min(out + front, o + kMergeStep);
+            for (; o < stop; ++o) {
+                if (b == bEnd || (a < aEnd && CompareAcross(s, *a, part, *b) <= 0))
+                    *o = *a++;
+                else
+                    *o = shifted(*b++);
+            }
+            if (!working())
+                return false;
+        }
+        if (!helper->wait(progress || stop ? working : noStep) || !working())
+            return false;
+        s.keys.swap(s.merged);
+        s.merged.clear();
+        s.lines.append(part.lines.begin(), part.lines.size());
+        const quint64 arenaShift = quint64(s.arena.size());
+        for (const ArenaRef &r : part.arenaRefs)
+            s.arenaRefs.push(ArenaRef{r.offset + arenaShift, r.length});
+        s.arena.append(part.arena);
+        part.lines.clear();
+        part.keys.clear();
+        part.arenaRefs.clear();
+        part.arena = QByteArray();
+    }
+    // Shrunk only now: the first part's room mostly holds the second part's lines too.
+    s.lines.shrink();
+    s.buildSample();
+    s.arena.squeeze();
+    m_ready = true;
+    return true;
+}
