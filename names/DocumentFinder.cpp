@@ -5,7 +5,11 @@
 #include "viewer/DocumentViewer.h"
 #include "viewer/PageBasics.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
+
+#include <dlfcn.h>
 
 DocumentFinder::DocumentFinder(DocumentViewer *viewer, QObject *parent)
     : QObject(parent), m_viewer(viewer), m_timer(new QTimer(this)) {
@@ -57,6 +61,31 @@ void DocumentFinder::start() {
     m_wake.notify_all();
 }
 
+// Weak: present only where the program links the PDF text reader itself.
+std::unique_ptr<DocumentText> OpenPdfText(const QString &path, QString *error) __attribute__((weak));
+
+namespace {
+// PDF text is read by poppler, whose dozen libraries would otherwise all load at start:
+// the window program takes it from the module beside it when the first PDF is read. A
+// program that links the reader itself (the tests) uses it directly.
+std::unique_ptr<DocumentText> OpenPdfTextLazily(const QString &path, QString *error) {
+    if (&OpenPdfText)
+        return OpenPdfText(path, error);
+    using Open = DocumentText *(*)(const QString &, QString *);
+    static const Open open = [] {
+        const QByteArray module =
+            QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/tomesifter-cli-pdftext.so"));
+        void *handle = dlopen(module.constData(), RTLD_NOW | RTLD_LOCAL);
+        return handle ? reinterpret_cast<Open>(dlsym(handle, "tome_cli_open_pdf_text")) : nullptr;
+    }();
+    if (!open) {
+        *error = QStringLiteral("no PDF text module beside the program");
+        return nullptr;
+    }
+    return std::unique_ptr<DocumentText>(open(path, error));
+}
+}  // namespace
+
 void DocumentFinder::work() {
     for (;;) {
         QString path;
@@ -74,7 +103,7 @@ void DocumentFinder::work() {
         QString error;  // a document that cannot be read has its name and side file still
         switch (ProbeDocumentKind(path)) {
         case DocumentKind::Pdf:
-            text = OpenPdfText(path, &error);
+            text = OpenPdfTextLazily(path, &error);
             break;
         case DocumentKind::Djvu:
             text = OpenDjvuText(path, &error);
