@@ -4,6 +4,7 @@
 #include "platform/FileErrors.h"
 #include "platform/StepSeam.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -18,6 +19,11 @@
 #include <unistd.h>
 
 namespace {
+// The user's messages (Russian) and the command line's words (English), both in the
+// context "FileMove".
+class FileMoveTexts {
+    Q_DECLARE_TR_FUNCTIONS(FileMove)
+};
 
 bool g_unnamedTemporaries = true;
 
@@ -32,11 +38,11 @@ struct Report {
 
 bool fail(const Report &to, int err, MoveFailure::Step step = MoveFailure::Step::Move) {
     if (to.error) {
-        const char *context = step == MoveFailure::Step::NotAFile       ? "not a regular file"
-                              : step == MoveFailure::Step::RemoveSource ? "cannot remove the source"
-                                                                        : nullptr;
-        *to.error = context ? QString::fromLatin1(context) + QStringLiteral(": ") + reasonOf(err)
-                            : reasonOf(err);
+        const QString context = step == MoveFailure::Step::NotAFile ? FileMoveTexts::tr("not a regular file")
+                                : step == MoveFailure::Step::RemoveSource
+                                    ? FileMoveTexts::tr("cannot remove the source")
+                                    : QString();
+        *to.error = context.isEmpty() ? reasonOf(err) : context + QStringLiteral(": ") + reasonOf(err);
     }
     if (to.failure)
         *to.failure = MoveFailure{err, step};
@@ -451,11 +457,11 @@ bool MoveFileNoReplace(const QString &source, const QString &target, QString *er
 QString MoveFailureReason(const MoveFailure &failure) {
     switch (failure.step) {
     case MoveFailure::Step::NotAFile:
-        return ReasonLine(QStringLiteral("это не обычный файл"));
+        return ReasonLine(FileMoveTexts::tr("это не обычный файл"));
     case MoveFailure::Step::RemoveSource:
-        return ReasonLine(QStringLiteral("копию сделать удалось, но исходный файл нельзя удалить (") +
-                          SystemReason(failure.code) +
-                          QStringLiteral("); копия убрана, файл остался на месте"));
+        return ReasonLine(FileMoveTexts::tr("копию сделать удалось, но исходный файл нельзя удалить (%1); "
+                                            "копия убрана, файл остался на месте")
+                              .arg(SystemReason(failure.code)));
     case MoveFailure::Step::Move:
         break;
     }
