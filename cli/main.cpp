@@ -42,17 +42,17 @@ void *loadModule(const char *name) {
         return nullptr;
     void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle)
-        std::fprintf(stderr, "tomesifter-cli: cannot load %s: %s\n", path.c_str(), dlerror());
+        Cli::Err(Cli::Texts::tr("tomesifter-cli: cannot load %1: %2")
+                     .arg(QString::fromLocal8Bit(path.c_str()), QString::fromLocal8Bit(dlerror())));
     return handle;
 }
 
 void printHelp() {
-    std::fputs("tomesifter-cli: the window-free operations of Tomesifter\n\n"
-               "usage: tomesifter-cli COMMAND [ARGUMENTS]\n"
-               "       tomesifter-cli --help | --version\n\ncommands:\n",
-               stdout);
+    Cli::Out(Cli::Texts::tr("tomesifter-cli: the window-free operations of Tomesifter\n\n"
+                            "usage: tomesifter-cli COMMAND [ARGUMENTS]\n"
+                            "       tomesifter-cli --help | --version\n\ncommands:"));
     for (const auto &c : commands())
-        std::printf("  %s\n", c.second.usage);
+        Cli::Out(QStringLiteral("  ") + Cli::Texts::tr(c.second.usage));
 }
 }  // namespace
 
@@ -88,7 +88,7 @@ void *ModuleSymbol(const char *module, const char *symbol) {
 }
 
 int Usage(const char *usage) {
-    std::fprintf(stderr, "usage: tomesifter-cli %s\n", usage);
+    Err(Texts::tr("usage: tomesifter-cli %1").arg(Texts::tr(usage)));
     return 2;
 }
 }  // namespace Cli
@@ -108,7 +108,8 @@ int main(int argc, char **argv) {
     }
     auto it = commands().find(argv[1]);
     if (it == commands().end()) {
-        std::fprintf(stderr, "tomesifter-cli: unknown command '%s' (see tomesifter-cli --help)\n", argv[1]);
+        Cli::Err(Cli::Texts::tr("tomesifter-cli: unknown command '%1' (see tomesifter-cli --help)")
+                     .arg(QString::fromLocal8Bit(argv[1])));
         return 2;
     }
     Cli::Argc() = argc;

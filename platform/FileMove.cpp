@@ -19,6 +19,11 @@
 #include <unistd.h>
 
 namespace {
+// The user's messages (Russian) and the command line's words (English), both in the
+// context "FileMove".
+class FileMoveTexts {
+    Q_DECLARE_TR_FUNCTIONS(FileMove)
+};
 
 bool g_unnamedTemporaries = true;
 
@@ -33,12 +38,12 @@ struct Report {
 
 bool fail(const Report &to, int err, MoveFailure::Step step = MoveFailure::Step::Move) {
     if (to.error) {
-        const char *context = step == MoveFailure::Step::NotAFile       ? "not a regular file"
-                              : step == MoveFailure::Step::RemoveSource ? "cannot remove the source"
-                              : step == MoveFailure::Step::Cancelled    ? "cancelled"
-                                                                        : nullptr;
-        *to.error = context ? QString::fromLatin1(context) + QStringLiteral(": ") + reasonOf(err)
-                            : reasonOf(err);
+        const QString context = step == MoveFailure::Step::NotAFile ? FileMoveTexts::tr("not a regular file")
+                                : step == MoveFailure::Step::RemoveSource
+                                    ? FileMoveTexts::tr("cannot remove the source")
+                                : step == MoveFailure::Step::Cancelled ? FileMoveTexts::tr("cancelled")
+                                                                       : QString();
+        *to.error = context.isEmpty() ? reasonOf(err) : context + QStringLiteral(": ") + reasonOf(err);
     }
     if (to.failure)
         *to.failure = MoveFailure{err, step};
@@ -485,13 +490,13 @@ bool MoveFileNoReplace(const QString &source, const QString &target, QString *er
 QString MoveFailureReason(const MoveFailure &failure) {
     switch (failure.step) {
     case MoveFailure::Step::NotAFile:
-        return ReasonLine(QStringLiteral("это не обычный файл"));
+        return ReasonLine(FileMoveTexts::tr("это не обычный файл"));
     case MoveFailure::Step::RemoveSource:
-        return ReasonLine(QStringLiteral("копию сделать удалось, но исходный файл нельзя удалить (") +
-                          SystemReason(failure.code) +
-                          QStringLiteral("); копия убрана, файл остался на месте"));
+        return ReasonLine(FileMoveTexts::tr("копию сделать удалось, но исходный файл нельзя удалить (%1); "
+                                            "копия убрана, файл остался на месте")
+                              .arg(SystemReason(failure.code)));
     case MoveFailure::Step::Cancelled:
-        return ReasonLine(QCoreApplication::translate("FileMove", "перенос отменён"));
+        return ReasonLine(FileMoveTexts::tr("перенос отменён"));
     case MoveFailure::Step::Move:
         break;
     }
