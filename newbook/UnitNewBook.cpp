@@ -1,7 +1,6 @@
 // The New-book dialog: root folders, name entry, title searches and the book list.
 #include "newbook/UnitNewBook.h"
 
-#include "app/Forms.h"
 #include "newbook/BookList.h"
 #include "newbook/BookName.h"
 #include "newbook/Bookmarks.h"
@@ -131,6 +130,13 @@ void TFormNewBook::SetName(const QString &name) { EditPoiskQ->setText(name); }
 
 void TFormNewBook::ClearName() { EditPoiskQ->clear(); }
 
+QString TFormNewBook::Name() const { return EditPoiskQ->text(); }
+
+void TFormNewBook::SetHelperWindows(TFormSpeedDir *speedDir, TFormHelpNewBook *help) {
+    m_speedDir = speedDir;
+    m_help = help;
+}
+
 int TFormNewBook::SelectedRootIndex() const { return SelectedRow(LBDirBibl); }
 
 QString TFormNewBook::SelectedRoot() const {
@@ -198,19 +204,19 @@ void TFormNewBook::LBFileInDirBookDblClick() {
 }
 
 void TFormNewBook::SpeedButtonDirClick() {
-    if (!FormSpeedDir)
+    if (!m_speedDir)
         return;
     SpeedDirRequest request;
     request.geometry = QRect(x() + 50, 0, width() - 55, SpeedHeight);
     for (int r = 0; r < LBDirBibl->count(); ++r)
         request.roots << LBDirBibl->item(r)->text();
-    if (const std::optional<SpeedDirResult> chosen = FormSpeedDir->Ask(request))
+    if (const std::optional<SpeedDirResult> chosen = m_speedDir->Ask(request))
         SelectRootFolder(chosen->index);
 }
 
 void TFormNewBook::ButtonHelpClick() {
-    if (FormHelpNewBook)
-        FormHelpNewBook->exec();
+    if (m_help)
+        m_help->exec();
 }
 
 void TFormNewBook::CheckBoxProzrachClick() {

@@ -3,6 +3,7 @@
 #include "newbook/BookTitles.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <QStringList>
 
@@ -20,6 +21,8 @@ class BookListModel;
 class QPushButton;
 class QSlider;
 class QToolButton;
+class TFormHelpNewBook;
+class TFormSpeedDir;
 namespace Ui {
 class FormNewBook;
 }
@@ -60,24 +63,11 @@ public:
     // The book name to start from, cleaned by the caller; cleared once it is used up.
     void SetName(const QString &name);
     void ClearName();
-
-    QToolButton *SpeedButtonDir;
-    QGroupBox *GBSpeedForm;
-    QListWidget *LBDirBibl;
-    QGroupBox *GroupBox2;
-    QLineEdit *EditPoiskQ;
-    QLabel *LabelBytes;  // the longest folder name of EditPoiskQ in bytes; red past the limit
-    QGroupBox *GroupBox3;
-    // Lines made on demand from the title buffer (BookList), so that a root of a hundred
-    // thousand books or a search's results are listed without copying every line.
-    QListView *LBDirBook;
-    QListWidget *LBFileInDirBook;
-    QPushButton *ButtonFromClip, *ButtonFromDir, *ButtonPreobr, *ButtonFromName,
-        *ButtonFuzzyCStr, *ButtonOldName, *ButtonSearching, *ButtonAddNewBookmarks;
-    QCheckBox *CBFiltrOnPoisk;
-    QCheckBox *CheckBoxProzrach;
-    QSlider *TrackBarProzrach;
-    QPushButton *ButtonHelp, *ButtonOk, *ButtonOkAndCNameFile, *ButtonExit;
+    // The name field's text as it stands.
+    QString Name() const;
+    // The quick root-folder window and the help window that the dialog's buttons open;
+    // without them those buttons do nothing.
+    void SetHelperWindows(TFormSpeedDir *speedDir, TFormHelpNewBook *help);
 
     // --- fields, in order ---
     TitleBuffer BookTitles;
@@ -142,6 +132,27 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The controls, named as in the form; reached from outside by these names only.
+    QToolButton *SpeedButtonDir;
+    QGroupBox *GBSpeedForm;
+    QListWidget *LBDirBibl;
+    QGroupBox *GroupBox2;
+    QLineEdit *EditPoiskQ;
+    QLabel *LabelBytes;  // the longest folder name of EditPoiskQ in bytes; red past the limit
+    QGroupBox *GroupBox3;
+    // Lines made on demand from the title buffer (BookList), so that a root of a hundred
+    // thousand books or a search's results are listed without copying every line.
+    QListView *LBDirBook;
+    QListWidget *LBFileInDirBook;
+    QPushButton *ButtonFromClip, *ButtonFromDir, *ButtonPreobr, *ButtonFromName,
+        *ButtonFuzzyCStr, *ButtonOldName, *ButtonSearching, *ButtonAddNewBookmarks;
+    QCheckBox *CBFiltrOnPoisk;
+    QCheckBox *CheckBoxProzrach;
+    QSlider *TrackBarProzrach;
+    QPushButton *ButtonHelp, *ButtonOk, *ButtonOkAndCNameFile, *ButtonExit;
+    QPointer<TFormSpeedDir> m_speedDir;
+    QPointer<TFormHelpNewBook> m_help;
+
     // The folder that a book-list line names, or a null text (no root or no line).
     QString bookFolderOfSelection() const;
     void runSearch(const std::function<void(const TitleProgress &)> &search);

@@ -4,6 +4,7 @@
 #include "newbook/ListKeys.h"
 #include "newbook/UnitHelpNewBook.h"
 #include "newbook/UnitNewBook.h"
+#include "NewBookControls.h"
 #include "newbook/UnitSpeedDir.h"
 #include "platform/Cp1251.h"
 #include "../common/Child.h"
@@ -45,19 +46,19 @@ class TestNewBookDialog : public QObject {
         QTest::keyClick(target, Qt::Key(k), m);
     }
     void setRoots(const QStringList &roots) {
-        nb()->LBDirBibl->clear();
-        nb()->LBDirBibl->addItems(roots);
+        LBDirBibl(nb())->clear();
+        LBDirBibl(nb())->addItems(roots);
     }
     // The lines of the book list as its view shows them.
     QStringList books() const {
         QStringList out;
-        const QAbstractItemModel *m = nb()->LBDirBook->model();
+        const QAbstractItemModel *m = LBDirBook(nb())->model();
         for (int i = 0; i < m->rowCount(); ++i)
             out << m->index(i, 0).data().toString();
         return out;
     }
     QRect bookRect(int row) const {
-        return nb()->LBDirBook->visualRect(nb()->LBDirBook->model()->index(row, 0));
+        return LBDirBook(nb())->visualRect(LBDirBook(nb())->model()->index(row, 0));
     }
 
 private Q_SLOTS:
@@ -94,12 +95,12 @@ private Q_SLOTS:
 
 void TestNewBookDialog::captionsAndHelpLines() {
     QCOMPARE(nb()->windowTitle(), QStringLiteral("Создание новой книги"));
-    QCOMPARE(nb()->ButtonOk->text(), QStringLiteral("Со&здать книгу-папку и перенести файлы"));
-    QCOMPARE(nb()->ButtonFuzzyCStr->text(), QStringLiteral("Не &чет.поиск"));
-    QCOMPARE(nb()->ButtonAddNewBookmarks->toolTip(), QStringLiteral("Добавить закладку"));
-    QVERIFY(nb()->CBFiltrOnPoisk->isChecked());
-    QCOMPARE(nb()->TrackBarProzrach->minimum(), 130);
-    QCOMPARE(nb()->TrackBarProzrach->value(), 255);
+    QCOMPARE(ButtonOk(nb())->text(), QStringLiteral("Со&здать книгу-папку и перенести файлы"));
+    QCOMPARE(ButtonFuzzyCStr(nb())->text(), QStringLiteral("Не &чет.поиск"));
+    QCOMPARE(ButtonAddNewBookmarks(nb())->toolTip(), QStringLiteral("Добавить закладку"));
+    QVERIFY(CBFiltrOnPoisk(nb())->isChecked());
+    QCOMPARE(TrackBarProzrach(nb())->minimum(), 130);
+    QCOMPARE(TrackBarProzrach(nb())->value(), 255);
     QCOMPARE(FormHelpNewBook->windowTitle(), QStringLiteral("Помощь -Help-"));
     const QStringList lines =
         Child<QPlainTextEdit>(FormHelpNewBook, "MemoHelp")->toPlainText().split(QLatin1Char('\n'));
@@ -113,7 +114,7 @@ void TestNewBookDialog::captionsAndHelpLines() {
     QCOMPARE(lines[34], QString());
     // The help button opens it modally; its exit button closes it.
     WhenShown help(FormHelpNewBook, [] { Child<QPushButton>(FormHelpNewBook, "ButtonExit")->click(); });
-    nb()->ButtonHelp->click();
+    ButtonHelp(nb())->click();
     QVERIFY(help.appeared());
     QVERIFY(!FormHelpNewBook->isVisible());
 }
@@ -138,17 +139,17 @@ void TestNewBookDialog::functionKeysWithShortRootLists() {
     m_dir->dir("r2/Book");
     setRoots(list);
     showActive();
-    nb()->LBDirBook->setFocus();
+    LBDirBook(nb())->setFocus();
     key(Qt::Key_F1 + fkey - 1);
     QCOMPARE(nb()->SelectedRootIndex(), selected);
     if (selected >= 0)
-        QCOMPARE(QApplication::focusWidget(), nb()->EditPoiskQ);
+        QCOMPARE(QApplication::focusWidget(), EditPoiskQ(nb()));
     if (selected == 2)
         QCOMPARE(books(), QStringList({"Book"}));
     // F8 brings the focus back to the name.
-    nb()->LBDirBibl->setFocus();
+    LBDirBibl(nb())->setFocus();
     key(Qt::Key_F8);
-    QCOMPARE(QApplication::focusWidget(), nb()->EditPoiskQ);
+    QCOMPARE(QApplication::focusWidget(), EditPoiskQ(nb()));
 }
 
 void TestNewBookDialog::quickRootWindow() {
@@ -162,25 +163,25 @@ void TestNewBookDialog::quickRootWindow() {
         QCOMPARE(FormSpeedDir->height(), 400);
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
     });
-    nb()->SpeedButtonDir->click();
+    SpeedButtonDir(nb())->click();
     QVERIFY(pick.appeared());
     QCOMPARE(FormSpeedDir->result(), int(QDialog::Accepted));
     QCOMPARE(nb()->SelectedRootIndex(), 1);
     QCOMPARE(books(), QStringList({"Book"}));
     // Esc leaves the chosen root as it was; so does a keyboard move that is a choice.
     WhenShown esc(FormSpeedDir, [] { QTest::keyClick(speedList(), Qt::Key_Escape); });
-    nb()->SpeedButtonDir->click();
+    SpeedButtonDir(nb())->click();
     QVERIFY(esc.appeared());
     QCOMPARE(FormSpeedDir->result(), int(QDialog::Rejected));
     QCOMPARE(nb()->SelectedRootIndex(), 1);
     WhenShown down(FormSpeedDir, [] { QTest::keyClick(speedList(), Qt::Key_Down); });
-    nb()->SpeedButtonDir->click();
+    SpeedButtonDir(nb())->click();
     QVERIFY(down.appeared());
     QCOMPARE(nb()->SelectedRootIndex(), 0);
     // An empty root list: the window opens empty and closes with nothing chosen.
     setRoots({});
     WhenShown empty(FormSpeedDir, [] { QTest::keyClick(speedList(), Qt::Key_Escape); });
-    nb()->SpeedButtonDir->click();
+    SpeedButtonDir(nb())->click();
     QVERIFY(empty.appeared());
     QCOMPARE(nb()->SelectedRootIndex(), -1);
 }
@@ -202,7 +203,7 @@ void TestNewBookDialog::booksOfRootAndAll() {
     QCOMPARE(books(), QStringList({old + "/Zeta", old + QStringLiteral("/Алгебра"),
                                    books1 + QStringLiteral("/физика")}));
     // A keyboard move in the root list chooses that root too.
-    nb()->LBDirBibl->setFocus();
+    LBDirBibl(nb())->setFocus();
     key(Qt::Key_Down);
     QCOMPARE(nb()->SelectedRootIndex(), 2);
     QCOMPARE(books(), QStringList({"Zeta", QStringLiteral("Алгебра")}));
@@ -215,18 +216,18 @@ void TestNewBookDialog::allEntryListsFilesOfTheNamedFolder() {
     m_dir->file("r/Book/.hidden");
     setRoots({"ALL", r});
     nb()->SelectRootFolder(0);
-    SetCurrentRow(nb()->LBDirBook, 0);
+    SetCurrentRow(LBDirBook(nb()), 0);
     nb()->LBDirBookClick();
-    QCOMPARE(nb()->LBDirBook->toolTip(), r + "/Book");
-    QCOMPARE(nb()->LBFileInDirBook->count(), 2);
-    QCOMPARE(nb()->LBFileInDirBook->item(0)->text(), QStringLiteral("A.djvu"));
-    nb()->LBFileInDirBook->setCurrentRow(1);
+    QCOMPARE(LBDirBook(nb())->toolTip(), r + "/Book");
+    QCOMPARE(LBFileInDirBook(nb())->count(), 2);
+    QCOMPARE(LBFileInDirBook(nb())->item(0)->text(), QStringLiteral("A.djvu"));
+    LBFileInDirBook(nb())->setCurrentRow(1);
     nb()->LBFileInDirBookDblClick();
     QCOMPARE(m_f->ui.opened, QStringList({r + "/Book/b.pdf"}));
     // A change of the name clears the file list and the hint.
-    nb()->EditPoiskQ->setText("x");
-    QCOMPARE(nb()->LBFileInDirBook->count(), 0);
-    QCOMPARE(nb()->LBDirBook->toolTip(), QString());
+    EditPoiskQ(nb())->setText("x");
+    QCOMPARE(LBFileInDirBook(nb())->count(), 0);
+    QCOMPARE(LBDirBook(nb())->toolTip(), QString());
 }
 
 void TestNewBookDialog::nameButtons() {
@@ -234,48 +235,48 @@ void TestNewBookDialog::nameButtons() {
     nb()->FindRazd = true;
     nb()->Razdel = "_=";
     nb()->SubDirFile = "/A/B/";
-    nb()->ButtonFromName->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Физика"));
+    ButtonFromName(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Физика"));
     nb()->FindRazd = false;
-    nb()->ButtonFromName->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Иванов_=Физика"));
-    nb()->ButtonPreobr->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Иванов =Физика"));
-    nb()->ButtonFromDir->click();  // a name without "/" stays
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Иванов =Физика"));
-    nb()->EditPoiskQ->setText(" ");
-    nb()->ButtonFromDir->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("/A/B/"));
-    nb()->ButtonFromDir->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("A/B"));
+    ButtonFromName(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Иванов_=Физика"));
+    ButtonPreobr(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Иванов =Физика"));
+    ButtonFromDir(nb())->click();  // a name without "/" stays
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Иванов =Физика"));
+    EditPoiskQ(nb())->setText(" ");
+    ButtonFromDir(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("/A/B/"));
+    ButtonFromDir(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("A/B"));
     nb()->OldName = "previous";
-    nb()->ButtonOldName->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("previous"));
-    nb()->EditPoiskQ->clear();
-    QTest::mouseDClick(nb()->EditPoiskQ, Qt::LeftButton);
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("previous"));
+    ButtonOldName(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("previous"));
+    EditPoiskQ(nb())->clear();
+    QTest::mouseDClick(EditPoiskQ(nb()), Qt::LeftButton);
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("previous"));
 }
 
 void TestNewBookDialog::clipboardKeys() {
     QClipboard *clip = QGuiApplication::clipboard();
     clip->setText("a\r\nb");
-    nb()->ButtonFromClip->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("a b"));
+    ButtonFromClip(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("a b"));
     clip->setText("a\nb");
-    nb()->ButtonFromClip->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("a\nb"));
+    ButtonFromClip(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("a\nb"));
     showActive();
     clip->setText(QStringLiteral("«Война  и мир»"));
-    nb()->LBDirBook->setFocus();
+    LBDirBook(nb())->setFocus();
     key(Qt::Key_F9);
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Война и мир"));
-    QCOMPARE(QApplication::focusWidget(), nb()->EditPoiskQ);
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Война и мир"));
+    QCOMPARE(QApplication::focusWidget(), EditPoiskQ(nb()));
     clip->setText("том 1!");
     key(Qt::Key_F9, Qt::ShiftModifier);
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Война и мир том 1"));
-    nb()->EditPoiskQ->clear();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Война и мир том 1"));
+    EditPoiskQ(nb())->clear();
     key(Qt::Key_F9, Qt::ShiftModifier);
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral(" том 1"));
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral(" том 1"));
 }
 
 void TestNewBookDialog::typeAhead_data() {
@@ -300,15 +301,15 @@ void TestNewBookDialog::typeAhead() {
     for (const QString &b : {QStringLiteral("Война"), QStringLiteral("ВОЙНА и мир"), QStringLiteral("Физика"), QStringLiteral(" spaced")})
         m_dir->dir("r/" + b);
     setRoots({r});
-    nb()->CBFiltrOnPoisk->setChecked(filter);
+    CBFiltrOnPoisk(nb())->setChecked(filter);
     nb()->SelectRootFolder(0);
-    nb()->EditPoiskQ->setText("q");  // a change to come from
-    nb()->EditPoiskQ->setText(name);
+    EditPoiskQ(nb())->setText("q");  // a change to come from
+    EditPoiskQ(nb())->setText(name);
     if (filter) {
         QCOMPARE(books(), shown);
     } else {
-        QCOMPARE(RowCount(nb()->LBDirBook), 4);
-        const int row = SelectedRow(nb()->LBDirBook);
+        QCOMPARE(RowCount(LBDirBook(nb())), 4);
+        const int row = SelectedRow(LBDirBook(nb()));
         QCOMPARE(row < 0 ? QString() : books()[row], selected);
     }
 }
@@ -319,31 +320,31 @@ void TestNewBookDialog::typeAheadOffInNarrowedList() {
         m_dir->dir("r/" + b);
     setRoots({r});
     nb()->SelectRootFolder(0);
-    nb()->EditPoiskQ->setText(QStringLiteral("ф"));
-    nb()->CBFiltrOnPoisk->setChecked(false);
+    EditPoiskQ(nb())->setText(QStringLiteral("ф"));
+    CBFiltrOnPoisk(nb())->setChecked(false);
     // The narrowed list stays; the entry is selected where it is now, not at its
     // position in the buffer.
-    nb()->EditPoiskQ->setText(QStringLiteral("физ"));
+    EditPoiskQ(nb())->setText(QStringLiteral("физ"));
     QCOMPARE(books(), QStringList({QStringLiteral("Физика")}));
-    QCOMPARE(SelectedRow(nb()->LBDirBook), 0);
+    QCOMPARE(SelectedRow(LBDirBook(nb())), 0);
     // Fuzzy result lines carry a score, so none of them is the entry.
-    nb()->EditPoiskQ->setText(QStringLiteral("физика"));
+    EditPoiskQ(nb())->setText(QStringLiteral("физика"));
     nb()->ButtonFuzzyCStrClick();
     QCOMPARE(books(), QStringList({QStringLiteral("0000 Физика")}));
-    SetCurrentRow(nb()->LBDirBook, 0);
-    nb()->EditPoiskQ->setText(QStringLiteral("физи"));
-    QCOMPARE(SelectedRow(nb()->LBDirBook), -1);
+    SetCurrentRow(LBDirBook(nb()), 0);
+    EditPoiskQ(nb())->setText(QStringLiteral("физи"));
+    QCOMPARE(SelectedRow(LBDirBook(nb())), -1);
     // The whole buffer listed again: its position is the row.
     nb()->SelectRootFolder(0);
-    nb()->EditPoiskQ->setText(QStringLiteral("фи"));
-    QCOMPARE(SelectedRow(nb()->LBDirBook), 2);
+    EditPoiskQ(nb())->setText(QStringLiteral("фи"));
+    QCOMPARE(SelectedRow(LBDirBook(nb())), 2);
 }
 
 void TestNewBookDialog::captionLengths() {
     const QString root = m_dir->dir(QStringLiteral("Книги"));
     setRoots({root});
     nb()->NameFileInBook = "tolstoy.pdf";
-    nb()->EditPoiskQ->setText(QStringLiteral("Война и мир"));
+    EditPoiskQ(nb())->setText(QStringLiteral("Война и мир"));
     QCOMPARE(nb()->windowTitle(), QStringLiteral("Создание новой книги"));
     showActive();
     key(Qt::Key_F1);  // released in the name edit: the caption follows the root
@@ -367,7 +368,7 @@ void TestNewBookDialog::confirmChecksRootThenAll() {
     QCOMPARE(nb()->ResultOk, 0);
     // The refused Shift+Enter still asks for the correction dialog at the accepted Enter.
     nb()->SelectRootFolder(1);
-    nb()->EditPoiskQ->setText(" Name ");
+    EditPoiskQ(nb())->setText(" Name ");
     key(Qt::Key_Return);
     QVERIFY(!nb()->isVisible());
     QCOMPARE(nb()->ResultOk, 1);
@@ -380,14 +381,14 @@ void TestNewBookDialog::enterAndEscape() {
     nb()->SelectRootFolder(0);
     nb()->ResultOk = 1;
     showActive();
-    nb()->ButtonHelp->setFocus();  // Esc is the form's, whatever has the focus
+    ButtonHelp(nb())->setFocus();  // Esc is the form's, whatever has the focus
     key(Qt::Key_Escape);
     QVERIFY(!nb()->isVisible());
     QCOMPARE(nb()->ResultOk, 0);
     QVERIFY(!FormHelpNewBook->isVisible());
     // Enter in the modal dialog confirms it; the button with the focus does not act.
     WhenShown enter(nb(), [this] {
-        nb()->ButtonExit->setFocus();
+        ButtonExit(nb())->setFocus();
         key(Qt::Key_Enter);
     });
     nb()->exec();
@@ -397,12 +398,12 @@ void TestNewBookDialog::enterAndEscape() {
 }
 
 void TestNewBookDialog::blankNameOnActivation() {
-    nb()->EditPoiskQ->setText("blank_name");
+    EditPoiskQ(nb())->setText("blank_name");
     QString seen;
     WhenShown shown(nb(), [this, &seen] {
         if (QTest::qWaitForWindowActive(nb()))
-            seen = nb()->EditPoiskQ->text();
-        nb()->ButtonExit->click();
+            seen = EditPoiskQ(nb())->text();
+        ButtonExit(nb())->click();
     });
     nb()->exec();
     QVERIFY(shown.appeared());
@@ -410,13 +411,13 @@ void TestNewBookDialog::blankNameOnActivation() {
 }
 
 void TestNewBookDialog::transparency() {
-    nb()->TrackBarProzrach->setValue(130);
+    TrackBarProzrach(nb())->setValue(130);
     QCOMPARE(nb()->windowOpacity(), 1.0);
-    nb()->CheckBoxProzrach->click();
+    CheckBoxProzrach(nb())->click();
     QVERIFY(qAbs(nb()->windowOpacity() - 130 / 255.0) < 0.01);
-    nb()->TrackBarProzrach->setValue(200);
+    TrackBarProzrach(nb())->setValue(200);
     QVERIFY(qAbs(nb()->windowOpacity() - 200 / 255.0) < 0.01);
-    nb()->CheckBoxProzrach->click();
+    CheckBoxProzrach(nb())->click();
     QCOMPARE(nb()->windowOpacity(), 1.0);
 }
 
@@ -427,16 +428,16 @@ void TestNewBookDialog::searchCaptionAndResults() {
     setRoots({r});
     nb()->SelectRootFolder(0);
     nb()->setWindowTitle("C");
-    nb()->EditPoiskQ->blockSignals(true);
-    nb()->EditPoiskQ->setText("+book -24");
-    nb()->EditPoiskQ->blockSignals(false);
+    EditPoiskQ(nb())->blockSignals(true);
+    EditPoiskQ(nb())->setText("+book -24");
+    EditPoiskQ(nb())->blockSignals(false);
     QSignalSpy captions(nb(), &QWidget::windowTitleChanged);
     nb()->ButtonSearchingClick();
     QCOMPARE(captions.size(), 251);
     QCOMPARE(captions[0][0].toString(), QStringLiteral("C 1 250"));
     QCOMPARE(captions[249][0].toString(), QStringLiteral("C 250 250"));
     QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
-    QCOMPARE(RowCount(nb()->LBDirBook), 237);  // 024, 124, 224 and 240 to 249 left out
+    QCOMPARE(RowCount(LBDirBook(nb())), 237);  // 024, 124, 224 and 240 to 249 left out
     QCOMPARE(books()[0], QStringLiteral("Book 000"));
     // A large buffer: the caption counts in 250 steps (4001 titles: every 17th), from the
     // first title to the last.
@@ -445,7 +446,7 @@ void TestNewBookDialog::searchCaptionAndResults() {
         many << QStringLiteral("t%1").arg(i);
     nb()->BookTitles.Assign(many);
     // Until the next fill the list still shows the lines it was filled with.
-    QCOMPARE(RowCount(nb()->LBDirBook), 237);
+    QCOMPARE(RowCount(LBDirBook(nb())), 237);
     QCOMPARE(books()[236], QStringLiteral("Book 239"));
     captions.clear();
     nb()->ButtonSearchingClick();
@@ -466,18 +467,18 @@ void TestNewBookDialog::fuzzyLineDoubleClickTakesTitle() {
     setRoots({r});
     nb()->SelectRootFolder(0);
     nb()->Porog = 0.1;
-    nb()->EditPoiskQ->setText("linux abcd efgh ijkl mnop");
+    EditPoiskQ(nb())->setText("linux abcd efgh ijkl mnop");
     showActive();
     nb()->ButtonFuzzyCStrClick();
     QCOMPARE(books(), QStringList({"0799 Linux Kernel Development"}));
     // A click on the line lists the book's files and puts the line in the hint; a
     // double-click takes the title without its score.
-    QWidget *rows = nb()->LBDirBook->viewport();
+    QWidget *rows = LBDirBook(nb())->viewport();
     QTest::mouseClick(rows, Qt::LeftButton, {}, bookRect(0).center());
-    QCOMPARE(nb()->LBFileInDirBook->count(), 1);
-    QCOMPARE(nb()->LBDirBook->toolTip(), QStringLiteral("0799 Linux Kernel Development"));
+    QCOMPARE(LBFileInDirBook(nb())->count(), 1);
+    QCOMPARE(LBDirBook(nb())->toolTip(), QStringLiteral("0799 Linux Kernel Development"));
     QTest::mouseDClick(rows, Qt::LeftButton, {}, bookRect(0).center());
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Linux Kernel Development"));
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Linux Kernel Development"));
     QCOMPARE(books(), QStringList({"Linux Kernel Development"}));
     // Another root chosen right after the first: the search is over its titles only.
     const QString r2 = m_dir->dir("r2");
@@ -485,7 +486,7 @@ void TestNewBookDialog::fuzzyLineDoubleClickTakesTitle() {
     setRoots({r, r2});
     nb()->SelectRootFolder(0);
     nb()->SelectRootFolder(1);
-    nb()->EditPoiskQ->setText("linux abcd efgh ijkl mnop");
+    EditPoiskQ(nb())->setText("linux abcd efgh ijkl mnop");
     nb()->ButtonFuzzyCStrClick();
     QCOMPARE(books(), QStringList({"0799 Linux Device Drivers"}));
 }
@@ -494,21 +495,21 @@ void TestNewBookDialog::bookmarkButton() {
     const QString doc = m_dir->file("docs/doc.pdf", "123456789");
     nb()->FullNameFile = doc;
     nb()->FileBookmarks = (*m_dir)("marks.txt");
-    nb()->EditPoiskQ->setText(QStringLiteral("  Физика "));
-    nb()->ButtonAddNewBookmarks->click();
+    EditPoiskQ(nb())->setText(QStringLiteral("  Физика "));
+    ButtonAddNewBookmarks(nb())->click();
     QCOMPARE(m_f->ui.beeps, 1);
     QCOMPARE(m_dir->read("marks.txt"),
              QByteArray("03421780262;000000000009;") + Cp1251::EncodeText(QStringLiteral("Физика")) + "\r\n");
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("  Физика "));
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("  Физика "));
     // A missing document: nothing written, no beep.
     nb()->FullNameFile = (*m_dir)("docs/none.pdf");
-    nb()->ButtonAddNewBookmarks->click();
+    ButtonAddNewBookmarks(nb())->click();
     QCOMPARE(m_f->ui.beeps, 1);
     QVERIFY(m_f->ui.messages.isEmpty());
     // A bookmarks file that cannot be written: the error is shown.
     nb()->FullNameFile = doc;
     nb()->FileBookmarks = (*m_dir)("no/such/marks.txt");
-    nb()->ButtonAddNewBookmarks->click();
+    ButtonAddNewBookmarks(nb())->click();
     QCOMPARE(m_f->ui.messages.size(), 1);
     QCOMPARE(m_f->ui.beeps, 1);
 }
