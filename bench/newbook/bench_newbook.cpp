@@ -108,6 +108,9 @@ void typeName() {
 
 void fuzzyClick() {
     dialog().ButtonFuzzyCStrClick();
+    // The search runs on a worker; its results reach the list through the event loop.
+    while (dialog().Searching())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     showBookList();
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -36,4 +37,6 @@ TOME_NEWBOOK_CONTROL(QPushButton, ButtonHelp)
 TOME_NEWBOOK_CONTROL(QPushButton, ButtonOk)
 TOME_NEWBOOK_CONTROL(QPushButton, ButtonOkAndCNameFile)
 TOME_NEWBOOK_CONTROL(QPushButton, ButtonExit)
+TOME_NEWBOOK_CONTROL(QProgressBar, ProgressBarPoisk)
+TOME_NEWBOOK_CONTROL(QPushButton, ButtonStopPoisk)
 #undef TOME_NEWBOOK_CONTROL

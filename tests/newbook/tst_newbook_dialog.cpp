@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QProgressBar>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListView>
@@ -24,6 +26,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 // The quick root-folder window's list.
@@ -56,6 +60,32 @@ class TestNewBookDialog : public QObject {
         for (int i = 0; i < m->rowCount(); ++i)
             out << m->index(i, 0).data().toString();
         return out;
+    }
+    // Waits until the running title search has put its results in the book list.
+    bool searched() const {
+        return QTest::qWaitFor([this] { return !nb()->Searching(); }, 20000);
+    }
+    // Sets the name without the type-ahead running.
+    void setNameQuietly(const QString &name) {
+        EditPoiskQ(nb())->blockSignals(true);
+        EditPoiskQ(nb())->setText(name);
+        EditPoiskQ(nb())->blockSignals(false);
+    }
+    // A title buffer long enough for a search to be still running when the test acts.
+    static QStringList manyTitles() {
+        QStringList many;
+        for (int i = 0; i < 60000; ++i)
+            many << QStringLiteral("Title %1 of many").arg(i);
+        return many << "Alpha" << "Beta" << "Linux Kernel";
+    }
+    // What a running search shows besides the caption.
+    bool searchShown() const {
+        return ProgressBarPoisk(nb())->isVisible() && ButtonStopPoisk(nb())->isVisible() &&
+               QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    }
+    bool searchHidden() const {
+        return !ProgressBarPoisk(nb())->isVisible() && !ButtonStopPoisk(nb())->isVisible() &&
+               !QApplication::overrideCursor();
     }
     QRect bookRect(int row) const {
         return LBDirBook(nb())->visualRect(LBDirBook(nb())->model()->index(row, 0));
@@ -90,6 +120,12 @@ private Q_SLOTS:
     void transparency();
     void searchCaptionAndResults();
     void fuzzyLineDoubleClickTakesTitle();
+    void workerSearchEqualsDirectSearch_data();
+    void workerSearchEqualsDirectSearch();
+    void newerSearchCancelsOlder();
+    void cancelKeepsListsAndDialogUsable_data();
+    void cancelKeepsListsAndDialogUsable();
+    void closingDuringSearch();
     void bookmarkButton();
 };
 
@@ -330,6 +366,7 @@ void TestNewBookDialog::typeAheadOffInNarrowedList() {
     // Fuzzy result lines carry a score, so none of them is the entry.
     EditPoiskQ(nb())->setText(QStringLiteral("физика"));
     nb()->ButtonFuzzyCStrClick();
+    QVERIFY(searched());
     QCOMPARE(books(), QStringList({QStringLiteral("0000 Физика")}));
     SetCurrentRow(LBDirBook(nb()), 0);
     EditPoiskQ(nb())->setText(QStringLiteral("физи"));
@@ -433,6 +470,7 @@ void TestNewBookDialog::searchCaptionAndResults() {
     EditPoiskQ(nb())->blockSignals(false);
     QSignalSpy captions(nb(), &QWidget::windowTitleChanged);
     nb()->ButtonSearchingClick();
+    QVERIFY(searched());
     QCOMPARE(captions.size(), 251);
     QCOMPARE(captions[0][0].toString(), QStringLiteral("C 1 250"));
     QCOMPARE(captions[249][0].toString(), QStringLiteral("C 250 250"));
@@ -450,6 +488,7 @@ void TestNewBookDialog::searchCaptionAndResults() {
     QCOMPARE(books()[236], QStringLiteral("Book 239"));
     captions.clear();
     nb()->ButtonSearchingClick();
+    QVERIFY(searched());
     QCOMPARE(captions.size(), 1 + 4001 / 17 + 1 + 1);
     QCOMPARE(captions[0][0].toString(), QStringLiteral("C 1 4001"));
     QCOMPARE(captions[1][0].toString(), QStringLiteral("C 17 4001"));
@@ -470,6 +509,7 @@ void TestNewBookDialog::fuzzyLineDoubleClickTakesTitle() {
     EditPoiskQ(nb())->setText("linux abcd efgh ijkl mnop");
     showActive();
     nb()->ButtonFuzzyCStrClick();
+    QVERIFY(searched());
     QCOMPARE(books(), QStringList({"0799 Linux Kernel Development"}));
     // A click on the line lists the book's files and puts the line in the hint; a
     // double-click takes the title without its score.
@@ -488,7 +528,167 @@ void TestNewBookDialog::fuzzyLineDoubleClickTakesTitle() {
     nb()->SelectRootFolder(1);
     EditPoiskQ(nb())->setText("linux abcd efgh ijkl mnop");
     nb()->ButtonFuzzyCStrClick();
+    QVERIFY(searched());
     QCOMPARE(books(), QStringList({"0799 Linux Device Drivers"}));
+}
+
+void TestNewBookDialog::workerSearchEqualsDirectSearch_data() {
+    QTest::addColumn<int>("root");  // 0: the first root folder, 2: ALL
+    QTest::addColumn<bool>("fuzzy");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("porog");
+    QTest::newRow("exact, fragments") << 0 << false << QStringLiteral("+процессор -кухонны ~интел ~амд") << 0.0;
+    QTest::newRow("exact, empty name") << 0 << false << "" << 0.0;
+    QTest::newRow("exact, ALL") << 2 << false << "~linux ~intel" << 0.0;
+    QTest::newRow("exact, nothing") << 2 << false << "+zzz" << 0.0;
+    QTest::newRow("fuzzy") << 0 << true << "linux kernel developer" << 0.1;
+    QTest::newRow("fuzzy, ALL") << 2 << true << QStringLiteral("война и миръ") << 0.1;
+    QTest::newRow("fuzzy, threshold 0") << 2 << true << "intel" << 0.0;
+}
+
+// The search on the worker lists exactly what the search run directly gives, and puts
+// the caption back.
+void TestNewBookDialog::workerSearchEqualsDirectSearch() {
+    QFETCH(int, root);
+    QFETCH(bool, fuzzy);
+    QFETCH(QString, name);
+    QFETCH(double, porog);
+    const QString r1 = m_dir->dir("r1");
+    const QString r2 = m_dir->dir("r2");
+    for (const char *b : {"Linux Kernel Development", "Linux Device Drivers", "Intel Architecture",
+                          "AMD64 Manual", "Кухонный процессор", "Процессоры Интел", "Cooking",
+                          "война и мир", "Война и мир том 2"})
+        m_dir->dir(QStringLiteral("r1/") + QString::fromUtf8(b));
+    for (const char *b : {"linux kernel development", "Физика", "Алгебра 7", "интел inside"})
+        m_dir->dir(QStringLiteral("r2/") + QString::fromUtf8(b));
+    m_dir->file("r1/Cooking/c.pdf");
+    setRoots({r1, r2, "ALL"});
+    nb()->SelectRootFolder(root);
+    SetCurrentRow(LBDirBook(nb()), nb()->BookList()->RowOfLine(root == 0 ? "Cooking" : r1 + "/Cooking"));
+    nb()->LBDirBookClick();
+    QCOMPARE(LBFileInDirBook(nb())->count(), 1);
+    nb()->Porog = porog;
+    nb()->setWindowTitle("C");
+    setNameQuietly(name);
+    fuzzy ? nb()->ButtonFuzzyCStrClick() : nb()->ButtonSearchingClick();
+    QVERIFY(searched());
+    const QStringList direct = fuzzy ? FuzzyTitleSearch(nb()->BookTitles, name, porog)
+                                     : ExactTitleSearch(nb()->BookTitles, name);
+    QCOMPARE(books(), direct);
+    QCOMPARE(direct.isEmpty(), QTest::currentDataTag() == QLatin1String("exact, nothing"));
+    QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
+    QCOMPARE(LBFileInDirBook(nb())->count(), 0);
+    QVERIFY(searchHidden());
+}
+
+// A search started while another runs stops it: the older one's results never land,
+// even when it was in the middle of reporting its progress.
+void TestNewBookDialog::newerSearchCancelsOlder() {
+    nb()->BookTitles.Assign(manyTitles());
+    nb()->Porog = 0.1;
+    nb()->setWindowTitle("C");
+    setNameQuietly("");  // the older: every title
+    bool olderRunning = false;
+    int restarts = 0;
+    QMetaObject::Connection c = connect(nb(), &QWidget::windowTitleChanged, this, [&](const QString &t) {
+        if (restarts > 0 || t == QLatin1String("C"))
+            return;
+        ++restarts;
+        olderRunning = nb()->Searching();
+        setNameQuietly("linux kernel");
+        nb()->ButtonFuzzyCStrClick();
+    });
+    nb()->ButtonSearchingClick();
+    QVERIFY(searched());
+    disconnect(c);
+    QCOMPARE(restarts, 1);
+    QVERIFY(olderRunning);
+    QCOMPARE(books(), QStringList({"0000 Linux Kernel"}));
+    QTest::qWait(100);  // nothing of the older one comes late
+    QCOMPARE(books(), QStringList({"0000 Linux Kernel"}));
+    QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
+    // Two clicks in a row: the second search's results only.
+    setNameQuietly("+alpha");
+    nb()->ButtonSearchingClick();
+    setNameQuietly("+beta");
+    nb()->ButtonSearchingClick();
+    QVERIFY(searched());
+    QTest::qWait(100);
+    QCOMPARE(books(), QStringList({"Beta"}));
+}
+
+void TestNewBookDialog::cancelKeepsListsAndDialogUsable_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("cancel button") << false;
+}
+
+// Cancelling leaves the book and file lists as they were before the search, the caption
+// as it began, and the dialog open and ready for the next search; only then does Esc
+// leave the dialog.
+void TestNewBookDialog::cancelKeepsListsAndDialogUsable() {
+    QFETCH(bool, escape);
+    const QString r = m_dir->dir("r");
+    m_dir->file("r/Alpha/a.pdf");
+    m_dir->dir("r/Beta");
+    setRoots({r});
+    nb()->SelectRootFolder(0);
+    SetCurrentRow(LBDirBook(nb()), 0);
+    nb()->LBDirBookClick();
+    nb()->BookTitles.Assign(manyTitles());
+    showActive();
+    setNameQuietly("+alpha");
+    // The caption as the name gives it (a key released in the name edit shows it again).
+    nb()->ShowNameLengths();
+    const QString caption = nb()->windowTitle();
+    QCOMPARE(books(), QStringList({"Alpha", "Beta"}));
+    nb()->ButtonSearchingClick();
+    QVERIFY(nb()->Searching());
+    QVERIFY(searchShown());
+    if (escape)
+        key(Qt::Key_Escape);
+    else
+        ButtonStopPoisk(nb())->click();
+    QVERIFY(!nb()->Searching());
+    QVERIFY(nb()->isVisible());
+    QVERIFY(searchHidden());
+    QCOMPARE(nb()->windowTitle(), caption);
+    QTest::qWait(100);  // the cancelled results never land
+    QCOMPARE(books(), QStringList({"Alpha", "Beta"}));
+    QCOMPARE(LBFileInDirBook(nb())->count(), 1);
+    // The next search runs to its end; with none running, Esc leaves the dialog.
+    nb()->ButtonSearchingClick();
+    QVERIFY(searched());
+    QCOMPARE(books(), QStringList({"Alpha"}));
+    QCOMPARE(nb()->windowTitle(), caption);
+    key(Qt::Key_Escape);
+    QVERIFY(!nb()->isVisible());
+}
+
+// Closing the dialog, by its exit button or its close box, cancels a running search;
+// destroying a dialog while its search runs is safe.
+void TestNewBookDialog::closingDuringSearch() {
+    nb()->BookTitles.Assign(manyTitles());
+    for (const auto &closeIt : {std::function<void()>([this] { ButtonExit(nb())->click(); }),
+                                std::function<void()>([this] { nb()->close(); })}) {
+        showActive();
+        nb()->setWindowTitle("C");
+        setNameQuietly("+alpha");
+        nb()->ButtonFuzzyCStrClick();
+        QVERIFY(nb()->Searching());
+        closeIt();
+        QVERIFY(!nb()->isVisible());
+        QVERIFY(!nb()->Searching());
+        QVERIFY(searchHidden());
+        QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
+    }
+    auto *gone = new TFormNewBook;
+    gone->BookTitles.Assign(manyTitles());
+    gone->ButtonFuzzyCStrClick();
+    QVERIFY(gone->Searching());
+    delete gone;
+    QVERIFY(!QApplication::overrideCursor());
+    QTest::qWait(100);  // no late report reaches the dialog that is gone
 }
 
 void TestNewBookDialog::bookmarkButton() {
