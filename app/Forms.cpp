@@ -23,6 +23,7 @@ void CreateForms() {
     FormNewBook = new TFormNewBook;
     FormHelpNewBook = new TFormHelpNewBook;
     FormSpeedDir = new TFormSpeedDir;
+    FormNewBook->SetHelperWindows(FormSpeedDir, FormHelpNewBook);
     FormGoToDoc = new TFormGoToDoc;
     FormChangeNameFile = new TFormChangeNameFile;
     FormBN = new TFormBN;

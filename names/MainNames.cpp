@@ -225,9 +225,9 @@ void TFormTomesifter::SpeedButtonShISBNClick() {
     } else {
         found = IsbnTables ? IsbnTables->IsbnLookup(ClipboardText()) : QString();
     }
-    FormNewBook->EditPoiskQ->setText(CleanBookName(found));
-    if (FormNewBook->EditPoiskQ->text() == kBlankName) {
-        FormNewBook->EditPoiskQ->clear();
+    FormNewBook->SetName(CleanBookName(found));
+    if (FormNewBook->Name() == kBlankName) {
+        FormNewBook->ClearName();
         Ui::Beep();
         return;
     }

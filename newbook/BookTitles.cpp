@@ -204,12 +204,14 @@ int TitleBuffer::FirstStartingWith(const QString &name) const {
 }
 
 std::vector<int> ExactTitlePositions(const TitleBuffer &titles, const QString &nameText,
-                                     const TitleProgress &progress) {
+                                     const TitleProgress &progress, const std::atomic<bool> *stop) {
     const PreparedSearchExpression expression(nameText.toUpper());
     const int n = titles.Count();
     std::vector<int> found;
     int next = 1;  // the next title progress is called for
     for (int i = 0; i < n; ++i) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
         if (expression.Matches(titles.UpperBookName(i)))
             found.push_back(i);
         if (progress && (i + 1 >= next || i + 1 == n))
@@ -236,13 +238,20 @@ QString FuzzyTitleRows::Line(const QStringList &entries, size_t row) const {
 }
 
 FuzzyTitleRows FuzzyTitleSearchRows(const TitleBuffer &titles, const QString &nameText,
-                                    double porog, const TitleProgress &progress) {
+                                    double porog, const TitleProgress &progress,
+                                    const std::atomic<bool> *stop) {
     const int n = titles.Count();
     FuzzyTitleRows found;
-    if (n == 0)
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    if (n == 0 || stopped())
         return found;
     const FuzzyMatcher matcher(4, nameText.toUpper());
-    const std::vector<FuzzyMatcher::Hit> above = matcher.Above(titles.FuzzyNames(), porog);
+    const FuzzyTitles &names = titles.FuzzyNames();
+    if (stopped())
+        return found;
+    const std::vector<FuzzyMatcher::Hit> above = matcher.Above(names, porog);
+    if (stopped())
+        return found;
     // The titles are scored all at once, word by word: the progress then goes through them.
     for (int i = 1; progress && i <= n;) {
         const int next = progress(i, n);

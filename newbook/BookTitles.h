@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -78,9 +79,12 @@ using TitleProgress = std::function<int(int i, int n)>;
 // (both upper-cased), in the list's order.
 QStringList ExactTitleSearch(const TitleBuffer &titles, const QString &nameText,
                              const TitleProgress &progress = {});
-// The same as buffer positions, for a list that shows entries without copying them.
+// The same as buffer positions, for a list that shows entries without copying them. A
+// search on a worker thread gives up at the next title once stop is set, with what it
+// has found so far (to be thrown away).
 std::vector<int> ExactTitlePositions(const TitleBuffer &titles, const QString &nameText,
-                                     const TitleProgress &progress = {});
+                                     const TitleProgress &progress = {},
+                                     const std::atomic<bool> *stop = nullptr);
 
 // The lines of a fuzzy search without their texts: each a buffer position and its score
 // text (an index into scoreTexts, which holds each distinct one once), in the list's order.
@@ -98,8 +102,11 @@ struct FuzzyTitleRows {
 // name exceeds porog (0..1), in the list's order (closest first).
 QStringList FuzzyTitleSearch(const TitleBuffer &titles, const QString &nameText, double porog,
                              const TitleProgress &progress = {});
+// Once stop is set it gives up between its stages (preparing the names, scoring them,
+// making the lines), with no rows.
 FuzzyTitleRows FuzzyTitleSearchRows(const TitleBuffer &titles, const QString &nameText,
-                                    double porog, const TitleProgress &progress = {});
+                                    double porog, const TitleProgress &progress = {},
+                                    const std::atomic<bool> *stop = nullptr);
 
 // The entry that a fuzzy result line names: the line without its score.
 QString EntryOfFuzzyLine(const QString &line);

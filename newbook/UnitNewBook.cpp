@@ -1,10 +1,10 @@
 // The New-book dialog: root folders, name entry, title searches and the book list.
 #include "newbook/UnitNewBook.h"
 
-#include "app/Forms.h"
 #include "newbook/BookList.h"
 #include "newbook/BookName.h"
 #include "newbook/Bookmarks.h"
+#include "newbook/TitleSearch.h"
 #include "newbook/ListKeys.h"
 #include "newbook/UnitHelpNewBook.h"
 #include "newbook/UnitSpeedDir.h"
@@ -18,26 +18,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
-
-#include <iterator>
 
 namespace {
 // The byte counter's background when a folder name is too long: white text on it stays
 // readable on light and dark palettes.
 const QColor kTooLongBackground(192, 0, 0);
-
-// The steps in which a title search counts the titles in the caption: every title of a
-// buffer up to this size.
-constexpr int kCaptionSteps = 250;
 }  // namespace
 
 TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNewBook) {
@@ -66,6 +60,20 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNe
     ButtonOk = ui->ButtonOk;
     ButtonOkAndCNameFile = ui->ButtonOkAndCNameFile;
     ButtonExit = ui->ButtonExit;
+    ProgressBarPoisk = ui->ProgressBarPoisk;
+    ButtonStopPoisk = ui->ButtonStopPoisk;
+    ProgressBarPoisk->hide();
+    ButtonStopPoisk->hide();
+    m_search = new TitleSearch(this);
+    connect(m_search, &TitleSearch::progress, this, [this](int i, int n) { showSearchProgress(i, n); });
+    connect(m_search, &TitleSearch::exactFinished, this, [this](const std::vector<int> &found) {
+        showSearchResults();
+        m_bookList->ShowPositions(BookTitles.Entries(), found);
+    });
+    connect(m_search, &TitleSearch::fuzzyFinished, this, [this](const FuzzyTitleRows &found) {
+        showSearchResults();
+        m_bookList->ShowFuzzy(BookTitles.Entries(), found);
+    });
 
     SpeedButtonDir->setIcon(SvgIcon(QStringLiteral(":/icons/arrows-apart.svg")));  // in the button text's colour
     LabelBytes->setText(QStringLiteral("0/%1 байт").arg(FolderNames::kMaxNameBytes));
@@ -91,6 +99,7 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNe
     click(ButtonOk, &TFormNewBook::ButtonOkClick);
     click(ButtonOkAndCNameFile, &TFormNewBook::ButtonOkAndCNameFileClick);
     click(ButtonExit, &TFormNewBook::ButtonExitClick);
+    click(ButtonStopPoisk, &TFormNewBook::ButtonStopPoiskClick);
     connect(TrackBarProzrach, &QSlider::valueChanged, this, [this] { TrackBarProzrachChange(); });
     connect(EditPoiskQ, &QLineEdit::textChanged, this, [this] { EditPoiskQChange(); });
     connect(LBDirBibl, &QListWidget::itemClicked, this, [this] { LBDirBiblClick(); });
@@ -105,7 +114,10 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNe
         w->installEventFilter(this);
 }
 
-TFormNewBook::~TFormNewBook() = default;
+TFormNewBook::~TFormNewBook() {
+    // The worker reads the title buffer, which goes before the search object does.
+    ButtonStopPoiskClick();
+}
 
 std::optional<NewBookResult> TFormNewBook::Ask(const NewBookRequest &request) {
     Porog = request.porog;
@@ -131,6 +143,13 @@ void TFormNewBook::SetName(const QString &name) { EditPoiskQ->setText(name); }
 
 void TFormNewBook::ClearName() { EditPoiskQ->clear(); }
 
+QString TFormNewBook::Name() const { return EditPoiskQ->text(); }
+
+void TFormNewBook::SetHelperWindows(TFormSpeedDir *speedDir, TFormHelpNewBook *help) {
+    m_speedDir = speedDir;
+    m_help = help;
+}
+
 int TFormNewBook::SelectedRootIndex() const { return SelectedRow(LBDirBibl); }
 
 QString TFormNewBook::SelectedRoot() const {
@@ -152,6 +171,7 @@ void TFormNewBook::LBDirBiblClick() {
     const int i = SelectedRootIndex();
     if (i < 0)
         return;
+    ButtonStopPoiskClick();  // it reads the title buffer, which is about to change
     QStringList roots;
     roots.reserve(LBDirBibl->count());
     for (int r = 0; r < LBDirBibl->count(); ++r)
@@ -198,19 +218,19 @@ void TFormNewBook::LBFileInDirBookDblClick() {
 }
 
 void TFormNewBook::SpeedButtonDirClick() {
-    if (!FormSpeedDir)
+    if (!m_speedDir)
         return;
     SpeedDirRequest request;
     request.geometry = QRect(x() + 50, 0, width() - 55, SpeedHeight);
     for (int r = 0; r < LBDirBibl->count(); ++r)
         request.roots << LBDirBibl->item(r)->text();
-    if (const std::optional<SpeedDirResult> chosen = FormSpeedDir->Ask(request))
+    if (const std::optional<SpeedDirResult> chosen = m_speedDir->Ask(request))
         SelectRootFolder(chosen->index);
 }
 
 void TFormNewBook::ButtonHelpClick() {
-    if (FormHelpNewBook)
-        FormHelpNewBook->exec();
+    if (m_help)
+        m_help->exec();
 }
 
 void TFormNewBook::CheckBoxProzrachClick() {
@@ -245,6 +265,8 @@ void TFormNewBook::ButtonOldNameClick() { EditPoiskQ->setText(OldName); }
 void TFormNewBook::EditPoiskQDblClick() { ButtonOldNameClick(); }
 
 void TFormNewBook::EditPoiskQChange() {
+    // The results of a search for the name before would replace the filtered list.
+    ButtonStopPoiskClick();
     LBFileInDirBook->clear();
     LBDirBook->setToolTip(QString());
     FilterBookList();
@@ -325,54 +347,59 @@ void TFormNewBook::ButtonExitClick() {
 
 // ----- title searches -----
 
-void TFormNewBook::runSearch(const std::function<void(const TitleProgress &)> &search) {
-    const QString caption = windowTitle();
+bool TFormNewBook::Searching() const { return m_search->Running(); }
+
+void TFormNewBook::startSearch(bool fuzzy) {
+    ButtonStopPoiskClick();  // the older search's caption is the one to come back to
+    m_searchCaption = windowTitle();
+    const QString name = EditPoiskQ->text();
+    if (fuzzy)
+        m_search->StartFuzzy(BookTitles, name, Porog);
+    else
+        m_search->StartExact(BookTitles, name);
+    ProgressBarPoisk->setRange(0, 0);  // busy until the first title is counted
+    ProgressBarPoisk->show();
+    ButtonStopPoisk->show();
+    if (!m_busyCursor) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_busyCursor = true;
+    }
+}
+
+void TFormNewBook::showSearchProgress(int i, int n) {
+    if (ProgressBarPoisk->maximum() != n)
+        ProgressBarPoisk->setRange(0, n);
+    ProgressBarPoisk->setValue(i);
+    setWindowTitle(m_searchCaption + QLatin1Char(' ') + QString::number(i) + QLatin1Char(' ') +
+                   QString::number(n));
+}
+
+void TFormNewBook::endSearch() {
+    setWindowTitle(m_searchCaption);
+    ProgressBarPoisk->hide();
+    ButtonStopPoisk->hide();
+    if (m_busyCursor) {
+        QApplication::restoreOverrideCursor();
+        m_busyCursor = false;
+    }
+}
+
+void TFormNewBook::showSearchResults() {
+    endSearch();
     if (LBFileInDirBook->count() > 0)  // clearing an empty list still repaints it
         LBFileInDirBook->clear();
-    m_bookList->Clear();
-    // The caption counts the titles in kCaptionSteps steps (every title of a buffer up to
-    // that size; the first and the last title always) and is painted a few times a
-    // second: setting a window caption costs more than comparing a title, and a search
-    // over a hundred thousand titles must not be slowed by its progress display.
-    QElapsedTimer sincePaint;
-    sincePaint.start();
-    const QString prefix = caption + QLatin1Char(' ');
-    QString ofN;  // " n", made once
-    search([&](int i, int n) {
-        if (ofN.isEmpty())
-            ofN = QLatin1Char(' ') + QString::number(n);
-        char digits[12];
-        char *d = std::end(digits);
-        for (int v = i; d == std::end(digits) || v > 0; v /= 10)
-            *--d = char('0' + v % 10);
-        QString text;  // one allocation per caption
-        text.reserve(prefix.size() + (std::end(digits) - d) + ofN.size());
-        text.append(prefix).append(QLatin1String(d, std::end(digits))).append(ofN);
-        setWindowTitle(text);
-        if (sincePaint.elapsed() >= 150) {
-            repaint();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sincePaint.restart();
-        }
-        const int step = (n + kCaptionSteps - 1) / kCaptionSteps;
-        return (i / step + 1) * step;
-    });
-    setWindowTitle(caption);
 }
 
-void TFormNewBook::ButtonSearchingClick() {
-    const QString name = EditPoiskQ->text();
-    std::vector<int> found;
-    runSearch([&](const TitleProgress &p) { found = ExactTitlePositions(BookTitles, name, p); });
-    m_bookList->ShowPositions(BookTitles.Entries(), std::move(found));
+void TFormNewBook::ButtonStopPoiskClick() {
+    if (!m_search->Running())
+        return;
+    m_search->Stop();
+    endSearch();
 }
 
-void TFormNewBook::ButtonFuzzyCStrClick() {
-    const QString name = EditPoiskQ->text();
-    FuzzyTitleRows found;
-    runSearch([&](const TitleProgress &p) { found = FuzzyTitleSearchRows(BookTitles, name, Porog, p); });
-    m_bookList->ShowFuzzy(BookTitles.Entries(), std::move(found));
-}
+void TFormNewBook::ButtonSearchingClick() { startSearch(false); }
+
+void TFormNewBook::ButtonFuzzyCStrClick() { startSearch(true); }
 
 // ----- bookmarks -----
 
@@ -402,7 +429,11 @@ bool TFormNewBook::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         ButtonOkClick();
         return true;
     case Qt::Key_Escape:
-        ButtonExitClick();
+        // A running search is cancelled first; the next Esc leaves the dialog.
+        if (Searching())
+            ButtonStopPoiskClick();
+        else
+            ButtonExitClick();
         return true;
     case Qt::Key_F1: case Qt::Key_F2: case Qt::Key_F3: case Qt::Key_F4:
     case Qt::Key_F5: case Qt::Key_F6: case Qt::Key_F7:
@@ -483,4 +514,9 @@ bool TFormNewBook::event(QEvent *e) {
 void TFormNewBook::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
     EditPoiskQ->setFocus();
+}
+
+void TFormNewBook::hideEvent(QHideEvent *e) {
+    ButtonStopPoiskClick();  // however the dialog is closed
+    QDialog::hideEvent(e);
 }

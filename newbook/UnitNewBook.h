@@ -3,6 +3,7 @@
 #include "newbook/BookTitles.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <QStringList>
 
@@ -17,9 +18,13 @@ class QLineEdit;
 class QListView;
 class QListWidget;
 class BookListModel;
+class QProgressBar;
 class QPushButton;
+class TitleSearch;
 class QSlider;
 class QToolButton;
+class TFormHelpNewBook;
+class TFormSpeedDir;
 namespace Ui {
 class FormNewBook;
 }
@@ -60,24 +65,11 @@ public:
     // The book name to start from, cleaned by the caller; cleared once it is used up.
     void SetName(const QString &name);
     void ClearName();
-
-    QToolButton *SpeedButtonDir;
-    QGroupBox *GBSpeedForm;
-    QListWidget *LBDirBibl;
-    QGroupBox *GroupBox2;
-    QLineEdit *EditPoiskQ;
-    QLabel *LabelBytes;  // the longest folder name of EditPoiskQ in bytes; red past the limit
-    QGroupBox *GroupBox3;
-    // Lines made on demand from the title buffer (BookList), so that a root of a hundred
-    // thousand books or a search's results are listed without copying every line.
-    QListView *LBDirBook;
-    QListWidget *LBFileInDirBook;
-    QPushButton *ButtonFromClip, *ButtonFromDir, *ButtonPreobr, *ButtonFromName,
-        *ButtonFuzzyCStr, *ButtonOldName, *ButtonSearching, *ButtonAddNewBookmarks;
-    QCheckBox *CBFiltrOnPoisk;
-    QCheckBox *CheckBoxProzrach;
-    QSlider *TrackBarProzrach;
-    QPushButton *ButtonHelp, *ButtonOk, *ButtonOkAndCNameFile, *ButtonExit;
+    // The name field's text as it stands.
+    QString Name() const;
+    // The quick root-folder window and the help window that the dialog's buttons open;
+    // without them those buttons do nothing.
+    void SetHelperWindows(TFormSpeedDir *speedDir, TFormHelpNewBook *help);
 
     // --- fields, in order ---
     TitleBuffer BookTitles;
@@ -128,8 +120,15 @@ public:
     void FilterBookList();
     void ShowNameLengths();
 
+    // The two title searches run on a worker thread: the window stays responsive, the
+    // caption counts the titles and a progress bar with a cancel button is shown until
+    // the results replace the book list. A newer search, a change of the name, another
+    // root folder, Esc, the cancel button or the dialog's closing cancel a running one,
+    // which leaves both lists as they were before it.
     void ButtonSearchingClick();
     void ButtonFuzzyCStrClick();
+    void ButtonStopPoiskClick();
+    bool Searching() const;
     void ButtonAddNewBookmarksClick();
 
     // The form's own key handling, before the focused control; true when the key is
@@ -140,12 +139,45 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 private:
+    // The controls, named as in the form; reached from outside by these names only.
+    QToolButton *SpeedButtonDir;
+    QGroupBox *GBSpeedForm;
+    QListWidget *LBDirBibl;
+    QGroupBox *GroupBox2;
+    QLineEdit *EditPoiskQ;
+    QLabel *LabelBytes;  // the longest folder name of EditPoiskQ in bytes; red past the limit
+    QGroupBox *GroupBox3;
+    // Lines made on demand from the title buffer (BookList), so that a root of a hundred
+    // thousand books or a search's results are listed without copying every line.
+    QListView *LBDirBook;
+    QListWidget *LBFileInDirBook;
+    QPushButton *ButtonFromClip, *ButtonFromDir, *ButtonPreobr, *ButtonFromName,
+        *ButtonFuzzyCStr, *ButtonOldName, *ButtonSearching, *ButtonAddNewBookmarks;
+    QCheckBox *CBFiltrOnPoisk;
+    QCheckBox *CheckBoxProzrach;
+    QSlider *TrackBarProzrach;
+    QPushButton *ButtonHelp, *ButtonOk, *ButtonOkAndCNameFile, *ButtonExit;
+    QProgressBar *ProgressBarPoisk;  // a running title search's titles
+    QPushButton *ButtonStopPoisk;    // cancels it
+    QPointer<TFormSpeedDir> m_speedDir;
+    QPointer<TFormHelpNewBook> m_help;
+
     // The folder that a book-list line names, or a null text (no root or no line).
     QString bookFolderOfSelection() const;
-    void runSearch(const std::function<void(const TitleProgress &)> &search);
+    void startSearch(bool fuzzy);
+    void showSearchProgress(int i, int n);
+    // Puts back what the search changed while it ran: the caption, the progress bar and
+    // the mouse cursor.
+    void endSearch();
+    // The search's results replace the book list; the file list is emptied.
+    void showSearchResults();
     std::unique_ptr<Ui::FormNewBook> ui;
     BookListModel *m_bookList;
     double m_opacity = 1.0;
+    TitleSearch *m_search;
+    QString m_searchCaption;  // the caption when the running search started
+    bool m_busyCursor = false;
 };

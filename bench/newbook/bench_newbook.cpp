@@ -24,7 +24,7 @@ const QString kName = QStringLiteral("Практическое програми�
 TFormNewBook &dialog() {
     static TFormNewBook *d = [] {
         auto *nb = new TFormNewBook;
-        nb->LBDirBibl->addItem(qEnvironmentVariable("ROOT"));
+        nb->findChild<QListWidget *>(QStringLiteral("LBDirBibl"))->addItem(qEnvironmentVariable("ROOT"));
         nb->Porog = 0.1;
         nb->show();
         QCoreApplication::processEvents();
@@ -32,6 +32,12 @@ TFormNewBook &dialog() {
     }();
     return *d;
 }
+
+// The dialog's controls, by their names.
+template <class T> T *control(const char *name) { return dialog().findChild<T *>(QLatin1String(name)); }
+QListWidget *roots() { return control<QListWidget>("LBDirBibl"); }
+QLineEdit *nameEdit() { return control<QLineEdit>("EditPoiskQ"); }
+QListView *bookList() { return control<QListView>("LBDirBook"); }
 
 // Counts the paintings of the book list's rows.
 struct PaintCount : QObject {
@@ -44,7 +50,7 @@ struct PaintCount : QObject {
 PaintCount &listPaints() {
     static PaintCount *c = [] {
         auto *pc = new PaintCount;
-        dialog().LBDirBook->viewport()->installEventFilter(pc);
+        bookList()->viewport()->installEventFilter(pc);
         return pc;
     }();
     return *c;
@@ -58,12 +64,12 @@ void showBookList() {
     for (int pass = 0; pass < 10 && listPaints().paints == before; ++pass)
         QCoreApplication::processEvents();
     if (listPaints().paints == before)
-        dialog().LBDirBook->viewport()->repaint();
+        bookList()->viewport()->repaint();
 }
 
 // The rows the list shows at its top after showBookList: a check that it was filled.
 int rowsInView() {
-    QListView *list = dialog().LBDirBook;
+    QListView *list = bookList();
     int rows = 0;
     for (int y = 1; y < list->viewport()->height(); y += 2) {
         const QModelIndex i = list->indexAt(QPoint(4, y));
@@ -75,7 +81,7 @@ int rowsInView() {
 
 void chooseRoot() {
     TFormNewBook &d = dialog();
-    d.LBDirBibl->setCurrentRow(0);
+    roots()->setCurrentRow(0);
     d.LBDirBiblClick();
     showBookList();
 }
@@ -95,14 +101,16 @@ void ChooseRoot(benchmark::State &state) {
 }
 
 void typeName() {
-    TFormNewBook &d = dialog();
-    d.EditPoiskQ->blockSignals(true);  // the type-ahead is not part of the search
-    d.EditPoiskQ->setText(kName);
-    d.EditPoiskQ->blockSignals(false);
+    nameEdit()->blockSignals(true);  // the type-ahead is not part of the search
+    nameEdit()->setText(kName);
+    nameEdit()->blockSignals(false);
 }
 
 void fuzzyClick() {
     dialog().ButtonFuzzyCStrClick();
+    // The search runs on a worker; its results reach the list through the event loop.
+    while (dialog().Searching())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     showBookList();
 }
 

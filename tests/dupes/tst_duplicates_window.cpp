@@ -2,6 +2,7 @@
 // the filing question whose Enter keeps the document where it is.
 #include "dupes/DuplicateLine.h"
 #include "newbook/UnitNewBook.h"
+#include "tests/newbook/NewBookControls.h"
 #include "tests/common/MainWindowFixture.h"
 #include "tests/common/TestDir.h"
 #include "tests/newbook/WhenShown.h"
@@ -43,8 +44,8 @@ class TestDuplicatesWindow : public QObject {
     WhenShown *answerNewBook(const QString &name) {
         return new WhenShown(FormNewBook, [name] {
             FormNewBook->SelectRootFolder(0);
-            FormNewBook->EditPoiskQ->setText(name);
-            FormNewBook->ButtonOk->click();
+            EditPoiskQ(FormNewBook)->setText(name);
+            ButtonOk(FormNewBook)->click();
         });
     }
 
@@ -119,7 +120,7 @@ void TestDuplicatesWindow::enterInTheFilingQuestionMeansNo() {
     QVERIFY(m_dir->exists("docs/a.pdf"));
     QVERIFY(!m_dir->exists("lib/Title"));
     QCOMPARE(w()->LBFiles->count(), 4);
-    QCOMPARE(FormNewBook->EditPoiskQ->text(), QStringLiteral("Title"));  // kept, as when the dialog is left
+    QCOMPARE(EditPoiskQ(FormNewBook)->text(), QStringLiteral("Title"));  // kept, as when the dialog is left
 
     // Yes files it, asked once.
     m_fx->ui.yesNoAnswers = {true};

@@ -4,6 +4,7 @@
 #include "../newbook/WhenShown.h"
 
 #include "newbook/UnitNewBook.h"
+#include "tests/newbook/NewBookControls.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QApplication>
@@ -140,8 +141,8 @@ void TestNativeNames::throughEveryOperation() {
     w = start();
     WhenShown answer(FormNewBook, [] {
         FormNewBook->SelectRootFolder(0);
-        FormNewBook->EditPoiskQ->setText(QStringLiteral("Book"));
-        FormNewBook->ButtonOk->click();
+        EditPoiskQ(FormNewBook)->setText(QStringLiteral("Book"));
+        ButtonOk(FormNewBook)->click();
     });
     w->FileIntoBookFolder();
     QVERIFY(answer.appeared());

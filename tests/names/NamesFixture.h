@@ -5,6 +5,7 @@
 #include "../newbook/WhenShown.h"
 
 #include "newbook/UnitNewBook.h"
+#include "tests/newbook/NewBookControls.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,7 +21,7 @@ inline QString NewBookOpenedWith(const std::function<void()> &action,
                                  const std::function<void()> &during = {}) {
     QString seen = kNotOpened;
     WhenShown answer(FormNewBook, [&] {
-        seen = FormNewBook->EditPoiskQ->text().replace(QStringLiteral("blank_name"), QStringLiteral(" ")).trimmed();
+        seen = EditPoiskQ(FormNewBook)->text().replace(QStringLiteral("blank_name"), QStringLiteral(" ")).trimmed();
         if (during)
             during();
         FormNewBook->close();

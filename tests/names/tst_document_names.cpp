@@ -310,9 +310,9 @@ void TestDocumentNames::window() {
         QString name;
         NewBookOpenedWith([&] { w->SpeedButtonNewDoc->click(); },
                           [&] {
-                              FormNewBook->EditPoiskQ->setText("typed");
-                              QTest::keyClick(FormNewBook->EditPoiskQ, Qt::Key_F11);
-                              name = FormNewBook->EditPoiskQ->text();
+                              EditPoiskQ(FormNewBook)->setText("typed");
+                              QTest::keyClick(EditPoiskQ(FormNewBook), Qt::Key_F11);
+                              name = EditPoiskQ(FormNewBook)->text();
                           });
         return name;
     };

@@ -8,6 +8,7 @@
 #include "names/IsbnController.h"
 #include "names/IsbnDatabase.h"
 #include "newbook/UnitNewBook.h"
+#include "tests/newbook/NewBookControls.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -55,10 +56,10 @@ private Q_SLOTS:
         QCOMPARE(win.f.ui.beeps, 0);
 
         QVERIFY(SetClipboard(QStringLiteral("978-0-00-000000-0")));
-        FormNewBook->EditPoiskQ->setText(QStringLiteral("left from before"));
+        EditPoiskQ(FormNewBook)->setText(QStringLiteral("left from before"));
         QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonShISBN->click(); }), kNotOpened);
         QCOMPARE(win.f.ui.beeps, 1);
-        QVERIFY(FormNewBook->EditPoiskQ->text().isEmpty());
+        QVERIFY(EditPoiskQ(FormNewBook)->text().isEmpty());
     }
 
     void clipboardIntoNewBook() {
@@ -71,11 +72,11 @@ private Q_SLOTS:
                 return;
             QVERIFY(SetClipboard(QStringLiteral("том 1!")));
             XTools::key(QStringLiteral("F9"));
-            (void)QTest::qWaitFor([] { return FormNewBook->EditPoiskQ->text() == QStringLiteral("том 1"); }, 3000);
-            keyed << FormNewBook->EditPoiskQ->text();
+            (void)QTest::qWaitFor([] { return EditPoiskQ(FormNewBook)->text() == QStringLiteral("том 1"); }, 3000);
+            keyed << EditPoiskQ(FormNewBook)->text();
             XTools::key(QStringLiteral("shift+F9"));
-            (void)QTest::qWaitFor([] { return FormNewBook->EditPoiskQ->text().size() > 5; }, 3000);
-            keyed << FormNewBook->EditPoiskQ->text();
+            (void)QTest::qWaitFor([] { return EditPoiskQ(FormNewBook)->text().size() > 5; }, 3000);
+            keyed << EditPoiskQ(FormNewBook)->text();
         });
         QCOMPARE(opened, QStringLiteral("Война и мир"));
         QCOMPARE(keyed, (QStringList{"том 1", "том 1 том 1"}));

@@ -2,6 +2,7 @@
 // New-book dialog and the correction dialog answered as a user would.
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/UnitNewBook.h"
+#include "NewBookControls.h"
 #include "../common/Child.h"
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
@@ -44,8 +45,8 @@ class TestFiling : public QObject {
     WhenShown *answerNewBook(const QString &name, bool askNameFile = false) {
         return new WhenShown(FormNewBook, [name, askNameFile] {
             FormNewBook->SelectRootFolder(0);
-            FormNewBook->EditPoiskQ->setText(name);
-            (askNameFile ? FormNewBook->ButtonOkAndCNameFile : FormNewBook->ButtonOk)->click();
+            EditPoiskQ(FormNewBook)->setText(name);
+            (askNameFile ? ButtonOkAndCNameFile(FormNewBook) : ButtonOk(FormNewBook))->click();
         });
     }
 
@@ -117,7 +118,7 @@ void TestFiling::separatorRule() {
     QVERIFY(!m_dir->exists("docs/" + file + ".NameBook"));
     QCOMPARE(w()->LBFiles->count(), 1);
     QCOMPARE(w()->LBFiles->currentRow(), 0);
-    QCOMPARE(FormNewBook->EditPoiskQ->text(), QString());
+    QCOMPARE(EditPoiskQ(FormNewBook)->text(), QString());
     QCOMPARE(w()->ListBoxRest->count(), 1);  // journaled like a delete
     QVERIFY(w()->ListBoxRest->item(0)->text().endsWith(QStringLiteral("; В КНИГУ ;")));
     QCOMPARE(FormNewBook->OldName, QStringLiteral(" Title "));
@@ -237,7 +238,7 @@ void TestFiling::secondFileOfTheSameNameFails() {
     QCOMPARE(w()->LBFiles->count(), 1);
     QCOMPARE(w()->ListBoxRest->count(), 0);  // its line taken out again
     QCOMPARE(m_dir->read("prog/RestoreList.txt"), QByteArray());
-    QCOMPARE(FormNewBook->EditPoiskQ->text(), QString());  // cleared after a move attempt
+    QCOMPARE(EditPoiskQ(FormNewBook)->text(), QString());  // cleared after a move attempt
 }
 
 void TestFiling::namesLeavingTheRootAreRefused_data() {
@@ -260,7 +261,7 @@ void TestFiling::namesLeavingTheRootAreRefused() {
                                             QStringLiteral("\nПричина: в имени книги есть пустая часть, «.» или «..».")}));
     QVERIFY(m_dir->exists("docs/doc.pdf"));
     QVERIFY(!m_dir->exists("x"));
-    QCOMPARE(FormNewBook->EditPoiskQ->text(), name);  // kept for the next try
+    QCOMPARE(EditPoiskQ(FormNewBook)->text(), name);  // kept for the next try
 }
 
 void TestFiling::lengthLimit_data() {
@@ -304,7 +305,7 @@ void TestFiling::lengthLimit() {
         QCOMPARE(m_f->ui.messages, QStringList({QStringLiteral("Ошибка! длина полного имени файла >255 ") + m_lib +
                                                 "/" + name + "/book.pdf"}));
         QVERIFY(QFileInfo(m_lib + "/" + name).isDir());  // the folder stays
-        QCOMPARE(FormNewBook->EditPoiskQ->text(), name);
+        QCOMPARE(EditPoiskQ(FormNewBook)->text(), name);
     } else {
         QVERIFY(m_f->ui.messages.isEmpty());
         QVERIFY(QFileInfo::exists(m_lib + "/" + name + (answer == "short" ? "/b.pdf" : "/book.pdf")));
@@ -441,9 +442,9 @@ void TestFiling::nameByteLimit() {
     bool bookCounterRed = false;
     WhenShown newBook(FormNewBook, [&] {
         FormNewBook->SelectRootFolder(0);
-        FormNewBook->EditPoiskQ->setText(name);
-        bookCounterRed = red(FormNewBook->LabelBytes);
-        (fileName.isEmpty() ? FormNewBook->ButtonOk : FormNewBook->ButtonOkAndCNameFile)->click();
+        EditPoiskQ(FormNewBook)->setText(name);
+        bookCounterRed = red(LabelBytes(FormNewBook));
+        (fileName.isEmpty() ? ButtonOk(FormNewBook) : ButtonOkAndCNameFile(FormNewBook))->click();
     });
     bool fileCounterRed = false;
     WhenShown change(FormChangeNameFile, [&] {
@@ -471,7 +472,7 @@ void TestFiling::nameByteLimit() {
     QCOMPARE(QDir(m_lib).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              fileName.isEmpty() ? QStringList() : QStringList{name});
     QVERIFY(!m_dir->exists("lib/" + name + "/" + fileName));
-    QCOMPARE(FormNewBook->EditPoiskQ->text(), name);  // kept for the next try
+    QCOMPARE(EditPoiskQ(FormNewBook)->text(), name);  // kept for the next try
 }
 
 void TestFiling::readOnlyLibrary_data() {
@@ -524,8 +525,8 @@ void TestFiling::leftWithoutConfirming() {
     documents({"x.pdf"});
     WhenShown leave(FormNewBook, [] {
         FormNewBook->SelectRootFolder(0);
-        FormNewBook->EditPoiskQ->setText("Kept");
-        FormNewBook->ButtonExit->click();
+        EditPoiskQ(FormNewBook)->setText("Kept");
+        ButtonExit(FormNewBook)->click();
     });
     w()->FileIntoBookFolder();
     QVERIFY(leave.appeared());
@@ -537,12 +538,12 @@ void TestFiling::leftWithoutConfirming() {
     QVERIFY(blank->appeared());
     QVERIFY(m_dir->exists("docs/x.pdf"));
     QVERIFY(m_f->ui.messages.isEmpty());
-    QCOMPARE(FormNewBook->EditPoiskQ->text(), QStringLiteral("  "));
+    QCOMPARE(EditPoiskQ(FormNewBook)->text(), QStringLiteral("  "));
 }
 
 void TestFiling::noDocumentNoDialog() {
     {
-        WhenShown never(FormNewBook, [] { FormNewBook->ButtonExit->click(); }, 200);
+        WhenShown never(FormNewBook, [] { ButtonExit(FormNewBook)->click(); }, 200);
         w()->FileIntoBookFolder();
         QTest::qWait(50);
         QVERIFY(!never.appeared());
@@ -562,8 +563,8 @@ void TestFiling::noDocumentNoDialog() {
 void TestFiling::presetNameIsCleaned() {
     documents({"x.pdf"});
     WhenShown check(FormNewBook, [] {
-        QCOMPARE(FormNewBook->EditPoiskQ->text(), QStringLiteral("a b c"));
-        FormNewBook->ButtonExit->click();
+        QCOMPARE(EditPoiskQ(FormNewBook)->text(), QStringLiteral("a b c"));
+        ButtonExit(FormNewBook)->click();
     });
     w()->OpenNewBookWith("a/b:c\r\n");
     QVERIFY(check.appeared());

@@ -4,6 +4,7 @@
 #include "newbook/ListKeys.h"
 #include "newbook/UnitHelpNewBook.h"
 #include "newbook/UnitNewBook.h"
+#include "NewBookControls.h"
 #include "newbook/UnitSpeedDir.h"
 #include "platform/Cp1251.h"
 #include "../common/Child.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QProgressBar>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListView>
@@ -23,6 +26,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 // The quick root-folder window's list.
@@ -45,19 +50,45 @@ class TestNewBookDialog : public QObject {
         QTest::keyClick(target, Qt::Key(k), m);
     }
     void setRoots(const QStringList &roots) {
-        nb()->LBDirBibl->clear();
-        nb()->LBDirBibl->addItems(roots);
+        LBDirBibl(nb())->clear();
+        LBDirBibl(nb())->addItems(roots);
     }
     // The lines of the book list as its view shows them.
     QStringList books() const {
         QStringList out;
-        const QAbstractItemModel *m = nb()->LBDirBook->model();
+        const QAbstractItemModel *m = LBDirBook(nb())->model();
         for (int i = 0; i < m->rowCount(); ++i)
             out << m->index(i, 0).data().toString();
         return out;
     }
+    // Waits until the running title search has put its results in the book list.
+    bool searched() const {
+        return QTest::qWaitFor([this] { return !nb()->Searching(); }, 20000);
+    }
+    // Sets the name without the type-ahead running.
+    void setNameQuietly(const QString &name) {
+        EditPoiskQ(nb())->blockSignals(true);
+        EditPoiskQ(nb())->setText(name);
+        EditPoiskQ(nb())->blockSignals(false);
+    }
+    // A title buffer long enough for a search to be still running when the test acts.
+    static QStringList manyTitles() {
+        QStringList many;
+        for (int i = 0; i < 60000; ++i)
+            many << QStringLiteral("Title %1 of many").arg(i);
+        return many << "Alpha" << "Beta" << "Linux Kernel";
+    }
+    // What a running search shows besides the caption.
+    bool searchShown() const {
+        return ProgressBarPoisk(nb())->isVisible() && ButtonStopPoisk(nb())->isVisible() &&
+               QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    }
+    bool searchHidden() const {
+        return !ProgressBarPoisk(nb())->isVisible() && !ButtonStopPoisk(nb())->isVisible() &&
+               !QApplication::overrideCursor();
+    }
     QRect bookRect(int row) const {
-        return nb()->LBDirBook->visualRect(nb()->LBDirBook->model()->index(row, 0));
+        return LBDirBook(nb())->visualRect(LBDirBook(nb())->model()->index(row, 0));
     }
 
 private Q_SLOTS:
@@ -89,17 +120,23 @@ private Q_SLOTS:
     void transparency();
     void searchCaptionAndResults();
     void fuzzyLineDoubleClickTakesTitle();
+    void workerSearchEqualsDirectSearch_data();
+    void workerSearchEqualsDirectSearch();
+    void newerSearchCancelsOlder();
+    void cancelKeepsListsAndDialogUsable_data();
+    void cancelKeepsListsAndDialogUsable();
+    void closingDuringSearch();
     void bookmarkButton();
 };
 
 void TestNewBookDialog::captionsAndHelpLines() {
     QCOMPARE(nb()->windowTitle(), QStringLiteral("Создание новой книги"));
-    QCOMPARE(nb()->ButtonOk->text(), QStringLiteral("Со&здать книгу-папку и перенести файлы"));
-    QCOMPARE(nb()->ButtonFuzzyCStr->text(), QStringLiteral("Не &чет.поиск"));
-    QCOMPARE(nb()->ButtonAddNewBookmarks->toolTip(), QStringLiteral("Добавить закладку"));
-    QVERIFY(nb()->CBFiltrOnPoisk->isChecked());
-    QCOMPARE(nb()->TrackBarProzrach->minimum(), 130);
-    QCOMPARE(nb()->TrackBarProzrach->value(), 255);
+    QCOMPARE(ButtonOk(nb())->text(), QStringLiteral("Со&здать книгу-папку и перенести файлы"));
+    QCOMPARE(ButtonFuzzyCStr(nb())->text(), QStringLiteral("Не &чет.поиск"));
+    QCOMPARE(ButtonAddNewBookmarks(nb())->toolTip(), QStringLiteral("Добавить закладку"));
+    QVERIFY(CBFiltrOnPoisk(nb())->isChecked());
+    QCOMPARE(TrackBarProzrach(nb())->minimum(), 130);
+    QCOMPARE(TrackBarProzrach(nb())->value(), 255);
     QCOMPARE(FormHelpNewBook->windowTitle(), QStringLiteral("Помощь -Help-"));
     const QStringList lines =
         Child<QPlainTextEdit>(FormHelpNewBook, "MemoHelp")->toPlainText().split(QLatin1Char('\n'));
@@ -113,7 +150,7 @@ void TestNewBookDialog::captionsAndHelpLines() {
     QCOMPARE(lines[34], QString());
     // The help button opens it modally; its exit button closes it.
     WhenShown help(FormHelpNewBook, [] { Child<QPushButton>(FormHelpNewBook, "ButtonExit")->click(); });
-    nb()->ButtonHelp->click();
+    ButtonHelp(nb())->click();
     QVERIFY(help.appeared());
     QVERIFY(!FormHelpNewBook->isVisible());
 }
@@ -138,17 +175,17 @@ void TestNewBookDialog::functionKeysWithShortRootLists() {
     m_dir->dir("r2/Book");
     setRoots(list);
     showActive();
-    nb()->LBDirBook->setFocus();
+    LBDirBook(nb())->setFocus();
     key(Qt::Key_F1 + fkey - 1);
     QCOMPARE(nb()->SelectedRootIndex(), selected);
     if (selected >= 0)
-        QCOMPARE(QApplication::focusWidget(), nb()->EditPoiskQ);
+        QCOMPARE(QApplication::focusWidget(), EditPoiskQ(nb()));
     if (selected == 2)
         QCOMPARE(books(), QStringList({"Book"}));
     // F8 brings the focus back to the name.
-    nb()->LBDirBibl->setFocus();
+    LBDirBibl(nb())->setFocus();
     key(Qt::Key_F8);
-    QCOMPARE(QApplication::focusWidget(), nb()->EditPoiskQ);
+    QCOMPARE(QApplication::focusWidget(), EditPoiskQ(nb()));
 }
 
 void TestNewBookDialog::quickRootWindow() {
@@ -162,25 +199,25 @@ void TestNewBookDialog::quickRootWindow() {
         QCOMPARE(FormSpeedDir->height(), 400);
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
     });
-    nb()->SpeedButtonDir->click();
+    SpeedButtonDir(nb())->click();
     QVERIFY(pick.appeared());
     QCOMPARE(FormSpeedDir->result(), int(QDialog::Accepted));
     QCOMPARE(nb()->SelectedRootIndex(), 1);
     QCOMPARE(books(), QStringList({"Book"}));
     // Esc leaves the chosen root as it was; so does a keyboard move that is a choice.
     WhenShown esc(FormSpeedDir, [] { QTest::keyClick(speedList(), Qt::Key_Escape); });
-    nb()->SpeedButtonDir->click();
+    SpeedButtonDir(nb())->click();
     QVERIFY(esc.appeared());
     QCOMPARE(FormSpeedDir->result(), int(QDialog::Rejected));
     QCOMPARE(nb()->SelectedRootIndex(), 1);
     WhenShown down(FormSpeedDir, [] { QTest::keyClick(speedList(), Qt::Key_Down); });
-    nb()->SpeedButtonDir->click();
+    SpeedButtonDir(nb())->click();
     QVERIFY(down.appeared());
     QCOMPARE(nb()->SelectedRootIndex(), 0);
     // An empty root list: the window opens empty and closes with nothing chosen.
     setRoots({});
     WhenShown empty(FormSpeedDir, [] { QTest::keyClick(speedList(), Qt::Key_Escape); });
-    nb()->SpeedButtonDir->click();
+    SpeedButtonDir(nb())->click();
     QVERIFY(empty.appeared());
     QCOMPARE(nb()->SelectedRootIndex(), -1);
 }
@@ -202,7 +239,7 @@ void TestNewBookDialog::booksOfRootAndAll() {
     QCOMPARE(books(), QStringList({old + "/Zeta", old + QStringLiteral("/Алгебра"),
                                    books1 + QStringLiteral("/физика")}));
     // A keyboard move in the root list chooses that root too.
-    nb()->LBDirBibl->setFocus();
+    LBDirBibl(nb())->setFocus();
     key(Qt::Key_Down);
     QCOMPARE(nb()->SelectedRootIndex(), 2);
     QCOMPARE(books(), QStringList({"Zeta", QStringLiteral("Алгебра")}));
@@ -215,18 +252,18 @@ void TestNewBookDialog::allEntryListsFilesOfTheNamedFolder() {
     m_dir->file("r/Book/.hidden");
     setRoots({"ALL", r});
     nb()->SelectRootFolder(0);
-    SetCurrentRow(nb()->LBDirBook, 0);
+    SetCurrentRow(LBDirBook(nb()), 0);
     nb()->LBDirBookClick();
-    QCOMPARE(nb()->LBDirBook->toolTip(), r + "/Book");
-    QCOMPARE(nb()->LBFileInDirBook->count(), 2);
-    QCOMPARE(nb()->LBFileInDirBook->item(0)->text(), QStringLiteral("A.djvu"));
-    nb()->LBFileInDirBook->setCurrentRow(1);
+    QCOMPARE(LBDirBook(nb())->toolTip(), r + "/Book");
+    QCOMPARE(LBFileInDirBook(nb())->count(), 2);
+    QCOMPARE(LBFileInDirBook(nb())->item(0)->text(), QStringLiteral("A.djvu"));
+    LBFileInDirBook(nb())->setCurrentRow(1);
     nb()->LBFileInDirBookDblClick();
     QCOMPARE(m_f->ui.opened, QStringList({r + "/Book/b.pdf"}));
     // A change of the name clears the file list and the hint.
-    nb()->EditPoiskQ->setText("x");
-    QCOMPARE(nb()->LBFileInDirBook->count(), 0);
-    QCOMPARE(nb()->LBDirBook->toolTip(), QString());
+    EditPoiskQ(nb())->setText("x");
+    QCOMPARE(LBFileInDirBook(nb())->count(), 0);
+    QCOMPARE(LBDirBook(nb())->toolTip(), QString());
 }
 
 void TestNewBookDialog::nameButtons() {
@@ -234,48 +271,48 @@ void TestNewBookDialog::nameButtons() {
     nb()->FindRazd = true;
     nb()->Razdel = "_=";
     nb()->SubDirFile = "/A/B/";
-    nb()->ButtonFromName->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Физика"));
+    ButtonFromName(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Физика"));
     nb()->FindRazd = false;
-    nb()->ButtonFromName->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Иванов_=Физика"));
-    nb()->ButtonPreobr->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Иванов =Физика"));
-    nb()->ButtonFromDir->click();  // a name without "/" stays
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Иванов =Физика"));
-    nb()->EditPoiskQ->setText(" ");
-    nb()->ButtonFromDir->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("/A/B/"));
-    nb()->ButtonFromDir->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("A/B"));
+    ButtonFromName(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Иванов_=Физика"));
+    ButtonPreobr(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Иванов =Физика"));
+    ButtonFromDir(nb())->click();  // a name without "/" stays
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Иванов =Физика"));
+    EditPoiskQ(nb())->setText(" ");
+    ButtonFromDir(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("/A/B/"));
+    ButtonFromDir(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("A/B"));
     nb()->OldName = "previous";
-    nb()->ButtonOldName->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("previous"));
-    nb()->EditPoiskQ->clear();
-    QTest::mouseDClick(nb()->EditPoiskQ, Qt::LeftButton);
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("previous"));
+    ButtonOldName(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("previous"));
+    EditPoiskQ(nb())->clear();
+    QTest::mouseDClick(EditPoiskQ(nb()), Qt::LeftButton);
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("previous"));
 }
 
 void TestNewBookDialog::clipboardKeys() {
     QClipboard *clip = QGuiApplication::clipboard();
     clip->setText("a\r\nb");
-    nb()->ButtonFromClip->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("a b"));
+    ButtonFromClip(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("a b"));
     clip->setText("a\nb");
-    nb()->ButtonFromClip->click();
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("a\nb"));
+    ButtonFromClip(nb())->click();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("a\nb"));
     showActive();
     clip->setText(QStringLiteral("«Война  и мир»"));
-    nb()->LBDirBook->setFocus();
+    LBDirBook(nb())->setFocus();
     key(Qt::Key_F9);
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Война и мир"));
-    QCOMPARE(QApplication::focusWidget(), nb()->EditPoiskQ);
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Война и мир"));
+    QCOMPARE(QApplication::focusWidget(), EditPoiskQ(nb()));
     clip->setText("том 1!");
     key(Qt::Key_F9, Qt::ShiftModifier);
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Война и мир том 1"));
-    nb()->EditPoiskQ->clear();
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Война и мир том 1"));
+    EditPoiskQ(nb())->clear();
     key(Qt::Key_F9, Qt::ShiftModifier);
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral(" том 1"));
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral(" том 1"));
 }
 
 void TestNewBookDialog::typeAhead_data() {
@@ -300,15 +337,15 @@ void TestNewBookDialog::typeAhead() {
     for (const QString &b : {QStringLiteral("Война"), QStringLiteral("ВОЙНА и мир"), QStringLiteral("Физика"), QStringLiteral(" spaced")})
         m_dir->dir("r/" + b);
     setRoots({r});
-    nb()->CBFiltrOnPoisk->setChecked(filter);
+    CBFiltrOnPoisk(nb())->setChecked(filter);
     nb()->SelectRootFolder(0);
-    nb()->EditPoiskQ->setText("q");  // a change to come from
-    nb()->EditPoiskQ->setText(name);
+    EditPoiskQ(nb())->setText("q");  // a change to come from
+    EditPoiskQ(nb())->setText(name);
     if (filter) {
         QCOMPARE(books(), shown);
     } else {
-        QCOMPARE(RowCount(nb()->LBDirBook), 4);
-        const int row = SelectedRow(nb()->LBDirBook);
+        QCOMPARE(RowCount(LBDirBook(nb())), 4);
+        const int row = SelectedRow(LBDirBook(nb()));
         QCOMPARE(row < 0 ? QString() : books()[row], selected);
     }
 }
@@ -319,31 +356,32 @@ void TestNewBookDialog::typeAheadOffInNarrowedList() {
         m_dir->dir("r/" + b);
     setRoots({r});
     nb()->SelectRootFolder(0);
-    nb()->EditPoiskQ->setText(QStringLiteral("ф"));
-    nb()->CBFiltrOnPoisk->setChecked(false);
+    EditPoiskQ(nb())->setText(QStringLiteral("ф"));
+    CBFiltrOnPoisk(nb())->setChecked(false);
     // The narrowed list stays; the entry is selected where it is now, not at its
     // position in the buffer.
-    nb()->EditPoiskQ->setText(QStringLiteral("физ"));
+    EditPoiskQ(nb())->setText(QStringLiteral("физ"));
     QCOMPARE(books(), QStringList({QStringLiteral("Физика")}));
-    QCOMPARE(SelectedRow(nb()->LBDirBook), 0);
+    QCOMPARE(SelectedRow(LBDirBook(nb())), 0);
     // Fuzzy result lines carry a score, so none of them is the entry.
-    nb()->EditPoiskQ->setText(QStringLiteral("физика"));
+    EditPoiskQ(nb())->setText(QStringLiteral("физика"));
     nb()->ButtonFuzzyCStrClick();
+    QVERIFY(searched());
     QCOMPARE(books(), QStringList({QStringLiteral("0000 Физика")}));
-    SetCurrentRow(nb()->LBDirBook, 0);
-    nb()->EditPoiskQ->setText(QStringLiteral("физи"));
-    QCOMPARE(SelectedRow(nb()->LBDirBook), -1);
+    SetCurrentRow(LBDirBook(nb()), 0);
+    EditPoiskQ(nb())->setText(QStringLiteral("физи"));
+    QCOMPARE(SelectedRow(LBDirBook(nb())), -1);
     // The whole buffer listed again: its position is the row.
     nb()->SelectRootFolder(0);
-    nb()->EditPoiskQ->setText(QStringLiteral("фи"));
-    QCOMPARE(SelectedRow(nb()->LBDirBook), 2);
+    EditPoiskQ(nb())->setText(QStringLiteral("фи"));
+    QCOMPARE(SelectedRow(LBDirBook(nb())), 2);
 }
 
 void TestNewBookDialog::captionLengths() {
     const QString root = m_dir->dir(QStringLiteral("Книги"));
     setRoots({root});
     nb()->NameFileInBook = "tolstoy.pdf";
-    nb()->EditPoiskQ->setText(QStringLiteral("Война и мир"));
+    EditPoiskQ(nb())->setText(QStringLiteral("Война и мир"));
     QCOMPARE(nb()->windowTitle(), QStringLiteral("Создание новой книги"));
     showActive();
     key(Qt::Key_F1);  // released in the name edit: the caption follows the root
@@ -367,7 +405,7 @@ void TestNewBookDialog::confirmChecksRootThenAll() {
     QCOMPARE(nb()->ResultOk, 0);
     // The refused Shift+Enter still asks for the correction dialog at the accepted Enter.
     nb()->SelectRootFolder(1);
-    nb()->EditPoiskQ->setText(" Name ");
+    EditPoiskQ(nb())->setText(" Name ");
     key(Qt::Key_Return);
     QVERIFY(!nb()->isVisible());
     QCOMPARE(nb()->ResultOk, 1);
@@ -380,14 +418,14 @@ void TestNewBookDialog::enterAndEscape() {
     nb()->SelectRootFolder(0);
     nb()->ResultOk = 1;
     showActive();
-    nb()->ButtonHelp->setFocus();  // Esc is the form's, whatever has the focus
+    ButtonHelp(nb())->setFocus();  // Esc is the form's, whatever has the focus
     key(Qt::Key_Escape);
     QVERIFY(!nb()->isVisible());
     QCOMPARE(nb()->ResultOk, 0);
     QVERIFY(!FormHelpNewBook->isVisible());
     // Enter in the modal dialog confirms it; the button with the focus does not act.
     WhenShown enter(nb(), [this] {
-        nb()->ButtonExit->setFocus();
+        ButtonExit(nb())->setFocus();
         key(Qt::Key_Enter);
     });
     nb()->exec();
@@ -397,12 +435,12 @@ void TestNewBookDialog::enterAndEscape() {
 }
 
 void TestNewBookDialog::blankNameOnActivation() {
-    nb()->EditPoiskQ->setText("blank_name");
+    EditPoiskQ(nb())->setText("blank_name");
     QString seen;
     WhenShown shown(nb(), [this, &seen] {
         if (QTest::qWaitForWindowActive(nb()))
-            seen = nb()->EditPoiskQ->text();
-        nb()->ButtonExit->click();
+            seen = EditPoiskQ(nb())->text();
+        ButtonExit(nb())->click();
     });
     nb()->exec();
     QVERIFY(shown.appeared());
@@ -410,13 +448,13 @@ void TestNewBookDialog::blankNameOnActivation() {
 }
 
 void TestNewBookDialog::transparency() {
-    nb()->TrackBarProzrach->setValue(130);
+    TrackBarProzrach(nb())->setValue(130);
     QCOMPARE(nb()->windowOpacity(), 1.0);
-    nb()->CheckBoxProzrach->click();
+    CheckBoxProzrach(nb())->click();
     QVERIFY(qAbs(nb()->windowOpacity() - 130 / 255.0) < 0.01);
-    nb()->TrackBarProzrach->setValue(200);
+    TrackBarProzrach(nb())->setValue(200);
     QVERIFY(qAbs(nb()->windowOpacity() - 200 / 255.0) < 0.01);
-    nb()->CheckBoxProzrach->click();
+    CheckBoxProzrach(nb())->click();
     QCOMPARE(nb()->windowOpacity(), 1.0);
 }
 
@@ -427,16 +465,17 @@ void TestNewBookDialog::searchCaptionAndResults() {
     setRoots({r});
     nb()->SelectRootFolder(0);
     nb()->setWindowTitle("C");
-    nb()->EditPoiskQ->blockSignals(true);
-    nb()->EditPoiskQ->setText("+book -24");
-    nb()->EditPoiskQ->blockSignals(false);
+    EditPoiskQ(nb())->blockSignals(true);
+    EditPoiskQ(nb())->setText("+book -24");
+    EditPoiskQ(nb())->blockSignals(false);
     QSignalSpy captions(nb(), &QWidget::windowTitleChanged);
     nb()->ButtonSearchingClick();
+    QVERIFY(searched());
     QCOMPARE(captions.size(), 251);
     QCOMPARE(captions[0][0].toString(), QStringLiteral("C 1 250"));
     QCOMPARE(captions[249][0].toString(), QStringLiteral("C 250 250"));
     QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
-    QCOMPARE(RowCount(nb()->LBDirBook), 237);  // 024, 124, 224 and 240 to 249 left out
+    QCOMPARE(RowCount(LBDirBook(nb())), 237);  // 024, 124, 224 and 240 to 249 left out
     QCOMPARE(books()[0], QStringLiteral("Book 000"));
     // A large buffer: the caption counts in 250 steps (4001 titles: every 17th), from the
     // first title to the last.
@@ -445,10 +484,11 @@ void TestNewBookDialog::searchCaptionAndResults() {
         many << QStringLiteral("t%1").arg(i);
     nb()->BookTitles.Assign(many);
     // Until the next fill the list still shows the lines it was filled with.
-    QCOMPARE(RowCount(nb()->LBDirBook), 237);
+    QCOMPARE(RowCount(LBDirBook(nb())), 237);
     QCOMPARE(books()[236], QStringLiteral("Book 239"));
     captions.clear();
     nb()->ButtonSearchingClick();
+    QVERIFY(searched());
     QCOMPARE(captions.size(), 1 + 4001 / 17 + 1 + 1);
     QCOMPARE(captions[0][0].toString(), QStringLiteral("C 1 4001"));
     QCOMPARE(captions[1][0].toString(), QStringLiteral("C 17 4001"));
@@ -466,18 +506,19 @@ void TestNewBookDialog::fuzzyLineDoubleClickTakesTitle() {
     setRoots({r});
     nb()->SelectRootFolder(0);
     nb()->Porog = 0.1;
-    nb()->EditPoiskQ->setText("linux abcd efgh ijkl mnop");
+    EditPoiskQ(nb())->setText("linux abcd efgh ijkl mnop");
     showActive();
     nb()->ButtonFuzzyCStrClick();
+    QVERIFY(searched());
     QCOMPARE(books(), QStringList({"0799 Linux Kernel Development"}));
     // A click on the line lists the book's files and puts the line in the hint; a
     // double-click takes the title without its score.
-    QWidget *rows = nb()->LBDirBook->viewport();
+    QWidget *rows = LBDirBook(nb())->viewport();
     QTest::mouseClick(rows, Qt::LeftButton, {}, bookRect(0).center());
-    QCOMPARE(nb()->LBFileInDirBook->count(), 1);
-    QCOMPARE(nb()->LBDirBook->toolTip(), QStringLiteral("0799 Linux Kernel Development"));
+    QCOMPARE(LBFileInDirBook(nb())->count(), 1);
+    QCOMPARE(LBDirBook(nb())->toolTip(), QStringLiteral("0799 Linux Kernel Development"));
     QTest::mouseDClick(rows, Qt::LeftButton, {}, bookRect(0).center());
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("Linux Kernel Development"));
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Linux Kernel Development"));
     QCOMPARE(books(), QStringList({"Linux Kernel Development"}));
     // Another root chosen right after the first: the search is over its titles only.
     const QString r2 = m_dir->dir("r2");
@@ -485,30 +526,190 @@ void TestNewBookDialog::fuzzyLineDoubleClickTakesTitle() {
     setRoots({r, r2});
     nb()->SelectRootFolder(0);
     nb()->SelectRootFolder(1);
-    nb()->EditPoiskQ->setText("linux abcd efgh ijkl mnop");
+    EditPoiskQ(nb())->setText("linux abcd efgh ijkl mnop");
     nb()->ButtonFuzzyCStrClick();
+    QVERIFY(searched());
     QCOMPARE(books(), QStringList({"0799 Linux Device Drivers"}));
+}
+
+void TestNewBookDialog::workerSearchEqualsDirectSearch_data() {
+    QTest::addColumn<int>("root");  // 0: the first root folder, 2: ALL
+    QTest::addColumn<bool>("fuzzy");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("porog");
+    QTest::newRow("exact, fragments") << 0 << false << QStringLiteral("+процессор -кухонны ~интел ~амд") << 0.0;
+    QTest::newRow("exact, empty name") << 0 << false << "" << 0.0;
+    QTest::newRow("exact, ALL") << 2 << false << "~linux ~intel" << 0.0;
+    QTest::newRow("exact, nothing") << 2 << false << "+zzz" << 0.0;
+    QTest::newRow("fuzzy") << 0 << true << "linux kernel developer" << 0.1;
+    QTest::newRow("fuzzy, ALL") << 2 << true << QStringLiteral("война и миръ") << 0.1;
+    QTest::newRow("fuzzy, threshold 0") << 2 << true << "intel" << 0.0;
+}
+
+// The search on the worker lists exactly what the search run directly gives, and puts
+// the caption back.
+void TestNewBookDialog::workerSearchEqualsDirectSearch() {
+    QFETCH(int, root);
+    QFETCH(bool, fuzzy);
+    QFETCH(QString, name);
+    QFETCH(double, porog);
+    const QString r1 = m_dir->dir("r1");
+    const QString r2 = m_dir->dir("r2");
+    for (const char *b : {"Linux Kernel Development", "Linux Device Drivers", "Intel Architecture",
+                          "AMD64 Manual", "Кухонный процессор", "Процессоры Интел", "Cooking",
+                          "война и мир", "Война и мир том 2"})
+        m_dir->dir(QStringLiteral("r1/") + QString::fromUtf8(b));
+    for (const char *b : {"linux kernel development", "Физика", "Алгебра 7", "интел inside"})
+        m_dir->dir(QStringLiteral("r2/") + QString::fromUtf8(b));
+    m_dir->file("r1/Cooking/c.pdf");
+    setRoots({r1, r2, "ALL"});
+    nb()->SelectRootFolder(root);
+    SetCurrentRow(LBDirBook(nb()), nb()->BookList()->RowOfLine(root == 0 ? "Cooking" : r1 + "/Cooking"));
+    nb()->LBDirBookClick();
+    QCOMPARE(LBFileInDirBook(nb())->count(), 1);
+    nb()->Porog = porog;
+    nb()->setWindowTitle("C");
+    setNameQuietly(name);
+    fuzzy ? nb()->ButtonFuzzyCStrClick() : nb()->ButtonSearchingClick();
+    QVERIFY(searched());
+    const QStringList direct = fuzzy ? FuzzyTitleSearch(nb()->BookTitles, name, porog)
+                                     : ExactTitleSearch(nb()->BookTitles, name);
+    QCOMPARE(books(), direct);
+    QCOMPARE(direct.isEmpty(), QTest::currentDataTag() == QLatin1String("exact, nothing"));
+    QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
+    QCOMPARE(LBFileInDirBook(nb())->count(), 0);
+    QVERIFY(searchHidden());
+}
+
+// A search started while another runs stops it: the older one's results never land,
+// even when it was in the middle of reporting its progress.
+void TestNewBookDialog::newerSearchCancelsOlder() {
+    nb()->BookTitles.Assign(manyTitles());
+    nb()->Porog = 0.1;
+    nb()->setWindowTitle("C");
+    setNameQuietly("");  // the older: every title
+    bool olderRunning = false;
+    int restarts = 0;
+    QMetaObject::Connection c = connect(nb(), &QWidget::windowTitleChanged, this, [&](const QString &t) {
+        if (restarts > 0 || t == QLatin1String("C"))
+            return;
+        ++restarts;
+        olderRunning = nb()->Searching();
+        setNameQuietly("linux kernel");
+        nb()->ButtonFuzzyCStrClick();
+    });
+    nb()->ButtonSearchingClick();
+    QVERIFY(searched());
+    disconnect(c);
+    QCOMPARE(restarts, 1);
+    QVERIFY(olderRunning);
+    QCOMPARE(books(), QStringList({"0000 Linux Kernel"}));
+    QTest::qWait(100);  // nothing of the older one comes late
+    QCOMPARE(books(), QStringList({"0000 Linux Kernel"}));
+    QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
+    // Two clicks in a row: the second search's results only.
+    setNameQuietly("+alpha");
+    nb()->ButtonSearchingClick();
+    setNameQuietly("+beta");
+    nb()->ButtonSearchingClick();
+    QVERIFY(searched());
+    QTest::qWait(100);
+    QCOMPARE(books(), QStringList({"Beta"}));
+}
+
+void TestNewBookDialog::cancelKeepsListsAndDialogUsable_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("cancel button") << false;
+}
+
+// Cancelling leaves the book and file lists as they were before the search, the caption
+// as it began, and the dialog open and ready for the next search; only then does Esc
+// leave the dialog.
+void TestNewBookDialog::cancelKeepsListsAndDialogUsable() {
+    QFETCH(bool, escape);
+    const QString r = m_dir->dir("r");
+    m_dir->file("r/Alpha/a.pdf");
+    m_dir->dir("r/Beta");
+    setRoots({r});
+    nb()->SelectRootFolder(0);
+    SetCurrentRow(LBDirBook(nb()), 0);
+    nb()->LBDirBookClick();
+    nb()->BookTitles.Assign(manyTitles());
+    showActive();
+    setNameQuietly("+alpha");
+    // The caption as the name gives it (a key released in the name edit shows it again).
+    nb()->ShowNameLengths();
+    const QString caption = nb()->windowTitle();
+    QCOMPARE(books(), QStringList({"Alpha", "Beta"}));
+    nb()->ButtonSearchingClick();
+    QVERIFY(nb()->Searching());
+    QVERIFY(searchShown());
+    if (escape)
+        key(Qt::Key_Escape);
+    else
+        ButtonStopPoisk(nb())->click();
+    QVERIFY(!nb()->Searching());
+    QVERIFY(nb()->isVisible());
+    QVERIFY(searchHidden());
+    QCOMPARE(nb()->windowTitle(), caption);
+    QTest::qWait(100);  // the cancelled results never land
+    QCOMPARE(books(), QStringList({"Alpha", "Beta"}));
+    QCOMPARE(LBFileInDirBook(nb())->count(), 1);
+    // The next search runs to its end; with none running, Esc leaves the dialog.
+    nb()->ButtonSearchingClick();
+    QVERIFY(searched());
+    QCOMPARE(books(), QStringList({"Alpha"}));
+    QCOMPARE(nb()->windowTitle(), caption);
+    key(Qt::Key_Escape);
+    QVERIFY(!nb()->isVisible());
+}
+
+// Closing the dialog, by its exit button or its close box, cancels a running search;
+// destroying a dialog while its search runs is safe.
+void TestNewBookDialog::closingDuringSearch() {
+    nb()->BookTitles.Assign(manyTitles());
+    for (const auto &closeIt : {std::function<void()>([this] { ButtonExit(nb())->click(); }),
+                                std::function<void()>([this] { nb()->close(); })}) {
+        showActive();
+        nb()->setWindowTitle("C");
+        setNameQuietly("+alpha");
+        nb()->ButtonFuzzyCStrClick();
+        QVERIFY(nb()->Searching());
+        closeIt();
+        QVERIFY(!nb()->isVisible());
+        QVERIFY(!nb()->Searching());
+        QVERIFY(searchHidden());
+        QCOMPARE(nb()->windowTitle(), QStringLiteral("C"));
+    }
+    auto *gone = new TFormNewBook;
+    gone->BookTitles.Assign(manyTitles());
+    gone->ButtonFuzzyCStrClick();
+    QVERIFY(gone->Searching());
+    delete gone;
+    QVERIFY(!QApplication::overrideCursor());
+    QTest::qWait(100);  // no late report reaches the dialog that is gone
 }
 
 void TestNewBookDialog::bookmarkButton() {
     const QString doc = m_dir->file("docs/doc.pdf", "123456789");
     nb()->FullNameFile = doc;
     nb()->FileBookmarks = (*m_dir)("marks.txt");
-    nb()->EditPoiskQ->setText(QStringLiteral("  Физика "));
-    nb()->ButtonAddNewBookmarks->click();
+    EditPoiskQ(nb())->setText(QStringLiteral("  Физика "));
+    ButtonAddNewBookmarks(nb())->click();
     QCOMPARE(m_f->ui.beeps, 1);
     QCOMPARE(m_dir->read("marks.txt"),
              QByteArray("03421780262;000000000009;") + Cp1251::EncodeText(QStringLiteral("Физика")) + "\r\n");
-    QCOMPARE(nb()->EditPoiskQ->text(), QStringLiteral("  Физика "));
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("  Физика "));
     // A missing document: nothing written, no beep.
     nb()->FullNameFile = (*m_dir)("docs/none.pdf");
-    nb()->ButtonAddNewBookmarks->click();
+    ButtonAddNewBookmarks(nb())->click();
     QCOMPARE(m_f->ui.beeps, 1);
     QVERIFY(m_f->ui.messages.isEmpty());
     // A bookmarks file that cannot be written: the error is shown.
     nb()->FullNameFile = doc;
     nb()->FileBookmarks = (*m_dir)("no/such/marks.txt");
-    nb()->ButtonAddNewBookmarks->click();
+    ButtonAddNewBookmarks(nb())->click();
     QCOMPARE(m_f->ui.messages.size(), 1);
     QCOMPARE(m_f->ui.beeps, 1);
 }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 class TestTitles : public QObject {
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void fuzzySearch();
     void fuzzyNamesPreparedInBackground();
     void progressForEveryTitle();
+    void stopGivesUp();
     void cliRoots();
 };
 
@@ -216,6 +218,31 @@ void TestTitles::progressForEveryTitle() {
     QCOMPARE(seen, all);
     QCOMPARE(EntryOfFuzzyLine("0799 /a/Some book"), QStringLiteral("/a/Some book"));
     QCOMPARE(EntryOfFuzzyLine("-500 x y"), QStringLiteral("x y"));
+}
+
+// A search on a worker gives up once told to stop: the exact one at the next title, the
+// fuzzy one before it makes any line.
+void TestTitles::stopGivesUp() {
+    TitleBuffer b;
+    QStringList names;
+    for (int i = 0; i < 250; ++i)
+        names << QStringLiteral("book %1").arg(i);
+    b.Assign(names);
+    std::atomic<bool> stop{false};
+    int last = 0;
+    const TitleProgress stopAt10 = [&](int i, int) {
+        last = i;
+        if (i == 10)
+            stop = true;
+        return i + 1;
+    };
+    QCOMPARE(ExactTitlePositions(b, "book", stopAt10, &stop).size(), size_t(10));
+    QCOMPARE(last, 10);
+    QCOMPARE(ExactTitlePositions(b, "book", {}, &stop).size(), size_t(0));
+    QVERIFY(FuzzyTitleSearchRows(b, "book", 0.1, {}, &stop).rows.empty());
+    stop = false;
+    QCOMPARE(ExactTitlePositions(b, "book", {}, &stop).size(), size_t(250));
+    QCOMPARE(FuzzyTitleSearchRows(b, "book", 0.1, {}, &stop).rows.size(), size_t(250));
 }
 
 void TestTitles::cliRoots() {
