@@ -96,6 +96,7 @@ TFormTomesifter::TFormTomesifter(QWidget *parent) : QWidget(parent) {
     buildIsbnTab();
     PageControlAll->setCurrentIndex(1);
     connectHandlers();
+    wireFilingAndNames();
     qApp->installEventFilter(this);
 }
 

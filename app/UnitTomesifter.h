@@ -18,12 +18,16 @@ class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 class QToolButton;
+class TFormBN;
+class TFormChangeNameFile;
+class TFormNewBook;
 class DocumentViewer;
 class DuplicateLine;
 class HotKeys;
 class IsbnController;
 class IsbnDatabase;
 class DocumentFinder;
+class FilingController;
 
 // The main window: six tabs, the View tab's button strip, document list and viewer.
 // Its handlers live beside the subsystem they belong to:
@@ -176,9 +180,15 @@ public:
     void ButtonViewClick();
     void ButtonClearListRestoreClick();
 
+    // Filing runs in Filing. FileIntoBookFolder is called with the command scope held;
+    // the other two take it.
     void FileIntoBookFolder();
     void OpenNewBookWith(const QString &text);
     void SpeedButtonNewDocClick();
+    FilingController *Filing = nullptr;
+    // Hands the dialogs that filing and the name sources ask to their controllers
+    // (they are made after the main window).
+    void TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName);
 
     // ===== names/ =====
     void ButtonGetNBazaISBNClick();
@@ -222,6 +232,9 @@ private:
     void buildRestoreTab();
     void buildIsbnTab();
     void connectHandlers();
+    // The filing and name-source controllers, with the window's side of them.
+    class FilingSide;
+    void wireFilingAndNames();
     bool m_destroyed = false;
     QList<int> m_keysPressedHere;  // keys pressed in this window and not yet released
 };
