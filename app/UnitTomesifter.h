@@ -24,10 +24,8 @@ class TFormNewBook;
 class DocumentViewer;
 class DuplicateLine;
 class HotKeys;
-class IsbnController;
-class IsbnDatabase;
-class DocumentFinder;
 class FilingController;
+class NamesController;
 
 // The main window: six tabs, the View tab's button strip, document list and viewer.
 // Its handlers live beside the subsystem they belong to:
@@ -105,10 +103,8 @@ public:
 
     // --- state that is not on screen ---
     int LastViewFile = 0;
-    std::unique_ptr<IsbnDatabase> IsbnTables;  // the ISBN database in memory
     HotKeys *HotKeysBackend = nullptr;
     DuplicateLine *Dupes = nullptr;  // names a copy of the document already in the library
-    IsbnController *IsbnWork = nullptr;  // loads and searches IsbnTables on worker threads
     // Tests see which command the hot-key dispatch chose ("prev", "next", "delete", "file").
     std::function<void(const char *)> DispatchTrace;
 
@@ -191,12 +187,11 @@ public:
     void TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName);
 
     // ===== names/ =====
+    // The name sources run in Names; these hand over.
     void ButtonGetNBazaISBNClick();
     void ButtonLoadInMemClick();
     void ButtonPoiskIsbnClick();
     void SpeedButtonShISBNClick();
-    // The loads and searches of IsbnTables, made on first use and wired to the ISBN tab.
-    IsbnController *IsbnWorker();
     void LoadNameSuggestions(const QString &fullPath);
     void SpeedButtonYesNBClick();
     void SpeedButtonNewDocAndCopyTextClick();
@@ -204,10 +199,8 @@ public:
     void SpeedButtonAddToEditDropTextClick();
     void EditDropTextDblClick();
     void DropText(const QString &text);  // dragged text arriving on the window
-    // The shown document's ISBNs and own title, found in the background (made with the
-    // first document shown); what it finds reaches the strip and the best-name window.
-    DocumentFinder *DocFinder = nullptr;
-    void DocumentFindingsArrived();
+    // The ISBN database and its tab, the name suggestions, the text intake.
+    NamesController *Names = nullptr;
     // Drops over any control of the window and the double click on EditDropText reach
     // the handlers above through this application-wide filter (made before the controls).
     static QObject *CreateTextIntakeFilter(TFormTomesifter *window);
@@ -234,6 +227,7 @@ private:
     void connectHandlers();
     // The filing and name-source controllers, with the window's side of them.
     class FilingSide;
+    class NamesSide;
     void wireFilingAndNames();
     bool m_destroyed = false;
     QList<int> m_keysPressedHere;  // keys pressed in this window and not yet released
