@@ -27,6 +27,7 @@ void CreateForms() {
     FormGoToDoc = new TFormGoToDoc;
     FormChangeNameFile = new TFormChangeNameFile;
     FormBN = new TFormBN;
+    FormTomesifter->TakeDialogs(FormNewBook, FormChangeNameFile, FormBN);
 }
 
 void DestroyForms() {

@@ -4,8 +4,7 @@
 #include "app/Forms.h"
 #include "browse/ListKeyMoves.h"
 #include "dupes/DuplicateLine.h"
-#include "names/IsbnController.h"
-#include "names/IsbnDatabase.h"
+#include "names/NamesController.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/Colours.h"
 #include "platform/HotKeys.h"
@@ -96,14 +95,12 @@ TFormTomesifter::TFormTomesifter(QWidget *parent) : QWidget(parent) {
     buildIsbnTab();
     PageControlAll->setCurrentIndex(1);
     connectHandlers();
+    wireFilingAndNames();
     qApp->installEventFilter(this);
 }
 
 TFormTomesifter::~TFormTomesifter() {
     qApp->removeEventFilter(this);
-    // No worker may read the ISBN tables once they go with the members.
-    if (IsbnWork)
-        IsbnWork->Stop();
 }
 
 void TFormTomesifter::buildViewTab() {
@@ -461,7 +458,7 @@ void TFormTomesifter::FormCreate() {
     // 1. Settings and the persisted lists.
     LoadSettings();
     // 2. The empty tables of the ISBN database.
-    IsbnTables = std::make_unique<IsbnDatabase>();
+    Names->MakeIsbnTables();
     // 3. The title.
     setWindowTitle(QStringLiteral("Tomesifter "));
     // 4. The four hot keys, in the order prev, Next, CreatNewBook, DelFile.
@@ -493,9 +490,7 @@ void TFormTomesifter::FormDestroy() {
     // are still written, so a failing ops.txt never costs the restore journal.
     SaveSettings();
     // 3. The ISBN tables, once no load or search works on them.
-    if (IsbnWork)
-        IsbnWork->Stop();
-    IsbnTables.reset();
+    Names->FreeIsbnTables();
     // 4. Root folders, then the restore journal.
     SaveLists();
     // 5. Drops end with the window.

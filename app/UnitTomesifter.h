@@ -18,12 +18,14 @@ class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 class QToolButton;
+class TFormBN;
+class TFormChangeNameFile;
+class TFormNewBook;
 class DocumentViewer;
 class DuplicateLine;
 class HotKeys;
-class IsbnController;
-class IsbnDatabase;
-class DocumentFinder;
+class FilingController;
+class NamesController;
 
 // The main window: six tabs, the View tab's button strip, document list and viewer.
 // Its handlers live beside the subsystem they belong to:
@@ -101,10 +103,8 @@ public:
 
     // --- state that is not on screen ---
     int LastViewFile = 0;
-    std::unique_ptr<IsbnDatabase> IsbnTables;  // the ISBN database in memory
     HotKeys *HotKeysBackend = nullptr;
     DuplicateLine *Dupes = nullptr;  // names a copy of the document already in the library
-    IsbnController *IsbnWork = nullptr;  // loads and searches IsbnTables on worker threads
     // Tests see which command the hot-key dispatch chose ("prev", "next", "delete", "file").
     std::function<void(const char *)> DispatchTrace;
 
@@ -176,17 +176,22 @@ public:
     void ButtonViewClick();
     void ButtonClearListRestoreClick();
 
+    // Filing runs in Filing. FileIntoBookFolder is called with the command scope held;
+    // the other two take it.
     void FileIntoBookFolder();
     void OpenNewBookWith(const QString &text);
     void SpeedButtonNewDocClick();
+    FilingController *Filing = nullptr;
+    // Hands the dialogs that filing and the name sources ask to their controllers
+    // (they are made after the main window).
+    void TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName);
 
     // ===== names/ =====
+    // The name sources run in Names; these hand over.
     void ButtonGetNBazaISBNClick();
     void ButtonLoadInMemClick();
     void ButtonPoiskIsbnClick();
     void SpeedButtonShISBNClick();
-    // The loads and searches of IsbnTables, made on first use and wired to the ISBN tab.
-    IsbnController *IsbnWorker();
     void LoadNameSuggestions(const QString &fullPath);
     void SpeedButtonYesNBClick();
     void SpeedButtonNewDocAndCopyTextClick();
@@ -194,10 +199,8 @@ public:
     void SpeedButtonAddToEditDropTextClick();
     void EditDropTextDblClick();
     void DropText(const QString &text);  // dragged text arriving on the window
-    // The shown document's ISBNs and own title, found in the background (made with the
-    // first document shown); what it finds reaches the strip and the best-name window.
-    DocumentFinder *DocFinder = nullptr;
-    void DocumentFindingsArrived();
+    // The ISBN database and its tab, the name suggestions, the text intake.
+    NamesController *Names = nullptr;
     // Drops over any control of the window and the double click on EditDropText reach
     // the handlers above through this application-wide filter (made before the controls).
     static QObject *CreateTextIntakeFilter(TFormTomesifter *window);
@@ -222,6 +225,10 @@ private:
     void buildRestoreTab();
     void buildIsbnTab();
     void connectHandlers();
+    // The filing and name-source controllers, with the window's side of them.
+    class FilingSide;
+    class NamesSide;
+    void wireFilingAndNames();
     bool m_destroyed = false;
     QList<int> m_keysPressedHere;  // keys pressed in this window and not yet released
 };

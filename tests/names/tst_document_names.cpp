@@ -7,6 +7,7 @@
 #include "names/DocumentFinder.h"
 #include "names/DocumentNames.h"
 #include "names/IsbnDatabase.h"
+#include "names/NamesController.h"
 #include "names/UnitBestName.h"
 #include "viewer/DocumentText.h"
 
@@ -275,13 +276,13 @@ void TestDocumentNames::window() {
     w->LBFiles->addItems({"/scan.pdf", "/" + kPdfName, "/locked 9785941571239.pdf"});
     w->LBFiles->setCurrentRow(0);
     w->ShowCurrentDocument();
-    QTRY_VERIFY_WITH_TIMEOUT(w->DocFinder && w->DocFinder->Done(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder() && w->Names->Finder()->Done(), 15000);
     const QString plainHint = w->SpeedButtonShISBN->toolTip();
     QCOMPARE(plainHint, "Поиск в базе ISBN названия книги");
 
     w->NextDocument();
     QCOMPARE(w->SpeedButtonShISBN->toolTip(), plainHint);  // nothing known before finding ends
-    QTRY_VERIFY_WITH_TIMEOUT(w->DocFinder->Done(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder()->Done(), 15000);
     QCOMPARE(w->SpeedButtonShISBN->toolTip(),
              plainHint + "\nISBN в документе:\n5941571232 (файл .ISBN)\n978-5-89012-345-9 (имя файла)\n"
                          "978-0-306-40615-7 (стр. 2)\n0-8044-2957-X (стр. 30)");
@@ -292,7 +293,7 @@ void TestDocumentNames::window() {
 
     // Two of the ISBNs are in the database: they are offered to pick from, and the
     // window's own suggestions come back afterwards.
-    w->IsbnTables->LoadBytes("9780306406157;;Book A;;;\n080442957X;;Book B;;;\n");
+    w->Names->IsbnTables()->LoadBytes("9780306406157;;Book A;;;\n080442957X;;Book B;;;\n");
     QStringList offered;
     WhenShown choose(FormBN, [&] {
         auto *list = Child<QListWidget>(FormBN, "LBName");
@@ -320,7 +321,7 @@ void TestDocumentNames::window() {
 
     // Without a database record F11 beeps and leaves the name; the ISBN button falls
     // back to the clipboard.
-    w->IsbnTables->Clear();
+    w->Names->IsbnTables()->Clear();
     const int beeps = f.ui.beeps;
     QCOMPARE(nameAfterF11(), "typed");
     QCOMPARE(f.ui.beeps, beeps + 1);
@@ -330,7 +331,7 @@ void TestDocumentNames::window() {
 
     // The next document found nothing: the button tells so again.
     w->PrevDocument();
-    QTRY_VERIFY_WITH_TIMEOUT(w->DocFinder->Done(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder()->Done(), 15000);
     QCOMPARE(w->SpeedButtonShISBN->toolTip(), plainHint);
     QVERIFY(w->SpeedButtonShISBN->autoRaise());
     QVERIFY(!w->SpeedButtonYesNB->isEnabled());
@@ -338,7 +339,7 @@ void TestDocumentNames::window() {
     // A PDF that opens only with a password: no text, but its name is still read.
     w->LBFiles->setCurrentRow(2);
     w->ShowCurrentDocument();
-    QTRY_VERIFY_WITH_TIMEOUT(w->DocFinder->Done(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder()->Done(), 15000);
     QCOMPARE(w->SpeedButtonShISBN->toolTip(), plainHint + "\nISBN в документе:\n9785941571239 (имя файла)");
 }
 

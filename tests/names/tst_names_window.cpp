@@ -5,6 +5,7 @@
 
 #include "names/IsbnController.h"
 #include "names/IsbnDatabase.h"
+#include "names/NamesController.h"
 #include "names/UnitBestName.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/Cp1251.h"
@@ -24,7 +25,8 @@ using Window = DocWindow;
 
 // No load or search of the ISBN database runs (or is left to report).
 bool IsbnIdle(const TFormTomesifter *w) {
-    return w->IsbnWork && !w->IsbnWork->Loading() && !w->IsbnWork->Searching();
+    const IsbnController *work = w->Names->IsbnWork();
+    return work && !work->Loading() && !work->Searching();
 }
 
 QStringList Entries() { return FormBN->Suggestions(); }
@@ -198,26 +200,26 @@ void TestNamesWindow::isbnTab() {
     // its progress as it comes; a search cannot start then.
     QStringList seen{w->LabelLog->text()};
     w->ButtonLoadInMem->click();
-    QVERIFY(w->IsbnWork->Loading());
-    QCOMPARE(w->IsbnTables->RecordCount(), 0);
+    QVERIFY(w->Names->IsbnWork()->Loading());
+    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
     const auto look = [&] {
         seen << w->LabelLog->text();
         w->ButtonPoiskIsbn->click();
     };
-    const QMetaObject::Connection lines = connect(w->IsbnWork, &IsbnController::loadProgress, w, look);
-    const QMetaObject::Connection sorting = connect(w->IsbnWork, &IsbnController::loadSorting, w, look);
+    const QMetaObject::Connection lines = connect(w->Names->IsbnWork(), &IsbnController::loadProgress, w, look);
+    const QMetaObject::Connection sorting = connect(w->Names->IsbnWork(), &IsbnController::loadSorting, w, look);
     QTRY_VERIFY(IsbnIdle(w));
     disconnect(lines);
     disconnect(sorting);
     QCOMPARE(seen, (QStringList{"********", "0", "1000", "Sort..."}));
     QCOMPARE(w->LabelLog->text(), "Загрузка завершена.");
     QVERIFY(w->MemoPoiskISBN->toPlainText().isEmpty());
-    QCOMPARE(w->IsbnTables->RecordCount(), 1201);
+    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1201);
 
     // A search shows its count on the button, disabled; a load cannot start then.
     w->EditPoisk->setText("title_120 -TITLE_1200");
     QStringList captions;
-    const QMetaObject::Connection steps = connect(w->IsbnWork, &IsbnController::searchProgress, w, [&] {
+    const QMetaObject::Connection steps = connect(w->Names->IsbnWork(), &IsbnController::searchProgress, w, [&] {
         if (!captions.isEmpty())
             return;
         captions << w->ButtonPoiskIsbn->text() << (w->ButtonPoiskIsbn->isEnabled() ? "on" : "off");
@@ -235,12 +237,12 @@ void TestNamesWindow::isbnTab() {
     w->ButtonPoiskIsbn->click();
     QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(w->MemoPoiskISBN->toPlainText().split('\n').size(), 1 + 1 + 10 + 100);
-    QCOMPARE(w->IsbnTables->RecordCount(), 1201);
+    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1201);
 
     // A second load replaces the first; nothing found clears the memo.
     w->ButtonLoadInMem->click();
     QTRY_VERIFY(IsbnIdle(w));
-    QCOMPARE(w->IsbnTables->RecordCount(), 1);
+    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1);
     w->ButtonPoiskIsbn->click();
     QTRY_VERIFY(IsbnIdle(w));
     QVERIFY(w->MemoPoiskISBN->toPlainText().isEmpty());
@@ -250,7 +252,7 @@ void TestNamesWindow::isbnTab() {
     QCOMPARE(w->MemoPoiskISBN->toPlainText(), "Другая");
 
     // A newer load stops one that still runs: only the newer one is reported and kept.
-    QSignalSpy loads(w->IsbnWork, &IsbnController::loadFinished);
+    QSignalSpy loads(w->Names->IsbnWork(), &IsbnController::loadFinished);
     w->EditNBazaISBN->setText(first);
     w->ButtonLoadInMem->click();
     w->EditNBazaISBN->setText(second);
@@ -258,7 +260,7 @@ void TestNamesWindow::isbnTab() {
     QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(loads.size(), 1);
     QCOMPARE(loads[0][1].toString(), second);
-    QCOMPARE(w->IsbnTables->RecordCount(), 1);
+    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1);
     QCOMPARE(w->LabelLog->text(), "Загрузка завершена.");
 
     // So does a newer search: the memo holds its texts alone, the button is back.
@@ -293,7 +295,7 @@ void TestNamesWindow::isbnTabFailures() {
     QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(w->LabelLog->text(), "kept");
     QVERIFY(win.f.ui.messages.isEmpty());
-    QCOMPARE(w->IsbnTables->RecordCount(), 0);
+    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
 
     // A file that cannot be read: the reason is shown.
     w->EditNBazaISBN->setText(win.home.dir("folder.txt"));
@@ -301,7 +303,7 @@ void TestNamesWindow::isbnTabFailures() {
     QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(win.f.ui.messages.size(), 1);
     QVERIFY(win.f.ui.messages[0].contains(win.home("folder.txt")));
-    QCOMPARE(w->IsbnTables->RecordCount(), 0);
+    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
 }
 
 void TestNamesWindow::drops_data() {

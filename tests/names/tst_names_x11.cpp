@@ -7,6 +7,7 @@
 
 #include "names/IsbnController.h"
 #include "names/IsbnDatabase.h"
+#include "names/NamesController.h"
 #include "newbook/UnitNewBook.h"
 #include "tests/newbook/NewBookControls.h"
 
@@ -48,7 +49,7 @@ private Q_SLOTS:
         win.w->EditNBazaISBN->setText(
             win.home.file("isbn.txt", QStringLiteral("5170123456,512345678X;Война и мир;Толстой Л.Н.;1869;1225;5-17-012345-6\n").toUtf8()));
         win.w->ButtonLoadInMem->click();
-        QTRY_VERIFY(!win.w->IsbnWork->Loading());
+        QTRY_VERIFY(!win.w->Names->IsbnWork()->Loading());
 
         QVERIFY(SetClipboard(QStringLiteral("ISBN 5-1234-5678-х")));
         QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonShISBN->click(); }),

@@ -1,9 +1,9 @@
 // Filing the current document into a book folder.
-#include "app/Forms.h"
-#include "app/UnitTomesifter.h"
-#include "dupes/DuplicateLine.h"
+#include "fileops/FilingController.h"
+
 #include "fileops/BookFileName.h"
 #include "fileops/BookFolders.h"
+#include "fileops/FilingView.h"
 #include "fileops/MainFileOps.h"
 #include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"
@@ -13,62 +13,63 @@
 #include "platform/FileErrors.h"
 #include "platform/FileMove.h"
 #include "platform/FolderNames.h"
-#include "platform/ListBytes.h"
 #include "platform/NativeNames.h"
 #include "platform/Ui.h"
 #include "textmatch/NameRules.h"
 #include "textmatch/TextRules.h"
 
-#include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QSpinBox>
 
 namespace {
 // The longest full path a filed document may get.
 constexpr int kMaxTargetPath = 240;
 }  // namespace
 
-// Callers that start a command (buttons, the hot key, the text commands) hold the
-// command scope, so that no release or move runs nested in this one.
-void TFormTomesifter::FileIntoBookFolder() {
-    if (!FormNewBook)
+FilingController::FilingController(FilingView &view, QWidget *messageParent, QObject *parent)
+    : QObject(parent), m_view(view), m_messageParent(messageParent) {}
+
+void FilingController::SetDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName) {
+    m_newBook = newBook;
+    m_changeName = changeName;
+}
+
+void FilingController::FileIntoBookFolder() {
+    if (!m_newBook)
         return;
-    // 1-2. The current document.
-    const int i = LBFiles->currentRow();
-    if (LBFiles->count() == 0 || i < 0)
+    // 1-2. The current document, by its exact bytes; the dialog gets a text path that
+    // opens it.
+    int i = -1;
+    QString entry;
+    QByteArray fromBytes;
+    if (!m_view.CurrentDocument(&i, &entry, &fromBytes))
         return;
-    const QString entry = LBFiles->item(i)->text();
     const QString fileName = LastPathPart(entry);
-    // The document by its exact bytes; the dialog gets a text path that opens it.
-    const QByteArray fromBytes = ListBytes::FullPath(EditDir->text(), LBFiles->item(i));
     auto lineBreak = [this](const QString &name) {
-        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + name + QLatin1Char('\n') + LineBreakReason(), this);
+        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + name + QLatin1Char('\n') + LineBreakReason(),
+                        m_messageParent);
     };
     if (HasLineBreak(fromBytes)) {
         lineBreak(fileName);
         return;
     }
-    const bool findRazd = CheckBoxFindRazdInNameFile->isChecked();
+    const FilingSettings settings = m_view.Settings();
+    const bool findRazd = settings.findRazd;
 
     // 3. The dialog's inputs; the name field is left as it is.
     NewBookRequest request;
-    request.porog = SpinEditPorog->value() / double(SpinEditPorog->maximum());
+    request.porog = settings.porog;
     request.fullNameFile = NativeNames::TextPath(fromBytes);
     request.subDirFile = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
-    request.nameFileInBook = NameAfterSeparator(fileName, findRazd, EditRazdel->text());
+    request.nameFileInBook = NameAfterSeparator(fileName, findRazd, settings.razdel);
     request.findRazd = findRazd;
-    request.razdel = EditRazdel->text();
-    request.speedHeight = height();
-    request.fileBookmarks = EditBookmarks->text();
-    for (int r = 0; r < ListBoxBazDir->count(); ++r)
-        request.roots << ListBoxBazDir->item(r)->text();
+    request.razdel = settings.razdel;
+    request.speedHeight = settings.speedHeight;
+    request.fileBookmarks = settings.fileBookmarks;
+    request.roots = settings.roots;
 
     // 4-5. The user's decision.
-    const std::optional<NewBookResult> decision = FormNewBook->Ask(request);
+    const std::optional<NewBookResult> decision = m_newBook->Ask(request);
     if (!decision || TrimLow(decision->name).isEmpty())
         return;
     const QString &root = decision->root;
@@ -79,7 +80,7 @@ void TFormTomesifter::FileIntoBookFolder() {
         return;
     }
     // A copy already in the library: filed only when the user says so.
-    if (Dupes && !Dupes->ConfirmFiling(fullNameFile, this))
+    if (!m_view.ConfirmFiling(fullNameFile))
         return;
 
     // 6-7. The book folder. A name that would leave the root folder, or has a part
@@ -88,7 +89,8 @@ void TFormTomesifter::FileIntoBookFolder() {
     const QStringList parts = BookNameParts(bookName);
     const QString wanted = BookFolderPath(root, bookName);
     auto cannotCreate = [&](const QString &reason) {
-        Ui::ShowMessage(QStringLiteral("Невозможно создать каталог - ") + wanted + QLatin1Char('\n') + reason, this);
+        Ui::ShowMessage(QStringLiteral("Невозможно создать каталог - ") + wanted + QLatin1Char('\n') + reason,
+                        m_messageParent);
     };
     if (!PartsStayInside(parts)) {
         cannotCreate(ReasonLine(QStringLiteral("в имени книги есть пустая часть, «.» или «..»")));
@@ -110,13 +112,15 @@ void TFormTomesifter::FileIntoBookFolder() {
     MarkMadeForFiling(made.made);
 
     // 8-9. The file name there, corrected by the user when asked for or too long.
-    QString target = TargetFileName(fileName, findRazd, EditRazdel->text());
+    QString target = TargetFileName(fileName, findRazd, settings.razdel);
     auto notMoved = [&](const QString &reason) {
-        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + target + QLatin1Char('\n') + reason, this);
+        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + target + QLatin1Char('\n') + reason,
+                        m_messageParent);
     };
     auto targetPath = [&] { return folder + QLatin1Char('/') + target; };
-    if (targetPath().size() > kMaxTargetPath || decision->askNameFile || !NameTooLongReason(target, false).isNull()) {
-        if (const auto corrected = FormChangeNameFile->Ask(NameFileRequest{folder, target}))
+    if (m_changeName &&
+        (targetPath().size() > kMaxTargetPath || decision->askNameFile || !NameTooLongReason(target, false).isNull())) {
+        if (const auto corrected = m_changeName->Ask(NameFileRequest{folder, target}))
             target = corrected->name;
     }
     // A file name the file system cannot take is refused while the document is still
@@ -127,13 +131,12 @@ void TFormTomesifter::FileIntoBookFolder() {
     }
 
     // 10. Only now, every decision made, the viewer lets go of the document.
-    ReleaseDocument();
-    if (ReleaseDocumentFailed())
+    if (!m_view.ReleaseDocument())
         return;
 
     // 11. Too long even after the correction dialog.
     if (targetPath().size() > kMaxTargetPath) {
-        Ui::ShowMessage(QStringLiteral("Ошибка! длина полного имени файла >255 ") + targetPath(), this);
+        Ui::ShowMessage(QStringLiteral("Ошибка! длина полного имени файла >255 ") + targetPath(), m_messageParent);
         return;
     }
 
@@ -150,38 +153,25 @@ void TFormTomesifter::FileIntoBookFolder() {
         notMoved(ReasonLine(QStringLiteral("имя файла пустое, «.», «..» или содержит «/»")));
     } else if (HasLineBreak(toBytes)) {
         notMoved(LineBreakReason());
-    } else if (!JournalAhead(ListBoxRest, line)) {
+    } else if (!m_view.JournalAhead(line)) {
         return;  // nothing moved; the name stays for another try
     } else if (!FileMove::MoveNative(fromBytes, toBytes, nullptr, FileMove::Way::Auto, &failure)) {
-        JournalNotMoved(ListBoxRest);
+        m_view.JournalNotMoved();
         notMoved(MoveFailureReason(failure));
     } else {
-        JournalMoved(ListBoxRest, line);
-        if (Dupes)
-            Dupes->Moved(fullNameFile, NativeNames::TextPath(toBytes));
+        m_view.JournalMoved(line);
         if (!RemoveSideFilesNative(fromBytes))
             Ui::Beep();
-        delete LBFiles->takeItem(i);
-        const int next = qMin(i, LBFiles->count() - 1);
-        LBFiles->setCurrentRow(next);
-        ShowCurrentDocument();
-        if (PanelFiles->isVisible())
-            LBFiles->setFocus();
+        Q_EMIT filed(i, fullNameFile, NativeNames::TextPath(toBytes));
     }
     // 13. The name is used up, whether the move succeeded or not.
-    FormNewBook->ClearName();
+    if (m_newBook)
+        m_newBook->ClearName();
 }
 
-void TFormTomesifter::OpenNewBookWith(const QString &text) {
-    CommandScope scope(this);
-    if (!scope.Entered() || !FormNewBook)
+void FilingController::OpenNewBookWith(const QString &text) {
+    if (!m_newBook)
         return;
-    FormNewBook->SetName(CleanBookName(text));
+    m_newBook->SetName(CleanBookName(text));
     FileIntoBookFolder();
-}
-
-void TFormTomesifter::SpeedButtonNewDocClick() {
-    CommandScope scope(this);
-    if (scope.Entered())
-        FileIntoBookFolder();
 }

@@ -1,0 +1,215 @@
+// The main window's side of filing and of the name sources: the handlers that hand
+// over to their controllers, and what the controllers see of the window.
+#include "app/UnitTomesifter.h"
+
+#include "dupes/DuplicateLine.h"
+#include "fileops/FilingController.h"
+#include "fileops/FilingView.h"
+#include "fileops/MainFileOps.h"
+#include "names/NamesController.h"
+#include "names/NamesView.h"
+#include "names/WindowIntakeFilter.h"
+#include "platform/ListBytes.h"
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextCursor>
+#include <QToolButton>
+
+// The window as filing sees it.
+class TFormTomesifter::FilingSide : public QObject, public FilingView {
+public:
+    explicit FilingSide(TFormTomesifter *w) : QObject(w), m_w(w) {}
+
+    bool CurrentDocument(int *row, QString *entry, QByteArray *path) const override {
+        const int i = m_w->LBFiles->currentRow();
+        if (m_w->LBFiles->count() == 0 || i < 0)
+            return false;
+        *row = i;
+        *entry = m_w->LBFiles->item(i)->text();
+        *path = ListBytes::FullPath(m_w->EditDir->text(), m_w->LBFiles->item(i));
+        return true;
+    }
+
+    FilingSettings Settings() const override {
+        FilingSettings s;
+        s.findRazd = m_w->CheckBoxFindRazdInNameFile->isChecked();
+        s.razdel = m_w->EditRazdel->text();
+        s.porog = m_w->SpinEditPorog->value() / double(m_w->SpinEditPorog->maximum());
+        s.fileBookmarks = m_w->EditBookmarks->text();
+        s.roots = ListBoxLines(m_w->ListBoxBazDir);
+        s.speedHeight = m_w->height();
+        return s;
+    }
+
+    bool ConfirmFiling(const QString &path) override { return !m_w->Dupes || m_w->Dupes->ConfirmFiling(path, m_w); }
+
+    bool ReleaseDocument() override {
+        m_w->ReleaseDocument();
+        return !ReleaseDocumentFailed();
+    }
+
+    bool JournalAhead(const QByteArray &line) override { return ::JournalAhead(m_w->ListBoxRest, line); }
+    void JournalMoved(const QByteArray &line) override { ::JournalMoved(m_w->ListBoxRest, line); }
+    void JournalNotMoved() override { ::JournalNotMoved(m_w->ListBoxRest); }
+
+private:
+    TFormTomesifter *m_w;
+};
+
+// The window as the name sources see it.
+class TFormTomesifter::NamesSide : public QObject, public NamesView {
+public:
+    explicit NamesSide(TFormTomesifter *w) : QObject(w), m_w(w) {}
+
+    QString CurrentDocumentPath() const override {
+        const int row = m_w->LBFiles->currentRow();
+        return row < 0 || row >= m_w->LBFiles->count() ? QString()
+                                                       : m_w->EditDir->text() + m_w->LBFiles->item(row)->text();
+    }
+
+    void ShowIsbnButton(const QString &hint, bool found) override {
+        QToolButton *button = m_w->SpeedButtonShISBN;
+        button->setToolTip(hint);
+        button->setAutoRaise(!found);
+        QFont font = button->font();
+        font.setBold(found);
+        button->setFont(font);
+        QPalette palette;  // nothing of its own: the window's colours
+        if (found) {
+            palette.setColor(QPalette::ButtonText, QColor(0, 110, 40));
+            palette.setColor(QPalette::Button, QColor(214, 240, 214));
+        }
+        button->setPalette(palette);
+    }
+
+    void EnableUseName(bool enabled) override { m_w->SpeedButtonYesNB->setEnabled(enabled); }
+    QString DropBoxText() const override { return m_w->EditDropText->text(); }
+    void SetDropBoxText(const QString &text) override {
+        m_w->EditDropText->setText(text);
+        m_w->EditDropText->setToolTip(m_w->EditDropText->text());
+    }
+
+    QString IsbnFileName() const override { return m_w->EditNBazaISBN->text(); }
+    void SetIsbnFileName(const QString &path) override { m_w->EditNBazaISBN->setText(path); }
+    void ShowLoadLog(const QString &text) override { m_w->LabelLog->setText(text); }
+    QString SearchExpression() const override { return m_w->EditPoisk->text(); }
+    void ClearFound() override { m_w->MemoPoiskISBN->clear(); }
+    void AppendFound(const QString &text) override {
+        QTextCursor cursor(m_w->MemoPoiskISBN->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+    }
+    void SetSearchCaption(const QString &caption) override { m_w->ButtonPoiskIsbn->setText(caption); }
+    void EnableSearch(bool enabled) override { m_w->ButtonPoiskIsbn->setEnabled(enabled); }
+
+private:
+    TFormTomesifter *m_w;
+};
+
+void TFormTomesifter::wireFilingAndNames() {
+    Filing = new FilingController(*new FilingSide(this), this, this);
+    // A filed document leaves the list; the one that took its place is shown.
+    connect(Filing, &FilingController::filed, this, [this](int row, const QString &from, const QString &to) {
+        if (Dupes)
+            Dupes->Moved(from, to);
+        delete LBFiles->takeItem(row);
+        LBFiles->setCurrentRow(qMin(row, LBFiles->count() - 1));
+        ShowCurrentDocument();
+        if (PanelFiles->isVisible())
+            LBFiles->setFocus();
+    });
+    Names = new NamesController(*new NamesSide(this), WBAll, this, this);
+    // A name from any source is a command: it runs alone, like every way into filing.
+    connect(Names, &NamesController::openNewBookWith, this, [this](const QString &text) { OpenNewBookWith(text); });
+    connect(Names, &NamesController::fileDocument, this, [this] { SpeedButtonNewDocClick(); });
+}
+
+void TFormTomesifter::TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName) {
+    Filing->SetDialogs(newBook, changeName);
+    Names->SetDialogs(newBook, bestName);
+}
+
+// ---- filing ----
+
+void TFormTomesifter::FileIntoBookFolder() { Filing->FileIntoBookFolder(); }
+
+void TFormTomesifter::OpenNewBookWith(const QString &text) {
+    CommandScope scope(this);
+    if (scope.Entered())
+        Filing->OpenNewBookWith(text);
+}
+
+void TFormTomesifter::SpeedButtonNewDocClick() {
+    CommandScope scope(this);
+    if (scope.Entered())
+        FileIntoBookFolder();
+}
+
+// ---- name sources ----
+
+void TFormTomesifter::ButtonGetNBazaISBNClick() { Names->PickIsbnFile(); }
+void TFormTomesifter::ButtonLoadInMemClick() { Names->LoadIsbnFile(); }
+void TFormTomesifter::ButtonPoiskIsbnClick() { Names->SearchIsbn(); }
+void TFormTomesifter::SpeedButtonShISBNClick() { Names->NameFromIsbn(); }
+void TFormTomesifter::LoadNameSuggestions(const QString &fullPath) { Names->LoadNameSuggestions(fullPath); }
+void TFormTomesifter::SpeedButtonYesNBClick() { Names->UseNameSuggestion(); }
+void TFormTomesifter::SpeedButtonNewDocAndCopyTextClick() { Names->NewBookFromClipboard(); }
+void TFormTomesifter::SpeedButtonAddDropTextClick() { Names->NewBookFromDropBox(); }
+void TFormTomesifter::SpeedButtonAddToEditDropTextClick() { Names->AddClipboardToDropBox(); }
+void TFormTomesifter::EditDropTextDblClick() { SpeedButtonAddToEditDropTextClick(); }
+void TFormTomesifter::DropText(const QString &text) { Names->DropText(text); }
+
+// ---- drops ----
+
+QObject *TFormTomesifter::CreateTextIntakeFilter(TFormTomesifter *window) {
+    auto drag = [window](QEvent *event) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+            window->dragEnterEvent(static_cast<QDragEnterEvent *>(event));
+            break;
+        case QEvent::DragMove:
+            window->dragMoveEvent(static_cast<QDragMoveEvent *>(event));
+            break;
+        case QEvent::Drop:
+            window->dropEvent(static_cast<QDropEvent *>(event));
+            break;
+        default:
+            event->accept();
+            break;
+        }
+    };
+    auto doubleClick = [window](QWidget *control) {
+        if (control != window->EditDropText)
+            return false;
+        window->EditDropTextDblClick();
+        return true;
+    };
+    return new WindowIntakeFilter(window, drag, doubleClick);
+}
+
+void TFormTomesifter::dragEnterEvent(QDragEnterEvent *event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TFormTomesifter::dragMoveEvent(QDragMoveEvent *event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TFormTomesifter::dropEvent(QDropEvent *event) {
+    if (!Names->TakeDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}

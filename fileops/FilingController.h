@@ -1,0 +1,40 @@
+#pragma once
+// Filing the current document into a book folder (FilingController).
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class FilingView;
+class QWidget;
+class TFormChangeNameFile;
+class TFormNewBook;
+
+// Asks the New-book dialog for a root folder and a book name, makes the book folder,
+// settles the file name there (separator rule, length limit, the correction dialog),
+// and moves the document into it, journaled ahead like a delete.
+class FilingController : public QObject {
+    Q_OBJECT
+public:
+    // Messages are shown over messageParent.
+    FilingController(FilingView &view, QWidget *messageParent, QObject *parent = nullptr);
+
+    // The New-book and file-name correction dialogs; filing does nothing without them.
+    void SetDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName);
+
+    // Files the current document. Callers that start a command (buttons, the hot key,
+    // the text commands) hold the command scope, so that no release or move runs
+    // nested in this one.
+    void FileIntoBookFolder();
+    // Puts the text, cleaned, into the New-book dialog's name field and files.
+    void OpenNewBookWith(const QString &text);
+
+Q_SIGNALS:
+    // The document of this list row now lies at to (full paths); its side files are gone.
+    void filed(int row, const QString &from, const QString &to);
+
+private:
+    FilingView &m_view;
+    QWidget *m_messageParent;
+    QPointer<TFormNewBook> m_newBook;
+    QPointer<TFormChangeNameFile> m_changeName;
+};

@@ -1,0 +1,252 @@
+// The name sources of the main window: the ISBN tab, name suggestions, text intake.
+#include "names/NamesController.h"
+
+#include "names/DocumentFinder.h"
+#include "names/IsbnController.h"
+#include "names/IsbnDatabase.h"
+#include "names/NamesView.h"
+#include "names/UnitBestName.h"
+#include "newbook/BookName.h"
+#include "newbook/UnitNewBook.h"
+#include "platform/MessageTexts.h"
+#include "platform/TextFiles.h"
+#include "platform/Ui.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+const QString kBlankName = QStringLiteral("blank_name");
+const QString kShIsbnHint = QStringLiteral("Поиск в базе ISBN названия книги");
+
+QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
+
+QString WhereFound(const QString &where) {
+    if (where == QLatin1String("side"))
+        return QStringLiteral("файл .ISBN");
+    if (where == QLatin1String("name"))
+        return QStringLiteral("имя файла");
+    return QStringLiteral("стр. ") + where;
+}
+
+// The strip's ISBN button tells whether the shown document holds ISBNs; its hint
+// lists them.
+void ShowFoundIsbns(NamesView &view, const QVector<FoundIsbn> &isbns) {
+    QString hint = kShIsbnHint;
+    if (!isbns.isEmpty()) {
+        hint += QStringLiteral("\nISBN в документе:");
+        for (const FoundIsbn &isbn : isbns)
+            hint += QStringLiteral("\n") + isbn.written + QStringLiteral(" (") + WhereFound(isbn.where) + QLatin1Char(')');
+    }
+    view.ShowIsbnButton(hint, !isbns.isEmpty());
+}
+}  // namespace
+
+NamesController::NamesController(NamesView &view, DocumentViewer *viewer, QWidget *messageParent, QObject *parent)
+    : QObject(parent), m_view(view), m_viewer(viewer), m_messageParent(messageParent) {}
+
+NamesController::~NamesController() {
+    // No worker may read the ISBN tables once they go with the members.
+    delete m_isbnWork;
+}
+
+void NamesController::SetDialogs(TFormNewBook *newBook, TFormBN *bestName) {
+    m_newBook = newBook;
+    m_bestName = bestName;
+}
+
+// ---- ISBN tab ----
+
+void NamesController::MakeIsbnTables() { m_isbnTables = std::make_unique<IsbnDatabase>(); }
+
+void NamesController::FreeIsbnTables() {
+    delete m_isbnWork;
+    m_isbnWork = nullptr;
+    m_isbnTables.reset();
+}
+
+void NamesController::PickIsbnFile() {
+    const QString text = m_view.IsbnFileName();
+    const QString folder = text.left(text.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString chosen = Ui::PickOpenFile(m_messageParent, QString(), folder, QStringLiteral("*.txt (*.txt)"));
+    if (!chosen.isEmpty())
+        m_view.SetIsbnFileName(chosen);
+}
+
+// The loads and searches of the ISBN database run on worker threads; their progress
+// and results come back here.
+IsbnController *NamesController::IsbnWorker() {
+    if (m_isbnWork || !m_isbnTables)
+        return m_isbnWork;
+    m_isbnWork = new IsbnController(*m_isbnTables, this);
+    connect(m_isbnWork, &IsbnController::loadProgress, this,
+            [this](qsizetype records) { m_view.ShowLoadLog(QString::number(records)); });
+    connect(m_isbnWork, &IsbnController::loadSorting, this, [this] { m_view.ShowLoadLog(QStringLiteral("Sort...")); });
+    connect(m_isbnWork, &IsbnController::loadFinished, this,
+            [this](bool loaded, const QString &path, const QString &error) {
+                if (loaded)
+                    m_view.ShowLoadLog(QStringLiteral("Загрузка завершена."));
+                else if (!error.isEmpty())
+                    Ui::ShowError(MessageTexts::CannotOpenFile(path, error), m_messageParent);
+            });
+    // Found texts go into the memo in batches, at each progress step: one line each,
+    // an empty record text as an empty line.
+    connect(m_isbnWork, &IsbnController::searchFound, this, [this](const QStringList &texts, bool first) {
+        m_view.AppendFound((first ? QString() : QStringLiteral("\n")) + texts.join(QLatin1Char('\n')));
+    });
+    connect(m_isbnWork, &IsbnController::searchProgress, this,
+            [this](qsizetype records) { m_view.SetSearchCaption(QString::number(records)); });
+    connect(m_isbnWork, &IsbnController::searchFinished, this, [this] {
+        m_view.SetSearchCaption(QStringLiteral("П&оиск"));
+        m_view.EnableSearch(true);
+    });
+    return m_isbnWork;
+}
+
+void NamesController::LoadIsbnFile() {
+    // A load replaces a load that still runs; it does not start while a search runs.
+    if (IsbnController *work = IsbnWorker())
+        work->Load(m_view.IsbnFileName());
+}
+
+void NamesController::SearchIsbn() {
+    // No search while a load runs; a newer search replaces an older one.
+    IsbnController *work = IsbnWorker();
+    if (!work || work->Loading())
+        return;
+    m_view.EnableSearch(false);
+    m_view.ClearFound();
+    work->Search(m_view.SearchExpression());
+}
+
+// The record texts of the ISBNs found in the current document that the database has,
+// each record once, in the order the ISBNs were found.
+QStringList NamesController::foundIsbnRecords() const {
+    QStringList records;
+    if (!m_finder || !m_finder->Done() || !m_isbnTables || m_finder->Path() != m_view.CurrentDocumentPath())
+        return records;
+    QList<qsizetype> seen;
+    for (const FoundIsbn &isbn : m_finder->Findings().isbns) {
+        const qsizetype record = LookupFoundIsbn(*m_isbnTables, isbn.isbn13);
+        if (record >= 0 && !seen.contains(record)) {
+            seen << record;
+            records << m_isbnTables->IsbnRecordText(record);
+        }
+    }
+    return records;
+}
+
+void NamesController::NameFromIsbn() {
+    if (!m_newBook)
+        return;
+    // The books of the ISBNs found in the shown document, picked from when there are
+    // several (the best-name window's own suggestions are put back afterwards);
+    // without any, the ISBN on the clipboard.
+    QString found;
+    const QStringList records = foundIsbnRecords();
+    if (records.size() > 1) {
+        const std::optional<BestNameResult> answer =
+            m_bestName ? m_bestName->Ask(BestNameRequest{records, m_view.CurrentDocumentPath()}) : std::nullopt;
+        if (!answer)
+            return;
+        found = answer->entry;
+    } else if (records.size() == 1) {
+        found = records.first();
+    } else {
+        found = m_isbnTables ? m_isbnTables->IsbnLookup(ClipboardText()) : QString();
+    }
+    const QString name = CleanBookName(found);
+    m_newBook->SetName(name);
+    if (name == kBlankName) {
+        m_newBook->ClearName();
+        Ui::Beep();
+        return;
+    }
+    // Filing moves the document: it runs alone, like every other way into it.
+    Q_EMIT fileDocument();
+}
+
+// ---- name suggestions ----
+
+void NamesController::LoadNameSuggestions(const QString &fullPath) {
+    if (!m_bestName)
+        return;
+    // What the document says of itself is read in the background, once its first pages
+    // are on screen; until then the ISBN button tells of nothing found.
+    if (!m_finder) {
+        m_finder = new DocumentFinder(m_viewer, this);
+        connect(m_finder, &DocumentFinder::found, this, [this] { findingsArrived(); });
+        if (m_newBook)
+            m_newBook->DocumentIsbnName = [this] { return foundIsbnRecords().value(0); };
+    }
+    m_finder->Find(fullPath);
+    ShowFoundIsbns(m_view, {});
+    const QString file = fullPath + QStringLiteral(".NameBook");
+    if (!QFileInfo::exists(file)) {
+        m_view.EnableUseName(false);
+        m_bestName->ClearSuggestions();
+        return;
+    }
+    QStringList lines;
+    QString error;
+    // A file that cannot be read leaves no suggestions of an earlier document behind.
+    const bool read = TextFiles::ReadLines(file, lines, &error);
+    m_bestName->SetSuggestions(fullPath, lines);
+    m_view.EnableUseName(!lines.isEmpty());
+    if (!read)
+        Ui::ShowError(MessageTexts::CannotOpenFile(file, error), m_messageParent);
+    else if (!lines.isEmpty())
+        Ui::Beep();
+}
+
+void NamesController::findingsArrived() {
+    const DocumentFindings &findings = m_finder->Findings();
+    ShowFoundIsbns(m_view, findings.isbns);
+    // The document's own title and author: one more suggestion after the side file's.
+    if (findings.suggestion.isEmpty() || !m_bestName)
+        return;
+    m_bestName->AddSuggestion(m_finder->Path(), findings.suggestion);
+    m_view.EnableUseName(true);
+}
+
+void NamesController::UseNameSuggestion() {
+    if (!m_bestName)
+        return;
+    if (const std::optional<BestNameResult> answer = m_bestName->AskSuggestion())
+        Q_EMIT openNewBookWith(answer->entry);
+}
+
+// ---- text intake ----
+
+void NamesController::NewBookFromClipboard() { Q_EMIT openNewBookWith(ClipboardText()); }
+
+void NamesController::NewBookFromDropBox() { Q_EMIT openNewBookWith(m_view.DropBoxText()); }
+
+void NamesController::AddClipboardToDropBox() {
+    m_view.SetDropBoxText(m_view.DropBoxText() + QLatin1Char(' ') + CleanBookName(ClipboardText()));
+}
+
+void NamesController::DropText(const QString &text) {
+    // Dropped text counts up to its first NUL, like the text of a memory block.
+    const qsizetype nul = text.indexOf(QChar(0));
+    m_view.SetDropBoxText(m_view.DropBoxText() + CleanBookName(nul < 0 ? text : text.left(nul)));
+}
+
+bool NamesController::TakeDrop(const QMimeData *data) {
+    if (!data) {
+        Ui::ShowError(QStringLiteral("IDataObject-Pointer is not valid!"), m_messageParent);
+        return false;
+    }
+    // Files dragged from a file manager come with their paths as text as well; they
+    // are files, not text, and are ignored like any drop without text.
+    bool files = false;
+    for (const QUrl &url : data->urls())
+        files = files || url.isLocalFile();
+    if (!data->hasText() || files)
+        return false;
+    DropText(data->text());
+    return true;
+}

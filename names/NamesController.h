@@ -1,0 +1,92 @@
+#pragma once
+// The name sources of the main window (NamesController): the ISBN tab, the name
+// suggestions with the best-name window, and the text intake.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DocumentFinder;
+class DocumentViewer;
+class IsbnController;
+class IsbnDatabase;
+class NamesView;
+class QMimeData;
+class QWidget;
+class TFormBN;
+class TFormNewBook;
+
+// Every way a proposed book name reaches the New-book dialog from outside it: the ISBN
+// database (its tab and the strip's ISBN button), the document's name suggestions
+// (".NameBook" and what the document says of itself), the clipboard and dropped text.
+// The name goes on through openNewBookWith or fileDocument, which the window runs as
+// commands.
+class NamesController : public QObject {
+    Q_OBJECT
+public:
+    // The document finder follows viewer; messages and pickers are shown over messageParent.
+    NamesController(NamesView &view, DocumentViewer *viewer, QWidget *messageParent, QObject *parent = nullptr);
+    ~NamesController() override;
+
+    // The New-book dialog the ISBN button fills, and the best-name window of the suggestions.
+    void SetDialogs(TFormNewBook *newBook, TFormBN *bestName);
+
+    // ---- the ISBN database ----
+    // Its empty tables, made at start; freed at shutdown once no load or search works on them.
+    void MakeIsbnTables();
+    void FreeIsbnTables();
+    IsbnDatabase *IsbnTables() const { return m_isbnTables.get(); }
+    // The loads and searches of the tables on worker threads, made on first use and
+    // reported on the ISBN tab; none while there are no tables.
+    IsbnController *IsbnWorker();
+    IsbnController *IsbnWork() const { return m_isbnWork; }  // null before the first use
+
+    // The ISBN tab's buttons: pick the database file, load it, search it.
+    void PickIsbnFile();
+    void LoadIsbnFile();
+    void SearchIsbn();
+    // The strip's ISBN button: the book of an ISBN found in the shown document (picked
+    // from when there are several) or else of the ISBN on the clipboard, as the name.
+    void NameFromIsbn();
+
+    // ---- name suggestions ----
+    // The shown document's suggestions: its ".NameBook" file now, and its ISBNs and own
+    // title found in the background.
+    void LoadNameSuggestions(const QString &fullPath);
+    // Offers the suggestions; the one accepted is the name.
+    void UseNameSuggestion();
+    // Finds the shown document's ISBNs and own title (made with the first document shown).
+    DocumentFinder *Finder() const { return m_finder; }
+
+    // ---- text intake ----
+    void NewBookFromClipboard();
+    void NewBookFromDropBox();
+    // The clipboard's text, cleaned, added to the drop box after a blank.
+    void AddClipboardToDropBox();
+    // Dragged text arriving on the window, cleaned, added to the drop box.
+    void DropText(const QString &text);
+    // A drop on the window: true when it brought text that was taken.
+    bool TakeDrop(const QMimeData *data);
+
+Q_SIGNALS:
+    // A proposed name: cleaned, it goes into the New-book dialog, and the document is filed.
+    void openNewBookWith(const QString &text);
+    // The New-book dialog's name is set: the document is filed.
+    void fileDocument();
+
+private:
+    // The record texts of the ISBNs found in the current document that the database has.
+    QStringList foundIsbnRecords() const;
+    void findingsArrived();
+
+    NamesView &m_view;
+    DocumentViewer *m_viewer;
+    QWidget *m_messageParent;
+    QPointer<TFormNewBook> m_newBook;
+    QPointer<TFormBN> m_bestName;
+    std::unique_ptr<IsbnDatabase> m_isbnTables;
+    IsbnController *m_isbnWork = nullptr;
+    DocumentFinder *m_finder = nullptr;
+};

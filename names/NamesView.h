@@ -1,0 +1,32 @@
+#pragma once
+// What the name sources need of the main window (NamesView).
+#include <QString>
+
+// The main window as the name sources see it: the shown document, the strip's ISBN and
+// use-name buttons, the drop box, and the ISBN tab.
+class NamesView {
+public:
+    virtual ~NamesView() = default;
+
+    // The current document's full path as its list entry reads, or an empty text.
+    virtual QString CurrentDocumentPath() const = 0;
+
+    // The strip's ISBN button: its hint, and whether it is drawn as having found ISBNs.
+    virtual void ShowIsbnButton(const QString &hint, bool found) = 0;
+    // The button that uses a name suggestion.
+    virtual void EnableUseName(bool enabled) = 0;
+    // The drop box; its hint shows the whole text.
+    virtual QString DropBoxText() const = 0;
+    virtual void SetDropBoxText(const QString &text) = 0;
+
+    // The ISBN tab: the database file, the load's log line, the search expression,
+    // the found texts and the search button.
+    virtual QString IsbnFileName() const = 0;
+    virtual void SetIsbnFileName(const QString &path) = 0;
+    virtual void ShowLoadLog(const QString &text) = 0;
+    virtual QString SearchExpression() const = 0;
+    virtual void ClearFound() = 0;
+    virtual void AppendFound(const QString &text) = 0;  // at the very end, as it stands
+    virtual void SetSearchCaption(const QString &caption) = 0;
+    virtual void EnableSearch(bool enabled) = 0;
+};

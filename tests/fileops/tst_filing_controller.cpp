@@ -1,0 +1,121 @@
+// Filing seen from the window's side: what the filing controller asks of the window, in
+// which order, and what it leaves when the window says no at each step.
+#include "../common/Child.h"
+#include "../common/MainWindowFixture.h"
+#include "../common/TestDir.h"
+#include "../newbook/WhenShown.h"
+
+#include "fileops/FilingController.h"
+#include "fileops/FilingView.h"
+#include "fileops/UnitChangeNameFile.h"
+#include "newbook/UnitNewBook.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// A window of two documents, the second one current, that answers as it is told and
+// writes down what it was asked.
+struct FakeWindow : FilingView {
+    QString docs;
+    FilingSettings settings;
+    bool confirm = true, release = true, ahead = true;
+    QStringList calls;
+    QByteArray aheadLine;
+
+    bool CurrentDocument(int *row, QString *entry, QByteArray *path) const override {
+        *row = 1;
+        *entry = QStringLiteral("/sub/b.pdf");
+        *path = QFile::encodeName(docs + *entry);
+        return true;
+    }
+    FilingSettings Settings() const override { return settings; }
+    bool ConfirmFiling(const QString &path) override {
+        calls << "confirm " + path.mid(docs.size());
+        return confirm;
+    }
+    bool ReleaseDocument() override {
+        calls << "release";
+        return release;
+    }
+    bool JournalAhead(const QByteArray &line) override {
+        calls << "ahead";
+        aheadLine = line;
+        return ahead;
+    }
+    void JournalMoved(const QByteArray &line) override { calls << (line == aheadLine ? "moved" : "moved, other line"); }
+    void JournalNotMoved() override { calls << "not moved"; }
+};
+
+QString NameField() { return Child<QLineEdit>(FormNewBook, "EditPoiskQ")->text(); }
+}  // namespace
+
+class TestFilingController : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void windowAnswers_data();
+    void windowAnswers();
+};
+
+void TestFilingController::windowAnswers_data() {
+    QTest::addColumn<QString>("refuse");  // the window's step that says no, or a file already in the way
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("folderMade");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<bool>("nameKept");
+    const QStringList all{"confirm /sub/b.pdf", "release", "ahead", "moved"};
+    QTest::newRow("filed") << "" << all << true << true << false;
+    QTest::newRow("a copy in the library, not wanted")
+        << "confirm" << all.mid(0, 1) << false << false << true;
+    QTest::newRow("the viewer keeps the document") << "release" << all.mid(0, 2) << true << false << true;
+    QTest::newRow("the journal cannot be written") << "ahead" << all.mid(0, 3) << true << false << true;
+    QTest::newRow("a file of that name in the book")
+        << "occupied" << QStringList{all[0], all[1], all[2], "not moved"} << true << false << false;
+}
+
+void TestFilingController::windowAnswers() {
+    QFETCH(QString, refuse);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, folderMade);
+    QFETCH(bool, moved);
+    QFETCH(bool, nameKept);
+    TestDir dir;
+    MainWindowFixture f(dir.dir("prog"));
+    FakeWindow view;
+    view.docs = dir.dir("docs");
+    dir.file("docs/sub/b.pdf", "B");
+    dir.file("docs/sub/b.pdf.NameBook");
+    view.settings.roots = QStringList{dir.dir("lib")};
+    view.confirm = refuse != "confirm";
+    view.release = refuse != "release";
+    view.ahead = refuse != "ahead";
+    if (refuse == "occupied")
+        dir.file("lib/Book/b.pdf", "other");
+
+    FilingController filing(view, nullptr);
+    filing.SetDialogs(FormNewBook, FormChangeNameFile);
+    QSignalSpy filed(&filing, &FilingController::filed);
+    FormNewBook->SetName("Book");
+    WhenShown answer(FormNewBook, [] {
+        FormNewBook->SelectRootFolder(0);
+        Child<QPushButton>(FormNewBook, "ButtonOk")->click();
+    });
+    filing.FileIntoBookFolder();
+    QVERIFY(answer.appeared());
+
+    QCOMPARE(view.calls, calls);
+    QCOMPARE(dir.exists("lib/Book"), folderMade);
+    QCOMPARE(dir.read("lib/Book/b.pdf") == "B", moved);
+    QCOMPARE(dir.exists("docs/sub/b.pdf"), !moved);
+    QCOMPARE(dir.exists("docs/sub/b.pdf.NameBook"), !moved);  // side files go with a move only
+    QCOMPARE(filed.size(), moved ? 1 : 0);
+    if (moved)
+        QCOMPARE(filed[0], (QVariantList{1, dir("docs/sub/b.pdf"), dir("lib/Book/b.pdf")}));
+    QCOMPARE(NameField(), nameKept ? QStringLiteral("Book") : QString());
+    QCOMPARE(f.ui.messages.size(), refuse == "occupied" ? 1 : 0);
+}
+
+QTEST_MAIN(TestFilingController)
+#include "tst_filing_controller.moc"
