@@ -56,7 +56,7 @@ int IsbnFindCommand(const QStringList &args) {
         auto open = reinterpret_cast<OpenText>(
             Cli::ModuleSymbol(module, djvu ? "tome_cli_open_djvu_text" : "tome_cli_open_pdf_text"));
         if (!open)
-            return cannotRead(file, QStringLiteral("the reader tomesifter-cli-%1.so is missing beside the tool")
+            return cannotRead(file, QStringLiteral("the reader tomesifter-cli-%1.so is missing beside the tool and in its module folder")
                                         .arg(QLatin1String(module)));
         QString error;
         text.reset(open(file, &error));

@@ -38,7 +38,7 @@ int runRender(const QStringList &args) {
     auto render = reinterpret_cast<RenderFunction>(
         Cli::ModuleSymbol(module, djvu ? "tome_cli_render_djvu" : "tome_cli_render_pages"));
     if (!render) {
-        Cli::Err(QStringLiteral("tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool")
+        Cli::Err(QStringLiteral("tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool and in its module folder")
                      .arg(QLatin1String(module)));
         return 1;
     }

@@ -1,7 +1,10 @@
 // tomesifter-cli: finds the subcommand, and loads the renderer modules when asked.
 #include "cli/Cli.h"
+#include "platform/Language.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstring>
 #include <dlfcn.h>
@@ -21,8 +24,9 @@ std::map<std::string, Command> &commands() {
     return table;
 }
 
-// A module lies beside the tool as tomesifter-cli-NAME.so; nullptr when it cannot be
-// loaded (why is printed when it is there but broken).
+// A module lies beside the tool as tomesifter-cli-NAME.so, or in the private module
+// folder of an installed tool; nullptr when it cannot be loaded (why is printed when it
+// is there but broken).
 void *loadModule(const char *name) {
     if (std::strchr(name, '/') || std::strchr(name, '.'))
         return nullptr;
@@ -37,20 +41,26 @@ void *loadModule(const char *name) {
     }
     const auto slash = dir.rfind('/');
     dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
-    const std::string path = dir + "/tomesifter-cli-" + name + ".so";
-    if (access(path.c_str(), R_OK) != 0)
+    const QString path = ProgramFolder::FindModule(QString::fromLocal8Bit(dir.c_str()),
+                                                   QStringLiteral("tomesifter-cli-%1.so").arg(QLatin1String(name)));
+    if (path.isEmpty())
         return nullptr;
-    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    const QByteArray file = QFile::encodeName(path);
+    void *handle = dlopen(file.constData(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle)
-        std::fprintf(stderr, "tomesifter-cli: cannot load %s: %s\n", path.c_str(), dlerror());
+        std::fprintf(stderr, "tomesifter-cli: cannot load %s: %s\n", file.constData(), dlerror());
     return handle;
 }
 
 void printHelp() {
-    std::fputs("tomesifter-cli: the window-free operations of Tomesifter\n\n"
-               "usage: tomesifter-cli COMMAND [ARGUMENTS]\n"
-               "       tomesifter-cli --help | --version\n\ncommands:\n",
-               stdout);
+    const QString text =
+        QCoreApplication::translate("CommandLine", "tomesifter-cli: операции Tomesifter, которым не нужно окно") +
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("CommandLine", "использование: tomesifter-cli КОМАНДА [АРГУМЕНТЫ]\n"
+                                                   "               tomesifter-cli --help | --version") +
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("CommandLine", "команды:") + QLatin1Char('\n');
+    std::fputs(text.toUtf8().constData(), stdout);
     for (const auto &c : commands())
         std::printf("  %s\n", c.second.usage);
 }
@@ -94,15 +104,14 @@ int Usage(const char *usage) {
 }  // namespace Cli
 
 int main(int argc, char **argv) {
-    if (argc < 2) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        // The help speaks the language of the user's locale.
+        QCoreApplication app(argc, argv);
+        Language::Install(Language::Choose());
         printHelp();
-        return 2;
+        return argc < 2 ? 2 : 0;
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        printHelp();
-        return 0;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0) {
         std::printf("tomesifter-cli %s\n", TOMESIFTER_VERSION);
         return 0;
     }
