@@ -66,7 +66,9 @@ app_pid=$!
 window=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$app_pid" --name '^Tomesifter' | head -n 1) || true
 [ -n "$window" ] || { echo "tomesifter showed no window:" >&2; cat "$scratch/app.log" >&2; exit 1; }
 echo "tomesifter window mapped: $(xdotool getwindowname "$window")"
-xdotool windowactivate --sync "$window" key Escape >/dev/null 2>&1 || true
+# Escape ends the program, which writes its files on the way out.
+xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers Escape >/dev/null 2>&1 || true
 for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; fi
 wait "$app_pid" 2>/dev/null || true
