@@ -14,7 +14,7 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null || skip "Xvfb and xd
 
 # One round trip at a time on the machine: the package is installed system-wide.
 exec 9>/tmp/tomesifter-deb-roundtrip.lock
-flock -w 170 9 || skip "another package round trip holds /tmp/tomesifter-deb-roundtrip.lock"
+flock -w 60 9 || skip "another package round trip holds /tmp/tomesifter-deb-roundtrip.lock"
 if dpkg-query -W -f='${Status}' tomesifter 2>/dev/null | grep -q 'ok installed'; then
   skip "tomesifter is already installed here; the round trip would replace and remove it"
 fi
