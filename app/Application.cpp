@@ -212,8 +212,8 @@ int RunTomesifter(int argc, char **argv) {
     QLockFile lock(ProgramFolder::Path() + QStringLiteral(".tomesifter.lock"));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
-        Ui::ShowMessage(QStringLiteral("Tomesifter уже запущен с папкой программы ") +
-                        ProgramFolder::Path());
+        Ui::ShowMessage(QCoreApplication::translate("Application", "Tomesifter уже запущен с папкой программы %1")
+                            .arg(ProgramFolder::Path()));
         return 1;
     }
 

@@ -176,7 +176,7 @@ bool TFormTomesifter::SaveLists() {
 }
 
 void TFormTomesifter::BitBtnGetDirClick() {
-    const QString chosen = Ui::PickFolder(this, QStringLiteral(" Выбор каталога "), EditDir->text());
+    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), EditDir->text());
     if (chosen.isEmpty())
         return;
     EditDir->setText(chosen);
@@ -184,13 +184,13 @@ void TFormTomesifter::BitBtnGetDirClick() {
 }
 
 void TFormTomesifter::BitBtnGetDirToDelClick() {
-    const QString chosen = Ui::PickFolder(this, QStringLiteral(" Выбор каталога "), EDirToDel->text());
+    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), EDirToDel->text());
     if (!chosen.isEmpty())
         EDirToDel->setText(chosen);
 }
 
 void TFormTomesifter::ButtonAddDirClick() {
-    const QString chosen = Ui::PickFolder(this, QStringLiteral(" Выбор папки "), QString());
+    const QString chosen = Ui::PickFolder(this, tr(" Выбор папки "), QString());
     if (!chosen.isEmpty())
         ListBoxBazDir->addItem(chosen);
 }
@@ -209,7 +209,7 @@ void TFormTomesifter::BitBtnGetBookmarksClick() {
     if (slash >= 0)
         OpenTextFileDialogFolder = text.left(slash + 1);
     const QString chosen = Ui::PickOpenFile(this, QString(), OpenTextFileDialogFolder,
-                                            QStringLiteral("*.txt (*.txt)"));
+                                            tr("*.txt (*.txt)"));
     if (chosen.isEmpty())
         return;
     OpenTextFileDialogFolder = QFileInfo(chosen).absolutePath() + QLatin1Char('/');

@@ -39,7 +39,7 @@ void TFormGoToDoc::ButtonGoToClick() {
     const QString number = ui->EditNom->text().trimmed();
     for (QChar c : number) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            Ui::ShowMessage(QStringLiteral("Номер документа должен состоять из цифр!"), this);
+            Ui::ShowMessage(tr("Номер документа должен состоять из цифр!"), this);
             return;
         }
     }

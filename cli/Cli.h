@@ -1,5 +1,6 @@
 #pragma once
 // The subcommands of tomesifter-cli: registration, arguments and output.
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -8,10 +9,17 @@
 // One subcommand of tomesifter-cli. Each cli/cmd_*.cpp defines one with
 // TOME_CLI_COMMAND; arguments are those after the subcommand's name.
 namespace Cli {
+// The tool's messages and usage lines, translated with the context "Cli"; what it
+// prints as data (the found lines, true or false) is never translated.
+class Texts {
+    Q_DECLARE_TR_FUNCTIONS(Cli)
+};
+
 using Handler = int (*)(const QStringList &args);
 
 struct Registrar {
     // ownApplication: the handler makes its own application object (a GUI one).
+    // usage: the usage line, marked with QT_TRANSLATE_NOOP("Cli", ...).
     Registrar(const char *name, const char *usage, Handler handler, bool ownApplication = false);
 };
 
@@ -25,7 +33,7 @@ void Err(const QString &line);
 // A function of the module tomesifter-cli-MODULE.so beside the tool, loaded on first
 // use; nullptr when the module or the function is missing.
 void *ModuleSymbol(const char *module, const char *symbol);
-// Prints "usage: tomesifter-cli <usage>" to standard error and returns 2.
+// Prints "usage: tomesifter-cli <usage>" (translated) to standard error and returns 2.
 int Usage(const char *usage);
 }  // namespace Cli
 

@@ -9,8 +9,8 @@ inline bool LoadIsbnDatabaseArg(IsbnDatabase &db, const QString &fileName) {
     QString error;
     if (db.LoadIsbnDatabase(fileName, {}, &error))
         return true;
-    Err(QStringLiteral("tomesifter-cli: cannot read %1: %2")
-            .arg(fileName, error.isEmpty() ? QStringLiteral("no such file") : error));
+    Err(Texts::tr("tomesifter-cli: cannot read %1: %2")
+            .arg(fileName, error.isEmpty() ? Texts::tr("no such file") : error));
     return false;
 }
 }  // namespace Cli

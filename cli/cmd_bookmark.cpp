@@ -4,7 +4,7 @@
 #include "newbook/Bookmarks.h"
 
 namespace {
-const char kUsage[] = "bookmark DOCUMENT TITLE --file BOOKMARKS";
+const char kUsage[] = QT_TRANSLATE_NOOP("Cli", "bookmark DOCUMENT TITLE --file BOOKMARKS");
 
 int run(const QStringList &args) {
     QStringList plain;
@@ -25,12 +25,12 @@ int run(const QStringList &args) {
     case BookmarkResult::Added:
         return 0;
     case BookmarkResult::Skipped:
-        Cli::Err(QStringLiteral("tomesifter-cli: no bookmark: %1 is no readable plain file").arg(plain[0]));
+        Cli::Err(Cli::Texts::tr("tomesifter-cli: no bookmark: %1 is no readable plain file").arg(plain[0]));
         return 1;
     case BookmarkResult::Failed:
         break;
     }
-    Cli::Err(QStringLiteral("tomesifter-cli: ") + error);
+    Cli::Err(Cli::Texts::tr("tomesifter-cli: %1").arg(error));
     return 1;
 }
 }  // namespace

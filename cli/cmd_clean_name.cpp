@@ -3,7 +3,7 @@
 #include "newbook/BookName.h"
 
 namespace {
-const char kUsage[] = "clean-name TEXT";
+const char kUsage[] = QT_TRANSLATE_NOOP("Cli", "clean-name TEXT");
 
 int run(const QStringList &args) {
     if (args.size() != 1)

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 namespace {
-const char kUsage[] = "dupes FILE ROOT... [--cache DIR]";
+const char kUsage[] = QT_TRANSLATE_NOOP("Cli", "dupes FILE ROOT... [--cache DIR]");
 
 int runDupes(const QStringList &args) {
     QStringList positional;
@@ -30,13 +30,13 @@ int runDupes(const QStringList &args) {
     FileStamp stamp;
     const int fd = StampOf(native, &stamp) ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     if (fd < 0) {
-        Cli::Err(QStringLiteral("tomesifter-cli dupes: cannot read %1").arg(file));
+        Cli::Err(Cli::Texts::tr("tomesifter-cli dupes: cannot read %1").arg(file));
         return 2;
     }
     ::close(fd);
     for (const QString &root : positional)
         if (!QFileInfo(root).isDir()) {
-            Cli::Err(QStringLiteral("tomesifter-cli dupes: not a folder: %1").arg(root));
+            Cli::Err(Cli::Texts::tr("tomesifter-cli dupes: not a folder: %1").arg(root));
             return Cli::Usage(kUsage);
         }
 
@@ -46,7 +46,7 @@ int runDupes(const QStringList &args) {
     finder.Refresh(0);
     const DuplicateCheck check = finder.Check(file);
     if (!check.ok) {
-        Cli::Err(QStringLiteral("tomesifter-cli dupes: cannot read %1").arg(file));
+        Cli::Err(Cli::Texts::tr("tomesifter-cli dupes: cannot read %1").arg(file));
         return 2;
     }
     for (const QByteArray &path : check.duplicates) {

@@ -3,7 +3,7 @@
 #include "textmatch/FuzzyCStr.h"
 
 namespace {
-const char kUsage[] = "fuzzy FIRST SECOND";
+const char kUsage[] = QT_TRANSLATE_NOOP("Cli", "fuzzy FIRST SECOND");
 
 // The likeness as the fuzzy title search computes it (longest n-gram 4, both sides
 // upper-cased), then the score text that search lists.

@@ -11,14 +11,14 @@
 #include <memory>
 
 namespace {
-const char kUsage[] = "isbn-find FILE [--db DB]";
+const char kUsage[] = QT_TRANSLATE_NOOP("Cli", "isbn-find FILE [--db DB]");
 
 // The document's text through the module that reads its kind: DjVu with DjVuLibre
 // alone, PDF with poppler alone. Other kinds have no text to read.
 using OpenText = DocumentText *(*)(const QString &path, QString *error);
 
 int cannotRead(const QString &file, const QString &why) {
-    Cli::Err(QStringLiteral("tomesifter-cli: cannot read %1: %2").arg(file, why));
+    Cli::Err(Cli::Texts::tr("tomesifter-cli: cannot read %1: %2").arg(file, why));
     return 2;
 }
 
@@ -41,7 +41,7 @@ int IsbnFindCommand(const QStringList &args) {
         return Cli::Usage(kUsage);
     const QFileInfo info(file);
     if (!info.isFile())
-        return cannotRead(file, info.exists() ? QStringLiteral("not a file") : QStringLiteral("no such file"));
+        return cannotRead(file, info.exists() ? Cli::Texts::tr("not a file") : Cli::Texts::tr("no such file"));
     {
         QFile probe(file);
         if (!probe.open(QIODevice::ReadOnly))
@@ -56,7 +56,7 @@ int IsbnFindCommand(const QStringList &args) {
         auto open = reinterpret_cast<OpenText>(
             Cli::ModuleSymbol(module, djvu ? "tome_cli_open_djvu_text" : "tome_cli_open_pdf_text"));
         if (!open)
-            return cannotRead(file, QStringLiteral("the reader tomesifter-cli-%1.so is missing beside the tool and in its module folder")
+            return cannotRead(file, Cli::Texts::tr("the reader tomesifter-cli-%1.so is missing beside the tool")
                                         .arg(QLatin1String(module)));
         QString error;
         text.reset(open(file, &error));

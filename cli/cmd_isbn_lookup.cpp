@@ -3,7 +3,7 @@
 #include "cli/IsbnCli.h"
 
 namespace {
-const char *const kUsage = "isbn-lookup DATABASE TEXT";
+const char *const kUsage = QT_TRANSLATE_NOOP("Cli", "isbn-lookup DATABASE TEXT");
 
 int IsbnLookupCommand(const QStringList &args) {
     if (args.size() != 2)

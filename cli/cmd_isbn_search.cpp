@@ -3,7 +3,7 @@
 #include "cli/IsbnCli.h"
 
 namespace {
-const char *const kUsage = "isbn-search DATABASE EXPRESSION";
+const char *const kUsage = QT_TRANSLATE_NOOP("Cli", "isbn-search DATABASE EXPRESSION");
 
 int IsbnSearch(const QStringList &args) {
     if (args.size() != 2)

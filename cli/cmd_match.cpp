@@ -3,7 +3,7 @@
 #include "textmatch/UnitAdvPoisk.h"
 
 namespace {
-const char kUsage[] = "match EXPRESSION TEXT";
+const char kUsage[] = QT_TRANSLATE_NOOP("Cli", "match EXPRESSION TEXT");
 
 // Upper-cases both sides as every caller of the matcher does; exit 0 for true, 1 for false.
 int runMatch(const QStringList &args) {

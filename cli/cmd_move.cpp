@@ -5,6 +5,7 @@
 #include <QFile>
 
 namespace {
+const char kUsage[] = QT_TRANSLATE_NOOP("Cli", "move SOURCE TARGET");
 
 // The arguments as the system gave them: a name that is not valid UTF-8 would not
 // survive the trip through text.
@@ -19,9 +20,8 @@ QList<QByteArray> rawArguments() {
 }
 
 int moveCommand(const QStringList &args) {
-    static const char usage[] = "move SOURCE TARGET";
     if (args.size() != 2)
-        return Cli::Usage(usage);
+        return Cli::Usage(kUsage);
     QByteArray source = QFile::encodeName(args[0]);
     QByteArray target = QFile::encodeName(args[1]);
     const QList<QByteArray> raw = rawArguments();
@@ -31,7 +31,7 @@ int moveCommand(const QStringList &args) {
     }
     QString reason;
     if (!FileMove::MoveNative(source, target, &reason)) {
-        Cli::Err(QStringLiteral("tomesifter-cli move: not moved: %1 -> %2: %3")
+        Cli::Err(Cli::Texts::tr("tomesifter-cli move: not moved: %1 -> %2: %3")
                      .arg(args[0], args[1], reason));
         return 1;
     }
@@ -40,4 +40,4 @@ int moveCommand(const QStringList &args) {
 
 }  // namespace
 
-TOME_CLI_COMMAND(move, "move", "move SOURCE TARGET", moveCommand);
+TOME_CLI_COMMAND(move, "move", kUsage, moveCommand);

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 namespace {
-const char kUsage[] = "render FILE PAGE OUT.png [--width PIXELS]";
+const char kUsage[] = QT_TRANSLATE_NOOP("Cli", "render FILE PAGE OUT.png [--width PIXELS]");
 
 int runRender(const QStringList &args) {
     RenderRequest r;
@@ -38,7 +38,7 @@ int runRender(const QStringList &args) {
     auto render = reinterpret_cast<RenderFunction>(
         Cli::ModuleSymbol(module, djvu ? "tome_cli_render_djvu" : "tome_cli_render_pages"));
     if (!render) {
-        Cli::Err(QStringLiteral("tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool and in its module folder")
+        Cli::Err(Cli::Texts::tr("tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool")
                      .arg(QLatin1String(module)));
         return 1;
     }
@@ -51,14 +51,14 @@ int CannotOpen(const RenderRequest &r, const QString &why, const QString &detail
     QString text = why;
     if (!detail.isEmpty())
         text += QStringLiteral(" (") + detail + QLatin1Char(')');
-    Cli::Err(QStringLiteral("tomesifter-cli: cannot open %1: %2").arg(r.file, text));
+    Cli::Err(Cli::Texts::tr("tomesifter-cli: cannot open %1: %2").arg(r.file, text));
     return 1;
 }
 
 bool PageInRange(const RenderRequest &r, int count) {
     if (r.page >= 1 && r.page <= count)
         return true;
-    Cli::Err(QStringLiteral("tomesifter-cli: page %1 is out of range: %2 has pages 1 to %3")
+    Cli::Err(Cli::Texts::tr("tomesifter-cli: page %1 is out of range: %2 has pages 1 to %3")
                  .arg(r.page)
                  .arg(r.file)
                  .arg(count));
@@ -66,12 +66,12 @@ bool PageInRange(const RenderRequest &r, int count) {
 }
 
 int CannotDecode(const RenderRequest &r) {
-    Cli::Err(QStringLiteral("tomesifter-cli: page %1 of %2 cannot be decoded").arg(r.page).arg(r.file));
+    Cli::Err(Cli::Texts::tr("tomesifter-cli: page %1 of %2 cannot be decoded").arg(r.page).arg(r.file));
     return 1;
 }
 
 int CannotWrite(const RenderRequest &r, const QString &why) {
-    Cli::Err(QStringLiteral("tomesifter-cli: cannot write %1: %2").arg(r.out, why));
+    Cli::Err(Cli::Texts::tr("tomesifter-cli: cannot write %1: %2").arg(r.out, why));
     return 1;
 }
 

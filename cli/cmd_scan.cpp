@@ -3,7 +3,7 @@
 #include "cli/Cli.h"
 
 namespace {
-const char kUsage[] = "scan DIR MASKS [--subdirs] [--filter EXPRESSION]";
+const char kUsage[] = QT_TRANSLATE_NOOP("Cli", "scan DIR MASKS [--subdirs] [--filter EXPRESSION]");
 
 int runScan(const QStringList &args) {
     ScanRequest request;

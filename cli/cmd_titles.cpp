@@ -4,7 +4,7 @@
 
 namespace {
 const char kUsage[] =
-    "titles ROOT... (--exact EXPRESSION | --fuzzy NAME [--threshold 0..1000])";
+    QT_TRANSLATE_NOOP("Cli", "titles ROOT... (--exact EXPRESSION | --fuzzy NAME [--threshold 0..1000])");
 
 int run(const QStringList &args) {
     QStringList roots;

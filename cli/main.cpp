@@ -1,6 +1,5 @@
 // tomesifter-cli: finds the subcommand, and loads the renderer modules when asked.
 #include "cli/Cli.h"
-#include "platform/Language.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -45,24 +44,18 @@ void *loadModule(const char *name) {
                                                    QStringLiteral("tomesifter-cli-%1.so").arg(QLatin1String(name)));
     if (path.isEmpty())
         return nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    void *handle = dlopen(file.constData(), RTLD_NOW | RTLD_GLOBAL);
+    void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle)
-        std::fprintf(stderr, "tomesifter-cli: cannot load %s: %s\n", file.constData(), dlerror());
+        Cli::Err(Cli::Texts::tr("tomesifter-cli: cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror())));
     return handle;
 }
 
 void printHelp() {
-    const QString text =
-        QCoreApplication::translate("CommandLine", "tomesifter-cli: операции Tomesifter, которым не нужно окно") +
-        QStringLiteral("\n\n") +
-        QCoreApplication::translate("CommandLine", "использование: tomesifter-cli КОМАНДА [АРГУМЕНТЫ]\n"
-                                                   "               tomesifter-cli --help | --version") +
-        QStringLiteral("\n\n") +
-        QCoreApplication::translate("CommandLine", "команды:") + QLatin1Char('\n');
-    std::fputs(text.toUtf8().constData(), stdout);
+    Cli::Out(Cli::Texts::tr("tomesifter-cli: the window-free operations of Tomesifter\n\n"
+                            "usage: tomesifter-cli COMMAND [ARGUMENTS]\n"
+                            "       tomesifter-cli --help | --version\n\ncommands:"));
     for (const auto &c : commands())
-        std::printf("  %s\n", c.second.usage);
+        Cli::Out(QStringLiteral("  ") + Cli::Texts::tr(c.second.usage));
 }
 }  // namespace
 
@@ -98,18 +91,19 @@ void *ModuleSymbol(const char *module, const char *symbol) {
 }
 
 int Usage(const char *usage) {
-    std::fprintf(stderr, "usage: tomesifter-cli %s\n", usage);
+    Err(Texts::tr("usage: tomesifter-cli %1").arg(Texts::tr(usage)));
     return 2;
 }
 }  // namespace Cli
 
 int main(int argc, char **argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        // The help speaks the language of the user's locale.
-        QCoreApplication app(argc, argv);
-        Language::Install(Language::Choose());
+    if (argc < 2) {
         printHelp();
-        return argc < 2 ? 2 : 0;
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        printHelp();
+        return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0) {
         std::printf("tomesifter-cli %s\n", TOMESIFTER_VERSION);
@@ -117,7 +111,8 @@ int main(int argc, char **argv) {
     }
     auto it = commands().find(argv[1]);
     if (it == commands().end()) {
-        std::fprintf(stderr, "tomesifter-cli: unknown command '%s' (see tomesifter-cli --help)\n", argv[1]);
+        Cli::Err(Cli::Texts::tr("tomesifter-cli: unknown command '%1' (see tomesifter-cli --help)")
+                     .arg(QString::fromLocal8Bit(argv[1])));
         return 2;
     }
     Cli::Argc() = argc;

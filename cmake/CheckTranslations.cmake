@@ -1,12 +1,12 @@
-# cmake -DLUPDATE=... -DTS=catalogue.ts -DSOURCES=list-file -DWORK=dir -P CheckTranslations.cmake
+# cmake -DLUPDATE=... -DTS=catalogue.ts -DSOURCES=list-file -DROOT=source-dir -DWORK=dir -P CheckTranslations.cmake
 # Brings a copy of the catalogue up to date with the sources and fails when any text of
 # it is untranslated: a text new in the sources, or one still marked unfinished.
 get_filename_component(name ${TS} NAME)
 set(copy ${WORK}/checked-${name})
 configure_file(${TS} ${copy} COPYONLY)
 execute_process(
-  COMMAND ${LUPDATE} -silent -locations none -source-language ru_RU -target-language en_US
-          @${SOURCES} -ts ${copy}
+  COMMAND ${LUPDATE} -silent -locations none -source-language ru_RU -target-language en
+          -I ${ROOT} @${SOURCES} -ts ${copy}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "lupdate failed (${rc}):\n${out}${err}")

@@ -13,10 +13,11 @@ namespace {
 // A document whose first page takes longer than this is checked anyway.
 constexpr int kFallbackMs = 1500;
 
-QString named(const QString &lead, const QStringList &shown) {
-    QString s = lead + shown.first();
+// The first of the places, and how many there are when more than one.
+QString named(const QStringList &shown) {
+    QString s = shown.first();
     if (shown.size() > 1)
-        s += QStringLiteral(" (всего %1)").arg(shown.size());
+        s += DuplicateLine::tr(" (всего %1)").arg(shown.size());
     return s;
 }
 }  // namespace
@@ -88,10 +89,10 @@ void DuplicateLine::report(const DuplicateReport &r) {
     m_report = r;
     QString text;
     if (!r.library.isEmpty())
-        text = named(QStringLiteral("Уже в библиотеке: "), r.libraryShown);
+        text = tr("Уже в библиотеке: %1").arg(named(r.libraryShown));
     if (!r.inbox.isEmpty())
-        text += text.isEmpty() ? named(QStringLiteral("Уже в папке документов: "), r.inboxShown)
-                               : named(QStringLiteral("; в папке документов: "), r.inboxShown);
+        text += (text.isEmpty() ? tr("Уже в папке документов: %1") : tr("; в папке документов: %1"))
+                    .arg(named(r.inboxShown));
     showText(text);
     Q_EMIT reported();
 }
@@ -100,7 +101,7 @@ void DuplicateLine::showText(const QString &text) {
     m_text = text;
     setToolTip(text.isEmpty() ? QString()
                               : (m_report.library + m_report.inbox).join(QLatin1Char('\n')) +
-                                    QStringLiteral("\n\nЩелчок открывает папку."));
+                                    QStringLiteral("\n\n") + tr("Щелчок открывает папку."));
     setText(fontMetrics().elidedText(text, Qt::ElideMiddle, qMax(0, contentsRect().width())));
 }
 
@@ -121,7 +122,7 @@ void DuplicateLine::mouseReleaseEvent(QMouseEvent *event) {
 bool DuplicateLine::ConfirmFiling(const QString &path, QWidget *parent) {
     if (m_report.document != path || m_report.library.isEmpty())
         return true;
-    return Ui::AskYesNo(named(QStringLiteral("Этот документ уже есть в библиотеке: "), m_report.libraryShown) +
-                            QStringLiteral(".\nВсё равно поместить его в папку книги?"),
+    return Ui::AskYesNo(tr("Этот документ уже есть в библиотеке: %1.\nВсё равно поместить его в папку книги?")
+                            .arg(named(m_report.libraryShown)),
                         parent, false);
 }

@@ -3,6 +3,7 @@
 #include "names/IsbnStore.h"
 #include "names/IsbnUtf8.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -17,6 +18,10 @@
 namespace IsbnData {
 
 namespace {
+class IsbnTexts {
+    Q_DECLARE_TR_FUNCTIONS(IsbnDatabase)
+};
+
 // Where the second part of a file begins: after the first line break at or after mid
 // (a CR LF pair kept whole), so that no line is cut in two; size when there is none.
 std::size_t LineBoundaryAfter(const unsigned char *data, std::size_t mid, std::size_t size) {
@@ -276,7 +281,7 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
         if (!loadStored(progress, utf8, stop))
             return stopped();
     } catch (const std::bad_alloc &) {
-        return fail(QStringLiteral("Недостаточно памяти для файла ") + fileName);
+        return fail(IsbnTexts::tr("Недостаточно памяти для файла %1").arg(fileName));
     }
     return true;
 }

@@ -107,7 +107,7 @@ bool TFormBN::eventFilter(QObject *watched, QEvent *event) {
 
 void TFormBN::FormActivate() {
     ChosenIndex = -1;
-    setWindowTitle(QStringLiteral("Выбор наилучшего имени для файла: ") + DocPath);
+    setWindowTitle(tr("Выбор наилучшего имени для файла: %1").arg(DocPath));
     ui->MemoName->clear();
 }
 

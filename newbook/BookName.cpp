@@ -5,7 +5,13 @@
 #include "textmatch/NameRules.h"
 #include "textmatch/TextRules.h"
 
+#include <QCoreApplication>
+
 namespace {
+class BookNameTexts {
+    Q_DECLARE_TR_FUNCTIONS(BookName)
+};
+
 // The book-name characters: letters, digits, the space and # ( ) + , - . = _
 bool allowedInBookName(QChar c) {
     const char16_t u = c.unicode();
@@ -67,9 +73,9 @@ QString NameFromClipboardText(const QString &clipboardText) {
 
 QString NameLengthsCaption(const QString &root, const QString &name, const QString &nameFileInBook) {
     if (root.isNull())
-        return QStringLiteral("Создание новой книги");
+        return BookNameTexts::tr("Создание новой книги");
     const int full = root.size() + 1 + name.size() + 1 + nameFileInBook.size();
-    return QStringLiteral("Создание новой книги Дл.им.книги-%1 сим. Полная длина-%2 сим.")
+    return BookNameTexts::tr("Создание новой книги Дл.им.книги-%1 сим. Полная длина-%2 сим.")
         .arg(name.size())
         .arg(full);
 }

@@ -3,44 +3,52 @@
 
 #include "ui_UnitHelpNewBook.h"
 
+namespace {
+// The lines of the help, each translated on its own; an empty line stays empty.
+const char *const kHelpLines[] = {
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " Выберети корневую папку."),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " Напечатайте название книги."),
+    "",
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " Enter- создать книгу."),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " Esc- выход."),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " Shift+Enter- создать книгу  и вызать диалог смены имени файла"),
+    "",
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " F9 - вставить текст  из буфера с удалением"),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "(перевода строки) в поле ввода названия книги."),
+    "",
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " Shift-F9 -добавить текст  из буфера к значению поля "),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "ввода \"названия книги\"."),
+    "",
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " F8 - перенести фокус ввода в поле ввода названия книги."),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "Двойной щелчек в поле названий книг- перенос уже "),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "существующего названия книги в поле ввода названия книги."),
+    "",
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " F1 до F7 быстрый выбор корневых папок библиотеки куда будет"),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "помещена новая книга."),
+    "",
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " Кнопка \"поиск\"- поиск среди названий книг."),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " Строка поиска должна  состоять из фрагментов слов."),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " Каждый фрагмент имеет префикс:"),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "  \"+\" -исходная строка str должна  обязательно содержать этот фрагмент"),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "  \"-\" -исходная строка str НЕ должна  содержать этот фрагмент"),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "  \"~\" или \"/\" исходная строка str может  содержать этот фрагмент"),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "  строка поиска пример:   +процессор -кухонны ~интел ~амд"),
+    "",
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " Кнопка \"не четкий поиск\"- Не четкий поиск среди названий книг."),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "Это значит, что будут найдены названия книг отличающиеся от"),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "заданного на наименьшую \"величину\"."),
+    "",
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", " F11 - вставить в поле ввода названия книги запись базы ISBN"),
+    QT_TRANSLATE_NOOP("TFormHelpNewBook", "для первого ISBN, найденного в тексте или имени документа."),
+    "",
+};
+}  // namespace
+
 QStringList TFormHelpNewBook::HelpLines() {
-    return {
-        QStringLiteral(" Выберети корневую папку."),
-        QStringLiteral(" Напечатайте название книги."),
-        QStringLiteral(""),
-        QStringLiteral(" Enter- создать книгу."),
-        QStringLiteral(" Esc- выход."),
-        QStringLiteral(" Shift+Enter- создать книгу  и вызать диалог смены имени файла"),
-        QStringLiteral(""),
-        QStringLiteral(" F9 - вставить текст  из буфера с удалением"),
-        QStringLiteral("(перевода строки) в поле ввода названия книги."),
-        QStringLiteral(""),
-        QStringLiteral(" Shift-F9 -добавить текст  из буфера к значению поля "),
-        QStringLiteral("ввода \"названия книги\"."),
-        QStringLiteral(""),
-        QStringLiteral(" F8 - перенести фокус ввода в поле ввода названия книги."),
-        QStringLiteral("Двойной щелчек в поле названий книг- перенос уже "),
-        QStringLiteral("существующего названия книги в поле ввода названия книги."),
-        QStringLiteral(""),
-        QStringLiteral(" F1 до F7 быстрый выбор корневых папок библиотеки куда будет"),
-        QStringLiteral("помещена новая книга."),
-        QStringLiteral(""),
-        QStringLiteral(" Кнопка \"поиск\"- поиск среди названий книг."),
-        QStringLiteral(" Строка поиска должна  состоять из фрагментов слов."),
-        QStringLiteral(" Каждый фрагмент имеет префикс:"),
-        QStringLiteral("  \"+\" -исходная строка str должна  обязательно содержать этот фрагмент"),
-        QStringLiteral("  \"-\" -исходная строка str НЕ должна  содержать этот фрагмент"),
-        QStringLiteral("  \"~\" или \"/\" исходная строка str может  содержать этот фрагмент"),
-        QStringLiteral("  строка поиска пример:   +процессор -кухонны ~интел ~амд"),
-        QStringLiteral(""),
-        QStringLiteral(" Кнопка \"не четкий поиск\"- Не четкий поиск среди названий книг."),
-        QStringLiteral("Это значит, что будут найдены названия книг отличающиеся от"),
-        QStringLiteral("заданного на наименьшую \"величину\"."),
-        QStringLiteral(""),
-        QStringLiteral(" F11 - вставить в поле ввода названия книги запись базы ISBN"),
-        QStringLiteral("для первого ISBN, найденного в тексте или имени документа."),
-        QStringLiteral(""),
-    };
+    QStringList lines;
+    for (const char *line : kHelpLines)
+        lines << (*line ? tr(line) : QString());
+    return lines;
 }
 
 TFormHelpNewBook::TFormHelpNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormHelpNewBook) {

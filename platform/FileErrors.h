@@ -1,5 +1,6 @@
 #pragma once
-// Why a file operation failed, said in Russian words for the user's messages.
+// Why a file operation failed, said in words for the user's messages (Russian source
+// texts, translated with the context "FileErrors").
 #include <QString>
 
 // The system's reason for an error number, as a short Russian phrase without a final

@@ -4,6 +4,7 @@
 #include "platform/FileErrors.h"
 #include "platform/StepSeam.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -18,6 +19,11 @@
 #include <unistd.h>
 
 namespace {
+// The user's messages (Russian) and the command line's words (English), both in the
+// context "FileMove".
+class FileMoveTexts {
+    Q_DECLARE_TR_FUNCTIONS(FileMove)
+};
 
 bool g_unnamedTemporaries = true;
 
@@ -32,15 +38,22 @@ struct Report {
 
 bool fail(const Report &to, int err, MoveFailure::Step step = MoveFailure::Step::Move) {
     if (to.error) {
-        const char *context = step == MoveFailure::Step::NotAFile       ? "not a regular file"
-                              : step == MoveFailure::Step::RemoveSource ? "cannot remove the source"
-                                                                        : nullptr;
-        *to.error = context ? QString::fromLatin1(context) + QStringLiteral(": ") + reasonOf(err)
-                            : reasonOf(err);
+        const QString context = step == MoveFailure::Step::NotAFile ? FileMoveTexts::tr("not a regular file")
+                                : step == MoveFailure::Step::RemoveSource
+                                    ? FileMoveTexts::tr("cannot remove the source")
+                                : step == MoveFailure::Step::Cancelled ? FileMoveTexts::tr("cancelled")
+                                                                       : QString();
+        *to.error = context.isEmpty() ? reasonOf(err) : context + QStringLiteral(": ") + reasonOf(err);
     }
     if (to.failure)
         *to.failure = MoveFailure{err, step};
     return false;
+}
+
+bool failCancelled(const Report &to) { return fail(to, ECANCELED, MoveFailure::Step::Cancelled); }
+
+bool stopped(const FileMove::Progress *progress) {
+    return progress && progress->cancel && progress->cancel->load();
 }
 
 class Fd {
@@ -109,14 +122,29 @@ int linkThenUnlink(const char *src, const char *dst) {
 
 // Copies to the end of the source: copy_file_range where the kernel can, then
 // sendfile, then plain reads and writes; no large buffer in our memory either way.
-int copyData(int in, int out) {
+// It goes in pieces of a few megabytes, telling the bytes done after each and
+// stopping between them when asked (ECANCELED).
+constexpr size_t kCopyPiece = size_t(4) << 20;
+
+int copyData(int in, int out, const FileMove::Progress *progress, qint64 total) {
     ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
-    constexpr size_t chunk = size_t(1) << 30;
+    qint64 done = 0;
+    auto advance = [&](ssize_t n) {  // false: stop here
+        done += n;
+        if (progress && progress->report)
+            progress->report(done, total);
+        return !stopped(progress);
+    };
+    if (!advance(0))
+        return ECANCELED;
+    constexpr size_t chunk = kCopyPiece;
     bool tried = false;
     for (;;) {
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
         if (n > 0) {
             tried = true;
+            if (!advance(n))
+                return ECANCELED;
             continue;
         }
         if (n == 0)
@@ -130,8 +158,11 @@ int copyData(int in, int out) {
     }
     for (bool first = true;; first = false) {
         const ssize_t n = ::sendfile(out, in, nullptr, chunk);
-        if (n > 0)
+        if (n > 0) {
+            if (!advance(n))
+                return ECANCELED;
             continue;
+        }
         if (n == 0)
             return 0;
         if (errno == EINTR)
@@ -150,15 +181,17 @@ int copyData(int in, int out) {
                 continue;
             return errno;
         }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::write(out, buffer + written, size_t(n - written));
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
                 return errno;
             }
-            done += w;
+            written += w;
         }
+        if (!advance(n))
+            return ECANCELED;
     }
 }
 
@@ -225,7 +258,7 @@ int removeStale(int dir) {
 // and on disk, then published under the final name without replacing, then the
 // source removed. Whatever fails, the source stays and no copy is left behind.
 bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &error,
-                bool unnamed = g_unnamedTemporaries) {
+                const FileMove::Progress *progress, bool unnamed = g_unnamedTemporaries) {
     Fd in(::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (in.get() < 0)
         return fail(error, errno == ELOOP ? EINVAL : errno,
@@ -283,8 +316,8 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
         }
     } guard{dir.get(), tmpName};
 
-    if (const int e = copyData(in.get(), out.get()))
-        return fail(error, e);
+    if (const int e = copyData(in.get(), out.get(), progress, qint64(st.st_size)))
+        return e == ECANCELED ? failCancelled(error) : fail(error, e);
     if (::fchown(out.get(), st.st_uid, st.st_gid) != 0) {
         // Not the owner's to give away: the file becomes the mover's, as with mv.
     }
@@ -296,6 +329,9 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
     if (::fsync(out.get()) != 0)
         return fail(error, errno);
     StepSeam::Reach("copied", dst);
+    // The last moment a stop is heeded: once published, the move goes to its end.
+    if (stopped(progress))
+        return failCancelled(error);
 
     // Publish without replacing.
     int e = 0;
@@ -360,17 +396,18 @@ int RemoveStaleTemporaries(const QByteArray &folder) {
 
 namespace {
 
-bool moveOnce(const QByteArray &source, const QByteArray &target, const Report &error, Way way) {
+bool moveOnce(const QByteArray &source, const QByteArray &target, const Report &error, Way way,
+              const Progress *progress) {
     const char *src = source.constData();
     const char *dst = target.constData();
     if (way == Way::Copy || way == Way::CopyNamed)
-        return copyAcross(source, target, error, way == Way::Copy && g_unnamedTemporaries);
+        return copyAcross(source, target, error, progress, way == Way::Copy && g_unnamedTemporaries);
     if (way == Way::Auto) {
         if (::renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE) == 0)
             return true;
         const int e = errno;
         if (e == EXDEV)
-            return copyAcross(source, target, error);
+            return copyAcross(source, target, error, progress);
         if (e != EINVAL && e != ENOSYS && e != EOPNOTSUPP)
             return fail(error, e);
     }
@@ -378,7 +415,7 @@ bool moveOnce(const QByteArray &source, const QByteArray &target, const Report &
     if (e == 0)
         return true;
     if (e == EXDEV)
-        return copyAcross(source, target, error);
+        return copyAcross(source, target, error, progress);
     return fail(error, e);
 }
 
@@ -416,16 +453,18 @@ bool identical(const QByteArray &source, const QByteArray &target) {
 }  // namespace
 
 bool MoveNative(const QByteArray &source, const QByteArray &target, QString *errorText, Way way,
-                MoveFailure *failure, Existing existing) {
+                MoveFailure *failure, Existing existing, const Progress *progress) {
     const Report error{errorText, failure};
     if (source.isEmpty() || target.isEmpty())
         return fail(error, ENOENT);
     StepSeam::Reach("move", source);
+    if (stopped(progress))
+        return failCancelled(error);
     if (existing == Existing::Refuse)
-        return moveOnce(source, target, error, way);
+        return moveOnce(source, target, error, way, progress);
     MoveFailure first;
     QString firstText;
-    if (moveOnce(source, target, Report{&firstText, &first}, way))
+    if (moveOnce(source, target, Report{&firstText, &first}, way, progress))
         return true;
     // A move cut short after its copy was published: the copy is whole, so only the
     // source is left to go.
@@ -451,11 +490,13 @@ bool MoveFileNoReplace(const QString &source, const QString &target, QString *er
 QString MoveFailureReason(const MoveFailure &failure) {
     switch (failure.step) {
     case MoveFailure::Step::NotAFile:
-        return ReasonLine(QStringLiteral("это не обычный файл"));
+        return ReasonLine(FileMoveTexts::tr("это не обычный файл"));
     case MoveFailure::Step::RemoveSource:
-        return ReasonLine(QStringLiteral("копию сделать удалось, но исходный файл нельзя удалить (") +
-                          SystemReason(failure.code) +
-                          QStringLiteral("); копия убрана, файл остался на месте"));
+        return ReasonLine(FileMoveTexts::tr("копию сделать удалось, но исходный файл нельзя удалить (%1); "
+                                            "копия убрана, файл остался на месте")
+                              .arg(SystemReason(failure.code)));
+    case MoveFailure::Step::Cancelled:
+        return ReasonLine(FileMoveTexts::tr("перенос отменён"));
     case MoveFailure::Step::Move:
         break;
     }

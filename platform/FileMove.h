@@ -2,6 +2,10 @@
 // File moves that never replace an existing file.
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <functional>
 
 // Why a move failed: the system's error number and the step it failed at.
 struct MoveFailure {
@@ -9,6 +13,7 @@ struct MoveFailure {
         Move,          // the move or the copy itself
         NotAFile,      // the source is no regular file
         RemoveSource,  // copied across, but the source could not be removed
+        Cancelled,     // stopped on the user's word; nothing was moved (code ECANCELED)
     };
     int code = 0;
     Step step = Step::Move;
@@ -52,7 +57,19 @@ int RemoveStaleTemporaries(const QByteArray &folder);
 // by removing the source, as a move cut short after publishing its copy would have.
 enum class Existing { Refuse, FinishIfIdentical };
 
+// What a long move tells while it copies, and how it is stopped. Both are used from
+// the thread that moves. A stop is heeded before the copy starts, between its pieces
+// and once it is whole, never after the copy has its name: a stopped move fails with
+// Step::Cancelled, the source whole and neither the target nor a temporary left.
+struct Progress {
+    // The bytes copied so far and the file's size: 0 first, the size last.
+    std::function<void(qint64 done, qint64 total)> report;
+    // Set from any thread to stop the move.
+    const std::atomic<bool> *cancel = nullptr;
+};
+
 bool MoveNative(const QByteArray &source, const QByteArray &target, QString *error = nullptr,
-                Way way = Way::Auto, MoveFailure *failure = nullptr, Existing existing = Existing::Refuse);
+                Way way = Way::Auto, MoveFailure *failure = nullptr, Existing existing = Existing::Refuse,
+                const Progress *progress = nullptr);
 
 }  // namespace FileMove

@@ -9,5 +9,5 @@ list=$(mktemp)
 trap 'rm -f "$list"' EXIT
 # shellcheck disable=SC2046
 find $(cat translations/source-folders.txt) \( -name '*.cpp' -o -name '*.h' -o -name '*.ui' \) | sort > "$list"
-"$lupdate" -locations none -no-obsolete -source-language ru_RU -target-language en_US \
+"$lupdate" -I . -locations relative -no-obsolete -source-language ru_RU -target-language en \
   @"$list" -ts translations/tomesifter_en.ts

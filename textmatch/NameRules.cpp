@@ -5,6 +5,14 @@
 #include "platform/FolderNames.h"
 #include "textmatch/TextRules.h"
 
+#include <QCoreApplication>
+
+namespace {
+class NameRules {
+    Q_DECLARE_TR_FUNCTIONS(NameRules)
+};
+}  // namespace
+
 QString NameAfterSeparator(const QString &fileName, bool useSeparator, const QString &separator) {
     if (!useSeparator || separator.isEmpty())
         return fileName;
@@ -39,11 +47,13 @@ QString NameTooLongReason(const QString &name, bool folder) {
         return QString();
     // A long name is shown by its beginning and its end.
     const QString shown = name.size() <= 60 ? name : name.left(40) + QChar(0x2026) + name.right(15);
-    return ReasonLine((folder ? QStringLiteral("имя папки «") : QStringLiteral("имя файла «")) + shown +
-                      QStringLiteral("» слишком длинное: ") + BytesCount(bytes) +
-                      QStringLiteral(" в UTF-8 при пределе %1, на ").arg(FolderNames::kMaxNameBytes) +
-                      BytesCount(bytes - FolderNames::kMaxNameBytes) +
-                      QStringLiteral(" больше (русская буква занимает 2 байта, латинская — 1)"));
+    // %1 the name, %2 its length, %3 the limit, %4 how much it is over.
+    const QString text = folder ? NameRules::tr("имя папки «%1» слишком длинное: %2 в UTF-8 при пределе %3, "
+                                                "на %4 больше (русская буква занимает 2 байта, латинская — 1)")
+                                : NameRules::tr("имя файла «%1» слишком длинное: %2 в UTF-8 при пределе %3, "
+                                                "на %4 больше (русская буква занимает 2 байта, латинская — 1)");
+    return ReasonLine(text.arg(shown, BytesCount(bytes), QString::number(FolderNames::kMaxNameBytes),
+                               BytesCount(bytes - FolderNames::kMaxNameBytes)));
 }
 
 QString PartsTooLongReason(const QStringList &parts) {

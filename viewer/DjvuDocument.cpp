@@ -1,27 +1,36 @@
 // A DjVu document through DjVuLibre: open, page sizes, rendering.
 #include "viewer/DjvuDocument.h"
 
+#include <QCoreApplication>
+
 #include <libdjvu/ddjvuapi.h>
 #include <libdjvu/miniexp.h>
 
 #include <cstring>
+
+namespace {
+// Details for the notice and the command line, in English; context "DjvuDocument".
+class DjvuTexts {
+    Q_DECLARE_TR_FUNCTIONS(DjvuDocument)
+};
+}  // namespace
 
 bool DjvuDocument::Open(const QString &path, QString *error) {
     Close();
     m_sizes.clear();
     m_ctx = ddjvu_context_create("tomesifter");
     if (!m_ctx)
-        return fail(error, QStringLiteral("cannot start the DjVu decoder"));
+        return fail(error, DjvuTexts::tr("cannot start the DjVu decoder"));
     m_doc = ddjvu_document_create_by_filename_utf8(m_ctx, path.toUtf8().constData(), 1);
     if (!m_doc)
-        return fail(error, QStringLiteral("cannot open the file"));
+        return fail(error, DjvuTexts::tr("cannot open the file"));
     while (!ddjvu_document_decoding_done(m_doc))
         pump(true);
     if (ddjvu_document_decoding_error(m_doc))
         return fail(error, m_lastError);
     const int n = ddjvu_document_get_pagenum(m_doc);
     if (n <= 0)
-        return fail(error, QStringLiteral("no pages"));
+        return fail(error, DjvuTexts::tr("no pages"));
     m_sizes.assign(size_t(n), QSizeF());
     // A file cut short keeps its directory but loses its pages.
     ddjvu_pageinfo_t info;
@@ -29,7 +38,7 @@ bool DjvuDocument::Open(const QString &path, QString *error) {
     while ((r = ddjvu_document_get_pageinfo(m_doc, 0, &info)) < DDJVU_JOB_OK)
         pump(true);
     if (r >= DDJVU_JOB_FAILED)
-        return fail(error, m_lastError.isEmpty() ? QStringLiteral("the first page is missing") : m_lastError);
+        return fail(error, m_lastError.isEmpty() ? DjvuTexts::tr("the first page is missing") : m_lastError);
     return true;
 }
 

@@ -28,7 +28,7 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
     m_noticeText->setWordWrap(true);
     m_noticeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     noticeLayout->addWidget(m_noticeText);
-    m_openButton = new QPushButton(QStringLiteral("Открыть в программе для этого типа файлов"), m_notice);
+    m_openButton = new QPushButton(tr("Открыть в программе для этого типа файлов"), m_notice);
     m_openButton->setObjectName(QStringLiteral("ButtonOpenExternally"));
     noticeLayout->addWidget(m_openButton, 0, Qt::AlignHCenter);
     noticeLayout->addStretch(2);
@@ -66,7 +66,7 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
             m_worker->Want(m_generation, width, pages);
     };
     m_pages->onCurrentPage = [this](int current, int total) {
-        m_counter->setText(total > 0 ? QStringLiteral("Страница %1 из %2").arg(current + 1).arg(total)
+        m_counter->setText(total > 0 ? tr("Страница %1 из %2").arg(current + 1).arg(total)
                                      : QString());
     };
 }
@@ -108,7 +108,7 @@ void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, in
     if (sizes.isEmpty()) {
         m_pageCount = 0;
         m_pages->Clear();
-        QString text = QStringLiteral("Этот файл нельзя показать здесь.\n") +
+        QString text = tr("Этот файл нельзя показать здесь.") + QLatin1Char('\n') +
                        OpenFailureText(OpenFailure(failure)) + QStringLiteral("\n\n") +
                        QFileInfo(m_path).fileName();
         if (!detail.isEmpty())

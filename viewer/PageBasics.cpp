@@ -1,20 +1,27 @@
 // What the viewer and the command line share: failure texts, page sizes, file kinds.
 #include "viewer/PageBasics.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+namespace {
+class PageBasics {
+    Q_DECLARE_TR_FUNCTIONS(PageBasics)
+};
+}  // namespace
 
 QString OpenFailureText(OpenFailure failure) {
     switch (failure) {
     case OpenFailure::None:
         return QString();
     case OpenFailure::Missing:
-        return QStringLiteral("Файл не найден.");
+        return PageBasics::tr("Файл не найден.");
     case OpenFailure::Unsupported:
-        return QStringLiteral("Файлы этого типа здесь не показываются.");
+        return PageBasics::tr("Файлы этого типа здесь не показываются.");
     case OpenFailure::Damaged:
-        return QStringLiteral("Файл повреждён или не читается.");
+        return PageBasics::tr("Файл повреждён или не читается.");
     }
     return QString();
 }

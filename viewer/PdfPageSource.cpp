@@ -1,9 +1,15 @@
 // PDF pages through Qt PDF.
 #include "viewer/PageSource.h"
 
+#include <QCoreApplication>
 #include <QPdfDocument>
 
 namespace {
+// Details for the notice and the command line, in English; context "PdfPageSource".
+class PdfTexts {
+    Q_DECLARE_TR_FUNCTIONS(PdfPageSource)
+};
+
 class PdfPageSource : public PageSource {
 public:
     bool Open(const QString &path, QString *error) {
@@ -46,11 +52,11 @@ private:
     }
     static QString errorText(QPdfDocument::Error e) {
         switch (e) {
-        case QPdfDocument::Error::FileNotFound: return QStringLiteral("file not found");
-        case QPdfDocument::Error::InvalidFileFormat: return QStringLiteral("not a valid PDF");
-        case QPdfDocument::Error::IncorrectPassword: return QStringLiteral("password protected");
-        case QPdfDocument::Error::UnsupportedSecurityScheme: return QStringLiteral("unsupported security");
-        default: return QStringLiteral("cannot read the PDF");
+        case QPdfDocument::Error::FileNotFound: return PdfTexts::tr("file not found");
+        case QPdfDocument::Error::InvalidFileFormat: return PdfTexts::tr("not a valid PDF");
+        case QPdfDocument::Error::IncorrectPassword: return PdfTexts::tr("password protected");
+        case QPdfDocument::Error::UnsupportedSecurityScheme: return PdfTexts::tr("unsupported security");
+        default: return PdfTexts::tr("cannot read the PDF");
         }
     }
     QPdfDocument m_doc;

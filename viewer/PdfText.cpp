@@ -2,6 +2,7 @@
 #include "viewer/DocumentText.h"
 #include "viewer/PageBasics.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <poppler-document.h>
@@ -11,6 +12,11 @@
 #include <mutex>
 
 namespace {
+// Details for the notice and the command line, in English; context "PdfText".
+class PdfTextTexts {
+    Q_DECLARE_TR_FUNCTIONS(PdfText)
+};
+
 QString FromPoppler(const poppler::ustring &text) {
     const poppler::byte_array utf8 = text.to_utf8();
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
@@ -27,17 +33,17 @@ public:
         std::call_once(quiet, [] { poppler::set_debug_error_function(Unheard, nullptr); });
         m_doc.reset(poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
         if (!m_doc) {
-            *error = QStringLiteral("not a readable PDF");
+            *error = PdfTextTexts::tr("not a readable PDF");
             return false;
         }
         if (m_doc->is_locked()) {
-            *error = QStringLiteral("encrypted, it needs a password");
+            *error = PdfTextTexts::tr("encrypted, it needs a password");
             return false;
         }
         m_pageCount = m_doc->pages();
         if (m_pageCount > 0)
             return true;
-        *error = QStringLiteral("no pages");
+        *error = PdfTextTexts::tr("no pages");
         return false;
     }
     int pageCount() const override { return m_pageCount; }

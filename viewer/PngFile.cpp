@@ -4,6 +4,7 @@
 #include "platform/CRC32.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
 
@@ -14,6 +15,11 @@
 #include <zlib.h>
 
 namespace {
+// Details for the command line, in English; context "PngFile".
+class PngTexts {
+    Q_DECLARE_TR_FUNCTIONS(PngFile)
+};
+
 // A stretch of the picture's rows, as the file holds them before packing, deflated on
 // its own: the fastest deflate that still packs a page well, runs of one byte (the paper,
 // the letters' strokes) at the lightest level. A stretch that is not the last ends on a
@@ -110,7 +116,7 @@ bool writeFiltered(const QString &path, const char *raw, int width, int height, 
         top.pack();
     }
     if (!top.ok || (halves && !bottom.ok)) {
-        *error = QStringLiteral("cannot compress the picture");
+        *error = PngTexts::tr("cannot compress the picture");
         return false;
     }
     // The zlib stream: its header (deflate, 32 KB window, fastest), the stretches, and
@@ -155,7 +161,7 @@ bool writeFiltered(const QString &path, const char *raw, int width, int height, 
 bool badPicture(int width, int height, int channels, QString *error) {
     if (width > 0 && height > 0 && (channels == 1 || channels == 3))
         return false;
-    *error = QStringLiteral("no picture to write");
+    *error = PngTexts::tr("no picture to write");
     return true;
 }
 }  // namespace

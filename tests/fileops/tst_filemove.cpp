@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,6 +35,9 @@ enum class Place {
     ImmutableSource,  // chattr +i on the source folder, target across: the copy goes again
 };
 enum class Setup { Plain, TargetExists, SourceMissing, NonUtf8Name };
+// When the user stops a move: before it starts, after its first piece is copied, once
+// the copy is whole but before it has its name, or never.
+enum class StopAt { Start, Middle, BeforePublish, Never };
 
 const QByteArray kContent = QByteArray(300 * 1024, 'q') + "end";
 
@@ -94,6 +98,7 @@ bool run(const QString &program, const QStringList &args) {
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(FileMove::Way)
+Q_DECLARE_METATYPE(StopAt)
 
 class TestFileMove : public QObject {
     Q_OBJECT
@@ -109,6 +114,8 @@ private Q_SLOTS:
     void ownTemporaryHeldWhileCopying();
     void fallbackCopyCutShort_data();
     void fallbackCopyCutShort();
+    void cancel_data();
+    void cancel();
 };
 
 void TestFileMove::move_data() {
@@ -426,6 +433,87 @@ void TestFileMove::fallbackCopyCutShort() {
     QVERIFY(FileMove::MoveNative(in + "/small.pdf", out + "/small.pdf"));
     FileMove::SetUnnamedTemporaries(true);
     QCOMPARE(names(out), QList<QByteArray>{"small.pdf"});
+}
+
+void TestFileMove::cancel_data() {
+    QTest::addColumn<bool>("across");  // to /dev/shm, or within the folder
+    QTest::addColumn<FileMove::Way>("way");
+    QTest::addColumn<StopAt>("stopAt");
+    using W = FileMove::Way;
+    QTest::newRow("across, not stopped") << true << W::Auto << StopAt::Never;
+    QTest::newRow("across, stopped at the start") << true << W::Auto << StopAt::Start;
+    QTest::newRow("across, stopped in the middle") << true << W::Auto << StopAt::Middle;
+    QTest::newRow("across, stopped before the copy has its name") << true << W::Auto << StopAt::BeforePublish;
+    QTest::newRow("hidden temporary, not stopped") << true << W::CopyNamed << StopAt::Never;
+    QTest::newRow("hidden temporary, stopped in the middle") << true << W::CopyNamed << StopAt::Middle;
+    QTest::newRow("hidden temporary, stopped before its rename") << true << W::CopyNamed << StopAt::BeforePublish;
+    QTest::newRow("rename, stopped at the start") << false << W::Auto << StopAt::Start;
+    QTest::newRow("rename, not stopped") << false << W::Auto << StopAt::Never;
+}
+
+// A big file moved across tells its progress; stopped anywhere before the copy has its
+// name, the source stays whole and nothing is left beside the target.
+void TestFileMove::cancel() {
+    QFETCH(bool, across);
+    QFETCH(FileMove::Way, way);
+    QFETCH(StopAt, stopAt);
+    QTemporaryDir disk, shm(QStringLiteral("/dev/shm/tst_filemove-XXXXXX"));
+    QVERIFY(disk.isValid() && shm.isValid());
+    const QByteArray in = QFile::encodeName(disk.path()) + "/in";
+    const QByteArray out = across ? QFile::encodeName(shm.path()) : QFile::encodeName(disk.path()) + "/out";
+    QVERIFY(::mkdir(in.constData(), 0755) == 0 && (across || ::mkdir(out.constData(), 0755) == 0));
+    // Several pieces of the copy, the last one short.
+    const QByteArray big = QByteArray(9 << 20, 'b') + "end";
+    QVERIFY(writeFile(in + "/big.djvu", big));
+
+    std::atomic<bool> stop{stopAt == StopAt::Start};
+    QList<QPair<qint64, qint64>> reports;
+    FileMove::Progress progress;
+    progress.cancel = &stop;
+    progress.report = [&](qint64 done, qint64 total) {
+        reports << qMakePair(done, total);
+        if (stopAt == StopAt::Middle && done > 0)
+            stop = true;
+    };
+    StepSeam::SetHook([&](const char *step, const QByteArray &) {
+        if (stopAt == StopAt::BeforePublish && std::strcmp(step, "copied") == 0)
+            stop = true;
+    });
+    QString error;
+    MoveFailure failure;
+    const bool moved = FileMove::MoveNative(in + "/big.djvu", out + "/big.djvu", &error, way, &failure,
+                                            FileMove::Existing::Refuse, &progress);
+    StepSeam::SetHook(nullptr);
+
+    for (int i = 0; i < reports.size(); ++i) {
+        QCOMPARE(reports[i].second, qint64(big.size()));
+        QVERIFY(reports[i].first >= (i ? reports[i - 1].first : 0));
+    }
+    if (stopAt == StopAt::Never) {
+        QVERIFY2(moved, qPrintable(error));
+        QCOMPARE(readFile(out + "/big.djvu"), big);
+        QCOMPARE(names(in), QList<QByteArray>());
+        QCOMPARE(names(out), QList<QByteArray>{"big.djvu"});
+        if (across) {  // from nothing to the whole file, piece by piece
+            QVERIFY(reports.size() > 3);
+            QCOMPARE(reports.first().first, qint64(0));
+            QCOMPARE(reports.last().first, qint64(big.size()));
+        }
+        return;
+    }
+    QVERIFY(!moved);
+    QCOMPARE(failure.step, MoveFailure::Step::Cancelled);
+    QCOMPARE(failure.code, ECANCELED);
+    QVERIFY2(error.startsWith("cancelled"), qPrintable(error));
+    QVERIFY(MoveFailureReason(failure).contains(QStringLiteral("отменён")));
+    QCOMPARE(readFile(in + "/big.djvu"), big);
+    QCOMPARE(names(out), QList<QByteArray>());  // no target, no temporary
+    if (stopAt == StopAt::Start)
+        QCOMPARE(reports.size(), 0);
+    if (stopAt == StopAt::Middle)  // the copy stopped after the piece that asked
+        QVERIFY(reports.size() == 2 && reports.last().first < big.size());
+    if (stopAt == StopAt::BeforePublish)
+        QCOMPARE(reports.last().first, qint64(big.size()));
 }
 
 // The child of fallbackCopyCutShort: a move under a 64 KiB file-size limit.

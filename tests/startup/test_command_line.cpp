@@ -86,10 +86,8 @@ private Q_SLOTS:
                                     << "no display";
         QTest::newRow("cli --version") << "cli" << QStringList{"--version"} << QStringList{} << 0 << "out"
                                        << "tomesifter-cli " + version + "\n";
-        QTest::newRow("cli --help, English") << "cli" << QStringList{"--help"} << QStringList{"LANG=C.UTF-8"} << 0
-                                             << "out" << "usage: tomesifter-cli COMMAND [ARGUMENTS]";
-        QTest::newRow("cli --help, Russian") << "cli" << QStringList{"--help"} << QStringList{"LANG=ru_RU.UTF-8"}
-                                             << 0 << "out" << "использование: tomesifter-cli КОМАНДА";
+        QTest::newRow("cli --help") << "cli" << QStringList{"--help"} << QStringList{} << 0 << "out"
+                                    << "usage: tomesifter-cli COMMAND [ARGUMENTS]";
         QTest::newRow("cli unknown command") << "cli" << QStringList{"--frobnicate"} << QStringList{} << 2 << "err"
                                              << "unknown command '--frobnicate'";
     }

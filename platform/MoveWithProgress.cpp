@@ -1,0 +1,55 @@
+// A move on a worker thread, with a modal progress window once it runs long.
+#include "platform/MoveWithProgress.h"
+
+#include "platform/BusyProgress.h"
+#include "platform/NativeNames.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+bool MoveWithProgress(QWidget *parent, const QByteArray &source, const QByteArray &target,
+                      const QString &caption, MoveFailure *failure, FileMove::Existing existing) {
+    std::atomic<bool> cancel{false};
+    std::atomic<qint64> done{0}, total{0};
+    FileMove::Progress progress;
+    progress.cancel = &cancel;
+    progress.report = [&](qint64 d, qint64 t) {
+        total = t;
+        done = d;
+    };
+    bool moved = false;
+    MoveFailure why;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        moved = FileMove::MoveNative(source, target, nullptr, FileMove::Way::Auto, &why, existing, &progress);
+    }));
+    worker->start();
+
+    if (!worker->wait(QDeadlineTimer(BusyProgress::kShowAfterMs))) {
+        BusyProgress box(parent, BusyProgress::Form::OverParent);
+        QObject::connect(&box, &BusyProgress::canceled, [&cancel] { cancel = true; });
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &box, [&] { box.setProgress(done, total); });
+        QEventLoop loop;
+        QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        box.start(caption, 0);
+        tick.start(100);
+        // Finished before the connection was made: the loop would wait for nothing.
+        if (!worker->isFinished())
+            loop.exec();
+        box.finish();
+    }
+    worker->wait();
+    if (failure && !moved)
+        *failure = why;
+    return moved;
+}
+
+QString MoveCaption(const QByteArray &source) {
+    return QCoreApplication::translate("MoveWithProgress", "Перенос файла %1")
+        .arg(NativeNames::TextPath(source.mid(source.lastIndexOf('/') + 1)));
+}
