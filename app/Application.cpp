@@ -1,23 +1,196 @@
-// The program entry: program folder, single instance, the seven windows and the event loop.
+// The program entry: command line, program folder, single instance, the seven windows and the event loop.
 #include "app/Application.h"
 
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
 #include "app/WindowPlacement.h"
+#include "platform/Language.h"
+#include "platform/ListBytes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLockFile>
-#include <QTextStream>
-#include <QTranslator>
+#include <QTabWidget>
+#include <QUrl>
 
 #include <cstdio>
 
+namespace {
+// What the command line asks for.
+struct CommandLine {
+    QString home;      // --home
+    QString language;  // "ru" or "en"
+    QString folder;    // the documents folder named on the command line, with a trailing "/"
+    QString document;  // the document named on the command line
+};
+
+void setNames() {
+    // Nothing but "tomesifter": the per-user folders are ~/.config/tomesifter and
+    // ~/.cache/tomesifter, not a doubled Tomesifter/Tomesifter.
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("tomesifter"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOMESIFTER_VERSION));
+}
+
+void print(FILE *to, const QString &text) {
+    const QByteArray b = text.toUtf8();
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), to);
+    std::fflush(to);
+}
+
+int usageError(const QString &text) {
+    print(stderr, QStringLiteral("tomesifter: ") + text + QLatin1Char('\n') +
+                      QCoreApplication::translate("CommandLine", "Справка: tomesifter --help") + QLatin1Char('\n'));
+    return 2;
+}
+
+// The options of the toolkit itself (QApplication takes them out of the arguments later);
+// they are accepted here so that the parser does not call them unknown.
+void acceptToolkitOptions(QCommandLineParser &parser) {
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "qwindowtitle", "qwindowicon", "style", "stylesheet", "display", "geometry"}) {
+        QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+    for (const char *name : {"reverse", "sync", "widgetcount"}) {
+        QCommandLineOption o(QString::fromLatin1(name));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+}
+
+// Reads the command line inside a window-free application. Returns the exit code when
+// the run ends here (help, version, a wrong argument), -1 when the window program goes on.
+int parseCommandLine(CommandLine &cl) {
+    const QStringList args = QCoreApplication::arguments();
+    // The help must already speak the chosen language.
+    const QString langOption = Language::OptionIn(args);
+    cl.language = Language::Choose(langOption);
+    Language::Install(cl.language);
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine",
+        "Tomesifter раскладывает электронные книги и журналы (PDF, DjVu) по папкам книг личной библиотеки."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption home(
+        QStringLiteral("home"),
+        QCoreApplication::translate("CommandLine",
+                                    "Папка программы (ops.txt, baza.Dir, RestoreList.txt) вместо папки исполняемого "
+                                    "файла; то же задаёт переменная TOMESIFTER_HOME."),
+        QCoreApplication::translate("CommandLine", "ПАПКА"));
+    parser.addOption(home);
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QCoreApplication::translate("CommandLine",
+                                    "Язык программы: ru или en (без этого параметра — по языку системы)."),
+        QStringLiteral("ru|en"));
+    parser.addOption(lang);
+    parser.addPositionalArgument(
+        QCoreApplication::translate("CommandLine", "путь"),
+        QCoreApplication::translate("CommandLine",
+                                    "Папка с документами для этого запуска; если это документ, то его папка, "
+                                    "а сам документ будет показан."),
+        QCoreApplication::translate("CommandLine", "[путь]"));
+    acceptToolkitOptions(parser);
+
+    if (!parser.parse(args))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        print(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(args);  // prints the help with Qt's own options and ends the run
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("tomesifter %1\n").arg(QStringLiteral(TOMESIFTER_VERSION)));
+        return 0;
+    }
+    if (parser.isSet(lang) && !Language::IsKnown(parser.value(lang)))
+        return usageError(QCoreApplication::translate("CommandLine", "язык «%1» не знаком; можно ru или en")
+                              .arg(parser.value(lang)));
+    if (parser.isSet(home)) {
+        cl.home = parser.value(home);
+        if (cl.home.isEmpty())
+            return usageError(QCoreApplication::translate("CommandLine", "--home: пустое имя папки"));
+    }
+    const QStringList paths = parser.positionalArguments();
+    if (paths.size() > 1)
+        return usageError(QCoreApplication::translate("CommandLine", "лишние аргументы: %1")
+                              .arg(paths.mid(1).join(QLatin1Char(' '))));
+    if (!paths.isEmpty()) {
+        QString path = paths.first();
+        // A desktop entry hands over URLs of local files too.
+        if (path.startsWith(QLatin1String("file://")))
+            path = QUrl(path).toLocalFile();
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            cl.folder = info.absoluteFilePath();
+        } else if (info.isFile()) {
+            cl.folder = info.absolutePath();
+            cl.document = info.absoluteFilePath();
+        } else {
+            return usageError(QCoreApplication::translate("CommandLine", "нет такой папки или файла: %1").arg(path));
+        }
+        if (!cl.folder.endsWith(QLatin1Char('/')))
+            cl.folder += QLatin1Char('/');
+    }
+    return -1;
+}
+}  // namespace
+
+void TFormTomesifter::OpenFromCommandLine(const QString &folder, const QString &document) {
+    FolderBeforeCommandLine = EditDir->text();
+    LastViewBeforeCommandLine = LastViewFile;
+    CommandLineFolder = folder;
+    EditDir->setText(folder);
+    RescanDocuments();
+    int row = LBFiles->count() > 0 ? 0 : -1;
+    if (!document.isEmpty()) {
+        const QString wanted = QFileInfo(document).canonicalFilePath();
+        for (int i = 0; i < LBFiles->count(); ++i) {
+            const QString path = QFile::decodeName(ListBytes::FullPath(folder, LBFiles->item(i)));
+            if (QFileInfo(path).canonicalFilePath() == wanted) {
+                row = i;
+                break;
+            }
+        }
+    }
+    PageControlAll->setCurrentIndex(0);
+    if (row >= 0) {
+        LBFiles->setCurrentRow(row);
+        ShowCurrentDocument();
+    }
+}
+
+void TFormTomesifter::ForgetCommandLineFolder() {
+    // The folder was this run's only, unless the user chose it again on the Options tab.
+    if (CommandLineFolder.isEmpty() || EditDir->text() != CommandLineFolder)
+        return;
+    EditDir->setText(FolderBeforeCommandLine);
+    LastViewFile = LastViewBeforeCommandLine;
+    CommandLineFolder.clear();
+}
+
 int RunTomesifter(int argc, char **argv) {
+    CommandLine cl;
+    {
+        // Help, version and wrong arguments need no window and no display.
+        QCoreApplication core(argc, argv);
+        setNames();
+        const int rc = parseCommandLine(cl);
+        if (rc >= 0)
+            return rc;
+    }
     // Without a display there is nothing to show: say so in one line.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -26,20 +199,14 @@ int RunTomesifter(int argc, char **argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tomesifter"));
-    QApplication::setOrganizationName(QStringLiteral("Tomesifter"));
+    setNames();
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tomesifter.Tomesifter"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The program's texts and Qt's own dialogs (folder picker, file dialog, the buttons of
+    // message boxes) in the language of the command line or of the locale.
+    Language::Install(cl.language);
 
-    // Qt's own dialogs (folder picker, file dialog, the buttons of message boxes) speak
-    // Russian like the rest of the program. The catalogue is mapped, not read, so it
-    // costs next to nothing at start; without it they stay English.
-    QTranslator qtRussian;
-    if (qtRussian.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtRussian);
-
-    QStringList args = QApplication::arguments();
-    ProgramFolder::Resolve(args, QApplication::applicationDirPath());
+    ProgramFolder::Resolve(cl.home, QApplication::applicationDirPath());
 
     // Two instances on one program folder would overwrite each other's lists at exit.
     QLockFile lock(ProgramFolder::Path() + QStringLiteral(".tomesifter.lock"));
@@ -66,9 +233,12 @@ int RunTomesifter(int argc, char **argv) {
         FormTomesifter->show();
     QObject::connect(FormTomesifter, &TFormTomesifter::closed, qApp, &QApplication::quit,
                      Qt::QueuedConnection);
+    if (!cl.folder.isEmpty())
+        FormTomesifter->OpenFromCommandLine(cl.folder, cl.document);
     int rc = 0;
     if (FormTomesifter->isVisible())
         rc = app.exec();
+    FormTomesifter->ForgetCommandLineFolder();
     DestroyForms();
     return rc;
 }

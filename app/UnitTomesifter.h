@@ -152,6 +152,12 @@ public:
     void ButtonDelDirClick();
     void ButtonClearAllClick();
     QString OpenTextFileDialogFolder;  // where the open-file dialog last was
+    // A folder or document named on the command line (app/Application.cpp): the folder
+    // is the documents folder of this run only, the document is shown after the scan.
+    void OpenFromCommandLine(const QString &folder, const QString &document);
+    void ForgetCommandLineFolder();  // puts the folder of the settings back before they are written
+    QString CommandLineFolder, FolderBeforeCommandLine;
+    int LastViewBeforeCommandLine = 0;
 
     // ===== browse/ =====
     void RescanDocuments();

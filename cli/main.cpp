@@ -1,7 +1,9 @@
 // tomesifter-cli: finds the subcommand, and loads the renderer modules when asked.
 #include "cli/Cli.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstring>
 #include <dlfcn.h>
@@ -21,8 +23,9 @@ std::map<std::string, Command> &commands() {
     return table;
 }
 
-// A module lies beside the tool as tomesifter-cli-NAME.so; nullptr when it cannot be
-// loaded (why is printed when it is there but broken).
+// A module lies beside the tool as tomesifter-cli-NAME.so, or in the private module
+// folder of an installed tool; nullptr when it cannot be loaded (why is printed when it
+// is there but broken).
 void *loadModule(const char *name) {
     if (std::strchr(name, '/') || std::strchr(name, '.'))
         return nullptr;
@@ -37,13 +40,13 @@ void *loadModule(const char *name) {
     }
     const auto slash = dir.rfind('/');
     dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
-    const std::string path = dir + "/tomesifter-cli-" + name + ".so";
-    if (access(path.c_str(), R_OK) != 0)
+    const QString path = ProgramFolder::FindModule(QString::fromLocal8Bit(dir.c_str()),
+                                                   QStringLiteral("tomesifter-cli-%1.so").arg(QLatin1String(name)));
+    if (path.isEmpty())
         return nullptr;
-    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle)
-        Cli::Err(Cli::Texts::tr("tomesifter-cli: cannot load %1: %2")
-                     .arg(QString::fromLocal8Bit(path.c_str()), QString::fromLocal8Bit(dlerror())));
+        Cli::Err(Cli::Texts::tr("tomesifter-cli: cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror())));
     return handle;
 }
 
@@ -102,7 +105,7 @@ int main(int argc, char **argv) {
         printHelp();
         return 0;
     }
-    if (std::strcmp(argv[1], "--version") == 0) {
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0) {
         std::printf("tomesifter-cli %s\n", TOMESIFTER_VERSION);
         return 0;
     }

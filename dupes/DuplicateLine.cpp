@@ -1,13 +1,13 @@
 // The duplicate line beside the page counter: when it checks, what it says, where a click leads.
 #include "dupes/DuplicateLine.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QStandardPaths>
 
 namespace {
 // A document whose first page takes longer than this is checked anyway.
@@ -33,8 +33,7 @@ QString DuplicateLine::CacheFolder() {
     const QString forced = qEnvironmentVariable("TOMESIFTER_CACHE");
     if (!forced.isEmpty())
         return forced;
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return base.isEmpty() ? QString() : base + QStringLiteral("/library-index");
+    return ProgramFolder::UserCacheFolder() + QStringLiteral("library-index");
 }
 
 DuplicateLine::DuplicateLine(DocumentViewer *viewer)

@@ -171,7 +171,7 @@ void LoadRestoreJournal(QListWidget *journal) {
 void TFormTomesifter::ReleaseDocument() {
     g_releaseFailed = false;
     const int delay = SpinEditSleepDel->value();
-    const QString placeholder = ProgramFolder::Path() + QStringLiteral("Temp_wait.txt");
+    const QString placeholder = ProgramFolder::CachePath() + QStringLiteral("Temp_wait.txt");
     const QByteArray text = "Delay for guaranteed closing the document= " + QByteArray::number(delay) + " mc\r\n";
     QFile f(placeholder);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() || !f.flush()) {

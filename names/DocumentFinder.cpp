@@ -1,6 +1,7 @@
 // The shown document's ISBNs and own title, read on a thread of their own.
 #include "names/DocumentFinder.h"
 
+#include "platform/ProgramFolder.h"
 #include "viewer/DocumentText.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/PageBasics.h"
@@ -73,13 +74,15 @@ std::unique_ptr<DocumentText> OpenPdfTextLazily(const QString &path, QString *er
         return OpenPdfText(path, error);
     using Open = DocumentText *(*)(const QString &, QString *);
     static const Open open = [] {
-        const QByteArray module =
-            QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/tomesifter-cli-pdftext.so"));
-        void *handle = dlopen(module.constData(), RTLD_NOW | RTLD_LOCAL);
+        const QString path = ProgramFolder::FindModule(QCoreApplication::applicationDirPath(),
+                                                       QStringLiteral("tomesifter-cli-pdftext.so"));
+        if (path.isEmpty())
+            return Open(nullptr);
+        void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
         return handle ? reinterpret_cast<Open>(dlsym(handle, "tome_cli_open_pdf_text")) : nullptr;
     }();
     if (!open) {
-        *error = QStringLiteral("no PDF text module beside the program");
+        *error = QStringLiteral("no PDF text module beside the program or in its module folder");
         return nullptr;
     }
     return std::unique_ptr<DocumentText>(open(path, error));

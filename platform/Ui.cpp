@@ -12,6 +12,8 @@
 namespace Ui {
 namespace {
 Recorder *g_recorder = nullptr;
+// Message boxes carry the program's name, whatever the application object is called.
+QString caption() { return QStringLiteral("Tomesifter"); }
 }
 
 void InstallRecorder(Recorder *recorder) { g_recorder = recorder; }
@@ -22,7 +24,7 @@ void ShowMessage(const QString &text, QWidget *parent) {
         g_recorder->messages << text;
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Ok,
                     parent);
     box.exec();
 }
@@ -32,7 +34,7 @@ void ShowError(const QString &text, QWidget *parent) {
         g_recorder->messages << text;
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, caption(), text, QMessageBox::Ok,
                     parent);
     box.exec();
 }
@@ -42,7 +44,7 @@ bool AskYesNo(const QString &text, QWidget *parent, bool yesByDefault) {
         g_recorder->messages << text;
         return g_recorder->yesNoAnswers.isEmpty() ? true : g_recorder->yesNoAnswers.takeFirst();
     }
-    return QMessageBox::question(parent, QApplication::applicationName(), text,
+    return QMessageBox::question(parent, caption(), text,
                                  QMessageBox::Yes | QMessageBox::No,
                                  yesByDefault ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }

@@ -5,15 +5,18 @@
 #   scripts/install-deps.sh test    that, plus what the tests need (Xvfb, xdotool, xclip, ...)
 #   scripts/install-deps.sh bench   that, plus the benchmarks and the tools they compare with
 #   scripts/install-deps.sh shots   test's, plus what scripts/make-screenshots.sh compresses with
+#   scripts/install-deps.sh package build's, plus what makes the Debian package (scripts/package.sh)
 set -euo pipefail
 what=${1:-build}
 
 build=(cmake g++ ninja-build pkg-config ccache libicu-dev
        qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libqt6svg6 qt6-translations-l10n
-       qt6-l10n-tools qt6-tools-dev
+       qt6-l10n-tools qt6-tools-dev librsvg2-bin
        libdjvulibre-dev libpoppler-cpp-dev zlib1g-dev libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
 demo=(python3 poppler-utils djvulibre-bin)
-test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin poppler-utils imagemagick e2fsprogs)
+test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin poppler-utils imagemagick e2fsprogs
+      desktop-file-utils appstream man-db dpkg-dev file)
+package=(dpkg-dev file)
 shots=(pngquant optipng)
 bench=(libbenchmark-dev hyperfine fzf fd-find python3 time clang libclang-rt-14-dev libtasn1-doc)
 
@@ -24,7 +27,8 @@ case "$what" in
   test) pkgs+=("${demo[@]}" "${test[@]}") ;;
   bench) pkgs+=("${demo[@]}" "${test[@]}" "${bench[@]}") ;;
   shots) pkgs+=("${demo[@]}" "${test[@]}" "${shots[@]}") ;;
-  *) echo "usage: $0 build|demo|test|bench|shots" >&2; exit 2 ;;
+  package) pkgs+=("${package[@]}") ;;
+  *) echo "usage: $0 build|demo|test|bench|shots|package" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -4,7 +4,7 @@
 <context>
     <name>Application</name>
     <message>
-        <location filename="../app/Application.cpp" line="48"/>
+        <location filename="../app/Application.cpp" line="+215"/>
         <source>Tomesifter уже запущен с папкой программы %1</source>
         <translation>Tomesifter is already running with the program folder %1</translation>
     </message>
@@ -12,158 +12,166 @@
 <context>
     <name>BookName</name>
     <message>
-        <location filename="../newbook/BookName.cpp" line="76"/>
+        <location filename="../newbook/BookName.cpp" line="+76"/>
         <source>Создание новой книги</source>
         <translation>New Book</translation>
     </message>
     <message>
-        <location filename="../newbook/BookName.cpp" line="78"/>
+        <location line="+2"/>
         <source>Создание новой книги Дл.им.книги-%1 сим. Полная длина-%2 сим.</source>
         <translation>New Book — name: %1 characters, full path: %2 characters</translation>
     </message>
 </context>
 <context>
+    <name>BusyProgress</name>
+    <message>
+        <location filename="../platform/BusyProgress.cpp" line="+21"/>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message>
-        <location filename="../cli/IsbnCli.h" line="12"/>
-        <location filename="../cli/cmd_isbn_find.cpp" line="21"/>
+        <location filename="../cli/IsbnCli.h" line="+12"/>
+        <location filename="../cli/cmd_isbn_find.cpp" line="+21"/>
         <source>tomesifter-cli: cannot read %1: %2</source>
         <translation>tomesifter-cli: cannot read %1: %2</translation>
     </message>
     <message>
-        <location filename="../cli/IsbnCli.h" line="13"/>
-        <location filename="../cli/cmd_isbn_find.cpp" line="44"/>
+        <location line="+1"/>
+        <location filename="../cli/cmd_isbn_find.cpp" line="+23"/>
         <source>no such file</source>
         <translation>no such file</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_bookmark.cpp" line="7"/>
+        <location filename="../cli/cmd_bookmark.cpp" line="+7"/>
         <source>bookmark DOCUMENT TITLE --file BOOKMARKS</source>
         <translation>bookmark DOCUMENT TITLE --file BOOKMARKS</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_bookmark.cpp" line="28"/>
+        <location line="+21"/>
         <source>tomesifter-cli: no bookmark: %1 is no readable plain file</source>
         <translation>tomesifter-cli: no bookmark: %1 is not a readable regular file</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_bookmark.cpp" line="33"/>
+        <location line="+5"/>
         <source>tomesifter-cli: %1</source>
         <translation>tomesifter-cli: %1</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_clean_name.cpp" line="6"/>
+        <location filename="../cli/cmd_clean_name.cpp" line="+6"/>
         <source>clean-name TEXT</source>
         <translation>clean-name TEXT</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_dupes.cpp" line="12"/>
+        <location filename="../cli/cmd_dupes.cpp" line="+12"/>
         <source>dupes FILE ROOT... [--cache DIR]</source>
         <translation>dupes FILE ROOT... [--cache DIR]</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_dupes.cpp" line="33"/>
-        <location filename="../cli/cmd_dupes.cpp" line="49"/>
+        <location line="+21"/>
+        <location line="+16"/>
         <source>tomesifter-cli dupes: cannot read %1</source>
         <translation>tomesifter-cli dupes: cannot read %1</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_dupes.cpp" line="39"/>
+        <location line="-10"/>
         <source>tomesifter-cli dupes: not a folder: %1</source>
         <translation>tomesifter-cli dupes: not a folder: %1</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_fuzzy.cpp" line="6"/>
+        <location filename="../cli/cmd_fuzzy.cpp" line="+6"/>
         <source>fuzzy FIRST SECOND</source>
         <translation>fuzzy FIRST SECOND</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_isbn_find.cpp" line="14"/>
+        <location filename="../cli/cmd_isbn_find.cpp" line="-30"/>
         <source>isbn-find FILE [--db DB]</source>
         <translation>isbn-find FILE [--db DB]</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_isbn_find.cpp" line="44"/>
+        <location line="+30"/>
         <source>not a file</source>
         <translation>not a file</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_isbn_find.cpp" line="59"/>
+        <location line="+15"/>
         <source>the reader tomesifter-cli-%1.so is missing beside the tool</source>
         <translation>the reader tomesifter-cli-%1.so is missing beside the tool</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_isbn_lookup.cpp" line="6"/>
+        <location filename="../cli/cmd_isbn_lookup.cpp" line="+6"/>
         <source>isbn-lookup DATABASE TEXT</source>
         <translation>isbn-lookup DATABASE TEXT</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_isbn_search.cpp" line="6"/>
+        <location filename="../cli/cmd_isbn_search.cpp" line="+6"/>
         <source>isbn-search DATABASE EXPRESSION</source>
         <translation>isbn-search DATABASE EXPRESSION</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_match.cpp" line="6"/>
+        <location filename="../cli/cmd_match.cpp" line="+6"/>
         <source>match EXPRESSION TEXT</source>
         <translation>match EXPRESSION TEXT</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_move.cpp" line="8"/>
+        <location filename="../cli/cmd_move.cpp" line="+8"/>
         <source>move SOURCE TARGET</source>
         <translation>move SOURCE TARGET</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_move.cpp" line="34"/>
+        <location line="+26"/>
         <source>tomesifter-cli move: not moved: %1 -&gt; %2: %3</source>
         <translation>tomesifter-cli move: not moved: %1 -&gt; %2: %3</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_render.cpp" line="9"/>
+        <location filename="../cli/cmd_render.cpp" line="+9"/>
         <source>render FILE PAGE OUT.png [--width PIXELS]</source>
         <translation>render FILE PAGE OUT.png [--width PIXELS]</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_render.cpp" line="41"/>
+        <location line="+32"/>
         <source>tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool</source>
         <translation>tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_render.cpp" line="54"/>
+        <location line="+13"/>
         <source>tomesifter-cli: cannot open %1: %2</source>
         <translation>tomesifter-cli: cannot open %1: %2</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_render.cpp" line="61"/>
+        <location line="+7"/>
         <source>tomesifter-cli: page %1 is out of range: %2 has pages 1 to %3</source>
         <translation>tomesifter-cli: page %1 is out of range: %2 has pages 1 to %3</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_render.cpp" line="69"/>
+        <location line="+8"/>
         <source>tomesifter-cli: page %1 of %2 cannot be decoded</source>
         <translation>tomesifter-cli: page %1 of %2 cannot be decoded</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_render.cpp" line="74"/>
+        <location line="+5"/>
         <source>tomesifter-cli: cannot write %1: %2</source>
         <translation>tomesifter-cli: cannot write %1: %2</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_scan.cpp" line="6"/>
+        <location filename="../cli/cmd_scan.cpp" line="+6"/>
         <source>scan DIR MASKS [--subdirs] [--filter EXPRESSION]</source>
         <translation>scan DIR MASKS [--subdirs] [--filter EXPRESSION]</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_titles.cpp" line="7"/>
+        <location filename="../cli/cmd_titles.cpp" line="+7"/>
         <source>titles ROOT... (--exact EXPRESSION | --fuzzy NAME [--threshold 0..1000])</source>
         <translation>titles ROOT... (--exact EXPRESSION | --fuzzy NAME [--threshold 0..1000])</translation>
     </message>
     <message>
-        <location filename="../cli/main.cpp" line="45"/>
+        <location filename="../cli/main.cpp" line="+49"/>
         <source>tomesifter-cli: cannot load %1: %2</source>
         <translation>tomesifter-cli: cannot load %1: %2</translation>
     </message>
     <message>
-        <location filename="../cli/main.cpp" line="51"/>
+        <location line="+5"/>
         <source>tomesifter-cli: the window-free operations of Tomesifter
 
 usage: tomesifter-cli COMMAND [ARGUMENTS]
@@ -178,35 +186,98 @@ usage: tomesifter-cli COMMAND [ARGUMENTS]
 commands:</translation>
     </message>
     <message>
-        <location filename="../cli/main.cpp" line="91"/>
+        <location line="+40"/>
         <source>usage: tomesifter-cli %1</source>
         <translation>usage: tomesifter-cli %1</translation>
     </message>
     <message>
-        <location filename="../cli/main.cpp" line="111"/>
+        <location line="+20"/>
         <source>tomesifter-cli: unknown command &apos;%1&apos; (see tomesifter-cli --help)</source>
         <translation>tomesifter-cli: unknown command &apos;%1&apos; (see tomesifter-cli --help)</translation>
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <location filename="../app/Application.cpp" line="-166"/>
+        <source>Справка: tomesifter --help</source>
+        <translation>See tomesifter --help</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Tomesifter раскладывает электронные книги и журналы (PDF, DjVu) по папкам книг личной библиотеки.</source>
+        <translation>Tomesifter sorts e-books and magazines (PDF, DjVu) into the book folders of a personal library.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Папка программы (ops.txt, baza.Dir, RestoreList.txt) вместо папки исполняемого файла; то же задаёт переменная TOMESIFTER_HOME.</source>
+        <translation>Keep the settings and lists (ops.txt, baza.Dir, RestoreList.txt) in DIR instead of the program's own folder; the variable TOMESIFTER_HOME does the same.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>ПАПКА</source>
+        <translation>DIR</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Язык программы: ru или en (без этого параметра — по языку системы).</source>
+        <translation>Interface language: ru or en (by default the system's language).</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>путь</source>
+        <translation>path</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Папка с документами для этого запуска; если это документ, то его папка, а сам документ будет показан.</source>
+        <translation>The documents folder for this run; given a document, its folder, and the document is shown.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>[путь]</source>
+        <translation>[path]</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>язык «%1» не знаком; можно ru или en</source>
+        <translation>unknown language '%1'; use ru or en</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>--home: пустое имя папки</source>
+        <translation>--home: the folder name is empty</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>лишние аргументы: %1</source>
+        <translation>unexpected arguments: %1</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>нет такой папки или файла: %1</source>
+        <translation>no such folder or file: %1</translation>
+    </message>
+</context>
+<context>
     <name>DjvuDocument</name>
     <message>
-        <location filename="../viewer/DjvuDocument.cpp" line="23"/>
+        <location filename="../viewer/DjvuDocument.cpp" line="+23"/>
         <source>cannot start the DjVu decoder</source>
         <translation>cannot start the DjVu decoder</translation>
     </message>
     <message>
-        <location filename="../viewer/DjvuDocument.cpp" line="26"/>
+        <location line="+3"/>
         <source>cannot open the file</source>
         <translation>cannot open the file</translation>
     </message>
     <message>
-        <location filename="../viewer/DjvuDocument.cpp" line="33"/>
+        <location line="+7"/>
         <source>no pages</source>
         <translation>no pages</translation>
     </message>
     <message>
-        <location filename="../viewer/DjvuDocument.cpp" line="41"/>
+        <location line="+8"/>
         <source>the first page is missing</source>
         <translation>the first page is missing</translation>
     </message>
@@ -214,17 +285,17 @@ commands:</translation>
 <context>
     <name>DocumentViewer</name>
     <message>
-        <location filename="../viewer/DocumentViewer.cpp" line="31"/>
+        <location filename="../viewer/DocumentViewer.cpp" line="+31"/>
         <source>Открыть в программе для этого типа файлов</source>
         <translation>Open with the Default Application</translation>
     </message>
     <message>
-        <location filename="../viewer/DocumentViewer.cpp" line="69"/>
+        <location line="+38"/>
         <source>Страница %1 из %2</source>
         <translation>Page %1 of %2</translation>
     </message>
     <message>
-        <location filename="../viewer/DocumentViewer.cpp" line="111"/>
+        <location line="+42"/>
         <source>Этот файл нельзя показать здесь.</source>
         <translation>This file cannot be shown here.</translation>
     </message>
@@ -232,32 +303,32 @@ commands:</translation>
 <context>
     <name>DuplicateLine</name>
     <message>
-        <location filename="../dupes/DuplicateLine.cpp" line="20"/>
+        <location filename="../dupes/DuplicateLine.cpp" line="+20"/>
         <source> (всего %1)</source>
         <translation> (%1 in all)</translation>
     </message>
     <message>
-        <location filename="../dupes/DuplicateLine.cpp" line="93"/>
+        <location line="+72"/>
         <source>Уже в библиотеке: %1</source>
         <translation>Already in the library: %1</translation>
     </message>
     <message>
-        <location filename="../dupes/DuplicateLine.cpp" line="95"/>
+        <location line="+2"/>
         <source>Уже в папке документов: %1</source>
         <translation>Already in the documents folder: %1</translation>
     </message>
     <message>
-        <location filename="../dupes/DuplicateLine.cpp" line="95"/>
+        <location line="+0"/>
         <source>; в папке документов: %1</source>
         <translation>; in the documents folder: %1</translation>
     </message>
     <message>
-        <location filename="../dupes/DuplicateLine.cpp" line="105"/>
+        <location line="+10"/>
         <source>Щелчок открывает папку.</source>
         <translation>Click to open the folder.</translation>
     </message>
     <message>
-        <location filename="../dupes/DuplicateLine.cpp" line="126"/>
+        <location line="+21"/>
         <source>Этот документ уже есть в библиотеке: %1.
 Всё равно поместить его в папку книги?</source>
         <translation>This document is already in the library: %1.
@@ -267,117 +338,117 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FileErrors</name>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="20"/>
+        <location filename="../platform/FileErrors.cpp" line="+20"/>
         <source>в папке назначения уже есть файл с таким именем</source>
         <translation>a file with this name already exists in the target folder</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="22"/>
+        <location line="+2"/>
         <source>на диске не осталось места</source>
         <translation>the disk is full</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="24"/>
+        <location line="+2"/>
         <source>исчерпана дисковая квота</source>
         <translation>the disk quota is used up</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="26"/>
+        <location line="+2"/>
         <source>нет прав доступа</source>
         <translation>permission denied</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="28"/>
+        <location line="+2"/>
         <source>операция не разрешена (нет прав, или файл либо папка защищены от изменений)</source>
         <translation>operation not permitted (no permission, or the file or folder is protected against changes)</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="30"/>
+        <location line="+2"/>
         <source>файловая система доступна только для чтения</source>
         <translation>the file system is read-only</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="32"/>
+        <location line="+2"/>
         <source>слишком длинное имя файла или пути</source>
         <translation>the file name or path is too long</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="34"/>
+        <location line="+2"/>
         <source>файл или папка не найдены</source>
         <translation>file or folder not found</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="36"/>
+        <location line="+2"/>
         <source>часть пути — не папка</source>
         <translation>a part of the path is not a folder</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="38"/>
+        <location line="+2"/>
         <source>на этом месте папка, а не файл</source>
         <translation>there is a folder here, not a file</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="41"/>
+        <location line="+3"/>
         <source>файл или папка заняты другой программой</source>
         <translation>the file or folder is in use by another program</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="43"/>
+        <location line="+2"/>
         <source>ошибка чтения или записи на диске</source>
         <translation>disk read or write error</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="45"/>
+        <location line="+2"/>
         <source>файл слишком велик для файловой системы назначения</source>
         <translation>the file is too large for the target file system</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="47"/>
+        <location line="+2"/>
         <source>в пути слишком много символических ссылок или они замкнуты в круг</source>
         <translation>too many symbolic links in the path, or they form a loop</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="49"/>
+        <location line="+2"/>
         <source>в папке слишком много ссылок</source>
         <translation>too many links in the folder</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="52"/>
+        <location line="+3"/>
         <source>открыто слишком много файлов</source>
         <translation>too many open files</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="54"/>
+        <location line="+2"/>
         <source>не хватает памяти</source>
         <translation>out of memory</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="56"/>
+        <location line="+2"/>
         <source>недопустимое имя или действие</source>
         <translation>invalid name or operation</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="58"/>
+        <location line="+2"/>
         <source>файл нельзя перенести на другой диск</source>
         <translation>the file cannot be moved to another disk</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="62"/>
+        <location line="+4"/>
         <source>сетевой диск недоступен</source>
         <translation>the network drive is unavailable</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="67"/>
+        <location line="+5"/>
         <source>системная ошибка %1 (%2)</source>
         <translation>system error %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../platform/FileErrors.cpp" line="73"/>
+        <location line="+6"/>
         <source>Причина: %1.</source>
         <translation>Reason: %1.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../platform/FileErrors.cpp" line="82"/>
+        <location line="+9"/>
         <source>%n байта</source>
         <translation>
             <numerusform>%n byte</numerusform>
@@ -385,7 +456,7 @@ File it into the book folder anyway?</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../platform/FileErrors.cpp" line="82"/>
+        <location line="+0"/>
         <source>%n байт</source>
         <translation>
             <numerusform>%n byte</numerusform>
@@ -396,55 +467,65 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FileMove</name>
     <message>
-        <location filename="../platform/FileMove.cpp" line="41"/>
+        <location filename="../platform/FileMove.cpp" line="+41"/>
         <source>not a regular file</source>
         <translation>not a regular file</translation>
     </message>
     <message>
-        <location filename="../platform/FileMove.cpp" line="43"/>
+        <location line="+2"/>
         <source>cannot remove the source</source>
         <translation>cannot remove the source</translation>
     </message>
     <message>
-        <location filename="../platform/FileMove.cpp" line="460"/>
+        <location line="+1"/>
+        <source>cancelled</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <location line="+449"/>
         <source>это не обычный файл</source>
         <translation>it is not a regular file</translation>
     </message>
     <message>
-        <location filename="../platform/FileMove.cpp" line="462"/>
+        <location line="+2"/>
         <source>копию сделать удалось, но исходный файл нельзя удалить (%1); копия убрана, файл остался на месте</source>
         <translation>the file was copied, but the original cannot be removed (%1); the copy was deleted and the file stays where it was</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>перенос отменён</source>
+        <translation>move cancelled</translation>
     </message>
 </context>
 <context>
     <name>FormBN</name>
     <message>
-        <location filename="../names/UnitBestName.ui" line="14"/>
+        <location filename="../names/UnitBestName.ui" line="+14"/>
         <source>Выбор наилучшего имени</source>
         <translation>Choose the Best Name</translation>
     </message>
     <message>
-        <location filename="../names/UnitBestName.ui" line="20"/>
+        <location line="+6"/>
         <source> Выберите  наилучший вариант </source>
         <translation> Choose the best suggestion </translation>
     </message>
     <message>
-        <location filename="../names/UnitBestName.ui" line="79"/>
+        <location line="+59"/>
         <source>Пр&amp;осмотр (View)</source>
         <translation>&amp;View</translation>
     </message>
     <message>
-        <location filename="../names/UnitBestName.ui" line="89"/>
+        <location line="+10"/>
         <source>Прозрачность окна:</source>
         <translation>Window opacity:</translation>
     </message>
     <message>
-        <location filename="../names/UnitBestName.ui" line="118"/>
+        <location line="+29"/>
         <source>Прин&amp;ять (Ok)</source>
         <translation>&amp;OK</translation>
     </message>
     <message>
-        <location filename="../names/UnitBestName.ui" line="128"/>
+        <location line="+10"/>
         <source>Отказ&amp;аться</source>
         <translation>&amp;Cancel</translation>
     </message>
@@ -452,37 +533,37 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FormChangeNameFile</name>
     <message>
-        <location filename="../fileops/UnitChangeNameFile.ui" line="14"/>
+        <location filename="../fileops/UnitChangeNameFile.ui" line="+14"/>
         <source>Измени имя файла, общая длина (путь к вайлу + имя файла) должна быть меньше 255</source>
         <translation>Rename the File (path and name together must be shorter than 255)</translation>
     </message>
     <message>
-        <location filename="../fileops/UnitChangeNameFile.ui" line="20"/>
+        <location line="+6"/>
         <source>Путь к файлу:</source>
         <translation>Folder:</translation>
     </message>
     <message>
-        <location filename="../fileops/UnitChangeNameFile.ui" line="30"/>
+        <location line="+10"/>
         <source>Имя Файла:</source>
         <translation>File name:</translation>
     </message>
     <message>
-        <location filename="../fileops/UnitChangeNameFile.ui" line="58"/>
+        <location line="+28"/>
         <source>Именем файла &amp;сделать ISBN</source>
         <translation>Use the &amp;ISBN as the file name</translation>
     </message>
     <message>
-        <location filename="../fileops/UnitChangeNameFile.ui" line="68"/>
+        <location line="+10"/>
         <source>Именем файла сделать первые &amp;буквы слов</source>
         <translation>Use the first &amp;letters of the words as the file name</translation>
     </message>
     <message>
-        <location filename="../fileops/UnitChangeNameFile.ui" line="91"/>
+        <location line="+23"/>
         <source>Пр&amp;инять (OK)</source>
         <translation>&amp;OK</translation>
     </message>
     <message>
-        <location filename="../fileops/UnitChangeNameFile.ui" line="104"/>
+        <location line="+13"/>
         <source>Отк&amp;азаться (Cancel)</source>
         <translation>&amp;Cancel</translation>
     </message>
@@ -490,27 +571,27 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FormGoToDoc</name>
     <message>
-        <location filename="../browse/UnitGoToDoc.ui" line="14"/>
+        <location filename="../browse/UnitGoToDoc.ui" line="+14"/>
         <source>FormGoToDoc</source>
         <translation>Go to Document</translation>
     </message>
     <message>
-        <location filename="../browse/UnitGoToDoc.ui" line="29"/>
+        <location line="+15"/>
         <source>Документов всего:</source>
         <translation>Documents in all:</translation>
     </message>
     <message>
-        <location filename="../browse/UnitGoToDoc.ui" line="55"/>
+        <location line="+26"/>
         <source>Номер документа:</source>
         <translation>Document number:</translation>
     </message>
     <message>
-        <location filename="../browse/UnitGoToDoc.ui" line="80"/>
+        <location line="+25"/>
         <source>Переход к документу </source>
         <translation>Go to Document</translation>
     </message>
     <message>
-        <location filename="../browse/UnitGoToDoc.ui" line="90"/>
+        <location line="+10"/>
         <source>Отказ</source>
         <translation>Cancel</translation>
     </message>
@@ -518,17 +599,17 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FormHelpNewBook</name>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.ui" line="14"/>
+        <location filename="../newbook/UnitHelpNewBook.ui" line="+14"/>
         <source>Помощь -Help-</source>
         <translation>New Book Help</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.ui" line="20"/>
+        <location line="+6"/>
         <source>Help</source>
         <translation>Help</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.ui" line="36"/>
+        <location line="+16"/>
         <source>Выход -Exit-</source>
         <translation>Close</translation>
     </message>
@@ -536,7 +617,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FormSpeedDir</name>
     <message>
-        <location filename="../newbook/UnitSpeedDir.ui" line="6"/>
+        <location filename="../newbook/UnitSpeedDir.ui" line="+6"/>
         <source>FormSpeedDir</source>
         <translation>Root Folders</translation>
     </message>
@@ -544,7 +625,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>IsbnDatabase</name>
     <message>
-        <location filename="../names/IsbnLoader.cpp" line="284"/>
+        <location filename="../names/IsbnLoader.cpp" line="+284"/>
         <source>Недостаточно памяти для файла %1</source>
         <translation>Not enough memory to load %1</translation>
     </message>
@@ -552,30 +633,38 @@ File it into the book folder anyway?</translation>
 <context>
     <name>MessageTexts</name>
     <message>
-        <location filename="../platform/MessageTexts.cpp" line="16"/>
+        <location filename="../platform/MessageTexts.cpp" line="+16"/>
         <source>Cannot open file &quot;%1&quot;. %2</source>
         <translation>Cannot open file &quot;%1&quot;. %2</translation>
     </message>
     <message>
-        <location filename="../platform/MessageTexts.cpp" line="20"/>
+        <location line="+4"/>
         <source>Cannot create file &quot;%1&quot;. %2</source>
         <translation>Cannot create file &quot;%1&quot;. %2</translation>
     </message>
     <message>
-        <location filename="../platform/MessageTexts.cpp" line="24"/>
+        <location line="+4"/>
         <source>&apos;%1&apos; is not a valid integer value</source>
         <translation>&apos;%1&apos; is not a valid integer value</translation>
     </message>
 </context>
 <context>
+    <name>MoveWithProgress</name>
+    <message>
+        <location filename="../platform/MoveWithProgress.cpp" line="+53"/>
+        <source>Перенос файла %1</source>
+        <translation>Moving %1</translation>
+    </message>
+</context>
+<context>
     <name>NameRules</name>
     <message>
-        <location filename="../textmatch/NameRules.cpp" line="51"/>
+        <location filename="../textmatch/NameRules.cpp" line="+51"/>
         <source>имя папки «%1» слишком длинное: %2 в UTF-8 при пределе %3, на %4 больше (русская буква занимает 2 байта, латинская — 1)</source>
         <translation>the folder name “%1” is too long: %2 in UTF-8, %4 over the limit of %3 (a Cyrillic letter takes 2 bytes, a Latin letter 1)</translation>
     </message>
     <message>
-        <location filename="../textmatch/NameRules.cpp" line="53"/>
+        <location line="+2"/>
         <source>имя файла «%1» слишком длинное: %2 в UTF-8 при пределе %3, на %4 больше (русская буква занимает 2 байта, латинская — 1)</source>
         <translation>the file name “%1” is too long: %2 in UTF-8, %4 over the limit of %3 (a Cyrillic letter takes 2 bytes, a Latin letter 1)</translation>
     </message>
@@ -583,17 +672,17 @@ File it into the book folder anyway?</translation>
 <context>
     <name>PageBasics</name>
     <message>
-        <location filename="../viewer/PageBasics.cpp" line="20"/>
+        <location filename="../viewer/PageBasics.cpp" line="+20"/>
         <source>Файл не найден.</source>
         <translation>File not found.</translation>
     </message>
     <message>
-        <location filename="../viewer/PageBasics.cpp" line="22"/>
+        <location line="+2"/>
         <source>Файлы этого типа здесь не показываются.</source>
         <translation>Files of this type are not shown here.</translation>
     </message>
     <message>
-        <location filename="../viewer/PageBasics.cpp" line="24"/>
+        <location line="+2"/>
         <source>Файл повреждён или не читается.</source>
         <translation>The file is damaged or cannot be read.</translation>
     </message>
@@ -601,27 +690,27 @@ File it into the book folder anyway?</translation>
 <context>
     <name>PdfPageSource</name>
     <message>
-        <location filename="../viewer/PdfPageSource.cpp" line="55"/>
+        <location filename="../viewer/PdfPageSource.cpp" line="+55"/>
         <source>file not found</source>
         <translation>file not found</translation>
     </message>
     <message>
-        <location filename="../viewer/PdfPageSource.cpp" line="56"/>
+        <location line="+1"/>
         <source>not a valid PDF</source>
         <translation>not a valid PDF</translation>
     </message>
     <message>
-        <location filename="../viewer/PdfPageSource.cpp" line="57"/>
+        <location line="+1"/>
         <source>password protected</source>
         <translation>password protected</translation>
     </message>
     <message>
-        <location filename="../viewer/PdfPageSource.cpp" line="58"/>
+        <location line="+1"/>
         <source>unsupported security</source>
         <translation>unsupported security</translation>
     </message>
     <message>
-        <location filename="../viewer/PdfPageSource.cpp" line="59"/>
+        <location line="+1"/>
         <source>cannot read the PDF</source>
         <translation>cannot read the PDF</translation>
     </message>
@@ -629,17 +718,17 @@ File it into the book folder anyway?</translation>
 <context>
     <name>PdfText</name>
     <message>
-        <location filename="../viewer/PdfText.cpp" line="36"/>
+        <location filename="../viewer/PdfText.cpp" line="+36"/>
         <source>not a readable PDF</source>
         <translation>not a readable PDF</translation>
     </message>
     <message>
-        <location filename="../viewer/PdfText.cpp" line="40"/>
+        <location line="+4"/>
         <source>encrypted, it needs a password</source>
         <translation>encrypted, it needs a password</translation>
     </message>
     <message>
-        <location filename="../viewer/PdfText.cpp" line="46"/>
+        <location line="+6"/>
         <source>no pages</source>
         <translation>no pages</translation>
     </message>
@@ -647,12 +736,12 @@ File it into the book folder anyway?</translation>
 <context>
     <name>PngFile</name>
     <message>
-        <location filename="../viewer/PngFile.cpp" line="119"/>
+        <location filename="../viewer/PngFile.cpp" line="+119"/>
         <source>cannot compress the picture</source>
         <translation>cannot compress the picture</translation>
     </message>
     <message>
-        <location filename="../viewer/PngFile.cpp" line="164"/>
+        <location line="+45"/>
         <source>no picture to write</source>
         <translation>no picture to write</translation>
     </message>
@@ -660,7 +749,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>TFormBN</name>
     <message>
-        <location filename="../names/UnitBestName.cpp" line="110"/>
+        <location filename="../names/UnitBestName.cpp" line="+110"/>
         <source>Выбор наилучшего имени для файла: %1</source>
         <translation>Choose the Best Name for %1</translation>
     </message>
@@ -668,7 +757,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>TFormGoToDoc</name>
     <message>
-        <location filename="../browse/UnitGoToDoc.cpp" line="42"/>
+        <location filename="../browse/UnitGoToDoc.cpp" line="+42"/>
         <source>Номер документа должен состоять из цифр!</source>
         <translation>The document number may contain digits only.</translation>
     </message>
@@ -676,132 +765,132 @@ File it into the book folder anyway?</translation>
 <context>
     <name>TFormHelpNewBook</name>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="9"/>
+        <location filename="../newbook/UnitHelpNewBook.cpp" line="+9"/>
         <source> Выберети корневую папку.</source>
         <translation> Choose a root folder.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="10"/>
+        <location line="+1"/>
         <source> Напечатайте название книги.</source>
         <translation> Type the book name.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="12"/>
+        <location line="+2"/>
         <source> Enter- создать книгу.</source>
         <translation> Enter - create the book.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="13"/>
+        <location line="+1"/>
         <source> Esc- выход.</source>
         <translation> Esc - close.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="14"/>
+        <location line="+1"/>
         <source> Shift+Enter- создать книгу  и вызать диалог смены имени файла</source>
         <translation> Shift+Enter - create the book and open the Rename the File dialog</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="16"/>
+        <location line="+2"/>
         <source> F9 - вставить текст  из буфера с удалением</source>
         <translation> F9 - paste the clipboard text into the book name field,</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="17"/>
+        <location line="+1"/>
         <source>(перевода строки) в поле ввода названия книги.</source>
         <translation>with its line breaks removed.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="19"/>
+        <location line="+2"/>
         <source> Shift-F9 -добавить текст  из буфера к значению поля </source>
         <translation> Shift+F9 - append the clipboard text to the text of the</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="20"/>
+        <location line="+1"/>
         <source>ввода &quot;названия книги&quot;.</source>
         <translation>&quot;book name&quot; field.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="22"/>
+        <location line="+2"/>
         <source> F8 - перенести фокус ввода в поле ввода названия книги.</source>
         <translation> F8 - move the focus to the book name field.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="23"/>
+        <location line="+1"/>
         <source>Двойной щелчек в поле названий книг- перенос уже </source>
         <translation>Double-click in the list of book names - copy an existing</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="24"/>
+        <location line="+1"/>
         <source>существующего названия книги в поле ввода названия книги.</source>
         <translation>book name into the book name field.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="26"/>
+        <location line="+2"/>
         <source> F1 до F7 быстрый выбор корневых папок библиотеки куда будет</source>
         <translation> F1 to F7 - quick choice of the library root folder that</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="27"/>
+        <location line="+1"/>
         <source>помещена новая книга.</source>
         <translation>the new book goes into.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="29"/>
+        <location line="+2"/>
         <source> Кнопка &quot;поиск&quot;- поиск среди названий книг.</source>
         <translation> The &quot;Search&quot; button - search the book names.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="30"/>
+        <location line="+1"/>
         <source> Строка поиска должна  состоять из фрагментов слов.</source>
         <translation> The search text is made of word fragments.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="31"/>
+        <location line="+1"/>
         <source> Каждый фрагмент имеет префикс:</source>
         <translation> Each fragment has a prefix:</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="32"/>
+        <location line="+1"/>
         <source>  &quot;+&quot; -исходная строка str должна  обязательно содержать этот фрагмент</source>
         <translation>  &quot;+&quot; - the name must contain this fragment</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="33"/>
+        <location line="+1"/>
         <source>  &quot;-&quot; -исходная строка str НЕ должна  содержать этот фрагмент</source>
         <translation>  &quot;-&quot; - the name must NOT contain this fragment</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="34"/>
+        <location line="+1"/>
         <source>  &quot;~&quot; или &quot;/&quot; исходная строка str может  содержать этот фрагмент</source>
         <translation>  &quot;~&quot; or &quot;/&quot; - the name may contain this fragment</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="35"/>
+        <location line="+1"/>
         <source>  строка поиска пример:   +процессор -кухонны ~интел ~амд</source>
         <translation>  example:   +processor -kitchen ~intel ~amd</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="37"/>
+        <location line="+2"/>
         <source> Кнопка &quot;не четкий поиск&quot;- Не четкий поиск среди названий книг.</source>
         <translation> The &quot;Fuzzy Search&quot; button - a fuzzy search of the book names:</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="38"/>
+        <location line="+1"/>
         <source>Это значит, что будут найдены названия книг отличающиеся от</source>
         <translation>it finds the book names that differ least from the text</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="39"/>
+        <location line="+1"/>
         <source>заданного на наименьшую &quot;величину&quot;.</source>
         <translation>that was typed.</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="41"/>
+        <location line="+2"/>
         <source> F11 - вставить в поле ввода названия книги запись базы ISBN</source>
         <translation> F11 - put the ISBN database entry into the book name field</translation>
     </message>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="42"/>
+        <location line="+1"/>
         <source>для первого ISBN, найденного в тексте или имени документа.</source>
         <translation>for the first ISBN found in the document text or name.</translation>
     </message>
@@ -809,18 +898,18 @@ File it into the book folder anyway?</translation>
 <context>
     <name>TFormTomesifter</name>
     <message>
-        <location filename="../app/Settings.cpp" line="179"/>
-        <location filename="../app/Settings.cpp" line="187"/>
+        <location filename="../app/Settings.cpp" line="+179"/>
+        <location line="+8"/>
         <source> Выбор каталога </source>
         <translation>Choose a Folder</translation>
     </message>
     <message>
-        <location filename="../app/Settings.cpp" line="193"/>
+        <location line="+6"/>
         <source> Выбор папки </source>
         <translation>Choose a Root Folder</translation>
     </message>
     <message>
-        <location filename="../app/Settings.cpp" line="212"/>
+        <location line="+19"/>
         <source>*.txt (*.txt)</source>
         <translation>Text files (*.txt)</translation>
     </message>

@@ -1,0 +1,62 @@
+// The language of the program's texts: chosen from --lang or the locale, installed as catalogues.
+#include "platform/Language.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QStringList>
+#include <QTranslator>
+
+namespace Language {
+
+bool IsKnown(const QString &lang) { return lang == QLatin1String("ru") || lang == QLatin1String("en"); }
+
+QString Choose(const QString &option) {
+    if (IsKnown(option))
+        return option;
+    QString locale;
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = qEnvironmentVariable(name);
+        if (!locale.isEmpty())
+            break;
+    }
+    if (locale == QLatin1String("ru") || locale.startsWith(QLatin1String("ru_")) ||
+        locale.startsWith(QLatin1String("ru.")))
+        return QStringLiteral("ru");
+    return QStringLiteral("en");
+}
+
+bool Install(const QString &lang) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // Qt's catalogue is mapped, not read, so it costs next to nothing at start.
+    auto *qt = new QTranslator(app);
+    if (qt->load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
+    // Russian is the language of the source texts: it has no catalogue of its own.
+    if (lang == QLatin1String("ru"))
+        return true;
+    auto *own = new QTranslator(app);
+    if (!own->load(QStringLiteral(":/i18n/tomesifter_") + lang)) {
+        delete own;
+        return false;
+    }
+    QCoreApplication::installTranslator(own);
+    return true;
+}
+
+QString OptionIn(const QStringList &args) {
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--"))
+            break;
+        if (args[i] == QLatin1String("--lang") && i + 1 < args.size())
+            return args[i + 1];
+        if (args[i].startsWith(QLatin1String("--lang=")))
+            return args[i].mid(7);
+    }
+    return QString();
+}
+
+}  // namespace Language

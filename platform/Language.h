@@ -1,0 +1,25 @@
+#pragma once
+// The language of the program's texts: chosen from --lang or the locale, installed as catalogues.
+#include <QString>
+
+// The program's source texts are Russian; English comes from the compiled catalogue
+// :/i18n/tomesifter_en.qm built into the program. Qt's own texts (dialog buttons, the
+// command-line parser) come from Qt's catalogues for the same language.
+namespace Language {
+
+// "ru" and "en".
+bool IsKnown(const QString &lang);
+
+// The option when it is given ("ru" or "en"); otherwise the locale of messages decides,
+// as for any program: the first of LC_ALL, LC_MESSAGES and LANG that is set; Russian
+// for ru / ru_*, English for anything else.
+QString Choose(const QString &option = QString());
+
+// Installs the program's and Qt's catalogues for lang on the running application (they
+// live as long as it does). Returns false when the program's catalogue is missing.
+bool Install(const QString &lang);
+
+// "--lang VALUE" or "--lang=VALUE" among args (the first one), empty when none.
+QString OptionIn(const QStringList &args);
+
+}  // namespace Language
