@@ -2,6 +2,7 @@
 #include "app/Forms.h"
 
 #include "app/UnitTomesifter.h"
+#include "browse/BrowseController.h"
 #include "browse/UnitGoToDoc.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "names/UnitBestName.h"
@@ -24,6 +25,7 @@ void CreateForms() {
     FormHelpNewBook = new TFormHelpNewBook;
     FormSpeedDir = new TFormSpeedDir;
     FormGoToDoc = new TFormGoToDoc;
+    FormTomesifter->Browse->SetGoToDialog(FormGoToDoc);
     FormChangeNameFile = new TFormChangeNameFile;
     FormBN = new TFormBN;
 }

@@ -95,6 +95,7 @@ TFormTomesifter::TFormTomesifter(QWidget *parent) : QWidget(parent) {
     buildRestoreTab();
     buildIsbnTab();
     PageControlAll->setCurrentIndex(1);
+    createBrowseAndRelease();
     connectHandlers();
     qApp->installEventFilter(this);
 }
