@@ -95,9 +95,9 @@ TFormTomesifter::TFormTomesifter(QWidget *parent) : QWidget(parent) {
     buildRestoreTab();
     buildIsbnTab();
     PageControlAll->setCurrentIndex(1);
-    createBrowseAndRelease();
     connectHandlers();
     qApp->installEventFilter(this);
+    createBrowseAndRelease();
 }
 
 TFormTomesifter::~TFormTomesifter() {

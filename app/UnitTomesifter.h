@@ -21,14 +21,14 @@ class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 class QToolButton;
-class BrowseController;
 class DocumentViewer;
 class DuplicateLine;
+class BrowseController;
+class ReleaseController;
 class HotKeys;
 class IsbnController;
 class IsbnDatabase;
 class DocumentFinder;
-class ReleaseController;
 
 // The main window: six tabs, the View tab's button strip, document list and viewer.
 // Its handlers live beside the subsystem they belong to:
@@ -231,6 +231,8 @@ private:
     void buildRestoreTab();
     void buildIsbnTab();
     void connectHandlers();
+    bool m_destroyed = false;
+    QList<int> m_keysPressedHere;  // keys pressed in this window and not yet released
     // The controllers made and wired (app/MainBrowseRelease.cpp), and the window as
     // they see it.
     void createBrowseAndRelease();
@@ -260,6 +262,4 @@ private:
     int CurrentJournalRow() const override;
     void ClearJournalList() override;
     void ShowRestorePaths(const QString &from, bool fromIsFile, const QString &to, bool toIsFile) override;
-    bool m_destroyed = false;
-    QList<int> m_keysPressedHere;  // keys pressed in this window and not yet released
 };
