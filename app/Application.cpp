@@ -3,6 +3,7 @@
 
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
+#include "browse/BrowseController.h"
 #include "app/WindowPlacement.h"
 #include "platform/Language.h"
 #include "platform/ListBytes.h"
@@ -150,7 +151,7 @@ int parseCommandLine(CommandLine &cl) {
 
 void TFormTomesifter::OpenFromCommandLine(const QString &folder, const QString &document) {
     FolderBeforeCommandLine = EditDir->text();
-    LastViewBeforeCommandLine = LastViewFile;
+    LastViewBeforeCommandLine = Browse->LastViewFile;
     CommandLineFolder = folder;
     EditDir->setText(folder);
     RescanDocuments();
@@ -177,7 +178,7 @@ void TFormTomesifter::ForgetCommandLineFolder() {
     if (CommandLineFolder.isEmpty() || EditDir->text() != CommandLineFolder)
         return;
     EditDir->setText(FolderBeforeCommandLine);
-    LastViewFile = LastViewBeforeCommandLine;
+    Browse->LastViewFile = LastViewBeforeCommandLine;
     CommandLineFolder.clear();
 }
 

@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 
 #include "app/UnitTomesifter.h"
+#include "browse/BrowseController.h"
 #include "fileops/Leftovers.h"
 #include "fileops/MainFileOps.h"
 #include "platform/ListBytes.h"
@@ -120,9 +121,9 @@ void TFormTomesifter::LoadSettings() {
             EditBookmarks->setText(v.isEmpty() ? folder + QStringLiteral("Bookmarks.Txt") : v);
             v = value("LastViewFile");
             if (v.isEmpty())
-                LastViewFile = -1;
+                Browse->LastViewFile = -1;
             else if (number(v, n))
-                LastViewFile = n;
+                Browse->LastViewFile = n;
         }
     }
     loadList(ListBoxBazDir, folder + QStringLiteral("baza.Dir"));
@@ -149,7 +150,7 @@ bool TFormTomesifter::SaveSettings() {
         CheckBoxSubDir->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
         CheckBoxFindRazdInNameFile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
         EditBookmarks->text(),
-        QString::number(LastViewFile),
+        QString::number(Browse->LastViewFile),
     };
     QList<QByteArray> lines;
     for (int i = 0; i < values.size(); ++i) {

@@ -97,6 +97,7 @@ TFormTomesifter::TFormTomesifter(QWidget *parent) : QWidget(parent) {
     connectHandlers();
     wireFilingAndNames();
     qApp->installEventFilter(this);
+    createBrowseAndRelease();
 }
 
 TFormTomesifter::~TFormTomesifter() {

@@ -1,5 +1,8 @@
 #pragma once
 // The main window (TFormTomesifter): its controls and the handlers of every subsystem.
+#include "browse/BrowseView.h"
+#include "fileops/ReleaseView.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -23,6 +26,8 @@ class TFormChangeNameFile;
 class TFormNewBook;
 class DocumentViewer;
 class DuplicateLine;
+class BrowseController;
+class ReleaseController;
 class HotKeys;
 class FilingController;
 class NamesController;
@@ -30,10 +35,11 @@ class NamesController;
 // The main window: six tabs, the View tab's button strip, document list and viewer.
 // Its handlers live beside the subsystem they belong to:
 //   app/      start-up, shutdown, hot-key dispatch, keys, help, settings, Options tab
-//   browse/   scan, display, navigation, go-to
-//   fileops/  release, delete, restore journal, filing
+//   browse/   scan, display, navigation, go-to: BrowseController, its handlers forwarding
+//             to it (app/MainBrowseRelease.cpp)
+//   fileops/  release, delete, restore journal: ReleaseController, the same way; filing
 //   names/    ISBN tab, name suggestions, text intake
-class TFormTomesifter : public QWidget {
+class TFormTomesifter : public QWidget, private BrowseView, private ReleaseView {
     Q_OBJECT
 public:
     explicit TFormTomesifter(QWidget *parent = nullptr);
@@ -102,7 +108,6 @@ public:
     QPlainTextEdit *MemoPoiskISBN;
 
     // --- state that is not on screen ---
-    int LastViewFile = 0;
     HotKeys *HotKeysBackend = nullptr;
     DuplicateLine *Dupes = nullptr;  // names a copy of the document already in the library
     // Tests see which command the hot-key dispatch chose ("prev", "next", "delete", "file").
@@ -160,6 +165,8 @@ public:
     int LastViewBeforeCommandLine = 0;
 
     // ===== browse/ =====
+    // The document list's commands; the handlers below forward to it.
+    BrowseController *Browse = nullptr;
     void RescanDocuments();
     void SpeedButtonRefreshDirClick();
     void ShowCurrentDocument();
@@ -173,6 +180,8 @@ public:
     void SpeedButtonCFilesClick();
 
     // ===== fileops/ =====
+    // Release, delete and the Restore tab; the handlers below forward to it.
+    ReleaseController *Release = nullptr;
     void ReleaseDocument();
     void DeleteCurrentDocument();
     void SpeedButtonDelFileClick();
@@ -237,4 +246,33 @@ private:
     void wireFilingAndNames();
     bool m_destroyed = false;
     QList<int> m_keysPressedHere;  // keys pressed in this window and not yet released
+    // The controllers made and wired (app/MainBrowseRelease.cpp), and the window as
+    // they see it.
+    void createBrowseAndRelease();
+    ScanRequest ScanSettings() const override;
+    void SetDocumentList(const QList<DocumentEntry> &entries) override;
+    int DocumentCount() const override;
+    int CurrentRow() const override;
+    void SelectDocument(int row) override;
+    QString EntryText(int row) const override;
+    QByteArray DocumentBytes(int row) const override;
+    void RemoveDocument(int row) override;
+    void SetTitle(const QString &title) override;
+    void StopViewer() override;
+    void NavigateViewer(const QString &address) override;
+    void ClearDropText() override;
+    bool ListHidden() const override;
+    void SetListHidden(bool hidden) override;
+    void FocusList() override;
+    QWidget *DialogParent() override;
+    QString DocumentsFolder() const override;
+    QString HoldingFolder() const override;
+    int ReleaseDelay() const override;
+    int ViewerReadyState() const override;
+    std::shared_ptr<void> HoldInput() override;
+    QList<QByteArray> JournalLines() const override;
+    void AddJournalLine(const QString &text, const QByteArray &line) override;
+    int CurrentJournalRow() const override;
+    void ClearJournalList() override;
+    void ShowRestorePaths(const QString &from, bool fromIsFile, const QString &to, bool toIsFile) override;
 };

@@ -1,17 +1,35 @@
 #pragma once
-// What the filing commands need to know of the release step.
+// The restore journal written ahead of the moves, and what the filing commands need
+// to know of the release step.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class QListWidget;
 
-// True when the last ReleaseDocument could not write its placeholder file; the
-// command that called it must stop there and move nothing.
+// True when the last release of the shown document could not write its placeholder
+// file; the command that called it must stop there and move nothing.
 bool ReleaseDocumentFailed();
+
+// The Restore tab's list as the journal's writers see it: the lines it shows, in
+// order, and a new line added at its end.
+class JournalList {
+public:
+    virtual ~JournalList() = default;
+    virtual QList<QByteArray> JournalLines() const = 0;
+    virtual void AddJournalLine(const QString &text, const QByteArray &line) = 0;
+};
+
+// The path of the journal file, RestoreList.txt in the program folder.
+QString RestoreJournalPath();
 
 // The restore journal, written ahead of every move that it records: the line is on
 // disk before the move starts (false, the error shown, when it cannot be written),
 // finished and shown once the move is done, and taken out when the move failed.
+bool JournalAhead(const JournalList &journal, const QByteArray &line);
+void JournalMoved(JournalList &journal, const QByteArray &line);
+void JournalNotMoved(const JournalList &journal);
+// The same on the list control that shows the journal.
 bool JournalAhead(QListWidget *journal, const QByteArray &line);
 void JournalMoved(QListWidget *journal, const QByteArray &line);
 void JournalNotMoved(QListWidget *journal);

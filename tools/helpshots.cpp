@@ -6,6 +6,7 @@
 // everything with a dark palette (to look at, not for the help page).
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
+#include "browse/BrowseController.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
@@ -95,7 +96,7 @@ int main(int argc, char **argv) {
     w->ListBoxRestClick();
     w->SpinEditSleepDel->setValue(delay);
     // Back at the first document, with the restored one listed again.
-    w->LastViewFile = 0;
+    w->Browse->LastViewFile = 0;
     w->SpeedButtonRefreshDirClick();
     QTest::qWait(2500);  // the viewer renders its first pages off the UI thread
     showPathsAsUsers(w, scratch);

@@ -2,6 +2,7 @@
 // that must not stop start-up or lose the other files at exit.
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
+#include "browse/BrowseController.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(w->SpinEditSleepDel->value(), sleep);
         QCOMPARE(w->CheckBoxSubDir->isChecked(), subDir);
         QCOMPARE(w->CheckBoxFindRazdInNameFile->isChecked(), findRazd);
-        QCOMPARE(w->LastViewFile, lastView);
+        QCOMPARE(w->Browse->LastViewFile, lastView);
         // Never saved: the filter starts off and empty every run.
         QVERIFY(!w->CheckBoxFilter->isChecked());
         QVERIFY(w->EditFilter->text().isEmpty());
@@ -99,7 +100,7 @@ private Q_SLOTS:
             w->CheckBoxSubDir->setChecked(true);
             w->CheckBoxFindRazdInNameFile->setChecked(false);
             w->EditBookmarks->setText("/bm.txt");
-            w->LastViewFile = -1;
+            w->Browse->LastViewFile = -1;
             w->ListBoxBazDir->addItems({"/lib/a", "", "/lib/b"});
             w->ListBoxRest->addItem("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;");
         }
@@ -115,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(w->EditDir->text(), QString::fromUtf8("/книги/中/"));
         QCOMPARE(w->SpinEditPorog->value(), 250);
         QVERIFY(!w->CheckBoxFindRazdInNameFile->isChecked());
-        QCOMPARE(w->LastViewFile, -1);
+        QCOMPARE(w->Browse->LastViewFile, -1);
         QCOMPARE(items(w->ListBoxBazDir), (QStringList{"/lib/a", "", "/lib/b"}));
         QCOMPARE(items(w->ListBoxRest), QStringList{QString::fromUtf8("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;")});
         // An emptied list is written as an empty file and reads back empty.

@@ -1,6 +1,7 @@
 // The View tab's list and navigation on the real main window: refresh, the title,
 // a missing document, next and previous at the ends, keyboard moves, the go-to
 // dialog, opening in the user's application, hiding the list.
+#include "browse/BrowseController.h"
 #include "browse/UnitGoToDoc.h"
 #include "tests/common/Child.h"
 #include "tests/common/MainWindowFixture.h"
@@ -76,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(row(), -1);
         QCOMPARE(title(), QString("Tomesifter "));  // the scan alone shows nothing
 
-        w()->LastViewFile = 1;
+        w()->Browse->LastViewFile = 1;
         w()->SpeedButtonRefreshDirClick();
         QCOMPARE(row(), 1);
         QCOMPARE(title(), QString("Tomesifter [2,3] [3] /b.pdf"));
@@ -84,7 +85,7 @@ private Q_SLOTS:
 
         // The list shrank under the index: nothing selected, nothing shown.
         QFile::remove(m_dir->path() + "docs/b.pdf");
-        w()->LastViewFile = 2;
+        w()->Browse->LastViewFile = 2;
         w()->SpeedButtonRefreshDirClick();
         QCOMPARE(row(), -1);
         QCOMPARE(title(), QString("Tomesifter [2,3] [3] /b.pdf"));
@@ -108,7 +109,7 @@ private Q_SLOTS:
         w()->LBFiles->setCurrentRow(1);
         w()->ShowCurrentDocument();
         QCOMPARE(title(), "Tomesifter [2,2] [" + size + "] /b.pdf");
-        QCOMPARE(w()->LastViewFile, 1);
+        QCOMPARE(w()->Browse->LastViewFile, 1);
     }
 
     void missingDocumentChangesOnlyTheTitle() {
@@ -120,7 +121,7 @@ private Q_SLOTS:
         w()->NextDocument();
         QCOMPARE(row(), 1);
         QCOMPARE(title(), QString("Tomesifter "));
-        QCOMPARE(w()->LastViewFile, 0);
+        QCOMPARE(w()->Browse->LastViewFile, 0);
         QCOMPARE(w()->EditDropText->text(), QString("dropped"));
         QCOMPARE(w()->WBAll->CurrentPath(), m_dir->path() + "docs/a.pdf");
         QTRY_VERIFY(!w()->WBAll->HoldsFile());  // stopped all the same
@@ -153,7 +154,7 @@ private Q_SLOTS:
         w()->PrevDocument();
         QCOMPARE(row(), 0);
         QCOMPARE(title(), QString("Tomesifter [1,3] [3] /a.pdf"));
-        QCOMPARE(w()->LastViewFile, 0);
+        QCOMPARE(w()->Browse->LastViewFile, 0);
     }
 
     void keyboardMovesShowButProgramSelectionsDoNot() {
@@ -163,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(title(), QString("Tomesifter "));
         QTest::keyClick(w()->LBFiles, Qt::Key_Down);
         QTRY_COMPARE(title(), QString("Tomesifter [2,3] [3] /b.pdf"));
-        QCOMPARE(w()->LastViewFile, 1);
+        QCOMPARE(w()->Browse->LastViewFile, 1);
     }
 
     void hiddenListStillNavigates() {

@@ -1,0 +1,41 @@
+#pragma once
+// What the release controller reads from and shows on the main window.
+#include "fileops/MainFileOps.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+// The main window as release, delete and the Restore tab see it. Rows are those of
+// the document list; the journal's list is the Restore tab's.
+class ReleaseView : public JournalList {
+public:
+    // The document list.
+    virtual int DocumentCount() const = 0;
+    virtual int CurrentRow() const = 0;  // -1 for none
+    // The documents folder as typed, and an entry's text as listed ("/sub/name.pdf"):
+    // together the path the messages show.
+    virtual QString DocumentsFolder() const = 0;
+    virtual QString EntryText(int row) const = 0;
+    // The document's full path by the file system's exact bytes.
+    virtual QByteArray DocumentBytes(int row) const = 0;
+
+    // The Options tab: the holding folder and the wait before a document is moved.
+    virtual QString HoldingFolder() const = 0;
+    virtual int ReleaseDelay() const = 0;  // milliseconds
+
+    // The viewer, and the window's input held off while the handle lives.
+    virtual void StopViewer() = 0;
+    virtual void NavigateViewer(const QString &address) = 0;
+    virtual int ViewerReadyState() const = 0;
+    virtual std::shared_ptr<void> HoldInput() = 0;
+
+    // The Restore tab: the chosen line (-1 for none), emptying the list, and the two
+    // paths of the chosen line, each told there as a file or not.
+    virtual int CurrentJournalRow() const = 0;
+    virtual void ClearJournalList() = 0;
+    virtual void ShowRestorePaths(const QString &from, bool fromIsFile, const QString &to, bool toIsFile) = 0;
+};

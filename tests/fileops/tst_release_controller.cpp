@@ -1,0 +1,110 @@
+// The release controller on a view of its own: the steps of a delete in their order
+// (input held while the viewer lets go, the journal line listed before the others
+// hear of the move), and a release that fails stopping the delete.
+#include "fileops/MainFileOps.h"
+#include "fileops/ReleaseController.h"
+#include "fileops/ReleaseView.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Ui.h"
+#include "tests/common/TestDir.h"
+
+#include <QTest>
+
+namespace {
+
+// A document list and a journal kept in memory; every step the controller takes is logged.
+struct FakeReleaseView : ReleaseView {
+    QString folder, holding;
+    QStringList entries;
+    int row = -1;
+    QList<QByteArray> journal;
+    QStringList log;
+
+    int DocumentCount() const override { return int(entries.size()); }
+    int CurrentRow() const override { return row; }
+    QString DocumentsFolder() const override { return folder; }
+    QString EntryText(int r) const override { return entries[r]; }
+    QByteArray DocumentBytes(int r) const override { return QFile::encodeName(folder + entries[r]); }
+    QString HoldingFolder() const override { return holding; }
+    int ReleaseDelay() const override { return 0; }
+    void StopViewer() override { log << QStringLiteral("stop"); }
+    void NavigateViewer(const QString &address) override { log << QStringLiteral("navigate ") + address; }
+    int ViewerReadyState() const override { return 4; }
+    std::shared_ptr<void> HoldInput() override {
+        log << QStringLiteral("hold");
+        return std::shared_ptr<void>(nullptr, [this](void *) { log << QStringLiteral("let go"); });
+    }
+    QList<QByteArray> JournalLines() const override { return journal; }
+    void AddJournalLine(const QString &, const QByteArray &line) override {
+        journal << line;
+        log << QStringLiteral("listed");
+    }
+    int CurrentJournalRow() const override { return -1; }
+    void ClearJournalList() override { journal.clear(); }
+    void ShowRestorePaths(const QString &, bool, const QString &, bool) override {}
+};
+
+}  // namespace
+
+class TestReleaseController : public QObject {
+    Q_OBJECT
+    Ui::Recorder m_ui;
+
+private Q_SLOTS:
+    void init() { Ui::InstallRecorder(&m_ui); }
+    void cleanup() {
+        Ui::InstallRecorder(nullptr);
+        m_ui = Ui::Recorder();
+    }
+
+    void deleteStepsInOrder() {
+        TestDir dir;
+        ProgramFolder::Set(dir.dir("home"));
+        dir.file("docs/a.pdf");
+        dir.file("docs/b.pdf");
+        FakeReleaseView view;
+        view.folder = dir("docs");
+        view.holding = dir.dir("hold");
+        view.entries = QStringList{"/a.pdf", "/b.pdf"};
+        view.row = 1;
+        ReleaseController release(view);
+        connect(&release, &ReleaseController::documentMoved, this,
+                [&](const QString &from, const QString &to) { view.log << "moved " + from + " " + to; });
+        connect(&release, &ReleaseController::documentRemoved, this,
+                [&](int row) { view.log << "removed " + QString::number(row); });
+
+        QVERIFY(release.ReleaseDocument());
+        release.DeleteCurrentDocument();
+        const QString placeholder = dir("home/Temp_wait.txt");
+        QCOMPARE(view.log, (QStringList{"stop", "navigate " + placeholder, "hold", "let go", "listed",
+                                        "moved " + dir("docs/b.pdf") + " " + dir("hold/b.pdf"), "removed 1"}));
+        QCOMPARE(view.journal.size(), 1);
+        QCOMPARE(dir.read("home/RestoreList.txt"), view.journal[0] + "\r\n");
+        QVERIFY(dir.exists("hold/b.pdf"));
+        QCOMPARE(m_ui.messages, QStringList());
+    }
+
+    void failedReleaseStopsTheDelete() {
+        TestDir dir;
+        ProgramFolder::Set(dir.dir("home"));
+        dir.dir("home/Temp_wait.txt");  // a folder where the placeholder goes
+        dir.file("docs/a.pdf");
+        FakeReleaseView view;
+        view.folder = dir("docs");
+        view.holding = dir.dir("hold");
+        view.entries = QStringList{"/a.pdf"};
+        view.row = 0;
+        ReleaseController release(view);
+
+        QVERIFY(!release.ReleaseDocument());
+        QVERIFY(ReleaseDocumentFailed());
+        QCOMPARE(m_ui.messages.size(), 1);
+        release.DeleteCurrentDocument();
+        QVERIFY(dir.exists("docs/a.pdf"));
+        QCOMPARE(view.log, QStringList());  // the viewer keeps the document
+        QVERIFY(view.journal.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReleaseController)
+#include "tst_release_controller.moc"
