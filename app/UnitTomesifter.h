@@ -24,6 +24,9 @@ class HotKeys;
 class IsbnController;
 class IsbnDatabase;
 class DocumentFinder;
+namespace Ui {
+class FormTomesifter;
+}
 
 // The main window: six tabs, the View tab's button strip, document list and viewer.
 // Its handlers live beside the subsystem they belong to:
@@ -216,12 +219,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void buildViewTab();
-    void buildOptionsTab();
-    void buildHelpTab();
-    void buildRestoreTab();
-    void buildIsbnTab();
     void connectHandlers();
+    std::unique_ptr<Ui::FormTomesifter> ui;  // the layout, app/UnitTomesifter.ui
     bool m_destroyed = false;
     QList<int> m_keysPressedHere;  // keys pressed in this window and not yet released
 };
