@@ -40,67 +40,11 @@ public:
     explicit TFormTomesifter(QWidget *parent = nullptr);
     ~TFormTomesifter() override;
 
-    // --- tabs ---
-    QTabWidget *PageControlAll;
-    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
-
-    // --- View tab ---
-    QWidget *PanelCB;
-    QToolButton *SpeedButtonCFiles, *SpeedButtonRefreshDir, *SpeedButtonPrevFile,
-        *SpeedButtonNextFile, *SpeedButtonGoTo, *SpeedButtonDelFile, *SpeedButtonNewDoc,
-        *SpeedButtonNewDocAndCopyText;
-    QLineEdit *EditDropText;
-    QToolButton *SpeedButtonAddDropText, *SpeedButtonAddToEditDropText, *SpeedButtonShISBN,
-        *SpeedButtonOpenFileNewWin, *SpeedButtonYesNB, *SpeedButtonExit;
-    QWidget *PanelFiles;
-    QListWidget *LBFiles;
-    QSplitter *Splitter1;
-    QWidget *PanelWB;
-    DocumentViewer *WBAll;
-
-    // --- Options tab ---
-    QLabel *LabelDir, *LabelExt, *LabelDirToDel;
-    QLineEdit *EditDir;
-    QPushButton *BitBtnGetDir;
-    QCheckBox *CheckBoxSubDir, *CheckBoxFilter;
-    QLineEdit *EditFilter;
-    QLineEdit *EditExt;
-    QLineEdit *EDirToDel;
-    QPushButton *BitBtnGetDirToDel;
-    QGroupBox *GroupBoxListBazDir;
-    QListWidget *ListBoxBazDir;
-    QPushButton *ButtonAddDir, *ButtonDelDir, *ButtonClearAll;
-    QCheckBox *CheckBoxFindRazdInNameFile;
-    QLabel *Label3;
-    QLineEdit *EditRazdel;
-    QLabel *LabelPorog;
-    QSpinBox *SpinEditPorog;
-    QLabel *LabelBookmarks;
-    QLineEdit *EditBookmarks;
-    QPushButton *BitBtnGetBookmarks;
-    QLabel *LabelSleepDel;
-    QSpinBox *SpinEditSleepDel;
-
-    // --- Help tab ---
-    QLabel *LabelAbout;
-    QTextBrowser *WBHelp;
-
-    // --- Restore tab ---
-    QGroupBox *GroupBoxRest;
-    QListWidget *ListBoxRest;
-    QPushButton *ButtonRestore, *ButtonView, *ButtonClearListRestore;
-    QLabel *LabelNote, *LabelFrom, *LabelTo;
-    QLineEdit *EditFrom, *EditTo;
-
-    // --- ISBN tab ---
-    QGroupBox *GBoxNBazaISBN;
-    QLineEdit *EditNBazaISBN;
-    QPushButton *ButtonGetNBazaISBN, *ButtonLoadInMem;
-    QLabel *LabelLog;
-    QGroupBox *GroupBoxPoiskISBN;
-    QLineEdit *EditPoisk;
-    QPushButton *ButtonPoiskIsbn;
-    QPlainTextEdit *MemoPoiskISBN;
+    // The three controls that helpers in names/MainNames.cpp reach without being the
+    // window's own methods; the other controls are private (below).
+    QLineEdit *EditDropText;  // View tab
+    QListWidget *LBFiles;     // View tab
+    QLineEdit *EditDir;       // Options tab
 
     // --- state that is not on screen ---
     int LastViewFile = 0;
@@ -221,6 +165,66 @@ protected:
 private:
     void connectHandlers();
     std::unique_ptr<Ui::FormTomesifter> ui;  // the layout, app/UnitTomesifter.ui
+
+    // --- tabs ---
+    QTabWidget *PageControlAll;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
+
+    // --- View tab ---
+    QWidget *PanelCB;
+    QToolButton *SpeedButtonCFiles, *SpeedButtonRefreshDir, *SpeedButtonPrevFile,
+        *SpeedButtonNextFile, *SpeedButtonGoTo, *SpeedButtonDelFile, *SpeedButtonNewDoc,
+        *SpeedButtonNewDocAndCopyText;
+    QToolButton *SpeedButtonAddDropText, *SpeedButtonAddToEditDropText, *SpeedButtonShISBN,
+        *SpeedButtonOpenFileNewWin, *SpeedButtonYesNB, *SpeedButtonExit;
+    QWidget *PanelFiles;
+    QSplitter *Splitter1;
+    QWidget *PanelWB;
+    DocumentViewer *WBAll;
+
+    // --- Options tab ---
+    QLabel *LabelDir, *LabelExt, *LabelDirToDel;
+    QPushButton *BitBtnGetDir;
+    QCheckBox *CheckBoxSubDir, *CheckBoxFilter;
+    QLineEdit *EditFilter;
+    QLineEdit *EditExt;
+    QLineEdit *EDirToDel;
+    QPushButton *BitBtnGetDirToDel;
+    QGroupBox *GroupBoxListBazDir;
+    QListWidget *ListBoxBazDir;
+    QPushButton *ButtonAddDir, *ButtonDelDir, *ButtonClearAll;
+    QCheckBox *CheckBoxFindRazdInNameFile;
+    QLabel *Label3;
+    QLineEdit *EditRazdel;
+    QLabel *LabelPorog;
+    QSpinBox *SpinEditPorog;
+    QLabel *LabelBookmarks;
+    QLineEdit *EditBookmarks;
+    QPushButton *BitBtnGetBookmarks;
+    QLabel *LabelSleepDel;
+    QSpinBox *SpinEditSleepDel;
+
+    // --- Help tab ---
+    QLabel *LabelAbout;
+    QTextBrowser *WBHelp;
+
+    // --- Restore tab ---
+    QGroupBox *GroupBoxRest;
+    QListWidget *ListBoxRest;
+    QPushButton *ButtonRestore, *ButtonView, *ButtonClearListRestore;
+    QLabel *LabelNote, *LabelFrom, *LabelTo;
+    QLineEdit *EditFrom, *EditTo;
+
+    // --- ISBN tab ---
+    QGroupBox *GBoxNBazaISBN;
+    QLineEdit *EditNBazaISBN;
+    QPushButton *ButtonGetNBazaISBN, *ButtonLoadInMem;
+    QLabel *LabelLog;
+    QGroupBox *GroupBoxPoiskISBN;
+    QLineEdit *EditPoisk;
+    QPushButton *ButtonPoiskIsbn;
+    QPlainTextEdit *MemoPoiskISBN;
+
     bool m_destroyed = false;
     QList<int> m_keysPressedHere;  // keys pressed in this window and not yet released
 };
