@@ -9,13 +9,13 @@
 #include "platform/Colours.h"
 #include "platform/HotKeys.h"
 #include "platform/SvgIcon.h"
+#include "ui_UnitTomesifter.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,76 +24,110 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-namespace {
-// Strip buttons show the program's own pictures (resources/icons), drawn when first
-// painted; the hint is the tooltip and the name a screen reader gives the button.
-QToolButton *stripButton(QWidget *parent, const char *name, const QString &hint,
-                         const char *picture) {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAccessibleName(hint);
-    b->setAutoRaise(true);
-    b->setFixedSize(26, 26);
-    b->setIconSize(QSize(20, 20));
-    b->setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(picture))));
-    return b;
-}
+TFormTomesifter::TFormTomesifter(QWidget *parent)
+    : QWidget(parent), ui(new Ui::FormTomesifter) {
+    // The View tab carries the window's font itself in the form: the tab pages are made
+    // before they join the window, and the viewer's empty labels keep the size they
+    // were first measured at.
+    ui->setupUi(this);
+    PageControlAll = ui->PageControlAll;
+    TabSheet1 = ui->TabSheet1;
+    TabSheet2 = ui->TabSheet2;
+    TabSheet3 = ui->TabSheet3;
+    TabSheet4 = ui->TabSheet4;
+    TabSheet5 = ui->TabSheet5;
+    TabSheet6 = ui->TabSheet6;
 
-QLabel *label(const QString &text, QWidget *parent, const char *name = nullptr) {
-    auto *l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    return l;
-}
-}  // namespace
+    PanelCB = ui->PanelCB;
+    SpeedButtonCFiles = ui->SpeedButtonCFiles;
+    SpeedButtonRefreshDir = ui->SpeedButtonRefreshDir;
+    SpeedButtonPrevFile = ui->SpeedButtonPrevFile;
+    SpeedButtonNextFile = ui->SpeedButtonNextFile;
+    SpeedButtonGoTo = ui->SpeedButtonGoTo;
+    SpeedButtonDelFile = ui->SpeedButtonDelFile;
+    SpeedButtonNewDoc = ui->SpeedButtonNewDoc;
+    SpeedButtonNewDocAndCopyText = ui->SpeedButtonNewDocAndCopyText;
+    EditDropText = ui->EditDropText;
+    SpeedButtonAddDropText = ui->SpeedButtonAddDropText;
+    SpeedButtonAddToEditDropText = ui->SpeedButtonAddToEditDropText;
+    SpeedButtonShISBN = ui->SpeedButtonShISBN;
+    SpeedButtonOpenFileNewWin = ui->SpeedButtonOpenFileNewWin;
+    SpeedButtonYesNB = ui->SpeedButtonYesNB;
+    SpeedButtonExit = ui->SpeedButtonExit;
+    PanelFiles = ui->PanelFiles;
+    LBFiles = ui->LBFiles;
+    Splitter1 = ui->Splitter1;
+    PanelWB = ui->PanelWB;
+    WBAll = ui->WBAll;
 
-TFormTomesifter::TFormTomesifter(QWidget *parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("FormTomesifter"));
-    setWindowTitle(QStringLiteral("Tomesifter"));
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(8);
-    setFont(f);
-    resize(666, 573);
-    setAcceptDrops(true);
+    LabelDir = ui->LabelDir;
+    LabelExt = ui->LabelExt;
+    LabelDirToDel = ui->LabelDirToDel;
+    EditDir = ui->EditDir;
+    BitBtnGetDir = ui->BitBtnGetDir;
+    CheckBoxSubDir = ui->CheckBoxSubDir;
+    CheckBoxFilter = ui->CheckBoxFilter;
+    EditFilter = ui->EditFilter;
+    EditExt = ui->EditExt;
+    EDirToDel = ui->EDirToDel;
+    BitBtnGetDirToDel = ui->BitBtnGetDirToDel;
+    GroupBoxListBazDir = ui->GroupBoxListBazDir;
+    ListBoxBazDir = ui->ListBoxBazDir;
+    ButtonAddDir = ui->ButtonAddDir;
+    ButtonDelDir = ui->ButtonDelDir;
+    ButtonClearAll = ui->ButtonClearAll;
+    CheckBoxFindRazdInNameFile = ui->CheckBoxFindRazdInNameFile;
+    Label3 = ui->Label3;
+    EditRazdel = ui->EditRazdel;
+    LabelPorog = ui->LabelPorog;
+    SpinEditPorog = ui->SpinEditPorog;
+    LabelBookmarks = ui->LabelBookmarks;
+    EditBookmarks = ui->EditBookmarks;
+    BitBtnGetBookmarks = ui->BitBtnGetBookmarks;
+    LabelSleepDel = ui->LabelSleepDel;
+    SpinEditSleepDel = ui->SpinEditSleepDel;
 
-    auto *top = new QVBoxLayout(this);
-    top->setContentsMargins(0, 0, 0, 0);
-    PageControlAll = new QTabWidget(this);
-    PageControlAll->setObjectName(QStringLiteral("PageControlAll"));
-    top->addWidget(PageControlAll);
+    LabelAbout = ui->LabelAbout;
+    WBHelp = ui->WBHelp;
 
-    TabSheet1 = new QWidget;
-    TabSheet2 = new QWidget;
-    TabSheet3 = new QWidget;
-    TabSheet4 = new QWidget;
-    TabSheet5 = new QWidget;
-    TabSheet6 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
-    TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
-    PageControlAll->addTab(TabSheet1, QStringLiteral("Просмотр (View)"));
-    PageControlAll->addTab(TabSheet2, QStringLiteral("Настройки (Options)"));
-    PageControlAll->addTab(TabSheet3, QStringLiteral("Помощь (Help)"));
-    PageControlAll->addTab(TabSheet4, QStringLiteral("Восстановление (Restore)"));
-    PageControlAll->addTab(TabSheet5, QStringLiteral("Выход (Exit)"));
-    PageControlAll->addTab(TabSheet6, QStringLiteral("ISBN"));
+    GroupBoxRest = ui->GroupBoxRest;
+    ListBoxRest = ui->ListBoxRest;
+    ButtonRestore = ui->ButtonRestore;
+    ButtonView = ui->ButtonView;
+    ButtonClearListRestore = ui->ButtonClearListRestore;
+    LabelNote = ui->LabelNote;
+    LabelFrom = ui->LabelFrom;
+    LabelTo = ui->LabelTo;
+    EditFrom = ui->EditFrom;
+    EditTo = ui->EditTo;
 
-    buildViewTab();
-    buildOptionsTab();
-    buildHelpTab();
-    buildRestoreTab();
-    buildIsbnTab();
-    PageControlAll->setCurrentIndex(1);
+    GBoxNBazaISBN = ui->GBoxNBazaISBN;
+    EditNBazaISBN = ui->EditNBazaISBN;
+    ButtonGetNBazaISBN = ui->ButtonGetNBazaISBN;
+    ButtonLoadInMem = ui->ButtonLoadInMem;
+    LabelLog = ui->LabelLog;
+    GroupBoxPoiskISBN = ui->GroupBoxPoiskISBN;
+    EditPoisk = ui->EditPoisk;
+    ButtonPoiskIsbn = ui->ButtonPoiskIsbn;
+    MemoPoiskISBN = ui->MemoPoiskISBN;
+
+    // The strip buttons show the program's own pictures (resources/icons), each named
+    // in the form, drawn in the palette's text colour when first painted.
+    for (QToolButton *b : PanelCB->findChildren<QToolButton *>())
+        b->setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(b->property("picture").toString())));
+    // The list starts at its first width; when the window grows, the viewer grows.
+    Splitter1->setSizes({185, 451});
+    LabelAbout->setText(LabelAbout->text().arg(QStringLiteral(TOMESIFTER_VERSION)));
+    // Lime on the field's own background, darkened where that background is light.
+    QPalette lime;
+    lime.setColor(QPalette::Text, Colours::ReadableGreen(lime.color(QPalette::Base)));
+    EditFrom->setPalette(lime);
+    EditTo->setPalette(lime);
+
     connectHandlers();
     wireFilingAndNames();
     qApp->installEventFilter(this);
@@ -102,312 +136,6 @@ TFormTomesifter::TFormTomesifter(QWidget *parent) : QWidget(parent) {
 
 TFormTomesifter::~TFormTomesifter() {
     qApp->removeEventFilter(this);
-}
-
-void TFormTomesifter::buildViewTab() {
-    auto *row = new QHBoxLayout(TabSheet1);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    PanelCB = new QWidget(TabSheet1);
-    PanelCB->setObjectName(QStringLiteral("PanelCB"));
-    PanelCB->setFixedWidth(30);
-    auto *strip = new QVBoxLayout(PanelCB);
-    strip->setContentsMargins(2, 2, 2, 2);
-    strip->setSpacing(2);
-
-    SpeedButtonCFiles = stripButton(PanelCB, "SpeedButtonCFiles",
-        QStringLiteral("Скрыть или показать список файлов.(Hide or show the list of the files)"),
-        "list-panel");
-    SpeedButtonRefreshDir = stripButton(PanelCB, "SpeedButtonRefreshDir",
-        QStringLiteral("Перечитать папку с файлами.(Reread the file with file.)"),
-        "reread");
-    SpeedButtonPrevFile = stripButton(PanelCB, "SpeedButtonPrevFile",
-        QStringLiteral("Предыдущий файл.(Previous file)"), "previous");
-    SpeedButtonNextFile = stripButton(PanelCB, "SpeedButtonNextFile",
-        QStringLiteral("Следующий файл.(Next file.)"), "next");
-    SpeedButtonGoTo = stripButton(PanelCB, "SpeedButtonGoTo",
-        QStringLiteral("Переход к документу по его номеру в списке."), "go-to-number");
-    SpeedButtonDelFile = stripButton(PanelCB, "SpeedButtonDelFile",
-        QStringLiteral("Удалить файл.(Delete file)"), "delete");
-    SpeedButtonNewDoc = stripButton(PanelCB, "SpeedButtonNewDoc",
-        QStringLiteral("Открыть окно \"Новая книга\".(Open the window \"New book\")"),
-        "new-book");
-    SpeedButtonNewDocAndCopyText = stripButton(PanelCB, "SpeedButtonNewDocAndCopyText",
-        QStringLiteral("Открыть окно \"Новая книга\" с текстом из буфера обмена.(Open the window "
-                       "\"New book\" with text from clipboard.)"), "new-book-from-clipboard");
-    EditDropText = new QLineEdit(PanelCB);
-    EditDropText->setObjectName(QStringLiteral("EditDropText"));
-    EditDropText->setFixedWidth(26);
-    SpeedButtonAddDropText = stripButton(PanelCB, "SpeedButtonAddDropText",
-        QStringLiteral("Открыть окно \"Новая книга\" с текстом из поля Edit.(Open the window "
-                       "\"New book\" with text from Edit.)"), "new-book-from-field");
-    SpeedButtonAddToEditDropText = stripButton(PanelCB, "SpeedButtonAddToEditDropText",
-        QStringLiteral("Добавить текст к буферу"), "add-clipboard-text");
-    SpeedButtonShISBN = stripButton(PanelCB, "SpeedButtonShISBN",
-        QStringLiteral("Поиск в базе ISBN названия книги"), "isbn-search");
-    SpeedButtonOpenFileNewWin = stripButton(PanelCB, "SpeedButtonOpenFileNewWin",
-        QStringLiteral("Открыть файл. (Open File)"), "open-externally");
-    SpeedButtonYesNB = stripButton(PanelCB, "SpeedButtonYesNB",
-        QStringLiteral("Использовать найденное имя документа"), "use-name");
-    SpeedButtonYesNB->setEnabled(false);
-    SpeedButtonExit = stripButton(PanelCB, "SpeedButtonExit", QString(), "exit");
-    // The Exit button's hint is not shown as a tooltip.
-    SpeedButtonExit->setStatusTip(QStringLiteral("Выход (Exit)"));
-    SpeedButtonExit->setAccessibleName(QStringLiteral("Выход (Exit)"));
-
-    for (QWidget *w : {static_cast<QWidget *>(SpeedButtonCFiles), static_cast<QWidget *>(SpeedButtonRefreshDir),
-                       static_cast<QWidget *>(SpeedButtonPrevFile), static_cast<QWidget *>(SpeedButtonNextFile),
-                       static_cast<QWidget *>(SpeedButtonGoTo), static_cast<QWidget *>(SpeedButtonDelFile),
-                       static_cast<QWidget *>(SpeedButtonNewDoc),
-                       static_cast<QWidget *>(SpeedButtonNewDocAndCopyText), static_cast<QWidget *>(EditDropText),
-                       static_cast<QWidget *>(SpeedButtonAddDropText),
-                       static_cast<QWidget *>(SpeedButtonAddToEditDropText),
-                       static_cast<QWidget *>(SpeedButtonShISBN),
-                       static_cast<QWidget *>(SpeedButtonOpenFileNewWin),
-                       static_cast<QWidget *>(SpeedButtonYesNB)})
-        strip->addWidget(w);
-    strip->addStretch(1);
-    strip->addWidget(SpeedButtonExit);
-    row->addWidget(PanelCB);
-
-    Splitter1 = new QSplitter(Qt::Horizontal, TabSheet1);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    PanelFiles = new QWidget(Splitter1);
-    PanelFiles->setObjectName(QStringLiteral("PanelFiles"));
-    auto *filesLayout = new QVBoxLayout(PanelFiles);
-    filesLayout->setContentsMargins(0, 0, 0, 0);
-    LBFiles = new QListWidget(PanelFiles);
-    LBFiles->setObjectName(QStringLiteral("LBFiles"));
-    LBFiles->setUniformItemSizes(true);
-    filesLayout->addWidget(LBFiles);
-    PanelWB = new QWidget(Splitter1);
-    PanelWB->setObjectName(QStringLiteral("PanelWB"));
-    auto *wbLayout = new QVBoxLayout(PanelWB);
-    wbLayout->setContentsMargins(0, 0, 0, 0);
-    WBAll = new DocumentViewer(PanelWB);
-    WBAll->setObjectName(QStringLiteral("WBAll"));
-    wbLayout->addWidget(WBAll);
-    Splitter1->addWidget(PanelFiles);
-    Splitter1->addWidget(PanelWB);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({185, 451});
-    row->addWidget(Splitter1, 1);
-}
-
-void TFormTomesifter::buildOptionsTab() {
-    auto *v = new QVBoxLayout(TabSheet2);
-    v->setSpacing(3);
-
-    LabelDir = label(QStringLiteral("Папка с документами для просмотра (Directory with the document for viewing):"), TabSheet2, "LabelDir");
-    v->addWidget(LabelDir);
-    auto *dirRow = new QHBoxLayout;
-    EditDir = new QLineEdit(TabSheet2);
-    EditDir->setObjectName(QStringLiteral("EditDir"));
-    BitBtnGetDir = new QPushButton(QStringLiteral("Получить"), TabSheet2);
-    BitBtnGetDir->setObjectName(QStringLiteral("BitBtnGetDir"));
-    dirRow->addWidget(EditDir, 1);
-    dirRow->addWidget(BitBtnGetDir);
-    v->addLayout(dirRow);
-
-    auto *subRow = new QHBoxLayout;
-    CheckBoxSubDir = new QCheckBox(QStringLiteral("Искать документы  во вложенных папках"), TabSheet2);
-    CheckBoxSubDir->setObjectName(QStringLiteral("CheckBoxSubDir"));
-    CheckBoxFilter = new QCheckBox(QStringLiteral("Использовать фильтр"), TabSheet2);
-    CheckBoxFilter->setObjectName(QStringLiteral("CheckBoxFilter"));
-    EditFilter = new QLineEdit(TabSheet2);
-    EditFilter->setObjectName(QStringLiteral("EditFilter"));
-    subRow->addWidget(CheckBoxSubDir);
-    subRow->addWidget(CheckBoxFilter);
-    subRow->addWidget(EditFilter, 1);
-    v->addLayout(subRow);
-
-    LabelExt = label(QStringLiteral("Расширения документов которые будем просматривать:"), TabSheet2, "LabelExt");
-    v->addWidget(LabelExt);
-    EditExt = new QLineEdit(TabSheet2);
-    EditExt->setObjectName(QStringLiteral("EditExt"));
-    v->addWidget(EditExt);
-
-    LabelDirToDel = label(QStringLiteral("Папка для удаляемых документов"), TabSheet2, "LabelDirToDel");
-    v->addWidget(LabelDirToDel);
-    auto *delRow = new QHBoxLayout;
-    EDirToDel = new QLineEdit(TabSheet2);
-    EDirToDel->setObjectName(QStringLiteral("EDirToDel"));
-    BitBtnGetDirToDel = new QPushButton(QStringLiteral("Получить"), TabSheet2);
-    BitBtnGetDirToDel->setObjectName(QStringLiteral("BitBtnGetDirToDel"));
-    delRow->addWidget(EDirToDel, 1);
-    delRow->addWidget(BitBtnGetDirToDel);
-    v->addLayout(delRow);
-
-    GroupBoxListBazDir = new QGroupBox(QStringLiteral("Корневые ПАПКИ вашей библиотеки"), TabSheet2);
-    GroupBoxListBazDir->setObjectName(QStringLiteral("GroupBoxListBazDir"));
-    auto *gb = new QHBoxLayout(GroupBoxListBazDir);
-    ListBoxBazDir = new QListWidget(GroupBoxListBazDir);
-    ListBoxBazDir->setObjectName(QStringLiteral("ListBoxBazDir"));
-    gb->addWidget(ListBoxBazDir, 1);
-    auto *gbButtons = new QVBoxLayout;
-    ButtonAddDir = new QPushButton(QStringLiteral("Добавить папку"), GroupBoxListBazDir);
-    ButtonAddDir->setObjectName(QStringLiteral("ButtonAddDir"));
-    ButtonDelDir = new QPushButton(QStringLiteral("Удалить папку"), GroupBoxListBazDir);
-    ButtonDelDir->setObjectName(QStringLiteral("ButtonDelDir"));
-    ButtonClearAll = new QPushButton(QStringLiteral("Очистить все"), GroupBoxListBazDir);
-    ButtonClearAll->setObjectName(QStringLiteral("ButtonClearAll"));
-    gbButtons->addWidget(ButtonAddDir);
-    gbButtons->addWidget(ButtonDelDir);
-    gbButtons->addWidget(ButtonClearAll);
-    gbButtons->addStretch(1);
-    gb->addLayout(gbButtons);
-    v->addWidget(GroupBoxListBazDir, 1);
-
-    auto *razRow = new QHBoxLayout;
-    CheckBoxFindRazdInNameFile = new QCheckBox(QStringLiteral("Искать разделитель в имени файла"), TabSheet2);
-    CheckBoxFindRazdInNameFile->setObjectName(QStringLiteral("CheckBoxFindRazdInNameFile"));
-    CheckBoxFindRazdInNameFile->setChecked(true);
-    Label3 = label(QStringLiteral("Разделитель:"), TabSheet2, "Label3");
-    EditRazdel = new QLineEdit(QStringLiteral("_="), TabSheet2);
-    EditRazdel->setObjectName(QStringLiteral("EditRazdel"));
-    EditRazdel->setFixedWidth(60);
-    razRow->addWidget(CheckBoxFindRazdInNameFile);
-    razRow->addWidget(Label3);
-    razRow->addWidget(EditRazdel);
-    razRow->addStretch(1);
-    v->addLayout(razRow);
-
-    auto *porogRow = new QHBoxLayout;
-    LabelPorog = label(QStringLiteral("Порог добавления в список при не четком поиске в названиях книг от 0 до 1000"), TabSheet2, "LabelPorog");
-    LabelPorog->setToolTip(QStringLiteral("The Threshold of the accompaniment in list under not paircouple searching for in name of the books from 0 before 1000."));
-    SpinEditPorog = new QSpinBox(TabSheet2);
-    SpinEditPorog->setObjectName(QStringLiteral("SpinEditPorog"));
-    SpinEditPorog->setRange(0, 1000);
-    SpinEditPorog->setValue(100);
-    porogRow->addWidget(LabelPorog, 1);
-    porogRow->addWidget(SpinEditPorog);
-    v->addLayout(porogRow);
-
-    LabelBookmarks = label(QStringLiteral("Файл для обмена закладками"), TabSheet2, "LabelBookmarks");
-    v->addWidget(LabelBookmarks);
-    auto *bmRow = new QHBoxLayout;
-    EditBookmarks = new QLineEdit(QStringLiteral("Bookmarks.txt"), TabSheet2);
-    EditBookmarks->setObjectName(QStringLiteral("EditBookmarks"));
-    BitBtnGetBookmarks = new QPushButton(QStringLiteral("Получить"), TabSheet2);
-    BitBtnGetBookmarks->setObjectName(QStringLiteral("BitBtnGetBookmarks"));
-    bmRow->addWidget(EditBookmarks, 1);
-    bmRow->addWidget(BitBtnGetBookmarks);
-    v->addLayout(bmRow);
-
-    auto *sleepRow = new QHBoxLayout;
-    LabelSleepDel = label(QStringLiteral("Принудительная Задержка перед удалением документа в милисекундах"), TabSheet2, "LabelSleepDel");
-    SpinEditSleepDel = new QSpinBox(TabSheet2);
-    SpinEditSleepDel->setObjectName(QStringLiteral("SpinEditSleepDel"));
-    SpinEditSleepDel->setRange(0, 5000);
-    SpinEditSleepDel->setValue(500);
-    sleepRow->addWidget(LabelSleepDel, 1);
-    sleepRow->addWidget(SpinEditSleepDel);
-    v->addLayout(sleepRow);
-}
-
-void TFormTomesifter::buildHelpTab() {
-    auto *v = new QVBoxLayout(TabSheet3);
-    v->setContentsMargins(2, 2, 2, 2);
-    LabelAbout = new QLabel(
-        QStringLiteral("Tomesifter %1 — сортировка электронных книг по папкам библиотеки.")
-            .arg(QStringLiteral(TOMESIFTER_VERSION)),
-        TabSheet3);
-    LabelAbout->setObjectName(QStringLiteral("LabelAbout"));
-    v->addWidget(LabelAbout);
-    WBHelp = new QTextBrowser(TabSheet3);
-    WBHelp->setObjectName(QStringLiteral("WBHelp"));
-    WBHelp->setOpenLinks(false);
-    v->addWidget(WBHelp, 1);
-}
-
-void TFormTomesifter::buildRestoreTab() {
-    auto *outer = new QVBoxLayout(TabSheet4);
-    GroupBoxRest = new QGroupBox(QStringLiteral("Откат операции \"Удаление\""), TabSheet4);
-    GroupBoxRest->setObjectName(QStringLiteral("GroupBoxRest"));
-    outer->addWidget(GroupBoxRest);
-    auto *v = new QVBoxLayout(GroupBoxRest);
-    auto *top = new QHBoxLayout;
-    ListBoxRest = new QListWidget(GroupBoxRest);
-    ListBoxRest->setObjectName(QStringLiteral("ListBoxRest"));
-    top->addWidget(ListBoxRest, 1);
-    auto *buttons = new QVBoxLayout;
-    ButtonRestore = new QPushButton(QStringLiteral("Восстановление"), GroupBoxRest);
-    ButtonRestore->setObjectName(QStringLiteral("ButtonRestore"));
-    ButtonRestore->setToolTip(QStringLiteral("Restore"));
-    ButtonView = new QPushButton(QStringLiteral("Просмотреть(View)"), GroupBoxRest);
-    ButtonView->setObjectName(QStringLiteral("ButtonView"));
-    ButtonClearListRestore = new QPushButton(QStringLiteral("Очистка списка"), GroupBoxRest);
-    ButtonClearListRestore->setObjectName(QStringLiteral("ButtonClearListRestore"));
-    ButtonClearListRestore->setToolTip(QStringLiteral("Clear list"));
-    buttons->addWidget(ButtonRestore);
-    buttons->addWidget(ButtonView);
-    buttons->addWidget(ButtonClearListRestore);
-    buttons->addStretch(1);
-    top->addLayout(buttons);
-    v->addLayout(top, 1);
-    LabelNote = label(QStringLiteral("Был сделан перенос файла (There was is made carrying the file)"), GroupBoxRest, "LabelNote");
-    v->addWidget(LabelNote);
-    // Lime on the field's own background, darkened where that background is light.
-    QPalette lime;
-    lime.setColor(QPalette::Text, Colours::ReadableGreen(lime.color(QPalette::Base)));
-    auto *fromRow = new QHBoxLayout;
-    LabelFrom = label(QStringLiteral("Из (From)"), GroupBoxRest, "LabelFrom");
-    EditFrom = new QLineEdit(GroupBoxRest);
-    EditFrom->setObjectName(QStringLiteral("EditFrom"));
-    EditFrom->setReadOnly(true);
-    EditFrom->setPalette(lime);
-    fromRow->addWidget(LabelFrom);
-    fromRow->addWidget(EditFrom, 1);
-    v->addLayout(fromRow);
-    auto *toRow = new QHBoxLayout;
-    LabelTo = label(QStringLiteral("В (To)"), GroupBoxRest, "LabelTo");
-    EditTo = new QLineEdit(GroupBoxRest);
-    EditTo->setObjectName(QStringLiteral("EditTo"));
-    EditTo->setReadOnly(true);
-    EditTo->setPalette(lime);
-    toRow->addWidget(LabelTo);
-    toRow->addWidget(EditTo, 1);
-    v->addLayout(toRow);
-}
-
-void TFormTomesifter::buildIsbnTab() {
-    auto *v = new QVBoxLayout(TabSheet6);
-    GBoxNBazaISBN = new QGroupBox(QStringLiteral("Файл Базы ISBN"), TabSheet6);
-    GBoxNBazaISBN->setObjectName(QStringLiteral("GBoxNBazaISBN"));
-    auto *g1 = new QGridLayout(GBoxNBazaISBN);
-    EditNBazaISBN = new QLineEdit(GBoxNBazaISBN);
-    EditNBazaISBN->setObjectName(QStringLiteral("EditNBazaISBN"));
-    ButtonGetNBazaISBN = new QPushButton(QStringLiteral("?"), GBoxNBazaISBN);
-    ButtonGetNBazaISBN->setObjectName(QStringLiteral("ButtonGetNBazaISBN"));
-    ButtonLoadInMem = new QPushButton(QStringLiteral("Загрузка базы в память"), GBoxNBazaISBN);
-    ButtonLoadInMem->setObjectName(QStringLiteral("ButtonLoadInMem"));
-    LabelLog = new QLabel(QStringLiteral("********"), GBoxNBazaISBN);
-    LabelLog->setObjectName(QStringLiteral("LabelLog"));
-    g1->addWidget(EditNBazaISBN, 0, 0);
-    g1->addWidget(ButtonGetNBazaISBN, 0, 1);
-    g1->addWidget(ButtonLoadInMem, 1, 0);
-    g1->addWidget(LabelLog, 1, 1);
-    v->addWidget(GBoxNBazaISBN);
-    GroupBoxPoiskISBN = new QGroupBox(QStringLiteral("Поиск в базе книг "), TabSheet6);
-    GroupBoxPoiskISBN->setObjectName(QStringLiteral("GroupBoxPoiskISBN"));
-    auto *g2 = new QVBoxLayout(GroupBoxPoiskISBN);
-    auto *searchRow = new QHBoxLayout;
-    EditPoisk = new QLineEdit(GroupBoxPoiskISBN);
-    EditPoisk->setObjectName(QStringLiteral("EditPoisk"));
-    ButtonPoiskIsbn = new QPushButton(QStringLiteral("П&оиск"), GroupBoxPoiskISBN);
-    ButtonPoiskIsbn->setObjectName(QStringLiteral("ButtonPoiskIsbn"));
-    searchRow->addWidget(EditPoisk, 1);
-    searchRow->addWidget(ButtonPoiskIsbn);
-    g2->addLayout(searchRow);
-    MemoPoiskISBN = new QPlainTextEdit(GroupBoxPoiskISBN);
-    MemoPoiskISBN->setObjectName(QStringLiteral("MemoPoiskISBN"));
-    MemoPoiskISBN->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MemoPoiskISBN->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoPoiskISBN->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    g2->addWidget(MemoPoiskISBN, 1);
-    v->addWidget(GroupBoxPoiskISBN, 1);
 }
 
 void TFormTomesifter::connectHandlers() {

@@ -31,6 +31,9 @@ class ReleaseController;
 class HotKeys;
 class FilingController;
 class NamesController;
+namespace Ui {
+class FormTomesifter;
+}
 
 // The main window: six tabs, the View tab's button strip, document list and viewer.
 // Its handlers live beside the subsystem they belong to:
@@ -44,68 +47,6 @@ class TFormTomesifter : public QWidget, private BrowseView, private ReleaseView 
 public:
     explicit TFormTomesifter(QWidget *parent = nullptr);
     ~TFormTomesifter() override;
-
-    // --- tabs ---
-    QTabWidget *PageControlAll;
-    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
-
-    // --- View tab ---
-    QWidget *PanelCB;
-    QToolButton *SpeedButtonCFiles, *SpeedButtonRefreshDir, *SpeedButtonPrevFile,
-        *SpeedButtonNextFile, *SpeedButtonGoTo, *SpeedButtonDelFile, *SpeedButtonNewDoc,
-        *SpeedButtonNewDocAndCopyText;
-    QLineEdit *EditDropText;
-    QToolButton *SpeedButtonAddDropText, *SpeedButtonAddToEditDropText, *SpeedButtonShISBN,
-        *SpeedButtonOpenFileNewWin, *SpeedButtonYesNB, *SpeedButtonExit;
-    QWidget *PanelFiles;
-    QListWidget *LBFiles;
-    QSplitter *Splitter1;
-    QWidget *PanelWB;
-    DocumentViewer *WBAll;
-
-    // --- Options tab ---
-    QLabel *LabelDir, *LabelExt, *LabelDirToDel;
-    QLineEdit *EditDir;
-    QPushButton *BitBtnGetDir;
-    QCheckBox *CheckBoxSubDir, *CheckBoxFilter;
-    QLineEdit *EditFilter;
-    QLineEdit *EditExt;
-    QLineEdit *EDirToDel;
-    QPushButton *BitBtnGetDirToDel;
-    QGroupBox *GroupBoxListBazDir;
-    QListWidget *ListBoxBazDir;
-    QPushButton *ButtonAddDir, *ButtonDelDir, *ButtonClearAll;
-    QCheckBox *CheckBoxFindRazdInNameFile;
-    QLabel *Label3;
-    QLineEdit *EditRazdel;
-    QLabel *LabelPorog;
-    QSpinBox *SpinEditPorog;
-    QLabel *LabelBookmarks;
-    QLineEdit *EditBookmarks;
-    QPushButton *BitBtnGetBookmarks;
-    QLabel *LabelSleepDel;
-    QSpinBox *SpinEditSleepDel;
-
-    // --- Help tab ---
-    QLabel *LabelAbout;
-    QTextBrowser *WBHelp;
-
-    // --- Restore tab ---
-    QGroupBox *GroupBoxRest;
-    QListWidget *ListBoxRest;
-    QPushButton *ButtonRestore, *ButtonView, *ButtonClearListRestore;
-    QLabel *LabelNote, *LabelFrom, *LabelTo;
-    QLineEdit *EditFrom, *EditTo;
-
-    // --- ISBN tab ---
-    QGroupBox *GBoxNBazaISBN;
-    QLineEdit *EditNBazaISBN;
-    QPushButton *ButtonGetNBazaISBN, *ButtonLoadInMem;
-    QLabel *LabelLog;
-    QGroupBox *GroupBoxPoiskISBN;
-    QLineEdit *EditPoisk;
-    QPushButton *ButtonPoiskIsbn;
-    QPlainTextEdit *MemoPoiskISBN;
 
     // --- state that is not on screen ---
     HotKeys *HotKeysBackend = nullptr;
@@ -234,16 +175,75 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void buildViewTab();
-    void buildOptionsTab();
-    void buildHelpTab();
-    void buildRestoreTab();
-    void buildIsbnTab();
     void connectHandlers();
     // The filing and name-source controllers, with the window's side of them.
     class FilingSide;
     class NamesSide;
     void wireFilingAndNames();
+    std::unique_ptr<Ui::FormTomesifter> ui;  // the layout, app/UnitTomesifter.ui
+
+    // --- tabs ---
+    QTabWidget *PageControlAll;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
+
+    // --- View tab ---
+    QWidget *PanelCB;
+    QToolButton *SpeedButtonCFiles, *SpeedButtonRefreshDir, *SpeedButtonPrevFile,
+        *SpeedButtonNextFile, *SpeedButtonGoTo, *SpeedButtonDelFile, *SpeedButtonNewDoc,
+        *SpeedButtonNewDocAndCopyText;
+    QLineEdit *EditDropText;
+    QToolButton *SpeedButtonAddDropText, *SpeedButtonAddToEditDropText, *SpeedButtonShISBN,
+        *SpeedButtonOpenFileNewWin, *SpeedButtonYesNB, *SpeedButtonExit;
+    QWidget *PanelFiles;
+    QListWidget *LBFiles;
+    QSplitter *Splitter1;
+    QWidget *PanelWB;
+    DocumentViewer *WBAll;
+
+    // --- Options tab ---
+    QLabel *LabelDir, *LabelExt, *LabelDirToDel;
+    QLineEdit *EditDir;
+    QPushButton *BitBtnGetDir;
+    QCheckBox *CheckBoxSubDir, *CheckBoxFilter;
+    QLineEdit *EditFilter;
+    QLineEdit *EditExt;
+    QLineEdit *EDirToDel;
+    QPushButton *BitBtnGetDirToDel;
+    QGroupBox *GroupBoxListBazDir;
+    QListWidget *ListBoxBazDir;
+    QPushButton *ButtonAddDir, *ButtonDelDir, *ButtonClearAll;
+    QCheckBox *CheckBoxFindRazdInNameFile;
+    QLabel *Label3;
+    QLineEdit *EditRazdel;
+    QLabel *LabelPorog;
+    QSpinBox *SpinEditPorog;
+    QLabel *LabelBookmarks;
+    QLineEdit *EditBookmarks;
+    QPushButton *BitBtnGetBookmarks;
+    QLabel *LabelSleepDel;
+    QSpinBox *SpinEditSleepDel;
+
+    // --- Help tab ---
+    QLabel *LabelAbout;
+    QTextBrowser *WBHelp;
+
+    // --- Restore tab ---
+    QGroupBox *GroupBoxRest;
+    QListWidget *ListBoxRest;
+    QPushButton *ButtonRestore, *ButtonView, *ButtonClearListRestore;
+    QLabel *LabelNote, *LabelFrom, *LabelTo;
+    QLineEdit *EditFrom, *EditTo;
+
+    // --- ISBN tab ---
+    QGroupBox *GBoxNBazaISBN;
+    QLineEdit *EditNBazaISBN;
+    QPushButton *ButtonGetNBazaISBN, *ButtonLoadInMem;
+    QLabel *LabelLog;
+    QGroupBox *GroupBoxPoiskISBN;
+    QLineEdit *EditPoisk;
+    QPushButton *ButtonPoiskIsbn;
+    QPlainTextEdit *MemoPoiskISBN;
+
     bool m_destroyed = false;
     QList<int> m_keysPressedHere;  // keys pressed in this window and not yet released
     // The controllers made and wired (app/MainBrowseRelease.cpp), and the window as

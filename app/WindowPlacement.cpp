@@ -99,6 +99,11 @@ const T *helperOf(const QObject *owner) {
         owner->findChild<QObject *>(QLatin1String(T::kName), Qt::FindDirectChildrenOnly));
 }
 
+// The splitter between the document list and the viewer, by its name in the window.
+QSplitter *listSplitter(const TFormTomesifter *window) {
+    return window->findChild<QSplitter *>(QStringLiteral("Splitter1"));
+}
+
 QList<QRect> availableScreens() {
     QList<QRect> out;
     if (QScreen *primary = QGuiApplication::primaryScreen())
@@ -175,12 +180,13 @@ QSize FirstSize(int tabsWidth, const QRect &screen) {
 }
 
 bool Apply(TFormTomesifter *window, const Placement &p) {
-    new ListWidth(window->Splitter1, p.listWidth);
+    new ListWidth(listSplitter(window), p.listWidth);
     new FrameOffset(window);
     const QList<QRect> screens = availableScreens();
     if (!p.geometry.isValid()) {
         // The tab bar with every tab, plus the frame of the tab control around it.
-        const QTabBar *tabs = window->PageControlAll->findChild<QTabBar *>();
+        const auto *tabControl = window->findChild<QTabWidget *>(QStringLiteral("PageControlAll"));
+        const QTabBar *tabs = tabControl->findChild<QTabBar *>();
         const int tabsWidth = tabs ? tabs->sizeHint().width() + 8 : 0;
         window->resize(FirstSize(tabsWidth, screens.isEmpty() ? QRect() : screens.first()));
         return p.maximised;
@@ -210,7 +216,7 @@ Placement Capture(const TFormTomesifter *window, const Placement &before) {
     }
     if (!p.geometry.isValid())
         p.geometry = before.geometry;
-    const ListWidth *list = helperOf<ListWidth>(window->Splitter1);
+    const ListWidth *list = helperOf<ListWidth>(listSplitter(window));
     p.listWidth = list ? list->width() : before.listWidth;
     if (p.listWidth <= 0)
         p.listWidth = before.listWidth;

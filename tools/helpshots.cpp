@@ -10,6 +10,7 @@
 #include "newbook/UnitNewBook.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
+#include "tests/common/MainControls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,19 +83,19 @@ int main(int argc, char **argv) {
     w->show();
     if (!QTest::qWaitForWindowExposed(w))
         std::fprintf(stderr, "helpshots: the main window was not shown in time; the pictures may be empty\n");
-    w->PageControlAll->setCurrentIndex(0);
+    PageControlAll(w)->setCurrentIndex(0);
     w->SpeedButtonRefreshDirClick();
 
     // A deletion undone, so that the Restore tab has lines to show.
-    const int delay = w->SpinEditSleepDel->value();
-    w->SpinEditSleepDel->setValue(0);
+    const int delay = SpinEditSleepDel(w)->value();
+    SpinEditSleepDel(w)->setValue(0);
     w->NextDocument();
     w->SpeedButtonDelFileClick();
-    w->ListBoxRest->setCurrentRow(0);
+    ListBoxRest(w)->setCurrentRow(0);
     w->ListBoxRestClick();
     w->ButtonRestoreClick();
     w->ListBoxRestClick();
-    w->SpinEditSleepDel->setValue(delay);
+    SpinEditSleepDel(w)->setValue(delay);
     // Back at the first document, with the restored one listed again.
     w->Browse->LastViewFile = 0;
     w->SpeedButtonRefreshDirClick();
@@ -108,10 +109,10 @@ int main(int argc, char **argv) {
     };
     save(w, QStringLiteral("main-window.png"), "PNG");
     const QList<QToolButton *> buttons = {
-        w->SpeedButtonCFiles, w->SpeedButtonRefreshDir, w->SpeedButtonPrevFile,
-        w->SpeedButtonNextFile, w->SpeedButtonGoTo, w->SpeedButtonDelFile, w->SpeedButtonNewDoc,
-        w->SpeedButtonNewDocAndCopyText, w->SpeedButtonAddDropText,
-        w->SpeedButtonAddToEditDropText, w->SpeedButtonShISBN};
+        SpeedButtonCFiles(w), SpeedButtonRefreshDir(w), SpeedButtonPrevFile(w),
+        SpeedButtonNextFile(w), SpeedButtonGoTo(w), SpeedButtonDelFile(w), SpeedButtonNewDoc(w),
+        SpeedButtonNewDocAndCopyText(w), SpeedButtonAddDropText(w),
+        SpeedButtonAddToEditDropText(w), SpeedButtonShISBN(w)};
     for (int i = 0; i < buttons.size(); ++i)
         save(buttons[i], QStringLiteral("adv_k%1.jpg").arg(i + 1), "JPG");
 
@@ -122,11 +123,11 @@ int main(int argc, char **argv) {
         const char *name;
     } tabs[] = {{0, "adv01.jpg"}, {1, "adv02.jpg"}, {3, "adv04.jpg"}, {5, "adv05.jpg"}};
     for (const auto &t : tabs) {
-        w->PageControlAll->setCurrentIndex(t.tab);
+        PageControlAll(w)->setCurrentIndex(t.tab);
         QTest::qWait(200);
-        save(w->PageControlAll, QLatin1String(t.name), "JPG");
+        save(PageControlAll(w), QLatin1String(t.name), "JPG");
     }
-    w->PageControlAll->setCurrentIndex(0);
+    PageControlAll(w)->setCurrentIndex(0);
 
     // The New-book dialog, to look at its pictures on the palette in use.
     FormNewBook->show();

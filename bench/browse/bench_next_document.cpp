@@ -6,6 +6,7 @@
 #include "app/UnitTomesifter.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
+#include "tests/common/MainControls.h"
 #include "viewer/DocumentViewer.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,7 @@ void nextTo(benchmark::State &state, int row, int stayMs = 0) {
         stay.start();
         while (stay.elapsed() < stayMs)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        w->LBFiles->setCurrentRow(row - 1);
+        LBFiles(w)->setCurrentRow(row - 1);
         g_watch->painted = false;
         QElapsedTimer t;
         t.start();
@@ -51,7 +52,7 @@ void nextTo(benchmark::State &state, int row, int stayMs = 0) {
         while (!g_watch->painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        if (w->WBAll->PageCount() < 100 || w->WBAll->ShowsNotice())
+        if (WBAll(w)->PageCount() < 100 || WBAll(w)->ShowsNotice())
             state.SkipWithError("the book did not open with its pages");
     }
 }
@@ -78,25 +79,25 @@ int main(int argc, char **argv) {
     Ui::InstallRecorder(&recorder);
     CreateForms();
     TFormTomesifter *w = FormTomesifter;
-    w->EditDir->setText(qEnvironmentVariable("BOOKS"));
-    w->EditExt->setText(QStringLiteral("a.pdf;big.pdf;big.djvu"));
+    EditDir(w)->setText(qEnvironmentVariable("BOOKS"));
+    EditExt(w)->setText(QStringLiteral("a.pdf;big.pdf;big.djvu"));
     for (const QString &root : qEnvironmentVariable("LIBRARY").split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        w->ListBoxBazDir->addItem(root);
+        ListBoxBazDir(w)->addItem(root);
     w->RescanDocuments();
-    if (w->LBFiles->count() != 3) {
+    if (LBFiles(w)->count() != 3) {
         std::fprintf(stderr, "BOOKS must hold a.pdf, big.pdf and big.djvu\n");
         return 1;
     }
-    w->PageControlAll->setCurrentIndex(0);
+    PageControlAll(w)->setCurrentIndex(0);
     w->show();
     // Pages 1000 pixels wide: the page width is the view's less a margin of 8 each side.
-    auto *pages = dynamic_cast<QAbstractScrollArea *>(w->WBAll->findChild<QWidget *>(QStringLiteral("Pages")));
+    auto *pages = dynamic_cast<QAbstractScrollArea *>(WBAll(w)->findChild<QWidget *>(QStringLiteral("Pages")));
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
         w->resize(w->width() + 1016 - pages->viewport()->width(), 1000);
     }
     PaintWatch watch;
-    watch.viewer = w->WBAll;
+    watch.viewer = WBAll(w);
     pages->viewport()->installEventFilter(&watch);
     g_watch = &watch;
 

@@ -5,6 +5,7 @@
 #include "bench/OffscreenBenchMain.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
+#include "tests/common/MainControls.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QApplication>
@@ -72,26 +73,26 @@ void BM_DeleteShowNext(benchmark::State &state) {
     qputenv("TOMESIFTER_CACHE", QFile::encodeName(home + QStringLiteral("cache")));
     CreateForms();
     TFormTomesifter *w = FormTomesifter;
-    w->EditDir->setText(docs);
-    w->EDirToDel->setText(hold);
-    w->SpinEditSleepDel->setValue(0);
+    EditDir(w)->setText(docs);
+    EDirToDel(w)->setText(hold);
+    SpinEditSleepDel(w)->setValue(0);
     w->show();
-    w->LBFiles->addItems(entries);
-    w->LBFiles->setCurrentRow(0);
+    LBFiles(w)->addItems(entries);
+    LBFiles(w)->setCurrentRow(0);
     w->ShowCurrentDocument();
     // Without a working display of documents there is nothing to wait for.
-    const bool canShow = w->WBAll->CurrentPath() == docs + entries[0];
+    const bool canShow = WBAll(w)->CurrentPath() == docs + entries[0];
 
     int shown = 0;
     for (auto _ : state) {
-        const QString next = docs + w->LBFiles->item(1)->text();
+        const QString next = docs + LBFiles(w)->item(1)->text();
         w->SpeedButtonDelFileClick();
         // Shown: the viewer has the next document and has it ready.
         QElapsedTimer guard;
         guard.start();
-        while ((w->WBAll->CurrentPath() != next || w->WBAll->ReadyState() < 3) && canShow && guard.elapsed() < 5000)
+        while ((WBAll(w)->CurrentPath() != next || WBAll(w)->ReadyState() < 3) && canShow && guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        shown += w->WBAll->CurrentPath() == next;
+        shown += WBAll(w)->CurrentPath() == next;
 
         state.PauseTiming();
         // Put the deleted one back at the end, so the list never runs dry.
@@ -100,7 +101,7 @@ void BM_DeleteShowNext(benchmark::State &state) {
         entries << gone;
         QFile::rename(hold + gone, docs + gone);
         QFile(docs + gone + QStringLiteral(".txt")).open(QIODevice::WriteOnly);
-        w->LBFiles->addItem(gone);
+        LBFiles(w)->addItem(gone);
         state.ResumeTiming();
     }
     state.counters["shown"] = shown;

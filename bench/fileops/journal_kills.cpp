@@ -6,6 +6,7 @@
 #include "app/UnitTomesifter.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
+#include "tests/common/MainControls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,12 +35,12 @@ int child(const QString &root) {
     ProgramFolder::Set(root + QStringLiteral("/home/"));
     CreateForms();
     TFormTomesifter *w = FormTomesifter;
-    w->EditDir->setText(root + QStringLiteral("/docs"));
-    w->EDirToDel->setText(QFile::decodeName(qgetenv("KILLRUN_HOLD")));
-    w->SpinEditSleepDel->setValue(0);
-    w->LBFiles->addItem(QStringLiteral("/a.pdf"));
-    w->LBFiles->addItem(QStringLiteral("/b.pdf"));
-    w->LBFiles->setCurrentRow(0);
+    EditDir(w)->setText(root + QStringLiteral("/docs"));
+    EDirToDel(w)->setText(QFile::decodeName(qgetenv("KILLRUN_HOLD")));
+    SpinEditSleepDel(w)->setValue(0);
+    LBFiles(w)->addItem(QStringLiteral("/a.pdf"));
+    LBFiles(w)->addItem(QStringLiteral("/b.pdf"));
+    LBFiles(w)->setCurrentRow(0);
     w->ReleaseDocument();
     std::fputs("go\n", stdout);
     std::fflush(stdout);
@@ -61,7 +62,7 @@ int shownLines(const QString &home) {
     Ui::InstallRecorder(&recorder);
     ProgramFolder::Set(home);
     CreateForms();
-    const int n = FormTomesifter->ListBoxRest->count();
+    const int n = ListBoxRest(FormTomesifter)->count();
     DestroyForms();
     Ui::InstallRecorder(nullptr);
     return n;

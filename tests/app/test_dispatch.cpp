@@ -68,9 +68,9 @@ private Q_SLOTS:
         } else {
             w->hide();
         }
-        w->PageControlAll->blockSignals(true);
-        w->PageControlAll->setCurrentIndex(tab);
-        w->PageControlAll->blockSignals(false);
+        PageControlAll(w)->blockSignals(true);
+        PageControlAll(w)->setCurrentIndex(tab);
+        PageControlAll(w)->blockSignals(false);
 
         w->HandleHotKey(modifiers, vk);
         QCOMPARE(trace.join(","), ran);
@@ -85,7 +85,7 @@ private Q_SLOTS:
         TFormTomesifter *w = f.w();
         QStringList &trace = f.dispatched;
         QVERIFY(showActive(w));
-        w->PageControlAll->setCurrentIndex(0);
+        PageControlAll(w)->setCurrentIndex(0);
         {
             TFormTomesifter::CommandScope running(w);
             QVERIFY(running.Entered());
@@ -106,12 +106,12 @@ private Q_SLOTS:
             QSKIP("the X11 grab is tested under Xvfb");
         QStringList &trace = f.dispatched;
         QVERIFY(showActive(w));
-        w->PageControlAll->setCurrentIndex(0);
-        w->LBFiles->setFocus();
-        QTest::keyClick(w->LBFiles, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(w->LBFiles, Qt::Key_Left, Qt::ShiftModifier);
-        QTest::keyClick(w->LBFiles, Qt::Key_Asterisk, Qt::ShiftModifier | Qt::KeypadModifier);
-        QTest::keyClick(w->LBFiles, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        PageControlAll(w)->setCurrentIndex(0);
+        LBFiles(w)->setFocus();
+        QTest::keyClick(LBFiles(w), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(LBFiles(w), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(LBFiles(w), Qt::Key_Asterisk, Qt::ShiftModifier | Qt::KeypadModifier);
+        QTest::keyClick(LBFiles(w), Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
         QCOMPARE(trace, (QStringList{"next", "prev", "file"}));
     }
 
@@ -138,14 +138,14 @@ private Q_SLOTS:
         if (w->HotKeysBackend->IsX11())
             QSKIP("the X11 grab is tested under Xvfb");
         QVERIFY(showActive(w));
-        w->PageControlAll->setCurrentIndex(tab);
+        PageControlAll(w)->setCurrentIndex(tab);
         if (active != "main")
             QVERIFY(showActive(active == "goto" ? static_cast<QWidget *>(FormGoToDoc) : FormNewBook));
         QCOMPARE(w->HotKeysBackend->TakenCount(), taken);
         FormGoToDoc->hide();
         FormNewBook->hide();
         QVERIFY(showActive(w));
-        w->PageControlAll->setCurrentIndex(0);
+        PageControlAll(w)->setCurrentIndex(0);
         QCOMPARE(w->HotKeysBackend->TakenCount(), 4);
     }
 
@@ -171,10 +171,10 @@ private Q_SLOTS:
         TFormTomesifter *w = f.w();
         QVERIFY(showActive(w));
         QSignalSpy closed(w, &TFormTomesifter::closed);
-        w->PageControlAll->setCurrentIndex(0);
-        w->EditDir->setText(docs.path().chopped(1));
-        w->LBFiles->addItem("/a.txt");
-        w->LBFiles->setCurrentRow(0);
+        PageControlAll(w)->setCurrentIndex(0);
+        EditDir(w)->setText(docs.path().chopped(1));
+        LBFiles(w)->addItem("/a.txt");
+        LBFiles(w)->setCurrentRow(0);
         if (pressedIn == "goto") {
             QVERIFY(showActive(FormGoToDoc));
             auto *number = FormGoToDoc->findChild<QLineEdit *>(QStringLiteral("EditNom"));
@@ -184,20 +184,20 @@ private Q_SLOTS:
             QTRY_VERIFY(!FormGoToDoc->isVisible());
             QVERIFY(showActive(w));
         }
-        w->LBFiles->setFocus();
+        LBFiles(w)->setFocus();
         if (pressedIn == "list") {
             // Held: the repeats come as pairs marked auto-repeat; only the last release
             // is the real one.
-            QTest::keyPress(w->LBFiles, Qt::Key(key));
+            QTest::keyPress(LBFiles(w), Qt::Key(key));
             for (int i = 0; i < 3; ++i) {
                 QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
-                QApplication::sendEvent(w->LBFiles, &up);
+                QApplication::sendEvent(LBFiles(w), &up);
                 QCOMPARE(closed.count(), 0);
                 QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
-                QApplication::sendEvent(w->LBFiles, &down);
+                QApplication::sendEvent(LBFiles(w), &down);
             }
         }
-        QTest::keyRelease(w->LBFiles, Qt::Key(key));
+        QTest::keyRelease(LBFiles(w), Qt::Key(key));
         QCOMPARE(closed.count(), pressedIn == "list" ? 1 : 0);
         if (key == Qt::Key_Return)
             QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter "));
@@ -220,11 +220,11 @@ private Q_SLOTS:
         if (how == "button") {
             w->SpeedButtonExitClick();
         } else if (how == "tab") {
-            w->PageControlAll->setCurrentIndex(4);
+            PageControlAll(w)->setCurrentIndex(4);
         } else {
-            QWidget *target = how == "escape-list" ? static_cast<QWidget *>(w->LBFiles)
-                                                   : static_cast<QWidget *>(w->EditExt);
-            w->PageControlAll->setCurrentIndex(how == "escape-list" ? 0 : 1);
+            QWidget *target = how == "escape-list" ? static_cast<QWidget *>(LBFiles(w))
+                                                   : static_cast<QWidget *>(EditExt(w));
+            PageControlAll(w)->setCurrentIndex(how == "escape-list" ? 0 : 1);
             target->setFocus();
             QTest::keyClick(target, Qt::Key_Escape);
         }
@@ -242,9 +242,9 @@ private Q_SLOTS:
         TFormTomesifter *w = f.w();
         QVERIFY(showActive(w));
         QSignalSpy closed(w, &TFormTomesifter::closed);
-        w->EditExt->setFocus();
-        QTest::keyClick(w->EditExt, Qt::Key_Return);
-        QTest::keyClick(w->EditExt, Qt::Key_A);
+        EditExt(w)->setFocus();
+        QTest::keyClick(EditExt(w), Qt::Key_Return);
+        QTest::keyClick(EditExt(w), Qt::Key_A);
         QCOMPARE(closed.count(), 0);
         QVERIFY(w->isVisible());
     }
@@ -257,15 +257,15 @@ private Q_SLOTS:
         MainWindowFixture f(home.path());
         TFormTomesifter *w = f.w();
         QVERIFY(showActive(w));
-        w->PageControlAll->setCurrentIndex(0);
-        w->EditDir->setText(docs.path().chopped(1));
-        w->LBFiles->addItem("/a.txt");
-        w->LBFiles->setCurrentRow(0);
-        w->EditDropText->setFocus();
-        QTest::keyClick(w->EditDropText, Qt::Key_Return);
+        PageControlAll(w)->setCurrentIndex(0);
+        EditDir(w)->setText(docs.path().chopped(1));
+        LBFiles(w)->addItem("/a.txt");
+        LBFiles(w)->setCurrentRow(0);
+        EditDropText(w)->setFocus();
+        QTest::keyClick(EditDropText(w), Qt::Key_Return);
         QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter "));
-        w->LBFiles->setFocus();
-        QTest::keyClick(w->LBFiles, Qt::Key_Return);
+        LBFiles(w)->setFocus();
+        QTest::keyClick(LBFiles(w), Qt::Key_Return);
         QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter [1,1] [1] /a.txt"));
     }
 
@@ -273,13 +273,13 @@ private Q_SLOTS:
         TestDir home;
         MainWindowFixture f(home.path());
         TFormTomesifter *w = f.w();
-        w->PageControlAll->setCurrentIndex(2);
-        const QString first = w->WBHelp->toPlainText();
+        PageControlAll(w)->setCurrentIndex(2);
+        const QString first = WBHelp(w)->toPlainText();
         QVERIFY2(first.contains(QStringLiteral("Shift")), qPrintable(first.left(200)));
-        w->WBHelp->setPlainText("scrolled away");
-        w->PageControlAll->setCurrentIndex(0);
-        w->PageControlAll->setCurrentIndex(2);
-        QCOMPARE(w->WBHelp->toPlainText(), first);
+        WBHelp(w)->setPlainText("scrolled away");
+        PageControlAll(w)->setCurrentIndex(0);
+        PageControlAll(w)->setCurrentIndex(2);
+        QCOMPARE(WBHelp(w)->toPlainText(), first);
     }
 };
 

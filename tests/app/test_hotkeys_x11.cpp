@@ -57,12 +57,12 @@ struct LayoutTwin {
         win->setAttribute(Qt::WA_DontShowOnScreen);
         win->resize(XTools::windowSize(windowId));
         win->show();
-        for (int i = 0; i < f.w()->PageControlAll->count(); ++i)
-            if (f.w()->PageControlAll->widget(i)->isAncestorOf(c))
-                f.w()->PageControlAll->setCurrentIndex(i);
+        for (int i = 0; i < PageControlAll(f.w())->count(); ++i)
+            if (PageControlAll(f.w())->widget(i)->isAncestorOf(c))
+                PageControlAll(f.w())->setCurrentIndex(i);
         QTest::qWait(20);
         if (tab >= 0) {
-            QTabBar *bar = f.w()->PageControlAll->tabBar();
+            QTabBar *bar = PageControlAll(f.w())->tabBar();
             return bar->mapTo(win, bar->tabRect(tab).center());
         }
         return c->mapTo(win, c->rect().center());
@@ -87,7 +87,7 @@ private Q_SLOTS:
         TFormTomesifter *w = f.w();
         QVERIFY(w->HotKeysBackend->IsX11());
         QStringList &trace = f.dispatched;
-        w->PageControlAll->setCurrentIndex(0);
+        PageControlAll(w)->setCurrentIndex(0);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->activateWindow();
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        w->PageControlAll->setCurrentIndex(tab);
+        PageControlAll(w)->setCurrentIndex(tab);
         QCOMPARE(w->HotKeysBackend->IsArmed(), tab == 0);
 
         std::unique_ptr<OtherClient> other;
@@ -171,12 +171,12 @@ private Q_SLOTS:
 
         QLineEdit *field = nullptr;
         if (focus == "viewer") {
-            for (QWidget *c : w->WBAll->findChildren<QWidget *>())
+            for (QWidget *c : WBAll(w)->findChildren<QWidget *>())
                 if (c->focusPolicy() == Qt::StrongFocus && c->isVisible()) {
                     c->setFocus();
                     break;
                 }
-            QTRY_VERIFY(w->WBAll->isAncestorOf(QApplication::focusWidget()));
+            QTRY_VERIFY(WBAll(w)->isAncestorOf(QApplication::focusWidget()));
         } else if (focus != "other") {
             field = (dialog ? static_cast<QWidget *>(dialog) : w)->findChild<QLineEdit *>(focus);
             QVERIFY(field);
@@ -203,9 +203,9 @@ private Q_SLOTS:
         XTools::focus(QString::number(w->winId()));
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        w->PageControlAll->setCurrentIndex(0);
+        PageControlAll(w)->setCurrentIndex(0);
         QVERIFY(w->HotKeysBackend->IsArmed());
-        w->LBFiles->setFocus();
+        LBFiles(w)->setFocus();
         trace.clear();
         // Held for a while: the keyboard grab the key starts does not cost the window
         // its activation (nor the keys their grab).
@@ -262,7 +262,7 @@ private Q_SLOTS:
         for (const QString &step : steps) {
             const QString what = step.section(' ', 0, 0), name = step.section(' ', 1);
             if (what == "tab") {
-                XTools::clickAt(main, twin.at(main, twin.f.w()->PageControlAll, name.toInt()));
+                XTools::clickAt(main, twin.at(main, PageControlAll(twin.f.w()), name.toInt()));
             } else {
                 QWidget *c = twin.control(name);
                 QVERIFY2(c, qPrintable(name));

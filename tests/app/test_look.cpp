@@ -64,14 +64,14 @@ private Q_SLOTS:
         QApplication::setPalette(palette);
         TestDir home;
         MainWindowFixture f(home.path());
-        const QList<QToolButton *> buttons = f.w()->PanelCB->findChildren<QToolButton *>();
+        const QList<QToolButton *> buttons = PanelCB(f.w())->findChildren<QToolButton *>();
         QCOMPARE(buttons.size(), 14);
         const QColor ink = palette.color(QPalette::Active, QPalette::ButtonText);
         for (const QToolButton *b : buttons) {
             const QString name = b->objectName();
             QVERIFY2(!b->icon().isNull(), qPrintable(name));
             QVERIFY2(b->text().isEmpty(), qPrintable(name));
-            const QString hint = b == f.w()->SpeedButtonExit ? QStringLiteral("Выход (Exit)") : b->toolTip();
+            const QString hint = b == SpeedButtonExit(f.w()) ? QStringLiteral("Выход (Exit)") : b->toolTip();
             QVERIFY2(!hint.isEmpty() && b->accessibleName() == hint, qPrintable(name));
             for (qreal scale : {1.0, 2.0}) {
                 const QPixmap pm = b->icon().pixmap(b->iconSize(), scale);
@@ -103,12 +103,12 @@ private Q_SLOTS:
         auto colouredAs = [](const QLineEdit *e, int hue) {
             return ColourChecks::Readable(e->palette().color(QPalette::Text), e->palette().color(QPalette::Base), hue);
         };
-        QCOMPARE(colouredAs(w->EditFrom, kGreen), QString());  // before any line is chosen
-        w->ListBoxRest->addItem(there + ";" + home("gone.pdf") + "; 01.01.2024 10:00:00; СОРТИРОВКА ;");
-        w->ListBoxRest->setCurrentRow(0);
+        QCOMPARE(colouredAs(EditFrom(w), kGreen), QString());  // before any line is chosen
+        ListBoxRest(w)->addItem(there + ";" + home("gone.pdf") + "; 01.01.2024 10:00:00; СОРТИРОВКА ;");
+        ListBoxRest(w)->setCurrentRow(0);
         w->ListBoxRestClick();
-        QCOMPARE(colouredAs(w->EditFrom, kGreen), QString());
-        QCOMPARE(colouredAs(w->EditTo, kRed), QString());
+        QCOMPARE(colouredAs(EditFrom(w), kGreen), QString());
+        QCOMPARE(colouredAs(EditTo(w), kRed), QString());
     }
 
     // The help page's pictures fit the help pane of a window of the first start's size.
@@ -119,8 +119,8 @@ private Q_SLOTS:
         w->resize(1000, 700);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->PageControlAll->setCurrentIndex(2);
-        const int pane = w->WBHelp->viewport()->width();
+        PageControlAll(w)->setCurrentIndex(2);
+        const int pane = WBHelp(w)->viewport()->width();
         const QStringList pictures = QDir(QStringLiteral(":/help")).entryList({QStringLiteral("adv*")});
         QCOMPARE(pictures.size(), 15);
         for (const QString &name : pictures) {

@@ -91,7 +91,7 @@ private Q_SLOTS:
         // Every tab shows in full, with no scroll arrows.
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        const QTabBar *tabs = w->PageControlAll->findChild<QTabBar *>();
+        const QTabBar *tabs = PageControlAll(w)->findChild<QTabBar *>();
         QVERIFY(tabs);
         for (int i = 0; i < tabs->count(); ++i)
             QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
@@ -113,14 +113,14 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(w));
             w->move(1350, 40);
             w->resize(960, 680);
-            w->PageControlAll->setCurrentIndex(0);
+            PageControlAll(w)->setCurrentIndex(0);
             // The user drags the handle 80 pixels to the right.
-            QSplitterHandle *handle = w->Splitter1->handle(1);
-            const int before = w->Splitter1->sizes().first();
+            QSplitterHandle *handle = Splitter1(w)->handle(1);
+            const int before = Splitter1(w)->sizes().first();
             QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 100));
             QTest::mouseMove(handle, QPoint(82, 100));
             QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(82, 100));
-            QCOMPARE(w->Splitter1->sizes().first(), before + 80);
+            QCOMPARE(Splitter1(w)->sizes().first(), before + 80);
             written = WindowPlacement::Capture(w, none);
             QVERIFY(WindowPlacement::Write(WindowPlacement::FilePath(), written));
             QCOMPARE(written.geometry, QRect(1350, 40, 960, 680));
@@ -142,8 +142,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->pos(), QPoint(1350, 40));
         QCOMPARE(w->size(), QSize(960, 680));
-        w->PageControlAll->setCurrentIndex(0);  // the View tab is laid out when first shown
-        QCOMPARE(w->Splitter1->sizes().first(), written.listWidth);
+        PageControlAll(w)->setCurrentIndex(0);  // the View tab is laid out when first shown
+        QCOMPARE(Splitter1(w)->sizes().first(), written.listWidth);
         // Hiding the list does not forget its width.
         w->SpeedButtonCFilesClick();
         QCOMPARE(WindowPlacement::Capture(w, read).listWidth, written.listWidth);

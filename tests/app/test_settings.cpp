@@ -69,17 +69,17 @@ private Q_SLOTS:
         MainWindowFixture f(home.path());
         auto at = [&home](QString s) { return s.replace(QLatin1Char('@'), home.path()); };
         TFormTomesifter *w = f.w();
-        QCOMPARE(w->EditDir->text(), at(dir));
-        QCOMPARE(w->EditRazdel->text(), razdel);
-        QCOMPARE(w->EditBookmarks->text(), at(bookmarks));
-        QCOMPARE(w->SpinEditPorog->value(), porog);
-        QCOMPARE(w->SpinEditSleepDel->value(), sleep);
-        QCOMPARE(w->CheckBoxSubDir->isChecked(), subDir);
-        QCOMPARE(w->CheckBoxFindRazdInNameFile->isChecked(), findRazd);
+        QCOMPARE(EditDir(w)->text(), at(dir));
+        QCOMPARE(EditRazdel(w)->text(), razdel);
+        QCOMPARE(EditBookmarks(w)->text(), at(bookmarks));
+        QCOMPARE(SpinEditPorog(w)->value(), porog);
+        QCOMPARE(SpinEditSleepDel(w)->value(), sleep);
+        QCOMPARE(CheckBoxSubDir(w)->isChecked(), subDir);
+        QCOMPARE(CheckBoxFindRazdInNameFile(w)->isChecked(), findRazd);
         QCOMPARE(w->Browse->LastViewFile, lastView);
         // Never saved: the filter starts off and empty every run.
-        QVERIFY(!w->CheckBoxFilter->isChecked());
-        QVERIFY(w->EditFilter->text().isEmpty());
+        QVERIFY(!CheckBoxFilter(w)->isChecked());
+        QVERIFY(EditFilter(w)->text().isEmpty());
         QVERIFY(f.ui.messages.isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter "));
     }
@@ -90,19 +90,19 @@ private Q_SLOTS:
         {
             MainWindowFixture f(home.path());
             TFormTomesifter *w = f.w();
-            w->EditDir->setText(QString::fromUtf8("/книги/中/"));
-            w->EditExt->setText("*.pdf;*.djvu");
-            w->EDirToDel->setText("/hold=x");
-            w->EditRazdel->setText("_=");
-            w->EditNBazaISBN->setText("/db.txt");
-            w->SpinEditPorog->setValue(250);
-            w->SpinEditSleepDel->setValue(0);
-            w->CheckBoxSubDir->setChecked(true);
-            w->CheckBoxFindRazdInNameFile->setChecked(false);
-            w->EditBookmarks->setText("/bm.txt");
+            EditDir(w)->setText(QString::fromUtf8("/книги/中/"));
+            EditExt(w)->setText("*.pdf;*.djvu");
+            EDirToDel(w)->setText("/hold=x");
+            EditRazdel(w)->setText("_=");
+            EditNBazaISBN(w)->setText("/db.txt");
+            SpinEditPorog(w)->setValue(250);
+            SpinEditSleepDel(w)->setValue(0);
+            CheckBoxSubDir(w)->setChecked(true);
+            CheckBoxFindRazdInNameFile(w)->setChecked(false);
+            EditBookmarks(w)->setText("/bm.txt");
             w->Browse->LastViewFile = -1;
-            w->ListBoxBazDir->addItems({"/lib/a", "", "/lib/b"});
-            w->ListBoxRest->addItem("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;");
+            ListBoxBazDir(w)->addItems({"/lib/a", "", "/lib/b"});
+            ListBoxRest(w)->addItem("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;");
         }
         QCOMPARE(home.read("ops.txt"),
                  QString::fromUtf8("EditDir.Text=/книги/中/\r\nEditExt.Text=*.pdf;*.djvu\r\nEDirToDel.Text=/hold=x\r\n"
@@ -113,14 +113,14 @@ private Q_SLOTS:
         QCOMPARE(home.read("baza.Dir"), QByteArray("/lib/a\r\n\r\n/lib/b\r\n"));
         MainWindowFixture f(home.path());
         TFormTomesifter *w = f.w();
-        QCOMPARE(w->EditDir->text(), QString::fromUtf8("/книги/中/"));
-        QCOMPARE(w->SpinEditPorog->value(), 250);
-        QVERIFY(!w->CheckBoxFindRazdInNameFile->isChecked());
+        QCOMPARE(EditDir(w)->text(), QString::fromUtf8("/книги/中/"));
+        QCOMPARE(SpinEditPorog(w)->value(), 250);
+        QVERIFY(!CheckBoxFindRazdInNameFile(w)->isChecked());
         QCOMPARE(w->Browse->LastViewFile, -1);
-        QCOMPARE(items(w->ListBoxBazDir), (QStringList{"/lib/a", "", "/lib/b"}));
-        QCOMPARE(items(w->ListBoxRest), QStringList{QString::fromUtf8("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;")});
+        QCOMPARE(items(ListBoxBazDir(w)), (QStringList{"/lib/a", "", "/lib/b"}));
+        QCOMPARE(items(ListBoxRest(w)), QStringList{QString::fromUtf8("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;")});
         // An emptied list is written as an empty file and reads back empty.
-        w->ListBoxBazDir->clear();
+        ListBoxBazDir(w)->clear();
         QVERIFY(w->SaveLists());
         QCOMPARE(home.read("baza.Dir"), QByteArray());
     }
@@ -157,9 +157,9 @@ private Q_SLOTS:
             MainWindowFixture f(home.path());
             TFormTomesifter *w = f.w();
             if (file == "ops.txt")
-                QCOMPARE(QStringList{w->EditDir->text()}, shown);
+                QCOMPARE(QStringList{EditDir(w)->text()}, shown);
             else
-                QCOMPARE(items(file == "baza.Dir" ? w->ListBoxBazDir : w->ListBoxRest), shown);
+                QCOMPARE(items(file == "baza.Dir" ? ListBoxBazDir(w) : ListBoxRest(w)), shown);
         }
         QVERIFY2(home.read(file).startsWith(writtenBack), home.read(file).constData());
     }
@@ -175,9 +175,9 @@ private Q_SLOTS:
         QCOMPARE(f.ui.messages[0], QStringLiteral("'abc' is not a valid integer value"));
         QCOMPARE(f.ui.messages[1], QStringLiteral("'x1' is not a valid integer value"));
         QVERIFY2(f.ui.messages[2].startsWith("Cannot open file \"" + home("RestoreList.txt") + "\""), qPrintable(f.ui.messages[2]));
-        QCOMPARE(w->SpinEditPorog->value(), 100);
-        QCOMPARE(w->SpinEditSleepDel->value(), 42);
-        QCOMPARE(items(w->ListBoxBazDir), QStringList{"/lib"});
+        QCOMPARE(SpinEditPorog(w)->value(), 100);
+        QCOMPARE(SpinEditSleepDel(w)->value(), 42);
+        QCOMPARE(items(ListBoxBazDir(w)), QStringList{"/lib"});
         QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter "));
         QVERIFY(w->HotKeysBackend);
     }
@@ -189,7 +189,7 @@ private Q_SLOTS:
         MainWindowFixture f(home.path());
         QCOMPARE(f.ui.messages.size(), 1);
         QVERIFY(f.ui.messages[0].startsWith("Cannot open file"));
-        QCOMPARE(items(f.w()->ListBoxBazDir), QStringList{"/lib"});
+        QCOMPARE(items(ListBoxBazDir(f.w())), QStringList{"/lib"});
     }
 
     void failedWritesAtExitAreReportedAndTheRestWritten() {
@@ -197,7 +197,7 @@ private Q_SLOTS:
         Ui::Recorder *seen = nullptr;
         {
             MainWindowFixture f(home.path());
-            f.w()->ListBoxRest->addItem("/a;/b; d  t; СОРТИРОВКА ;");
+            ListBoxRest(f.w())->addItem("/a;/b; d  t; СОРТИРОВКА ;");
             // Folders in the way of ops.txt and baza.Dir make both writes fail.
             home.dir("ops.txt/x");
             home.dir("baza.Dir/x");
@@ -218,42 +218,42 @@ private Q_SLOTS:
         w->ButtonAddDirClick();
         w->ButtonAddDirClick();  // cancelled: nothing added
         w->ButtonAddDirClick();  // the same folder again is added again
-        QCOMPARE(items(w->ListBoxBazDir), (QStringList{"/lib/one", "/lib/one"}));
+        QCOMPARE(items(ListBoxBazDir(w)), (QStringList{"/lib/one", "/lib/one"}));
         QCOMPARE(f.ui.captions, (QStringList{" Выбор папки ", " Выбор папки ", " Выбор папки "}));
-        w->ListBoxBazDir->clearSelection();
-        w->ListBoxBazDir->setCurrentRow(-1);
+        ListBoxBazDir(w)->clearSelection();
+        ListBoxBazDir(w)->setCurrentRow(-1);
         w->ButtonDelDirClick();  // nothing selected: nothing removed
-        QCOMPARE(w->ListBoxBazDir->count(), 2);
-        w->ListBoxBazDir->setCurrentRow(0);
+        QCOMPARE(ListBoxBazDir(w)->count(), 2);
+        ListBoxBazDir(w)->setCurrentRow(0);
         w->ButtonDelDirClick();
-        QCOMPARE(w->ListBoxBazDir->count(), 1);
+        QCOMPARE(ListBoxBazDir(w)->count(), 1);
         w->ButtonClearAllClick();
-        QCOMPARE(w->ListBoxBazDir->count(), 0);
+        QCOMPARE(ListBoxBazDir(w)->count(), 0);
 
         // A cancelled picker gives back the starting folder, which exists here.
         f.ui.captions.clear();
-        w->EDirToDel->setText(home.path());
+        EDirToDel(w)->setText(home.path());
         f.ui.folderAnswers = {""};
         w->BitBtnGetDirToDelClick();
-        QCOMPARE(w->EDirToDel->text(), home.path());
-        w->EDirToDel->setText("/no/such/folder");
+        QCOMPARE(EDirToDel(w)->text(), home.path());
+        EDirToDel(w)->setText("/no/such/folder");
         f.ui.folderAnswers = {""};
         w->BitBtnGetDirToDelClick();
-        QCOMPARE(w->EDirToDel->text(), QStringLiteral("/no/such/folder"));
+        QCOMPARE(EDirToDel(w)->text(), QStringLiteral("/no/such/folder"));
         QCOMPARE(f.ui.captions, (QStringList{" Выбор каталога ", " Выбор каталога "}));
         QCOMPARE(f.ui.folderStarts.last(), QString());
 
         // The bookmarks file dialog starts in the folder of the current text.
-        w->EditBookmarks->setText("/some/where/bm.txt");
+        EditBookmarks(w)->setText("/some/where/bm.txt");
         f.ui.fileAnswers = {"/other/x.txt"};
         w->BitBtnGetBookmarksClick();
         QCOMPARE(f.ui.folderStarts.last(), QStringLiteral("/some/where/"));
-        QCOMPARE(w->EditBookmarks->text(), QStringLiteral("/other/x.txt"));
+        QCOMPARE(EditBookmarks(w)->text(), QStringLiteral("/other/x.txt"));
         f.ui.fileAnswers = {""};
-        w->EditBookmarks->setText("bm.txt");
+        EditBookmarks(w)->setText("bm.txt");
         w->BitBtnGetBookmarksClick();  // no folder part: starts where it last was
         QCOMPARE(f.ui.folderStarts.last(), QStringLiteral("/other/"));
-        QCOMPARE(w->EditBookmarks->text(), QStringLiteral("bm.txt"));
+        QCOMPARE(EditBookmarks(w)->text(), QStringLiteral("bm.txt"));
     }
 };
 

@@ -30,14 +30,14 @@ class TestBrowse : public QObject {
     void listOf(const QStringList &files, int bytes = 3) {
         for (const QString &f : files)
             m_dir->file("docs/" + f, QByteArray(bytes, 'x'));
-        w()->EditDir->setText(m_dir->path() + "docs");
-        w()->EditExt->setText("*.pdf;*.djvu;");
-        w()->CheckBoxSubDir->setChecked(true);
+        EditDir(w())->setText(m_dir->path() + "docs");
+        EditExt(w())->setText("*.pdf;*.djvu;");
+        CheckBoxSubDir(w())->setChecked(true);
         w()->RescanDocuments();
     }
     QString title() { return w()->windowTitle(); }
     static QString digits() { return "Номер документа должен состоять из цифр!"; }
-    int row() { return w()->LBFiles->currentRow(); }
+    int row() { return LBFiles(w())->currentRow(); }
 
     // The go-to dialog's controls.
     template <class T> static T *in(const char *name) { return Child<T>(FormGoToDoc, name); }
@@ -72,8 +72,8 @@ private Q_SLOTS:
 
     void refreshReturnsToTheLastIndex() {
         listOf({"a.pdf", "b.pdf", "sub/c.djvu"});
-        QCOMPARE(w()->LBFiles->count(), 3);
-        QCOMPARE(w()->LBFiles->item(2)->text(), QString("/sub/c.djvu"));
+        QCOMPARE(LBFiles(w())->count(), 3);
+        QCOMPARE(LBFiles(w())->item(2)->text(), QString("/sub/c.djvu"));
         QCOMPARE(row(), -1);
         QCOMPARE(title(), QString("Tomesifter "));  // the scan alone shows nothing
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
         w()->SpeedButtonRefreshDirClick();
         QCOMPARE(row(), 1);
         QCOMPARE(title(), QString("Tomesifter [2,3] [3] /b.pdf"));
-        QCOMPARE(w()->WBAll->CurrentPath(), m_dir->path() + "docs/b.pdf");
+        QCOMPARE(WBAll(w())->CurrentPath(), m_dir->path() + "docs/b.pdf");
 
         // The list shrank under the index: nothing selected, nothing shown.
         QFile::remove(m_dir->path() + "docs/b.pdf");
@@ -106,7 +106,7 @@ private Q_SLOTS:
         listOf({"a.pdf", "b.pdf"});
         QFile f(m_dir->path() + "docs/b.pdf");
         QVERIFY(f.resize(bytes));
-        w()->LBFiles->setCurrentRow(1);
+        LBFiles(w())->setCurrentRow(1);
         w()->ShowCurrentDocument();
         QCOMPARE(title(), "Tomesifter [2,2] [" + size + "] /b.pdf");
         QCOMPARE(w()->Browse->LastViewFile, 1);
@@ -114,27 +114,27 @@ private Q_SLOTS:
 
     void missingDocumentChangesOnlyTheTitle() {
         listOf({"a.pdf", "b.pdf"});
-        w()->LBFiles->setCurrentRow(0);
+        LBFiles(w())->setCurrentRow(0);
         w()->ShowCurrentDocument();
-        w()->EditDropText->setText("dropped");
+        EditDropText(w())->setText("dropped");
         QFile::remove(m_dir->path() + "docs/b.pdf");
         w()->NextDocument();
         QCOMPARE(row(), 1);
         QCOMPARE(title(), QString("Tomesifter "));
         QCOMPARE(w()->Browse->LastViewFile, 0);
-        QCOMPARE(w()->EditDropText->text(), QString("dropped"));
-        QCOMPARE(w()->WBAll->CurrentPath(), m_dir->path() + "docs/a.pdf");
-        QTRY_VERIFY(!w()->WBAll->HoldsFile());  // stopped all the same
+        QCOMPARE(EditDropText(w())->text(), QString("dropped"));
+        QCOMPARE(WBAll(w())->CurrentPath(), m_dir->path() + "docs/a.pdf");
+        QTRY_VERIFY(!WBAll(w())->HoldsFile());  // stopped all the same
     }
 
     void showEmptiesTheDropBox() {
         listOf({"a.pdf"});
-        w()->EditDropText->setText("text");
-        w()->EditDropText->setToolTip("text");
-        w()->LBFiles->setCurrentRow(0);
+        EditDropText(w())->setText("text");
+        EditDropText(w())->setToolTip("text");
+        LBFiles(w())->setCurrentRow(0);
         w()->ShowCurrentDocument();
-        QVERIFY(w()->EditDropText->text().isEmpty());
-        QVERIFY(w()->EditDropText->toolTip().isEmpty());
+        QVERIFY(EditDropText(w())->text().isEmpty());
+        QVERIFY(EditDropText(w())->toolTip().isEmpty());
     }
 
     void nextAndPreviousStopAtTheEnds() {
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(row(), -1);
         QCOMPARE(title(), QString("Tomesifter "));
 
-        w()->LBFiles->setCurrentRow(1);
+        LBFiles(w())->setCurrentRow(1);
         w()->NextDocument();
         QCOMPARE(title(), QString("Tomesifter [3,3] [3] /c.pdf"));
         w()->NextDocument();
@@ -159,10 +159,10 @@ private Q_SLOTS:
 
     void keyboardMovesShowButProgramSelectionsDoNot() {
         listOf({"a.pdf", "b.pdf", "c.pdf"});
-        w()->LBFiles->setCurrentRow(0);
+        LBFiles(w())->setCurrentRow(0);
         QCoreApplication::processEvents();
         QCOMPARE(title(), QString("Tomesifter "));
-        QTest::keyClick(w()->LBFiles, Qt::Key_Down);
+        QTest::keyClick(LBFiles(w()), Qt::Key_Down);
         QTRY_COMPARE(title(), QString("Tomesifter [2,3] [3] /b.pdf"));
         QCOMPARE(w()->Browse->LastViewFile, 1);
     }
@@ -170,19 +170,19 @@ private Q_SLOTS:
     void hiddenListStillNavigates() {
         listOf({"a.pdf", "b.pdf"});
         w()->SpeedButtonCFilesClick();
-        QVERIFY(w()->PanelFiles->isHidden());
-        w()->LBFiles->setCurrentRow(0);
+        QVERIFY(PanelFiles(w())->isHidden());
+        LBFiles(w())->setCurrentRow(0);
         w()->NextDocument();
         QCOMPARE(title(), QString("Tomesifter [2,2] [3] /b.pdf"));
         w()->SpeedButtonCFilesClick();
-        QVERIFY(!w()->PanelFiles->isHidden());
+        QVERIFY(!PanelFiles(w())->isHidden());
     }
 
     void openInTheUsersApplication() {
         listOf({"a.pdf", "b.pdf"});
         w()->SpeedButtonOpenFileNewWinClick();  // nothing selected
         QVERIFY(m_fx->ui.opened.isEmpty());
-        w()->LBFiles->setCurrentRow(1);
+        LBFiles(w())->setCurrentRow(1);
         w()->SpeedButtonOpenFileNewWinClick();
         QCOMPARE(m_fx->ui.opened, QStringList{m_dir->path() + "docs/b.pdf"});
     }
@@ -192,7 +192,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 120; ++i)
             files << QString("d%1.pdf").arg(i, 3, 10, QChar('0'));
         listOf(files);
-        w()->LBFiles->setCurrentRow(2);
+        LBFiles(w())->setCurrentRow(2);
         goTo([] {
             QCOMPARE(count()->text(), QString("120"));
             QCOMPARE(number()->text(), QString("3"));
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         listOf({"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf", "f.pdf"});
         QFile::remove(m_dir->path() + "docs/f.pdf");
-        w()->LBFiles->setCurrentRow(1);
+        LBFiles(w())->setCurrentRow(1);
         w()->ShowCurrentDocument();
         const QString before = this->title();
         goTo([&] {
@@ -247,7 +247,7 @@ private Q_SLOTS:
 
     void goToCancelled() {
         listOf({"a.pdf", "b.pdf"});
-        w()->LBFiles->setCurrentRow(0);
+        LBFiles(w())->setCurrentRow(0);
         goTo([] {
             number()->setText("2");
             press("ButtonExit");

@@ -1,8 +1,10 @@
 #pragma once
 // Starts the seven windows on a program folder of the test's own, with message boxes
-// and dialogs answered by a recorder instead of shown.
+// and dialogs answered by a recorder instead of shown. The main window's controls are
+// reached by name (MainControls.h).
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
+#include "tests/common/MainControls.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 

@@ -29,13 +29,13 @@ class TestDuplicatesWindow : public QObject {
     TFormTomesifter *w() { return m_fx->w(); }
 
     int rowOf(const QString &entry) {
-        const auto found = w()->LBFiles->findItems(entry, Qt::MatchExactly);
-        return found.isEmpty() ? -1 : w()->LBFiles->row(found.first());
+        const auto found = LBFiles(w())->findItems(entry, Qt::MatchExactly);
+        return found.isEmpty() ? -1 : LBFiles(w())->row(found.first());
     }
     // Shows the list entry and waits for the line's report on it.
     QString lineFor(int row) {
         QSignalSpy spy(w()->Dupes, &DuplicateLine::reported);
-        w()->LBFiles->setCurrentRow(row);
+        LBFiles(w())->setCurrentRow(row);
         w()->ShowCurrentDocument();
         if (!spy.wait(15000))
             return QStringLiteral("(no report)");
@@ -61,13 +61,13 @@ private Q_SLOTS:
         QVERIFY(::mkfifo(QFile::encodeName((*m_dir)("lib/Other/pipe.pdf")).constData(), 0644) == 0);
         qputenv("TOMESIFTER_CACHE", QFile::encodeName((*m_dir)("cache")));
         m_fx = std::make_unique<MainWindowFixture>(m_dir->dir("program"));
-        w()->ListBoxBazDir->addItem((*m_dir)("lib"));
-        w()->EditDir->setText((*m_dir)("docs"));
-        w()->EditExt->setText("*.pdf");
-        w()->CheckBoxSubDir->setChecked(true);
-        w()->SpinEditSleepDel->setValue(0);
+        ListBoxBazDir(w())->addItem((*m_dir)("lib"));
+        EditDir(w())->setText((*m_dir)("docs"));
+        EditExt(w())->setText("*.pdf");
+        CheckBoxSubDir(w())->setChecked(true);
+        SpinEditSleepDel(w())->setValue(0);
         w()->RescanDocuments();
-        w()->PageControlAll->setCurrentIndex(0);
+        PageControlAll(w())->setCurrentIndex(0);
         w()->show();
     }
     void cleanup() {
@@ -83,7 +83,7 @@ private Q_SLOTS:
 void TestDuplicatesWindow::lineNamesTheCopies() {
     QCOMPARE(lineFor(rowOf("/a.pdf")), QStringLiteral("Уже в библиотеке: Other/a.pdf (всего 2)"));
     // On the viewer's counter line, its whole text in the tooltip.
-    QVERIFY(w()->WBAll->isAncestorOf(w()->Dupes));
+    QVERIFY(WBAll(w())->isAncestorOf(w()->Dupes));
     QVERIFY(w()->Dupes->isVisible());
     QVERIFY(w()->Dupes->toolTip().contains((*m_dir)("lib/Война и мир/a copy.pdf")));
     QTest::mouseClick(w()->Dupes, Qt::LeftButton);
@@ -112,20 +112,20 @@ void TestDuplicatesWindow::enterInTheFilingQuestionMeansNo() {
     });
     poll.start();
     QScopedPointer<WhenShown> answer(answerNewBook("Title"));
-    w()->SpeedButtonNewDoc->click();
+    SpeedButtonNewDoc(w())->click();
     Ui::InstallRecorder(&m_fx->ui);
     QVERIFY(answer->appeared());
     QCOMPARE(asked, QStringLiteral("Этот документ уже есть в библиотеке: Other/a.pdf (всего 2).\n"
                                    "Всё равно поместить его в папку книги?"));
     QVERIFY(m_dir->exists("docs/a.pdf"));
     QVERIFY(!m_dir->exists("lib/Title"));
-    QCOMPARE(w()->LBFiles->count(), 4);
+    QCOMPARE(LBFiles(w())->count(), 4);
     QCOMPARE(EditPoiskQ(FormNewBook)->text(), QStringLiteral("Title"));  // kept, as when the dialog is left
 
     // Yes files it, asked once.
     m_fx->ui.yesNoAnswers = {true};
     QScopedPointer<WhenShown> again(answerNewBook("Title"));
-    w()->SpeedButtonNewDoc->click();
+    SpeedButtonNewDoc(w())->click();
     QVERIFY(again->appeared());
     QCOMPARE(m_fx->ui.messages.size(), 1);
     QVERIFY(m_dir->exists("lib/Title/a.pdf"));
@@ -134,7 +134,7 @@ void TestDuplicatesWindow::enterInTheFilingQuestionMeansNo() {
 void TestDuplicatesWindow::filedDocumentIsInTheLibraryAtOnce() {
     QCOMPARE(lineFor(rowOf("/c.pdf")), QString());
     QScopedPointer<WhenShown> answer(answerNewBook("Новая"));
-    w()->SpeedButtonNewDoc->click();
+    SpeedButtonNewDoc(w())->click();
     QVERIFY(answer->appeared());
     QVERIFY(m_dir->exists(QStringLiteral("lib/Новая/c.pdf")));
     // A copy of the filed document shown right after: found without waiting for a refresh.

@@ -64,9 +64,9 @@ struct Scene {
         root.dir(QStringLiteral("home"));
         fx = std::make_unique<MainWindowFixture>(home());
         w = fx->w();
-        w->EditDir->setText(docs());
-        w->EDirToDel->setText(hold());
-        w->SpinEditSleepDel->setValue(0);
+        EditDir(w)->setText(docs());
+        EDirToDel(w)->setText(hold());
+        SpinEditSleepDel(w)->setValue(0);
     }
     void stop() {
         fx.reset();
@@ -74,16 +74,16 @@ struct Scene {
     }
     // The documents as the list holds them, each one made on disk.
     void list(const QStringList &entries, int current) {
-        w->LBFiles->clear();
+        LBFiles(w)->clear();
         for (const QString &e : entries) {
             root.file(QStringLiteral("docs") + e, e.toUtf8());
-            w->LBFiles->addItem(e);
+            LBFiles(w)->addItem(e);
         }
-        w->LBFiles->setCurrentRow(current);
+        LBFiles(w)->setCurrentRow(current);
     }
     QByteArray journalFile() const { return root.read(QStringLiteral("home/RestoreList.txt")); }
     void clickJournalLine(int row) {
-        w->ListBoxRest->setCurrentRow(row);
+        ListBoxRest(w)->setCurrentRow(row);
         w->ListBoxRestClick();
     }
 };
@@ -181,9 +181,9 @@ void TestDelete::deleteDocument() {
     s.start();
     s.list(entries, current);
     if (holding == QLatin1String("missing"))
-        s.w->EDirToDel->setText(s.root("nowhere"));
+        EDirToDel(s.w)->setText(s.root("nowhere"));
     else if (holding == QLatin1String("<empty>"))
-        s.w->EDirToDel->clear();
+        EDirToDel(s.w)->clear();
     struct Unlock {
         QString path;
         ~Unlock() {
@@ -199,15 +199,15 @@ void TestDelete::deleteDocument() {
     const QString source = s.docs() + entries.value(current);
     // The document is on screen when the user deletes it.
     s.w->ShowCurrentDocument();
-    const bool showing = s.w->WBAll->CurrentPath() == source;
+    const bool showing = WBAll(s.w)->CurrentPath() == source;
     if (!showing)
         qWarning("ShowCurrentDocument shows nothing yet: what is shown after the delete is not checked");
     const QString shownBefore = s.w->windowTitle();
 
     s.w->SpeedButtonDelFileClick();
 
-    QCOMPARE(entriesOf(s.w->LBFiles), entriesAfter);
-    QCOMPARE(s.w->LBFiles->currentRow(), currentAfter);
+    QCOMPARE(entriesOf(LBFiles(s.w)), entriesAfter);
+    QCOMPARE(LBFiles(s.w)->currentRow(), currentAfter);
     if (message.isEmpty())
         QCOMPARE(s.fx->ui.messages, QStringList());
     else if (message.contains(QLatin1String("%1")))
@@ -221,7 +221,7 @@ void TestDelete::deleteDocument() {
         QVERIFY2(!s.root.exists(p), qPrintable(p));
 
     const bool moved = entriesAfter.size() < entries.size();
-    const QStringList journal = entriesOf(s.w->ListBoxRest);
+    const QStringList journal = entriesOf(ListBoxRest(s.w));
     if (!moved) {
         QCOMPARE(journal, QStringList());
         QCOMPARE(s.w->windowTitle(), shownBefore);
@@ -238,10 +238,10 @@ void TestDelete::deleteDocument() {
 
     // The document that took its place is shown; with none left the placeholder stays.
     if (currentAfter < 0) {
-        QVERIFY(s.w->WBAll->CurrentPath().endsWith(QLatin1String("Temp_wait.txt")));
+        QVERIFY(WBAll(s.w)->CurrentPath().endsWith(QLatin1String("Temp_wait.txt")));
     } else if (showing) {
         const QString next = entriesAfter[currentAfter];
-        QCOMPARE(s.w->WBAll->CurrentPath(), s.docs() + next);
+        QCOMPARE(WBAll(s.w)->CurrentPath(), s.docs() + next);
         QVERIFY2(s.w->windowTitle().startsWith(QStringLiteral("Tomesifter [%1,%2]").arg(currentAfter + 1).arg(entriesAfter.size())) &&
                      s.w->windowTitle().endsWith(next),
                  qPrintable(s.w->windowTitle()));
@@ -255,14 +255,14 @@ void TestDelete::sameNameFromTwoSubfolders() {
     s.list({"/s1/x.pdf", "/s2/x.pdf"}, 0);
     s.w->SpeedButtonDelFileClick();
     QCOMPARE(s.root.read(QStringLiteral("hold/x.pdf")), QByteArray("/s1/x.pdf"));
-    QCOMPARE(entriesOf(s.w->LBFiles), QStringList{"/s2/x.pdf"});
+    QCOMPARE(entriesOf(LBFiles(s.w)), QStringList{"/s2/x.pdf"});
 
     s.w->SpeedButtonDelFileClick();
     QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed + s.docs() + "/s2/x.pdf" + kTargetExists});
-    QCOMPARE(entriesOf(s.w->LBFiles), QStringList{"/s2/x.pdf"});
+    QCOMPARE(entriesOf(LBFiles(s.w)), QStringList{"/s2/x.pdf"});
     QCOMPARE(s.root.read(QStringLiteral("hold/x.pdf")), QByteArray("/s1/x.pdf"));
     QCOMPARE(s.root.read(QStringLiteral("docs/s2/x.pdf")), QByteArray("/s2/x.pdf"));
-    QCOMPARE(s.w->ListBoxRest->count(), 1);
+    QCOMPARE(ListBoxRest(s.w)->count(), 1);
 }
 
 void TestDelete::holdingFolderOnAnotherFileSystem() {
@@ -270,7 +270,7 @@ void TestDelete::holdingFolderOnAnotherFileSystem() {
     QVERIFY(shm.isValid());
     Scene s;
     s.start();
-    s.w->EDirToDel->setText(shm.path());
+    EDirToDel(s.w)->setText(shm.path());
     s.list({"/a.pdf", "/b.pdf"}, 0);
     s.root.file(QStringLiteral("docs/a.pdf.ISBN"));
     s.w->SpeedButtonDelFileClick();
@@ -280,8 +280,8 @@ void TestDelete::holdingFolderOnAnotherFileSystem() {
     QCOMPARE(moved.readAll(), QByteArray("/a.pdf"));
     QVERIFY(!s.root.exists(QStringLiteral("docs/a.pdf")));
     QVERIFY(!s.root.exists(QStringLiteral("docs/a.pdf.ISBN")));
-    QCOMPARE(entriesOf(s.w->LBFiles), QStringList{"/b.pdf"});
-    QVERIFY(s.w->ListBoxRest->item(0)->text().startsWith(s.docs() + "/a.pdf;" + shm.path() + "/a.pdf;"));
+    QCOMPARE(entriesOf(LBFiles(s.w)), QStringList{"/b.pdf"});
+    QVERIFY(ListBoxRest(s.w)->item(0)->text().startsWith(s.docs() + "/a.pdf;" + shm.path() + "/a.pdf;"));
 }
 
 void TestDelete::secondCommandDuringTheWaitIsDropped() {
@@ -289,14 +289,14 @@ void TestDelete::secondCommandDuringTheWaitIsDropped() {
     s.root.dir(QStringLiteral("hold"));
     s.start();
     s.list({"/a.pdf", "/b.pdf", "/c.pdf"}, 0);
-    s.w->SpinEditSleepDel->setValue(300);
+    SpinEditSleepDel(s.w)->setValue(300);
     s.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.w));
     bool tried = false;
     QTimer::singleShot(60, s.w, [&] {
         // Everything that could start another command while the first one waits.
-        QTest::mouseClick(s.w->SpeedButtonDelFile, Qt::LeftButton);
-        QTest::mouseClick(s.w->SpeedButtonNextFile, Qt::LeftButton);
+        QTest::mouseClick(SpeedButtonDelFile(s.w), Qt::LeftButton);
+        QTest::mouseClick(SpeedButtonNextFile(s.w), Qt::LeftButton);
         Q_EMIT s.w->HotKeysBackend->activated(HotKeys::ModShift, HotKeys::VkDelete);
         Q_EMIT s.w->HotKeysBackend->activated(HotKeys::ModShift, HotKeys::VkRight);
         s.w->SpeedButtonDelFileClick();
@@ -305,15 +305,15 @@ void TestDelete::secondCommandDuringTheWaitIsDropped() {
     });
     s.w->SpeedButtonDelFileClick();
     QVERIFY(tried);
-    QCOMPARE(entriesOf(s.w->LBFiles), (QStringList{"/b.pdf", "/c.pdf"}));
-    QCOMPARE(s.w->LBFiles->currentRow(), 0);
-    QCOMPARE(s.w->ListBoxRest->count(), 1);
+    QCOMPARE(entriesOf(LBFiles(s.w)), (QStringList{"/b.pdf", "/c.pdf"}));
+    QCOMPARE(LBFiles(s.w)->currentRow(), 0);
+    QCOMPARE(ListBoxRest(s.w)->count(), 1);
     QVERIFY(s.root.exists(QStringLiteral("docs/b.pdf")));
     QCOMPARE(s.fx->ui.messages, QStringList());
     // Afterwards the commands work again.
-    s.w->SpinEditSleepDel->setValue(0);
+    SpinEditSleepDel(s.w)->setValue(0);
     s.w->SpeedButtonDelFileClick();
-    QCOMPARE(entriesOf(s.w->LBFiles), QStringList{"/c.pdf"});
+    QCOMPARE(entriesOf(LBFiles(s.w)), QStringList{"/c.pdf"});
 }
 
 void TestDelete::restoreJournal() {
@@ -326,10 +326,10 @@ void TestDelete::restoreJournal() {
 
     // A fresh deletion line: From red (gone), To green (in the holding folder).
     s.clickJournalLine(0);
-    QCOMPARE(s.w->EditFrom->text(), from);
-    QCOMPARE(s.w->EditTo->text(), to);
-    QCOMPARE(colouredAs(s.w->EditFrom, kRed), QString());
-    QCOMPARE(colouredAs(s.w->EditTo, kGreen), QString());
+    QCOMPARE(EditFrom(s.w)->text(), from);
+    QCOMPARE(EditTo(s.w)->text(), to);
+    QCOMPARE(colouredAs(EditFrom(s.w), kRed), QString());
+    QCOMPARE(colouredAs(EditTo(s.w), kGreen), QString());
     s.w->ButtonViewClick();
     QCOMPARE(s.fx->ui.opened, QStringList{to});
 
@@ -338,35 +338,35 @@ void TestDelete::restoreJournal() {
     QCOMPARE(s.fx->ui.messages, QStringList());
     QCOMPARE(s.root.read(QStringLiteral("docs/a.pdf")), QByteArray("/a.pdf"));
     QVERIFY(!s.root.exists(QStringLiteral("hold/a.pdf")));
-    QStringList journal = entriesOf(s.w->ListBoxRest);
+    QStringList journal = entriesOf(ListBoxRest(s.w));
     QCOMPARE(journal.size(), 2);
     QVERIFY2(journal[1].startsWith(from + ";" + to + "; ") && journal[1].endsWith("; ВОССТАНОВЛЕНИЕ ;"),
              qPrintable(journal[1]));
     QCOMPARE(s.journalFile(), (journal[0] + "\r\n" + journal[1] + "\r\n").toUtf8());
     s.clickJournalLine(1);
-    QCOMPARE(colouredAs(s.w->EditFrom, kGreen), QString());
-    QCOMPARE(colouredAs(s.w->EditTo, kRed), QString());
+    QCOMPARE(colouredAs(EditFrom(s.w), kGreen), QString());
+    QCOMPARE(colouredAs(EditTo(s.w), kRed), QString());
     s.w->ListBoxRestDblClick();  // no file at To: nothing opens
     QCOMPARE(s.fx->ui.opened.size(), 1);
 
     // Twice: the file is no longer at To.
     s.w->ButtonRestoreClick();
     QCOMPARE(s.fx->ui.messages, QStringList{kMoveFailed + to + kNotFound});
-    QCOMPARE(s.w->ListBoxRest->count(), 2);
+    QCOMPARE(ListBoxRest(s.w)->count(), 2);
 
     // Clear empties list and file; Restore still acts on the paths shown.
     s.fx->ui.messages.clear();
-    s.w->LBFiles->setCurrentRow(0);
+    LBFiles(s.w)->setCurrentRow(0);
     s.w->SpeedButtonDelFileClick();  // a.pdf is gone again (it is not in the list, b.pdf is)
     s.clickJournalLine(2);
     s.w->ButtonClearListRestoreClick();
-    QCOMPARE(s.w->ListBoxRest->count(), 0);
+    QCOMPARE(ListBoxRest(s.w)->count(), 0);
     QCOMPARE(s.journalFile(), QByteArray());
     s.w->ButtonRestoreClick();
     QCOMPARE(s.fx->ui.messages, QStringList());
     QVERIFY(s.root.exists(QStringLiteral("docs/b.pdf")));
-    QCOMPARE(s.w->ListBoxRest->count(), 1);
-    QCOMPARE(s.journalFile(), s.w->ListBoxRest->item(0)->text().toUtf8() + "\r\n");
+    QCOMPARE(ListBoxRest(s.w)->count(), 1);
+    QCOMPARE(s.journalFile(), ListBoxRest(s.w)->item(0)->text().toUtf8() + "\r\n");
 
     // Before any click both edits are empty: the message with nothing after it.
     s.stop();
@@ -395,7 +395,7 @@ void TestDelete::lineWithSemicolonInAPath() {
     for (const QString &h : held)
         s.root.file(QString(h).replace(QLatin1String("@"), at), "doc");
     s.start();
-    s.w->ListBoxRest->addItem(QString(paths).replace(QLatin1String("@"), at) + "; 01.02.2024  10:11:12; СОРТИРОВКА ;");
+    ListBoxRest(s.w)->addItem(QString(paths).replace(QLatin1String("@"), at) + "; 01.02.2024  10:11:12; СОРТИРОВКА ;");
     s.clickJournalLine(0);
     s.w->ButtonRestoreClick();
     if (restored.isEmpty()) {
@@ -403,17 +403,17 @@ void TestDelete::lineWithSemicolonInAPath() {
         QVERIFY2(s.fx->ui.messages[0].contains(QLatin1String("\";\"")), qPrintable(s.fx->ui.messages[0]));
         for (const QString &h : held)
             QVERIFY(s.root.exists(QString(h).replace(QLatin1String("@"), at)));
-        QCOMPARE(s.w->ListBoxRest->count(), 1);
+        QCOMPARE(ListBoxRest(s.w)->count(), 1);
         return;
     }
     QCOMPARE(s.fx->ui.messages, QStringList());
-    QCOMPARE(s.w->EditFrom->text(), at + restored);  // the whole path, not a piece
+    QCOMPARE(EditFrom(s.w)->text(), at + restored);  // the whole path, not a piece
     QCOMPARE(s.root.read(restored), QByteArray("doc"));
-    QCOMPARE(s.w->ListBoxRest->count(), 2);
+    QCOMPARE(ListBoxRest(s.w)->count(), 2);
     // Clicked again once restored: still the whole paths, the colours swapped.
     s.clickJournalLine(0);
-    QCOMPARE(s.w->EditFrom->text(), at + restored);
-    QCOMPARE(colouredAs(s.w->EditFrom, kGreen), QString());
+    QCOMPARE(EditFrom(s.w)->text(), at + restored);
+    QCOMPARE(colouredAs(EditFrom(s.w), kGreen), QString());
 }
 
 void TestDelete::journalSurvivesRestartAndOtherEncoding() {
@@ -423,27 +423,27 @@ void TestDelete::journalSurvivesRestartAndOtherEncoding() {
     const QString old = QStringLiteral("C:\\Книги\\а.pdf;D:\\Корзина\\а.pdf; 01.02.2024  10:11:12; СОРТИРОВКА ;");
     s.root.file(QStringLiteral("home/RestoreList.txt"), Cp1251::EncodeText(old) + "\r\n");
     s.start();
-    QCOMPARE(entriesOf(s.w->ListBoxRest), QStringList{old});
+    QCOMPARE(entriesOf(ListBoxRest(s.w)), QStringList{old});
     s.list({"/книга.pdf", "/b.pdf"}, 0);
     s.w->SpeedButtonDelFileClick();
     s.w->SpeedButtonDelFileClick();
-    const QStringList journal = entriesOf(s.w->ListBoxRest);
+    const QStringList journal = entriesOf(ListBoxRest(s.w));
     QCOMPARE(journal.size(), 3);
     // The file is the list, in one encoding, before the program ends.
     QCOMPARE(s.journalFile(), (journal.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
     s.stop();
     s.start();
-    QCOMPARE(entriesOf(s.w->ListBoxRest), journal);
+    QCOMPARE(entriesOf(ListBoxRest(s.w)), journal);
 }
 
 // The child half of journalLineSurvivesSigkill: deletes one document and dies at once.
 static int deleteThenDie(const QString &root) {
     MainWindowFixture fx(root + QStringLiteral("home/"));
-    fx.w()->EditDir->setText(root + QStringLiteral("docs"));
-    fx.w()->EDirToDel->setText(root + QStringLiteral("hold"));
-    fx.w()->SpinEditSleepDel->setValue(0);
-    fx.w()->LBFiles->addItem(QStringLiteral("/a.pdf"));
-    fx.w()->LBFiles->setCurrentRow(0);
+    EditDir(fx.w())->setText(root + QStringLiteral("docs"));
+    EDirToDel(fx.w())->setText(root + QStringLiteral("hold"));
+    SpinEditSleepDel(fx.w())->setValue(0);
+    LBFiles(fx.w())->addItem(QStringLiteral("/a.pdf"));
+    LBFiles(fx.w())->setCurrentRow(0);
     fx.w()->SpeedButtonDelFileClick();
     ::kill(::getpid(), SIGKILL);
     return 1;

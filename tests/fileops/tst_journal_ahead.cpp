@@ -54,11 +54,11 @@ struct Scene {
 void deleteFirst(const QString &root, const QString &hold, const StepSeam::Hook &hook) {
     MainWindowFixture fx(root + QStringLiteral("home/"));
     TFormTomesifter *w = fx.w();
-    w->EditDir->setText(root + QStringLiteral("docs"));
-    w->EDirToDel->setText(hold);
-    w->SpinEditSleepDel->setValue(0);
-    w->LBFiles->addItems({QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
-    w->LBFiles->setCurrentRow(0);
+    EditDir(w)->setText(root + QStringLiteral("docs"));
+    EDirToDel(w)->setText(hold);
+    SpinEditSleepDel(w)->setValue(0);
+    LBFiles(w)->addItems({QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
+    LBFiles(w)->setCurrentRow(0);
     StepSeam::SetHook(hook);
     w->SpeedButtonDelFileClick();
     StepSeam::SetHook(nullptr);
@@ -149,8 +149,8 @@ void TestJournalAhead::killAtEachStep() {
     // document left its folder, the delete's line; the file says the same.
     MainWindowFixture fx(s.home());
     QStringList shown;
-    for (int i = 0; i < fx.w()->ListBoxRest->count(); ++i)
-        shown << fx.w()->ListBoxRest->item(i)->text();
+    for (int i = 0; i < ListBoxRest(fx.w())->count(); ++i)
+        shown << ListBoxRest(fx.w())->item(i)->text();
     QCOMPARE(shown.value(0).toUtf8(), kOldLine);
     QCOMPARE(shown.size(), atTo ? 2 : 1);
     if (atTo)
@@ -175,11 +175,11 @@ void TestJournalAhead::lineOnDiskBeforeTheMove() {
     Scene s(false);
     MainWindowFixture fx(s.home());
     TFormTomesifter *w = fx.w();
-    w->EditDir->setText(s.root("docs"));
-    w->EDirToDel->setText(s.hold());
-    w->SpinEditSleepDel->setValue(0);
-    w->LBFiles->addItems({QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
-    w->LBFiles->setCurrentRow(0);
+    EditDir(w)->setText(s.root("docs"));
+    EDirToDel(w)->setText(s.hold());
+    SpinEditSleepDel(w)->setValue(0);
+    LBFiles(w)->addItems({QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
+    LBFiles(w)->setCurrentRow(0);
     if (secondDelete)
         w->SpeedButtonDelFileClick();
     const QByteArray journal = QFile::encodeName(s.home() + QStringLiteral("RestoreList.txt"));
@@ -189,7 +189,7 @@ void TestJournalAhead::lineOnDiskBeforeTheMove() {
     w->SpeedButtonDelFileClick();
     StepSeam::SetHook(nullptr);
 
-    QCOMPARE(w->ListBoxRest->count(), secondDelete ? 3 : 2);
+    QCOMPARE(ListBoxRest(w)->count(), secondDelete ? 3 : 2);
     int move = -1;
     for (int i = 0; i < steps.size(); ++i)
         if (steps[i].name == "move")
@@ -250,19 +250,19 @@ void TestJournalAhead::repeatedDeleteFinishesACutShortMove() {
 
     MainWindowFixture fx(s.home());
     TFormTomesifter *w = fx.w();
-    QCOMPARE(w->ListBoxRest->count(), 2);
-    w->EditDir->setText(s.root("docs"));
-    w->SpinEditSleepDel->setValue(0);
-    w->LBFiles->addItem(QStringLiteral("/a.pdf"));
-    w->LBFiles->setCurrentRow(0);
+    QCOMPARE(ListBoxRest(w)->count(), 2);
+    EditDir(w)->setText(s.root("docs"));
+    SpinEditSleepDel(w)->setValue(0);
+    LBFiles(w)->addItem(QStringLiteral("/a.pdf"));
+    LBFiles(w)->setCurrentRow(0);
     w->SpeedButtonDelFileClick();
     QCOMPARE(fx.ui.messages, QStringList());
     QVERIFY(!QFile::exists(s.from()));
     QFile held(s.to());
     QVERIFY(held.open(QIODevice::ReadOnly));
     QCOMPARE(held.readAll(), QByteArray(200 * 1024, 'a'));
-    QCOMPARE(w->ListBoxRest->count(), 3);
-    QCOMPARE(w->LBFiles->count(), 0);
+    QCOMPARE(ListBoxRest(w)->count(), 3);
+    QCOMPARE(LBFiles(w)->count(), 0);
 }
 
 int main(int argc, char **argv) {

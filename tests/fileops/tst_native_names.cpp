@@ -93,25 +93,25 @@ void TestNativeNames::throughEveryOperation() {
     auto fx = std::make_unique<MainWindowFixture>(root + QStringLiteral("/home/"));
     auto start = [&] {
         TFormTomesifter *w = fx->w();
-        w->EditDir->setText(root + QStringLiteral("/docs"));
-        w->EDirToDel->setText(root + QStringLiteral("/hold"));
-        w->EditExt->setText(QStringLiteral("*.pdf"));
-        w->CheckBoxSubDir->setChecked(true);
-        w->SpinEditSleepDel->setValue(0);
-        w->ListBoxBazDir->clear();
-        w->ListBoxBazDir->addItem(root + QStringLiteral("/lib"));
+        EditDir(w)->setText(root + QStringLiteral("/docs"));
+        EDirToDel(w)->setText(root + QStringLiteral("/hold"));
+        EditExt(w)->setText(QStringLiteral("*.pdf"));
+        CheckBoxSubDir(w)->setChecked(true);
+        SpinEditSleepDel(w)->setValue(0);
+        ListBoxBazDir(w)->clear();
+        ListBoxBazDir(w)->addItem(root + QStringLiteral("/lib"));
         w->RescanDocuments();
-        w->LBFiles->setCurrentRow(0);
+        LBFiles(w)->setCurrentRow(0);
         return w;
     };
     TFormTomesifter *w = start();
 
     // Listed and shown decoded; the viewer and the suggestions reach the very file.
-    QCOMPARE(texts(w->LBFiles), QStringList{shown});
+    QCOMPARE(texts(LBFiles(w)), QStringList{shown});
     w->ShowCurrentDocument();
     QVERIFY2(w->windowTitle().endsWith(QStringLiteral("[3] ") + shown), qPrintable(w->windowTitle()));
-    QCOMPARE(readFile(QFile::encodeName(w->WBAll->CurrentPath())), QByteArray("doc"));
-    QVERIFY(w->SpeedButtonYesNB->isEnabled());
+    QCOMPARE(readFile(QFile::encodeName(WBAll(w)->CurrentPath())), QByteArray("doc"));
+    QVERIFY(SpeedButtonYesNB(w)->isEnabled());
 
     // Deleted by its bytes, side files with it; the journal keeps the bytes.
     w->SpeedButtonDelFileClick();
@@ -126,12 +126,12 @@ void TestNativeNames::throughEveryOperation() {
     fx.reset();
     fx = std::make_unique<MainWindowFixture>(root + QStringLiteral("/home/"));
     w = fx->w();
-    QCOMPARE(w->ListBoxRest->count(), 1);
-    QVERIFY2(w->ListBoxRest->item(0)->text().startsWith(root + QStringLiteral("/docs") + shown + QLatin1Char(';')),
-             qPrintable(w->ListBoxRest->item(0)->text()));
-    w->ListBoxRest->setCurrentRow(0);
+    QCOMPARE(ListBoxRest(w)->count(), 1);
+    QVERIFY2(ListBoxRest(w)->item(0)->text().startsWith(root + QStringLiteral("/docs") + shown + QLatin1Char(';')),
+             qPrintable(ListBoxRest(w)->item(0)->text()));
+    ListBoxRest(w)->setCurrentRow(0);
     w->ListBoxRestClick();
-    QCOMPARE(w->EditFrom->text(), root + QStringLiteral("/docs") + shown);
+    QCOMPARE(EditFrom(w)->text(), root + QStringLiteral("/docs") + shown);
     w->ButtonRestoreClick();
     QCOMPARE(fx->ui.messages, QStringList());
     QCOMPARE(readFile(docs + entry), QByteArray("doc"));
@@ -150,8 +150,8 @@ void TestNativeNames::throughEveryOperation() {
     const QByteArray filed = QFile::encodeName(root) + "/lib/Book" + name;
     QCOMPARE(readFile(filed), QByteArray("doc"));
     QVERIFY(!exists(docs + entry));
-    QCOMPARE(w->ListBoxRest->count(), 3);
-    w->ListBoxRest->setCurrentRow(2);
+    QCOMPARE(ListBoxRest(w)->count(), 3);
+    ListBoxRest(w)->setCurrentRow(2);
     w->ListBoxRestClick();
     w->ButtonRestoreClick();
     QCOMPARE(fx->ui.messages, QStringList());

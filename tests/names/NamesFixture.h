@@ -39,8 +39,8 @@ struct DocWindow {
     QString doc;
     DocWindow() {
         doc = home.file("docs/book.pdf", "%PDF");
-        w->EditDir->setText(home("docs"));
-        w->LBFiles->addItem(QStringLiteral("/book.pdf"));
-        w->LBFiles->setCurrentRow(0);
+        EditDir(w)->setText(home("docs"));
+        LBFiles(w)->addItem(QStringLiteral("/book.pdf"));
+        LBFiles(w)->setCurrentRow(0);
     }
 };

@@ -272,24 +272,24 @@ void TestDocumentNames::window() {
     TestDir home;
     MainWindowFixture f{home.path()};
     TFormTomesifter *w = f.w();
-    w->EditDir->setText(m_docs.path().chopped(1));
-    w->LBFiles->addItems({"/scan.pdf", "/" + kPdfName, "/locked 9785941571239.pdf"});
-    w->LBFiles->setCurrentRow(0);
+    EditDir(w)->setText(m_docs.path().chopped(1));
+    LBFiles(w)->addItems({"/scan.pdf", "/" + kPdfName, "/locked 9785941571239.pdf"});
+    LBFiles(w)->setCurrentRow(0);
     w->ShowCurrentDocument();
     QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder() && w->Names->Finder()->Done(), 15000);
-    const QString plainHint = w->SpeedButtonShISBN->toolTip();
+    const QString plainHint = SpeedButtonShISBN(w)->toolTip();
     QCOMPARE(plainHint, "Поиск в базе ISBN названия книги");
 
     w->NextDocument();
-    QCOMPARE(w->SpeedButtonShISBN->toolTip(), plainHint);  // nothing known before finding ends
+    QCOMPARE(SpeedButtonShISBN(w)->toolTip(), plainHint);  // nothing known before finding ends
     QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder()->Done(), 15000);
-    QCOMPARE(w->SpeedButtonShISBN->toolTip(),
+    QCOMPARE(SpeedButtonShISBN(w)->toolTip(),
              plainHint + "\nISBN в документе:\n5941571232 (файл .ISBN)\n978-5-89012-345-9 (имя файла)\n"
                          "978-0-306-40615-7 (стр. 2)\n0-8044-2957-X (стр. 30)");
-    QVERIFY(!w->SpeedButtonShISBN->autoRaise());  // drawn raised: something was found
+    QVERIFY(!SpeedButtonShISBN(w)->autoRaise());  // drawn raised: something was found
     // The document's own title: one more suggestion, the button enabled for it.
     QCOMPARE(FormBN->Suggestions(), QStringList{"Война и мир"});
-    QVERIFY(w->SpeedButtonYesNB->isEnabled());
+    QVERIFY(SpeedButtonYesNB(w)->isEnabled());
 
     // Two of the ISBNs are in the database: they are offered to pick from, and the
     // window's own suggestions come back afterwards.
@@ -302,14 +302,14 @@ void TestDocumentNames::window() {
         list->setCurrentRow(1);
         Child<QPushButton>(FormBN, "ButtonOk")->click();
     });
-    QCOMPARE(NewBookOpenedWith([&] { w->SpeedButtonShISBN->click(); }), "Book B");
+    QCOMPARE(NewBookOpenedWith([&] { SpeedButtonShISBN(w)->click(); }), "Book B");
     QCOMPARE(offered, (QStringList{"Book A", "Book B"}));
     QCOMPARE(FormBN->Suggestions(), QStringList{"Война и мир"});
 
     // F11 in the New-book dialog: the first found ISBN that has a record.
     auto nameAfterF11 = [&] {
         QString name;
-        NewBookOpenedWith([&] { w->SpeedButtonNewDoc->click(); },
+        NewBookOpenedWith([&] { SpeedButtonNewDoc(w)->click(); },
                           [&] {
                               EditPoiskQ(FormNewBook)->setText("typed");
                               QTest::keyClick(EditPoiskQ(FormNewBook), Qt::Key_F11);
@@ -326,21 +326,21 @@ void TestDocumentNames::window() {
     QCOMPARE(nameAfterF11(), "typed");
     QCOMPARE(f.ui.beeps, beeps + 1);
     QGuiApplication::clipboard()->clear();
-    QCOMPARE(NewBookOpenedWith([&] { w->SpeedButtonShISBN->click(); }), kNotOpened);
+    QCOMPARE(NewBookOpenedWith([&] { SpeedButtonShISBN(w)->click(); }), kNotOpened);
     QCOMPARE(f.ui.beeps, beeps + 2);
 
     // The next document found nothing: the button tells so again.
     w->PrevDocument();
     QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder()->Done(), 15000);
-    QCOMPARE(w->SpeedButtonShISBN->toolTip(), plainHint);
-    QVERIFY(w->SpeedButtonShISBN->autoRaise());
-    QVERIFY(!w->SpeedButtonYesNB->isEnabled());
+    QCOMPARE(SpeedButtonShISBN(w)->toolTip(), plainHint);
+    QVERIFY(SpeedButtonShISBN(w)->autoRaise());
+    QVERIFY(!SpeedButtonYesNB(w)->isEnabled());
 
     // A PDF that opens only with a password: no text, but its name is still read.
-    w->LBFiles->setCurrentRow(2);
+    LBFiles(w)->setCurrentRow(2);
     w->ShowCurrentDocument();
     QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder()->Done(), 15000);
-    QCOMPARE(w->SpeedButtonShISBN->toolTip(), plainHint + "\nISBN в документе:\n9785941571239 (имя файла)");
+    QCOMPARE(SpeedButtonShISBN(w)->toolTip(), plainHint + "\nISBN в документе:\n9785941571239 (имя файла)");
 }
 
 QTEST_MAIN(TestDocumentNames)

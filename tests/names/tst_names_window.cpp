@@ -75,7 +75,7 @@ void TestNamesWindow::suggestionsOnShow() {
     win.home.file("docs/old.pdf.NameBook", "old1\nold2\n");
     win.w->LoadNameSuggestions(win.home("docs/old.pdf"));
     QCOMPARE(Entries().size(), 2);
-    QVERIFY(win.w->SpeedButtonYesNB->isEnabled());
+    QVERIFY(SpeedButtonYesNB(win.w)->isEnabled());
     Opacity()->setValue(150);
     const int beeps = win.f.ui.beeps;
 
@@ -83,7 +83,7 @@ void TestNamesWindow::suggestionsOnShow() {
         win.home.file("docs/book.pdf.NameBook", bytes);
     win.w->LoadNameSuggestions(win.doc);
     QCOMPARE(Entries(), entries);
-    QCOMPARE(win.w->SpeedButtonYesNB->isEnabled(), !entries.isEmpty());
+    QCOMPARE(SpeedButtonYesNB(win.w)->isEnabled(), !entries.isEmpty());
     QCOMPARE(win.f.ui.beeps - beeps, entries.isEmpty() ? 0 : 1);
     if (exists)
         QCOMPARE(FormBN->DocumentPath(), win.doc);
@@ -137,7 +137,7 @@ void TestNamesWindow::useSuggestion() {
         else
             FormBN->close();
     });
-    QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonYesNB->click(); }), name);
+    QCOMPARE(NewBookOpenedWith([&] { SpeedButtonYesNB(win.w)->click(); }), name);
     QCOMPARE(dialogShown, !answer.isEmpty());
     QCOMPARE(Entries(), after);
 }
@@ -152,11 +152,11 @@ void TestNamesWindow::bestNameDialog() {
             NameList()->setCurrentRow(1);
             Press("ButtonOk");
         });
-        QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonYesNB->click(); }), "second");
+        QCOMPARE(NewBookOpenedWith([&] { SpeedButtonYesNB(win.w)->click(); }), "second");
     }
     {
         WhenShown closed(FormBN, [] { FormBN->close(); });
-        QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonYesNB->click(); }), kNotOpened);
+        QCOMPARE(NewBookOpenedWith([&] { SpeedButtonYesNB(win.w)->click(); }), kNotOpened);
         QVERIFY(closed.appeared());
     }
     FormBN->show();
@@ -189,22 +189,22 @@ void TestNamesWindow::isbnTab() {
     const QString second = win.home.file("sub/other.txt", "555;Другая;;;;\n");
 
     // The picker starts in the folder of the current text.
-    w->EditNBazaISBN->setText(win.home("sub/x.txt"));
+    EditNBazaISBN(w)->setText(win.home("sub/x.txt"));
     win.f.ui.fileAnswers << first;
-    w->ButtonGetNBazaISBN->click();
+    ButtonGetNBazaISBN(w)->click();
     QCOMPARE(win.f.ui.folderStarts.last(), win.home("sub/"));
-    QCOMPARE(w->EditNBazaISBN->text(), first);
-    QCOMPARE(w->LabelLog->text(), "********");
+    QCOMPARE(EditNBazaISBN(w)->text(), first);
+    QCOMPARE(LabelLog(w)->text(), "********");
 
     // The load runs in the background, the database empty meanwhile, and the label shows
     // its progress as it comes; a search cannot start then.
-    QStringList seen{w->LabelLog->text()};
-    w->ButtonLoadInMem->click();
+    QStringList seen{LabelLog(w)->text()};
+    ButtonLoadInMem(w)->click();
     QVERIFY(w->Names->IsbnWork()->Loading());
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
     const auto look = [&] {
-        seen << w->LabelLog->text();
-        w->ButtonPoiskIsbn->click();
+        seen << LabelLog(w)->text();
+        ButtonPoiskIsbn(w)->click();
     };
     const QMetaObject::Connection lines = connect(w->Names->IsbnWork(), &IsbnController::loadProgress, w, look);
     const QMetaObject::Connection sorting = connect(w->Names->IsbnWork(), &IsbnController::loadSorting, w, look);
@@ -212,94 +212,94 @@ void TestNamesWindow::isbnTab() {
     disconnect(lines);
     disconnect(sorting);
     QCOMPARE(seen, (QStringList{"********", "0", "1000", "Sort..."}));
-    QCOMPARE(w->LabelLog->text(), "Загрузка завершена.");
-    QVERIFY(w->MemoPoiskISBN->toPlainText().isEmpty());
+    QCOMPARE(LabelLog(w)->text(), "Загрузка завершена.");
+    QVERIFY(MemoPoiskISBN(w)->toPlainText().isEmpty());
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1201);
 
     // A search shows its count on the button, disabled; a load cannot start then.
-    w->EditPoisk->setText("title_120 -TITLE_1200");
+    EditPoisk(w)->setText("title_120 -TITLE_1200");
     QStringList captions;
     const QMetaObject::Connection steps = connect(w->Names->IsbnWork(), &IsbnController::searchProgress, w, [&] {
         if (!captions.isEmpty())
             return;
-        captions << w->ButtonPoiskIsbn->text() << (w->ButtonPoiskIsbn->isEnabled() ? "on" : "off");
-        w->EditNBazaISBN->setText(second);
-        w->ButtonLoadInMem->click();
+        captions << ButtonPoiskIsbn(w)->text() << (ButtonPoiskIsbn(w)->isEnabled() ? "on" : "off");
+        EditNBazaISBN(w)->setText(second);
+        ButtonLoadInMem(w)->click();
     });
-    w->ButtonPoiskIsbn->click();
+    ButtonPoiskIsbn(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
     disconnect(steps);
     QCOMPARE(captions, (QStringList{"0", "off"}));
-    QCOMPARE(w->ButtonPoiskIsbn->text(), "П&оиск");
-    QVERIFY(w->ButtonPoiskIsbn->isEnabled());
-    QCOMPARE(w->MemoPoiskISBN->toPlainText(), "Author Title 120");
-    w->EditPoisk->setText("ЯЯЯ ~title_1200 ~title_7");
-    w->ButtonPoiskIsbn->click();
+    QCOMPARE(ButtonPoiskIsbn(w)->text(), "П&оиск");
+    QVERIFY(ButtonPoiskIsbn(w)->isEnabled());
+    QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "Author Title 120");
+    EditPoisk(w)->setText("ЯЯЯ ~title_1200 ~title_7");
+    ButtonPoiskIsbn(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
-    QCOMPARE(w->MemoPoiskISBN->toPlainText().split('\n').size(), 1 + 1 + 10 + 100);
+    QCOMPARE(MemoPoiskISBN(w)->toPlainText().split('\n').size(), 1 + 1 + 10 + 100);
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1201);
 
     // A second load replaces the first; nothing found clears the memo.
-    w->ButtonLoadInMem->click();
+    ButtonLoadInMem(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1);
-    w->ButtonPoiskIsbn->click();
+    ButtonPoiskIsbn(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
-    QVERIFY(w->MemoPoiskISBN->toPlainText().isEmpty());
-    w->EditPoisk->clear();
-    w->ButtonPoiskIsbn->click();
+    QVERIFY(MemoPoiskISBN(w)->toPlainText().isEmpty());
+    EditPoisk(w)->clear();
+    ButtonPoiskIsbn(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
-    QCOMPARE(w->MemoPoiskISBN->toPlainText(), "Другая");
+    QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "Другая");
 
     // A newer load stops one that still runs: only the newer one is reported and kept.
     QSignalSpy loads(w->Names->IsbnWork(), &IsbnController::loadFinished);
-    w->EditNBazaISBN->setText(first);
-    w->ButtonLoadInMem->click();
-    w->EditNBazaISBN->setText(second);
-    w->ButtonLoadInMem->click();
+    EditNBazaISBN(w)->setText(first);
+    ButtonLoadInMem(w)->click();
+    EditNBazaISBN(w)->setText(second);
+    ButtonLoadInMem(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(loads.size(), 1);
     QCOMPARE(loads[0][1].toString(), second);
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1);
-    QCOMPARE(w->LabelLog->text(), "Загрузка завершена.");
+    QCOMPARE(LabelLog(w)->text(), "Загрузка завершена.");
 
     // So does a newer search: the memo holds its texts alone, the button is back.
-    w->EditNBazaISBN->setText(first);
-    w->ButtonLoadInMem->click();
+    EditNBazaISBN(w)->setText(first);
+    ButtonLoadInMem(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
-    w->EditPoisk->setText("title");
+    EditPoisk(w)->setText("title");
     w->ButtonPoiskIsbnClick();
-    w->EditPoisk->setText("title_1200");
+    EditPoisk(w)->setText("title_1200");
     w->ButtonPoiskIsbnClick();
     QTRY_VERIFY(IsbnIdle(w));
-    QCOMPARE(w->MemoPoiskISBN->toPlainText(), "Author Title 1200");
-    QCOMPARE(w->ButtonPoiskIsbn->text(), "П&оиск");
-    QVERIFY(w->ButtonPoiskIsbn->isEnabled());
+    QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "Author Title 1200");
+    QCOMPARE(ButtonPoiskIsbn(w)->text(), "П&оиск");
+    QVERIFY(ButtonPoiskIsbn(w)->isEnabled());
 }
 
 void TestNamesWindow::isbnTabFailures() {
     Window win;
     TFormTomesifter *w = win.w;
-    w->EditNBazaISBN->setText(win.home.file("isbn.txt", "1;a;;;;\n\n2;b;;;;\n"));
-    w->ButtonLoadInMem->click();
+    EditNBazaISBN(w)->setText(win.home.file("isbn.txt", "1;a;;;;\n\n2;b;;;;\n"));
+    ButtonLoadInMem(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
     // An empty expression lists every record, the empty line as an empty line.
-    w->ButtonPoiskIsbn->click();
+    ButtonPoiskIsbn(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
-    QCOMPARE(w->MemoPoiskISBN->toPlainText(), "a\n\nb");
+    QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "a\n\nb");
 
     // A missing file: the database is emptied, no message, the label stays.
-    w->LabelLog->setText("kept");
-    w->EditNBazaISBN->setText(win.home("missing.txt"));
-    w->ButtonLoadInMem->click();
+    LabelLog(w)->setText("kept");
+    EditNBazaISBN(w)->setText(win.home("missing.txt"));
+    ButtonLoadInMem(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
-    QCOMPARE(w->LabelLog->text(), "kept");
+    QCOMPARE(LabelLog(w)->text(), "kept");
     QVERIFY(win.f.ui.messages.isEmpty());
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
 
     // A file that cannot be read: the reason is shown.
-    w->EditNBazaISBN->setText(win.home.dir("folder.txt"));
-    w->ButtonLoadInMem->click();
+    EditNBazaISBN(w)->setText(win.home.dir("folder.txt"));
+    ButtonLoadInMem(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(win.f.ui.messages.size(), 1);
     QVERIFY(win.f.ui.messages[0].contains(win.home("folder.txt")));
@@ -328,7 +328,7 @@ void TestNamesWindow::drops() {
     for (QString d : drops) {
         QWidget *target = w;
         if (d.startsWith("@edit:")) {
-            target = w->EditDir;
+            target = EditDir(w);
             d = d.mid(6);
         }
         QMimeData data;
@@ -347,9 +347,9 @@ void TestNamesWindow::drops() {
         QCoreApplication::sendEvent(target, &drop);
         QCOMPARE(drop.isAccepted(), d.startsWith("text:"));
     }
-    QCOMPARE(w->EditDropText->text(), collected);
-    QCOMPARE(w->EditDropText->toolTip(), collected);
-    QVERIFY(w->EditDir->text().indexOf("def") < 0);  // the control itself took nothing
+    QCOMPARE(EditDropText(w)->text(), collected);
+    QCOMPARE(EditDropText(w)->toolTip(), collected);
+    QVERIFY(EditDir(w)->text().indexOf("def") < 0);  // the control itself took nothing
 }
 
 QTEST_MAIN(TestNamesWindow)

@@ -46,19 +46,19 @@ class TestNamesX11 : public QObject {
 private Q_SLOTS:
     void isbnButtonWithClipboard() {
         Window win;
-        win.w->EditNBazaISBN->setText(
+        EditNBazaISBN(win.w)->setText(
             win.home.file("isbn.txt", QStringLiteral("5170123456,512345678X;Война и мир;Толстой Л.Н.;1869;1225;5-17-012345-6\n").toUtf8()));
-        win.w->ButtonLoadInMem->click();
+        ButtonLoadInMem(win.w)->click();
         QTRY_VERIFY(!win.w->Names->IsbnWork()->Loading());
 
         QVERIFY(SetClipboard(QStringLiteral("ISBN 5-1234-5678-х")));
-        QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonShISBN->click(); }),
+        QCOMPARE(NewBookOpenedWith([&] { SpeedButtonShISBN(win.w)->click(); }),
                  QStringLiteral("Толстой Л.Н. Война и мир 1869г. 1225с. ISBN 5-17-012345-6"));
         QCOMPARE(win.f.ui.beeps, 0);
 
         QVERIFY(SetClipboard(QStringLiteral("978-0-00-000000-0")));
         EditPoiskQ(FormNewBook)->setText(QStringLiteral("left from before"));
-        QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonShISBN->click(); }), kNotOpened);
+        QCOMPARE(NewBookOpenedWith([&] { SpeedButtonShISBN(win.w)->click(); }), kNotOpened);
         QCOMPARE(win.f.ui.beeps, 1);
         QVERIFY(EditPoiskQ(FormNewBook)->text().isEmpty());
     }
@@ -67,7 +67,7 @@ private Q_SLOTS:
         Window win;
         QVERIFY(SetClipboard(QStringLiteral("«Война  и мир»")));
         QStringList keyed;
-        const QString opened = NewBookOpenedWith([&] { win.w->SpeedButtonNewDocAndCopyText->click(); }, [&] {
+        const QString opened = NewBookOpenedWith([&] { SpeedButtonNewDocAndCopyText(win.w)->click(); }, [&] {
             FormNewBook->activateWindow();
             if (!QTest::qWaitForWindowActive(FormNewBook))
                 return;
@@ -85,24 +85,24 @@ private Q_SLOTS:
 
     void collectingField() {
         Window win;
-        QLineEdit *edit = win.w->EditDropText;
+        QLineEdit *edit = EditDropText(win.w);
         QVERIFY(SetClipboard(QStringLiteral("  abc* ")));
-        win.w->SpeedButtonAddToEditDropText->click();
+        SpeedButtonAddToEditDropText(win.w)->click();
         QCOMPARE(edit->text(), QStringLiteral(" abc"));
         QVERIFY(SetClipboard(QStringLiteral("def")));
-        win.w->PageControlAll->setCurrentIndex(0);
+        PageControlAll(win.w)->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(win.w));
         QTest::mouseDClick(edit, Qt::LeftButton);
         QCOMPARE(edit->text(), QStringLiteral(" abc def"));
         QCOMPARE(edit->toolTip(), edit->text());
-        QCOMPARE(NewBookOpenedWith([&] { win.w->SpeedButtonAddDropText->click(); }), QStringLiteral("abc def"));
+        QCOMPARE(NewBookOpenedWith([&] { SpeedButtonAddDropText(win.w)->click(); }), QStringLiteral("abc def"));
         QCOMPARE(edit->text(), QStringLiteral(" abc def"));
     }
 
     void dragFromAnotherClient() {
         Window win;
         QVERIFY(QTest::qWaitForWindowExposed(win.w));
-        QLineEdit *edit = win.w->EditDropText;
+        QLineEdit *edit = EditDropText(win.w);
         // One drag from the other client onto a control of the window: the pointer is
         // moved by xdotool while both clients answer each other. The XDND exchange is
         // timed by the two clients, so a busy machine may lose one; it is tried again
@@ -136,10 +136,10 @@ private Q_SLOTS:
             return false;
         };
         // Over a list that takes no drops itself, then over an edit that would.
-        QVERIFY(dragTo(QStringLiteral("Война"), win.w->ListBoxBazDir, QStringLiteral("Война")));
-        QVERIFY(dragTo(QStringLiteral("и мир*"), win.w->EditDir, QStringLiteral("Войнаи мир")));
+        QVERIFY(dragTo(QStringLiteral("Война"), ListBoxBazDir(win.w), QStringLiteral("Война")));
+        QVERIFY(dragTo(QStringLiteral("и мир*"), EditDir(win.w), QStringLiteral("Войнаи мир")));
         QCOMPARE(edit->toolTip(), QStringLiteral("Войнаи мир"));
-        QVERIFY(!win.w->EditDir->text().contains(QStringLiteral("мир")));
+        QVERIFY(!EditDir(win.w)->text().contains(QStringLiteral("мир")));
     }
 };
 

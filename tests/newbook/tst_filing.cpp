@@ -34,12 +34,12 @@ class TestFiling : public QObject {
 
     // The documents folder holding these files (list entries "/name"), the first selected.
     void documents(const QStringList &names) {
-        w()->LBFiles->clear();
+        LBFiles(w())->clear();
         for (const QString &n : names) {
             m_dir->file("docs/" + n, n.toUtf8());
-            w()->LBFiles->addItem("/" + n);
+            LBFiles(w())->addItem("/" + n);
         }
-        w()->LBFiles->setCurrentRow(0);
+        LBFiles(w())->setCurrentRow(0);
     }
     // Answers the New-book dialog with the first root folder and this name.
     WhenShown *answerNewBook(const QString &name, bool askNameFile = false) {
@@ -56,9 +56,9 @@ private Q_SLOTS:
         m_dir->dir("prog");
         m_lib = m_dir->dir("lib");
         m_f = new MainWindowFixture((*m_dir)("prog"));
-        w()->EditDir->setText((*m_dir)("docs"));
-        w()->SpinEditSleepDel->setValue(0);
-        w()->ListBoxBazDir->addItem(m_lib);
+        EditDir(w())->setText((*m_dir)("docs"));
+        SpinEditSleepDel(w())->setValue(0);
+        ListBoxBazDir(w())->addItem(m_lib);
     }
     void cleanup() {
         delete m_f;
@@ -104,23 +104,23 @@ void TestFiling::separatorRule() {
     QFETCH(bool, useSeparator);
     QFETCH(QString, file);
     QFETCH(QString, landed);
-    w()->CheckBoxFindRazdInNameFile->setChecked(useSeparator);
+    CheckBoxFindRazdInNameFile(w())->setChecked(useSeparator);
     documents({file, "next.pdf"});
     m_dir->file("docs/" + file + ".txt");
     m_dir->file("docs/" + file + ".NameBook");
     QScopedPointer<WhenShown> answer(answerNewBook(" Title "));
-    w()->SpeedButtonNewDoc->click();
+    SpeedButtonNewDoc(w())->click();
     QVERIFY(answer->appeared());
     QVERIFY(m_f->ui.messages.isEmpty());
     QVERIFY(m_dir->exists("lib/" + landed));
     QVERIFY(!m_dir->exists("docs/" + file));
     QVERIFY(!m_dir->exists("docs/" + file + ".txt"));
     QVERIFY(!m_dir->exists("docs/" + file + ".NameBook"));
-    QCOMPARE(w()->LBFiles->count(), 1);
-    QCOMPARE(w()->LBFiles->currentRow(), 0);
+    QCOMPARE(LBFiles(w())->count(), 1);
+    QCOMPARE(LBFiles(w())->currentRow(), 0);
     QCOMPARE(EditPoiskQ(FormNewBook)->text(), QString());
-    QCOMPARE(w()->ListBoxRest->count(), 1);  // journaled like a delete
-    QVERIFY(w()->ListBoxRest->item(0)->text().endsWith(QStringLiteral("; В КНИГУ ;")));
+    QCOMPARE(ListBoxRest(w())->count(), 1);  // journaled like a delete
+    QVERIFY(ListBoxRest(w())->item(0)->text().endsWith(QStringLiteral("; В КНИГУ ;")));
     QCOMPARE(FormNewBook->OldName, QStringLiteral(" Title "));
 }
 
@@ -134,8 +134,8 @@ void TestFiling::finalDotAndNestedName() {
     w()->FileIntoBookFolder();
     QVERIFY(second->appeared());
     QVERIFY(m_dir->exists(QStringLiteral("lib/Серия/Том 2/b.pdf")));
-    QCOMPARE(w()->LBFiles->count(), 0);
-    QCOMPARE(w()->LBFiles->currentRow(), -1);
+    QCOMPARE(LBFiles(w())->count(), 0);
+    QCOMPARE(LBFiles(w())->currentRow(), -1);
 }
 
 void TestFiling::filingIsJournaledAndRestored_data() {
@@ -174,8 +174,8 @@ void TestFiling::filingIsJournaledAndRestored() {
     const QString from = (*m_dir)("docs/doc.pdf"), to = m_lib + "/" + name + "/doc.pdf";
     QVERIFY(QFileInfo::exists(to));
     // One line, the same layout as a delete's, on disk already.
-    QCOMPARE(w()->ListBoxRest->count(), 1);
-    const QString line = w()->ListBoxRest->item(0)->text();
+    QCOMPARE(ListBoxRest(w())->count(), 1);
+    const QString line = ListBoxRest(w())->item(0)->text();
     QVERIFY2(line.startsWith(from + ";" + to + "; ") && line.endsWith("; В КНИГУ ;"), qPrintable(line));
     QCOMPARE(m_dir->read("prog/RestoreList.txt"), line.toUtf8() + "\r\n");
 
@@ -187,14 +187,14 @@ void TestFiling::filingIsJournaledAndRestored() {
         delete m_f;
         m_f = new MainWindowFixture((*m_dir)("prog"));
     }
-    w()->ListBoxRest->setCurrentRow(0);
+    ListBoxRest(w())->setCurrentRow(0);
     w()->ListBoxRestClick();
     w()->ButtonRestoreClick();
     QCOMPARE(m_f->ui.messages, QStringList());
     QCOMPARE(m_dir->read("docs/doc.pdf"), QByteArray("doc.pdf"));
     QVERIFY(!m_dir->exists("docs/doc.pdf.txt"));  // side files were deleted by the filing
-    QCOMPARE(w()->ListBoxRest->count(), 2);
-    QVERIFY(w()->ListBoxRest->item(1)->text().endsWith("; ВОССТАНОВЛЕНИЕ ;"));
+    QCOMPARE(ListBoxRest(w())->count(), 2);
+    QVERIFY(ListBoxRest(w())->item(1)->text().endsWith("; ВОССТАНОВЛЕНИЕ ;"));
     for (const QString &p : stays)
         QVERIFY2(m_dir->exists("lib/" + p), qPrintable(p));
     for (const QString &p : goes)
@@ -222,7 +222,7 @@ void TestFiling::lineBreakRefused() {
                                         "записать в журнал восстановления; переименуйте файл.")});
     QVERIFY(m_dir->exists("docs/" + file));
     QCOMPARE(QDir(m_lib).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-    QCOMPARE(w()->ListBoxRest->count(), 0);
+    QCOMPARE(ListBoxRest(w())->count(), 0);
 }
 
 void TestFiling::secondFileOfTheSameNameFails() {
@@ -235,8 +235,8 @@ void TestFiling::secondFileOfTheSameNameFails() {
                                                            "Причина: в папке назначения уже есть файл с таким именем.")}));
     QCOMPARE(m_dir->read("lib/Title/Book.pdf"), QByteArray("first"));
     QVERIFY(m_dir->exists("docs/9_=Book.pdf"));
-    QCOMPARE(w()->LBFiles->count(), 1);
-    QCOMPARE(w()->ListBoxRest->count(), 0);  // its line taken out again
+    QCOMPARE(LBFiles(w())->count(), 1);
+    QCOMPARE(ListBoxRest(w())->count(), 0);  // its line taken out again
     QCOMPARE(m_dir->read("prog/RestoreList.txt"), QByteArray());
     QCOMPARE(EditPoiskQ(FormNewBook)->text(), QString());  // cleared after a move attempt
 }
@@ -551,7 +551,7 @@ void TestFiling::noDocumentNoDialog() {
     // Shift with the keypad "*" on the View tab runs the same command.
     documents({"x.pdf"});
     w()->show();
-    w()->PageControlAll->setCurrentIndex(0);
+    PageControlAll(w())->setCurrentIndex(0);
     w()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w()));
     QScopedPointer<WhenShown> answer(answerNewBook("Hot"));

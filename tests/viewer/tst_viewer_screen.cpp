@@ -26,23 +26,23 @@ private Q_SLOTS:
         QVERIFY2(made.isEmpty(), qPrintable(made));
         MainWindowFixture fx(dir.dir("program"));
         TFormTomesifter *w = fx.w();
-        w->EditDir->setText(dir("docs"));
-        w->EditExt->setText("*.djvu");
+        EditDir(w)->setText(dir("docs"));
+        EditExt(w)->setText("*.djvu");
         w->RescanDocuments();
-        QCOMPARE(w->LBFiles->count(), 1);
+        QCOMPARE(LBFiles(w)->count(), 1);
         w->resize(900, 700);
         w->show();
-        w->PageControlAll->setCurrentIndex(0);
+        PageControlAll(w)->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(w));
 
-        w->LBFiles->setCurrentRow(0);
+        LBFiles(w)->setCurrentRow(0);
         w->ShowCurrentDocument();
-        QTRY_COMPARE_WITH_TIMEOUT(w->WBAll->ReadyState(), 4, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(WBAll(w)->ReadyState(), 4, 20000);
         QTest::qWait(200);  // the pages reach the screen
 
-        const QPoint at = w->WBAll->mapToGlobal(QPoint(0, 0));
+        const QPoint at = WBAll(w)->mapToGlobal(QPoint(0, 0));
         const QImage shot = QGuiApplication::primaryScreen()
-                                ->grabWindow(0, at.x(), at.y(), w->WBAll->width(), w->WBAll->height())
+                                ->grabWindow(0, at.x(), at.y(), WBAll(w)->width(), WBAll(w)->height())
                                 .toImage();
         QVERIFY(!shot.isNull());
         QVERIFY2(NotBlank(shot, 0.05), "the viewer shows no page");
