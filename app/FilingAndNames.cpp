@@ -2,10 +2,11 @@
 // over to their controllers, and what the controllers see of the window.
 #include "app/UnitTomesifter.h"
 
+#include "browse/BrowseController.h"
 #include "dupes/DuplicateLine.h"
 #include "fileops/FilingController.h"
 #include "fileops/FilingView.h"
-#include "fileops/MainFileOps.h"
+#include "fileops/JournalAhead.h"
 #include "names/NamesController.h"
 #include "names/NamesView.h"
 #include "names/WindowIntakeFilter.h"
@@ -56,11 +57,13 @@ public:
         return !ReleaseDocumentFailed();
     }
 
-    bool JournalAhead(const QByteArray &line) override { return ::JournalAhead(m_w->ListBoxRest, line); }
-    void JournalMoved(const QByteArray &line) override { ::JournalMoved(m_w->ListBoxRest, line); }
-    void JournalNotMoved() override { ::JournalNotMoved(m_w->ListBoxRest); }
+    // The same journal, and the same Restore tab list, as the release commands write.
+    bool JournalAhead(const QByteArray &line) override { return ::JournalAhead(journal(), line); }
+    void JournalMoved(const QByteArray &line) override { ::JournalMoved(journal(), line); }
+    void JournalNotMoved() override { ::JournalNotMoved(journal()); }
 
 private:
+    JournalList &journal() const { return *m_w; }
     TFormTomesifter *m_w;
 };
 
@@ -120,11 +123,7 @@ void TFormTomesifter::wireFilingAndNames() {
     connect(Filing, &FilingController::filed, this, [this](int row, const QString &from, const QString &to) {
         if (Dupes)
             Dupes->Moved(from, to);
-        delete LBFiles->takeItem(row);
-        LBFiles->setCurrentRow(qMin(row, LBFiles->count() - 1));
-        ShowCurrentDocument();
-        if (PanelFiles->isVisible())
-            LBFiles->setFocus();
+        Browse->DropDocument(row);
     });
     Names = new NamesController(*new NamesSide(this), WBAll, this, this);
     // A name from any source is a command: it runs alone, like every way into filing.
@@ -132,7 +131,9 @@ void TFormTomesifter::wireFilingAndNames() {
     connect(Names, &NamesController::fileDocument, this, [this] { SpeedButtonNewDocClick(); });
 }
 
-void TFormTomesifter::TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName) {
+void TFormTomesifter::TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName,
+                                  TFormGoToDoc *goTo) {
+    Browse->SetGoToDialog(goTo);
     Filing->SetDialogs(newBook, changeName);
     Names->SetDialogs(newBook, bestName);
 }

@@ -2,7 +2,6 @@
 #include "app/Forms.h"
 
 #include "app/UnitTomesifter.h"
-#include "browse/BrowseController.h"
 #include "browse/UnitGoToDoc.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "names/UnitBestName.h"
@@ -26,10 +25,9 @@ void CreateForms() {
     FormSpeedDir = new TFormSpeedDir;
     FormNewBook->SetHelperWindows(FormSpeedDir, FormHelpNewBook);
     FormGoToDoc = new TFormGoToDoc;
-    FormTomesifter->Browse->SetGoToDialog(FormGoToDoc);
     FormChangeNameFile = new TFormChangeNameFile;
     FormBN = new TFormBN;
-    FormTomesifter->TakeDialogs(FormNewBook, FormChangeNameFile, FormBN);
+    FormTomesifter->TakeDialogs(FormNewBook, FormChangeNameFile, FormBN, FormGoToDoc);
 }
 
 void DestroyForms() {

@@ -4,7 +4,7 @@
 #include "app/UnitTomesifter.h"
 #include "browse/BrowseController.h"
 #include "fileops/Leftovers.h"
-#include "fileops/MainFileOps.h"
+#include "fileops/JournalAhead.h"
 #include "platform/ListBytes.h"
 #include "platform/MessageTexts.h"
 #include "platform/ProgramFolder.h"

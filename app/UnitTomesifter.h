@@ -22,6 +22,7 @@ class QTabWidget;
 class QTextBrowser;
 class QToolButton;
 class TFormBN;
+class TFormGoToDoc;
 class TFormChangeNameFile;
 class TFormNewBook;
 class DocumentViewer;
@@ -36,12 +37,15 @@ class FormTomesifter;
 }
 
 // The main window: six tabs, the View tab's button strip, document list and viewer.
-// Its handlers live beside the subsystem they belong to:
-//   app/      start-up, shutdown, hot-key dispatch, keys, help, settings, Options tab
-//   browse/   scan, display, navigation, go-to: BrowseController, its handlers forwarding
-//             to it (app/MainBrowseRelease.cpp)
-//   fileops/  release, delete, restore journal: ReleaseController, the same way; filing
-//   names/    ISBN tab, name suggestions, text intake
+// It is the view of four controllers, which hold the logic of their subsystem and see
+// the window only through their narrow view interfaces; the window keeps the handler
+// names as the methods that hand over to them:
+//   browse/BrowseController    scan, display, navigation, go-to  (app/MainBrowseRelease.cpp)
+//   fileops/ReleaseController  release, delete, restore journal  (app/MainBrowseRelease.cpp)
+//   fileops/FilingController   filing into a book folder         (app/FilingAndNames.cpp)
+//   names/NamesController      ISBN tab, name suggestions, text intake (app/FilingAndNames.cpp)
+// What stays here: start-up and shutdown, hot-key dispatch and keys, help, settings and
+// the Options tab (app/UnitTomesifter.cpp, app/Settings.cpp, app/Application.cpp).
 class TFormTomesifter : public QWidget, private BrowseView, private ReleaseView {
     Q_OBJECT
 public:
@@ -138,9 +142,10 @@ public:
     void OpenNewBookWith(const QString &text);
     void SpeedButtonNewDocClick();
     FilingController *Filing = nullptr;
-    // Hands the dialogs that filing and the name sources ask to their controllers
-    // (they are made after the main window).
-    void TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName);
+    // Hands the dialogs that browsing, filing and the name sources ask to their
+    // controllers (they are made after the main window).
+    void TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName,
+                     TFormGoToDoc *goTo);
 
     // ===== names/ =====
     // The name sources run in Names; these hand over.

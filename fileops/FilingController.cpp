@@ -4,7 +4,7 @@
 #include "fileops/BookFileName.h"
 #include "fileops/BookFolders.h"
 #include "fileops/FilingView.h"
-#include "fileops/MainFileOps.h"
+#include "fileops/JournalAhead.h"
 #include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"
 #include "fileops/UnitChangeNameFile.h"

@@ -2,7 +2,7 @@
 #include "fileops/ReleaseController.h"
 
 #include "fileops/BookFolders.h"
-#include "fileops/MainFileOps.h"
+#include "fileops/JournalAhead.h"
 #include "fileops/ReleaseView.h"
 #include "fileops/RestoreJournal.h"
 #include "fileops/SideFiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 // What the release controller reads from and shows on the main window.
-#include "fileops/MainFileOps.h"
+#include "fileops/JournalAhead.h"
 
 #include <QByteArray>
 #include <QString>

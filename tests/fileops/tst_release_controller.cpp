@@ -1,7 +1,7 @@
 // The release controller on a view of its own: the steps of a delete in their order
 // (input held while the viewer lets go, the journal line listed before the others
 // hear of the move), and a release that fails stopping the delete.
-#include "fileops/MainFileOps.h"
+#include "fileops/JournalAhead.h"
 #include "fileops/ReleaseController.h"
 #include "fileops/ReleaseView.h"
 #include "platform/ProgramFolder.h"

@@ -29,10 +29,6 @@ QString RestoreJournalPath();
 bool JournalAhead(const JournalList &journal, const QByteArray &line);
 void JournalMoved(JournalList &journal, const QByteArray &line);
 void JournalNotMoved(const JournalList &journal);
-// The same on the list control that shows the journal.
-bool JournalAhead(QListWidget *journal, const QByteArray &line);
-void JournalMoved(QListWidget *journal, const QByteArray &line);
-void JournalNotMoved(QListWidget *journal);
 
 // A path with a line break (CR or LF) cannot be written as one journal line: such a
 // move is refused before anything moves. The reason line of that refusal.

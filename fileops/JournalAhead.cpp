@@ -1,5 +1,5 @@
 // The restore journal written ahead of the moves, on the Restore tab's list.
-#include "fileops/MainFileOps.h"
+#include "fileops/JournalAhead.h"
 
 #include "fileops/RestoreJournal.h"
 #include "platform/FileErrors.h"
@@ -12,17 +12,6 @@
 #include <QListWidget>
 
 namespace {
-
-// The Restore tab's list control as a journal list.
-class ListControlJournal : public JournalList {
-public:
-    explicit ListControlJournal(QListWidget *list) : m_list(list) {}
-    QList<QByteArray> JournalLines() const override { return ListBytes::All(m_list); }
-    void AddJournalLine(const QString &text, const QByteArray &line) override { ListBytes::Add(m_list, text, line); }
-
-private:
-    QListWidget *m_list;
-};
 
 RestoreJournal::Lines linesOf(const JournalList &journal) {
     return [&journal] { return journal.JournalLines(); };
@@ -54,15 +43,6 @@ void JournalNotMoved(const JournalList &journal) {
     if (!RestoreJournal::Withdraw(path, linesOf(journal), &error))
         Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
 }
-
-bool JournalAhead(QListWidget *journal, const QByteArray &line) { return JournalAhead(ListControlJournal(journal), line); }
-
-void JournalMoved(QListWidget *journal, const QByteArray &line) {
-    ListControlJournal list(journal);
-    JournalMoved(list, line);
-}
-
-void JournalNotMoved(QListWidget *journal) { JournalNotMoved(ListControlJournal(journal)); }
 
 bool HasLineBreak(const QByteArray &path) { return path.contains('\n') || path.contains('\r'); }
 
