@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -65,6 +66,9 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNe
     ProgressBarPoisk->hide();
     ButtonStopPoisk->hide();
     m_search = new TitleSearch(this);
+    m_searchBusyTimer = new QTimer(this);
+    m_searchBusyTimer->setSingleShot(true);
+    connect(m_searchBusyTimer, &QTimer::timeout, this, [this] { showSearchBusy(); });
     connect(m_search, &TitleSearch::progress, this, [this](int i, int n) { showSearchProgress(i, n); });
     connect(m_search, &TitleSearch::exactFinished, this, [this](const std::vector<int> &found) {
         showSearchResults();
@@ -358,6 +362,15 @@ void TFormNewBook::startSearch(bool fuzzy) {
     else
         m_search->StartExact(BookTitles, name);
     ProgressBarPoisk->setRange(0, 0);  // busy until the first title is counted
+    if (SearchProgressDelayMs <= 0)
+        showSearchBusy();
+    else
+        m_searchBusyTimer->start(SearchProgressDelayMs);
+}
+
+void TFormNewBook::showSearchBusy() {
+    if (!m_search->Running())
+        return;
     ProgressBarPoisk->show();
     ButtonStopPoisk->show();
     if (!m_busyCursor) {
@@ -375,6 +388,7 @@ void TFormNewBook::showSearchProgress(int i, int n) {
 }
 
 void TFormNewBook::endSearch() {
+    m_searchBusyTimer->stop();
     setWindowTitle(m_searchCaption);
     ProgressBarPoisk->hide();
     ButtonStopPoisk->hide();

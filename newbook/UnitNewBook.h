@@ -19,6 +19,7 @@ class QListView;
 class QListWidget;
 class BookListModel;
 class QProgressBar;
+class QTimer;
 class QPushButton;
 class TitleSearch;
 class QSlider;
@@ -129,6 +130,9 @@ public:
     void ButtonFuzzyCStrClick();
     void ButtonStopPoiskClick();
     bool Searching() const;
+    // A search that runs this long shows its progress bar, cancel button and busy
+    // cursor; a quicker one shows only its captions (tests set 0: at once).
+    int SearchProgressDelayMs = 500;
     void ButtonAddNewBookmarksClick();
 
     // The form's own key handling, before the focused control; true when the key is
@@ -168,6 +172,7 @@ private:
     // The folder that a book-list line names, or a null text (no root or no line).
     QString bookFolderOfSelection() const;
     void startSearch(bool fuzzy);
+    void showSearchBusy();
     void showSearchProgress(int i, int n);
     // Puts back what the search changed while it ran: the caption, the progress bar and
     // the mouse cursor.
@@ -180,4 +185,5 @@ private:
     TitleSearch *m_search;
     QString m_searchCaption;  // the caption when the running search started
     bool m_busyCursor = false;
+    QTimer *m_searchBusyTimer;  // shows the bar once a search runs long
 };

@@ -96,6 +96,7 @@ private Q_SLOTS:
         m_dir = new TestDir;
         m_dir->dir("prog");
         m_f = new MainWindowFixture((*m_dir)("prog"));
+        nb()->SearchProgressDelayMs = 0;  // the bar at once, so a quick search shows it too
     }
     void cleanup() {
         delete m_f;
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void workerSearchEqualsDirectSearch_data();
     void workerSearchEqualsDirectSearch();
     void newerSearchCancelsOlder();
+    void quickSearchShowsNoBar();
     void cancelKeepsListsAndDialogUsable_data();
     void cancelKeepsListsAndDialogUsable();
     void closingDuringSearch();
@@ -667,6 +669,22 @@ void TestNewBookDialog::cancelKeepsListsAndDialogUsable() {
 
 // Closing the dialog, by its exit button or its close box, cancels a running search;
 // destroying a dialog while its search runs is safe.
+// A search that ends within the delay shows only its captions: no bar, no cancel button
+// and no busy cursor flash up and go (and the list is not laid out again for them).
+void TestNewBookDialog::quickSearchShowsNoBar() {
+    nb()->SearchProgressDelayMs = 500;
+    nb()->BookTitles.Assign({"Alpha", "Beta", "Linux Kernel"});
+    showActive();
+    setNameQuietly("+alpha");
+    for (const bool fuzzy : {false, true}) {
+        fuzzy ? nb()->ButtonFuzzyCStrClick() : nb()->ButtonSearchingClick();
+        QVERIFY(searchHidden());
+        QVERIFY(searched());
+        QTest::qWait(600);  // past the delay: the finished search's timer is gone
+        QVERIFY(searchHidden());
+    }
+}
+
 void TestNewBookDialog::closingDuringSearch() {
     nb()->BookTitles.Assign(manyTitles());
     for (const auto &closeIt : {std::function<void()>([this] { ButtonExit(nb())->click(); }),
