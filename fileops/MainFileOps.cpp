@@ -9,9 +9,14 @@
 #include "platform/StepSeam.h"
 #include "platform/Ui.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 
 namespace {
+
+class MainFileOps {
+    Q_DECLARE_TR_FUNCTIONS(MainFileOps)
+};
 
 // The Restore tab's list control as a journal list.
 class ListControlJournal : public JournalList {
@@ -67,8 +72,8 @@ void JournalNotMoved(QListWidget *journal) { JournalNotMoved(ListControlJournal(
 bool HasLineBreak(const QByteArray &path) { return path.contains('\n') || path.contains('\r'); }
 
 QString LineBreakReason() {
-    return ReasonLine(QStringLiteral("в пути есть перевод строки (CR или LF), а такой путь нельзя записать "
-                                     "в журнал восстановления; переименуйте файл"));
+    return ReasonLine(MainFileOps::tr("в пути есть перевод строки (CR или LF), а такой путь нельзя записать "
+                                      "в журнал восстановления; переименуйте файл"));
 }
 
 void LoadRestoreJournal(QListWidget *journal) {
