@@ -165,12 +165,15 @@ private Q_SLOTS:
         const QString page = QString::fromUtf8(english.readAll());
         QVERIFY(page.contains(QStringLiteral("<title>Tomesifter — user guide</title>")));
         static const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
-        int pictures = 0;
+        int pictures = 0, inEnglish = 0;
         for (auto it = picture.globalMatch(page); it.hasNext(); ++pictures) {
             const QString name = it.next().captured(1);
             QVERIFY2(QFile::exists(QStringLiteral(":/help/") + name), qPrintable(name));
+            inEnglish += name.endsWith(QLatin1String("_en"));
         }
         QCOMPARE(pictures, 15);
+        // The four tabs are pictured in English; the strip buttons have no words to translate.
+        QCOMPARE(inEnglish, 4);
     }
 };
 
