@@ -8,6 +8,7 @@
 #include "newbook/UnitNewBook.h"
 #include "platform/Colours.h"
 #include "platform/HotKeys.h"
+#include "platform/Language.h"
 #include "platform/SvgIcon.h"
 #include "ui_UnitTomesifter.h"
 #include "viewer/DocumentViewer.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -336,9 +338,12 @@ void TFormTomesifter::PageControlAllChange(int index) {
 void TFormTomesifter::TabSheet3Show() { ShowHelpPage(); }
 
 void TFormTomesifter::ShowHelpPage() {
-    // Through a blank page, so the guide is read from the start every time.
+    // Through a blank page, so the guide is read from the start every time. The guide
+    // in the program's language (HELPMAIN_en) where there is one; the Russian one else.
     WBHelp->setHtml(QString());
-    WBHelp->setSource(QUrl(QStringLiteral("qrc:/help/HELPMAIN")), QTextDocument::HtmlResource);
+    const QString translated = QStringLiteral("/help/HELPMAIN_") + Language::Current();
+    const QString page = QFile::exists(QLatin1Char(':') + translated) ? translated : QStringLiteral("/help/HELPMAIN");
+    WBHelp->setSource(QUrl(QStringLiteral("qrc:") + page), QTextDocument::HtmlResource);
     WBHelp->reload();
 }
 

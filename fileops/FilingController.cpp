@@ -46,8 +46,7 @@ void FilingController::FileIntoBookFolder() {
         return;
     const QString fileName = LastPathPart(entry);
     auto lineBreak = [this](const QString &name) {
-        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + name + QLatin1Char('\n') + LineBreakReason(),
-                        m_messageParent);
+        Ui::ShowMessage(tr("Ошибка переноса файла!%1\n%2").arg(name, LineBreakReason()), m_messageParent);
     };
     if (HasLineBreak(fromBytes)) {
         lineBreak(fileName);
@@ -89,11 +88,10 @@ void FilingController::FileIntoBookFolder() {
     const QStringList parts = BookNameParts(bookName);
     const QString wanted = BookFolderPath(root, bookName);
     auto cannotCreate = [&](const QString &reason) {
-        Ui::ShowMessage(QStringLiteral("Невозможно создать каталог - ") + wanted + QLatin1Char('\n') + reason,
-                        m_messageParent);
+        Ui::ShowMessage(tr("Невозможно создать каталог - %1\n%2").arg(wanted, reason), m_messageParent);
     };
     if (!PartsStayInside(parts)) {
-        cannotCreate(ReasonLine(QStringLiteral("в имени книги есть пустая часть, «.» или «..»")));
+        cannotCreate(ReasonLine(tr("в имени книги есть пустая часть, «.» или «..»")));
         return;
     }
     if (const QString reason = PartsTooLongReason(parts); !reason.isNull()) {
@@ -104,8 +102,7 @@ void FilingController::FileIntoBookFolder() {
     if (!made.ok) {
         cannotCreate(made.notAFolder.isNull()
                          ? ReasonLine(SystemReason(made.code))
-                         : ReasonLine(QStringLiteral("«") + made.notAFolder +
-                                      QStringLiteral("» там уже есть, но это не папка")));
+                         : ReasonLine(tr("«%1» там уже есть, но это не папка").arg(made.notAFolder)));
         return;
     }
     const QString folder = made.path;
@@ -114,8 +111,7 @@ void FilingController::FileIntoBookFolder() {
     // 8-9. The file name there, corrected by the user when asked for or too long.
     QString target = TargetFileName(fileName, findRazd, settings.razdel);
     auto notMoved = [&](const QString &reason) {
-        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!") + target + QLatin1Char('\n') + reason,
-                        m_messageParent);
+        Ui::ShowMessage(tr("Ошибка переноса файла!%1\n%2").arg(target, reason), m_messageParent);
     };
     auto targetPath = [&] { return folder + QLatin1Char('/') + target; };
     if (m_changeName &&
@@ -136,7 +132,7 @@ void FilingController::FileIntoBookFolder() {
 
     // 11. Too long even after the correction dialog.
     if (targetPath().size() > kMaxTargetPath) {
-        Ui::ShowMessage(QStringLiteral("Ошибка! длина полного имени файла >255 ") + targetPath(), m_messageParent);
+        Ui::ShowMessage(tr("Ошибка! длина полного имени файла >255 %1").arg(targetPath()), m_messageParent);
         return;
     }
 
@@ -150,7 +146,7 @@ void FilingController::FileIntoBookFolder() {
                                                       RestoreJournal::FilingMarker());
     MoveFailure failure;
     if (!IsPlainFileName(target)) {
-        notMoved(ReasonLine(QStringLiteral("имя файла пустое, «.», «..» или содержит «/»")));
+        notMoved(ReasonLine(tr("имя файла пустое, «.», «..» или содержит «/»")));
     } else if (HasLineBreak(toBytes)) {
         notMoved(LineBreakReason());
     } else if (!m_view.JournalAhead(line)) {

@@ -9,9 +9,14 @@
 #include "platform/StepSeam.h"
 #include "platform/Ui.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 
 namespace {
+
+class JournalTexts {
+    Q_DECLARE_TR_FUNCTIONS(JournalAhead)
+};
 
 RestoreJournal::Lines linesOf(const JournalList &journal) {
     return [&journal] { return journal.JournalLines(); };
@@ -47,8 +52,8 @@ void JournalNotMoved(const JournalList &journal) {
 bool HasLineBreak(const QByteArray &path) { return path.contains('\n') || path.contains('\r'); }
 
 QString LineBreakReason() {
-    return ReasonLine(QStringLiteral("в пути есть перевод строки (CR или LF), а такой путь нельзя записать "
-                                     "в журнал восстановления; переименуйте файл"));
+    return ReasonLine(JournalTexts::tr("в пути есть перевод строки (CR или LF), а такой путь нельзя записать "
+                                      "в журнал восстановления; переименуйте файл"));
 }
 
 void LoadRestoreJournal(QListWidget *journal) {

@@ -33,8 +33,12 @@ bool g_lastReleaseFailed = false;
 constexpr qint64 kReleaseBoundMs = 10000;
 
 // "Ошибка переноса файла!(Error) ", the path, and on a second line the reason.
+QString moveFailedText(const QString &path, const QString &reason) {
+    return ReleaseController::tr("Ошибка переноса файла!(Error) %1\n%2").arg(path, reason);
+}
+
 QString moveFailedText(const QString &path, const MoveFailure &failure) {
-    return QStringLiteral("Ошибка переноса файла!(Error) ") + path + QLatin1Char('\n') + MoveFailureReason(failure);
+    return moveFailedText(path, MoveFailureReason(failure));
 }
 
 // Lets pending events run for ms milliseconds, never past the bound.
@@ -95,7 +99,7 @@ void ReleaseController::DeleteCurrentDocument() {
     const QByteArray targetBytes = QFile::encodeName(holding) + sourceBytes.mid(sourceBytes.lastIndexOf('/'));
     const QString source = m_view.DocumentsFolder() + m_view.EntryText(i);
     if (HasLineBreak(sourceBytes) || HasLineBreak(targetBytes)) {
-        Ui::ShowMessage(QStringLiteral("Ошибка переноса файла!(Error) ") + source + QLatin1Char('\n') + LineBreakReason());
+        Ui::ShowMessage(moveFailedText(source, LineBreakReason()));
         return;
     }
 
@@ -115,7 +119,7 @@ void ReleaseController::DeleteCurrentDocument() {
     JournalMoved(m_view, line);
     Q_EMIT documentMoved(NativeNames::TextPath(sourceBytes), NativeNames::TextPath(targetBytes));
     if (!RemoveSideFilesNative(sourceBytes))
-        Ui::ShowMessage(QStringLiteral("Ошибка удаление вспомог.файлов у файла:") + source);
+        Ui::ShowMessage(tr("Ошибка удаление вспомог.файлов у файла:%1").arg(source));
     Q_EMIT documentRemoved(i);
 }
 
@@ -144,9 +148,9 @@ void ReleaseController::ShowJournalLine() {
 
 void ReleaseController::Restore() {
     if (m_inPieces) {
-        Ui::ShowMessage(QStringLiteral("Восстановление невозможно: путь в строке журнала содержит "
-                                       "знак \";\", и место файла нельзя определить однозначно. "
-                                       "Перенесите файл вручную."));
+        Ui::ShowMessage(tr("Восстановление невозможно: путь в строке журнала содержит "
+                           "знак \";\", и место файла нельзя определить однозначно. "
+                           "Перенесите файл вручную."));
         return;
     }
     const QString to = NativeNames::Display(m_to);

@@ -20,24 +20,23 @@
 
 namespace {
 const QString kBlankName = QStringLiteral("blank_name");
-const QString kShIsbnHint = QStringLiteral("Поиск в базе ISBN названия книги");
 
 QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
 
 QString WhereFound(const QString &where) {
     if (where == QLatin1String("side"))
-        return QStringLiteral("файл .ISBN");
+        return NamesController::tr("файл .ISBN");
     if (where == QLatin1String("name"))
-        return QStringLiteral("имя файла");
-    return QStringLiteral("стр. ") + where;
+        return NamesController::tr("имя файла");
+    return NamesController::tr("стр. %1").arg(where);
 }
 
 // The strip's ISBN button tells whether the shown document holds ISBNs; its hint
 // lists them.
 void ShowFoundIsbns(NamesView &view, const QVector<FoundIsbn> &isbns) {
-    QString hint = kShIsbnHint;
+    QString hint = NamesController::tr("Поиск в базе ISBN названия книги");
     if (!isbns.isEmpty()) {
-        hint += QStringLiteral("\nISBN в документе:");
+        hint += QLatin1Char('\n') + NamesController::tr("ISBN в документе:");
         for (const FoundIsbn &isbn : isbns)
             hint += QStringLiteral("\n") + isbn.written + QStringLiteral(" (") + WhereFound(isbn.where) + QLatin1Char(')');
     }
@@ -71,7 +70,7 @@ void NamesController::FreeIsbnTables() {
 void NamesController::PickIsbnFile() {
     const QString text = m_view.IsbnFileName();
     const QString folder = text.left(text.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString chosen = Ui::PickOpenFile(m_messageParent, QString(), folder, QStringLiteral("*.txt (*.txt)"));
+    const QString chosen = Ui::PickOpenFile(m_messageParent, QString(), folder, tr("*.txt (*.txt)"));
     if (!chosen.isEmpty())
         m_view.SetIsbnFileName(chosen);
 }
@@ -84,11 +83,11 @@ IsbnController *NamesController::IsbnWorker() {
     m_isbnWork = new IsbnController(*m_isbnTables, this);
     connect(m_isbnWork, &IsbnController::loadProgress, this,
             [this](qsizetype records) { m_view.ShowLoadLog(QString::number(records)); });
-    connect(m_isbnWork, &IsbnController::loadSorting, this, [this] { m_view.ShowLoadLog(QStringLiteral("Sort...")); });
+    connect(m_isbnWork, &IsbnController::loadSorting, this, [this] { m_view.ShowLoadLog(tr("Sort...")); });
     connect(m_isbnWork, &IsbnController::loadFinished, this,
             [this](bool loaded, const QString &path, const QString &error) {
                 if (loaded)
-                    m_view.ShowLoadLog(QStringLiteral("Загрузка завершена."));
+                    m_view.ShowLoadLog(tr("Загрузка завершена."));
                 else if (!error.isEmpty())
                     Ui::ShowError(MessageTexts::CannotOpenFile(path, error), m_messageParent);
             });
@@ -100,7 +99,7 @@ IsbnController *NamesController::IsbnWorker() {
     connect(m_isbnWork, &IsbnController::searchProgress, this,
             [this](qsizetype records) { m_view.SetSearchCaption(QString::number(records)); });
     connect(m_isbnWork, &IsbnController::searchFinished, this, [this] {
-        m_view.SetSearchCaption(QStringLiteral("П&оиск"));
+        m_view.SetSearchCaption(tr("П&оиск"));
         m_view.EnableSearch(true);
     });
     return m_isbnWork;
@@ -237,7 +236,7 @@ void NamesController::DropText(const QString &text) {
 
 bool NamesController::TakeDrop(const QMimeData *data) {
     if (!data) {
-        Ui::ShowError(QStringLiteral("IDataObject-Pointer is not valid!"), m_messageParent);
+        Ui::ShowError(tr("IDataObject-Pointer is not valid!"), m_messageParent);
         return false;
     }
     // Files dragged from a file manager come with their paths as text as well; they

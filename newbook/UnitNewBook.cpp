@@ -80,7 +80,7 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNe
     });
 
     SpeedButtonDir->setIcon(SvgIcon(QStringLiteral(":/icons/arrows-apart.svg")));  // in the button text's colour
-    LabelBytes->setText(QStringLiteral("0/%1 байт").arg(FolderNames::kMaxNameBytes));
+    LabelBytes->setText(tr("%1/%2 байт").arg(0).arg(FolderNames::kMaxNameBytes));
     m_bookList = new BookListModel(LBDirBook);
     LBDirBook->setModel(m_bookList);
     LBDirBook->setItemDelegate(new BookLineDelegate(LBDirBook));
@@ -309,10 +309,9 @@ void TFormNewBook::ShowNameLengths() {
     // The caption counts characters; the file system counts bytes of each folder name.
     const int bytes = LongestPartBytes(EditPoiskQ->text());
     const bool tooLong = bytes > FolderNames::kMaxNameBytes;
-    LabelBytes->setText(QStringLiteral("%1/%2 байт").arg(bytes).arg(FolderNames::kMaxNameBytes));
+    LabelBytes->setText(tr("%1/%2 байт").arg(bytes).arg(FolderNames::kMaxNameBytes));
     LabelBytes->setToolTip(tooLong ? PartsTooLongReason(BookNameParts(EditPoiskQ->text()))
-                                   : QStringLiteral("Самая длинная часть имени книги в байтах UTF-8 "
-                                                    "и предел файловой системы"));
+                                   : tr("Самая длинная часть имени книги в байтах UTF-8 и предел файловой системы"));
     if (tooLong != LabelBytes->autoFillBackground()) {
         LabelBytes->setAutoFillBackground(tooLong);
         QPalette p = LabelBytes->parentWidget()->palette();
@@ -327,11 +326,11 @@ void TFormNewBook::ShowNameLengths() {
 void TFormNewBook::ButtonOkClick() {
     const QString root = SelectedRoot();
     if (root.isNull()) {
-        Ui::ShowMessage(QStringLiteral("Ошибка! Выбери каталог, куда переносить файл!not Dir  !"), this);
+        Ui::ShowMessage(tr("Ошибка! Выбери каталог, куда переносить файл!not Dir  !"), this);
         return;
     }
     if (IsAllEntry(root)) {
-        Ui::ShowMessage(QStringLiteral("Ошибка! Выбери каталок куда переносить файл! Dir not = ALL !"), this);
+        Ui::ShowMessage(tr("Ошибка! Выбери каталок куда переносить файл! Dir not = ALL !"), this);
         return;
     }
     OldName = EditPoiskQ->text();

@@ -3,10 +3,20 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QTranslator>
 
+#include <utility>
+
 namespace Language {
+namespace {
+// The language of the installed catalogues, and the catalogues themselves (taken out
+// again when another language is installed).
+QString g_current = QStringLiteral("ru");
+QList<QPointer<QTranslator>> g_installed;
+}  // namespace
 
 bool IsKnown(const QString &lang) { return lang == QLatin1String("ru") || lang == QLatin1String("en"); }
 
@@ -25,16 +35,27 @@ QString Choose(const QString &option) {
     return QStringLiteral("en");
 }
 
+QString Current() { return g_current; }
+
 bool Install(const QString &lang) {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return false;
+    for (const QPointer<QTranslator> &old : std::exchange(g_installed, {})) {
+        if (old) {
+            QCoreApplication::removeTranslator(old);
+            delete old;
+        }
+    }
+    g_current = lang;
     // Qt's catalogue is mapped, not read, so it costs next to nothing at start.
     auto *qt = new QTranslator(app);
-    if (qt->load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt);
-    else
+        g_installed << qt;
+    } else {
         delete qt;
+    }
     // Russian is the language of the source texts: it has no catalogue of its own.
     if (lang == QLatin1String("ru"))
         return true;
@@ -44,6 +65,7 @@ bool Install(const QString &lang) {
         return false;
     }
     QCoreApplication::installTranslator(own);
+    g_installed << own;
     return true;
 }
 

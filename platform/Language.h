@@ -15,9 +15,13 @@ bool IsKnown(const QString &lang);
 // for ru / ru_*, English for anything else.
 QString Choose(const QString &option = QString());
 
-// Installs the program's and Qt's catalogues for lang on the running application (they
-// live as long as it does). Returns false when the program's catalogue is missing.
+// Installs the program's and Qt's catalogues for lang on the running application, in
+// place of those of an earlier call; windows made afterwards speak lang. Returns false
+// when the program's catalogue is missing.
 bool Install(const QString &lang);
+
+// The language of the last Install: "ru" (the source texts) before any.
+QString Current();
 
 // "--lang VALUE" or "--lang=VALUE" among args (the first one), empty when none.
 QString OptionIn(const QStringList &args);

@@ -4,6 +4,7 @@
     DIR/hold     the holding folder for deleted documents
     DIR/library/Книги, DIR/library/Журналы   two root folders with some book folders
     DIR/home     the program folder: ops.txt and baza.Dir pointing at the above
+With --lang en the folders, files and names are English ones (for the English pictures).
 DjVu files are made from PDF pages with pdftoppm and c44 (poppler-utils, djvulibre-bin)."""
 import os
 import subprocess
@@ -79,15 +80,53 @@ def make_djvu(path, title, pages):
             subprocess.run(["djvm", "-c", path] + parts, check=True)
 
 
+# The English library's names for the Russian library's.
+ENGLISH = {
+    "Книги": "Books",
+    "Журналы": "Magazines",
+    "Pushkin_=Evgenij Onegin.pdf": "Pushkin_=Eugene Onegin.pdf",
+    "Радио 1985-03.pdf": "Radio 1985-03.pdf",
+    "Наука и жизнь 1972-01.pdf": "Popular Science 1972-01.pdf",
+    "Техника молодежи 1960-05.pdf": "Popular Mechanics 1960-05.pdf",
+    "Знание-сила 1975-02.djvu": "Scientific American 1975-02.djvu",
+    "Chekhov - Rasskazy.djvu": "Chekhov - Short Stories.djvu",
+    "Страуструп Б. - Язык программирования C++\r\nЯзык программирования C++ (3-е изд.)\r\n":
+        "Stroustrup B. - The C++ Programming Language\r\nThe C++ Programming Language (3rd ed.)\r\n",
+    "Журнал Радио, 1985, №3\r\n": "Radio magazine, 1985, no. 3\r\n",
+    "Пушкин А.С. - Стихотворения": "Pushkin A. - Poems",
+    "Толстой Л.Н. - Война и мир": "Tolstoy L. - War and Peace",
+    "Чехов А.П. - Повести": "Chekhov A. - Novellas",
+    "Страуструп Б. - Язык программирования C++": "Stroustrup B. - The C++ Programming Language",
+    "Радио 1984": "Radio 1984",
+    "Техника молодежи 1959": "Popular Mechanics 1959",
+    "Наука и жизнь 1971": "Popular Science 1971",
+    "5798901270;Язык программирования C++;Страуструп Б.;2000;991;5-7989-0127-0\r\n"
+    "9785389062566;Анна Каренина;Толстой Л.Н.;2014;864;978-5-389-06256-6\r\n":
+        "5798901270;The C++ Programming Language;Stroustrup B.;2000;991;5-7989-0127-0\r\n"
+        "9785389062566;Anna Karenina;Tolstoy L.;2014;864;978-5-389-06256-6\r\n",
+}
+names = {}
+
+
+def t(text):
+    """The name in the demo's language."""
+    return names.get(text, text)
+
+
 def main():
-    if len(sys.argv) != 2:
-        print("usage: make-demo.py DIR", file=sys.stderr)
+    args = sys.argv[1:]
+    if len(args) == 3 and args[1] == "--lang" and args[2] in ("ru", "en"):
+        if args[2] == "en":
+            names.update(ENGLISH)
+        args = args[:1]
+    if len(args) != 1:
+        print("usage: make-demo.py DIR [--lang ru|en]", file=sys.stderr)
         return 2
-    root = os.path.abspath(sys.argv[1])
+    root = os.path.abspath(args[0])
     inbox = os.path.join(root, "inbox")
     hold = os.path.join(root, "hold")
-    lib1 = os.path.join(root, "library", "Книги")
-    lib2 = os.path.join(root, "library", "Журналы")
+    lib1 = os.path.join(root, "library", t("Книги"))
+    lib2 = os.path.join(root, "library", t("Журналы"))
     home = os.path.join(root, "home")
     for d in (inbox, hold, lib1, lib2, home):
         os.makedirs(d, exist_ok=True)
@@ -104,32 +143,32 @@ def main():
                "Tolstoy - Anna Karenina (1878).pdf": {1: "ISBN 978-5-389-06256-6"}}
     infos = {"Tolstoy - Anna Karenina (1878).pdf": {"Title": "Anna Karenina", "Author": "Lev Tolstoy"}}
     for name, title, n in books:
-        write(os.path.join(inbox, name),
+        write(os.path.join(inbox, t(name)),
               pdf_bytes(title, [printed.get(name, {}).get(i, "Page %d of %d" % (i + 1, n)) for i in range(n)],
                         infos.get(name)))
-    make_djvu(os.path.join(inbox, "Chekhov - Rasskazy.djvu"), "Chekhov Rasskazy",
+    make_djvu(os.path.join(inbox, t("Chekhov - Rasskazy.djvu")), "Chekhov Rasskazy",
               ["Page 1", "Page 2"])
-    write(os.path.join(inbox, "Журналы", "Техника молодежи 1960-05.pdf"),
+    write(os.path.join(inbox, t("Журналы"), t("Техника молодежи 1960-05.pdf")),
           pdf_bytes("Tekhnika molodezhi 1960", ["Page 1", "Page 2"]))
-    make_djvu(os.path.join(inbox, "Журналы", "Знание-сила 1975-02.djvu"), "Znanie sila 1975",
+    make_djvu(os.path.join(inbox, t("Журналы"), t("Знание-сила 1975-02.djvu")), "Znanie sila 1975",
               ["Page 1"])
     # Side files that other tools leave beside documents.
     write(os.path.join(inbox, "scan0042.pdf.NameBook"),
-          "Страуструп Б. - Язык программирования C++\r\nЯзык программирования C++ (3-е изд.)\r\n".encode("utf-8"))
+          t("Страуструп Б. - Язык программирования C++\r\nЯзык программирования C++ (3-е изд.)\r\n").encode("utf-8"))
     write(os.path.join(inbox, "scan0042.pdf.ISBN"), b"5-7989-0127-0\r\n")
-    write(os.path.join(inbox, "Радио 1985-03.pdf.info"), "Журнал Радио, 1985, №3\r\n".encode("utf-8"))
+    write(os.path.join(inbox, t("Радио 1985-03.pdf") + ".info"), t("Журнал Радио, 1985, №3\r\n").encode("utf-8"))
 
     for d in ("Пушкин А.С. - Стихотворения", "Толстой Л.Н. - Война и мир",
               "Чехов А.П. - Повести", "Страуструп Б. - Язык программирования C++"):
-        os.makedirs(os.path.join(lib1, d), exist_ok=True)
-    write(os.path.join(lib1, "Толстой Л.Н. - Война и мир", "voyna-i-mir-t1.pdf"),
+        os.makedirs(os.path.join(lib1, t(d)), exist_ok=True)
+    write(os.path.join(lib1, t("Толстой Л.Н. - Война и мир"), "voyna-i-mir-t1.pdf"),
           pdf_bytes("Voyna i mir", ["Tom 1"]))
     for d in ("Радио 1984", "Техника молодежи 1959", "Наука и жизнь 1971"):
-        os.makedirs(os.path.join(lib2, d), exist_ok=True)
+        os.makedirs(os.path.join(lib2, t(d)), exist_ok=True)
 
     # A small ISBN database with the books of the ISBNs above (load it on the ISBN tab).
     isbn_db = os.path.join(root, "isbn.txt")
-    write(isbn_db, ("5798901270;Язык программирования C++;Страуструп Б.;2000;991;5-7989-0127-0\r\n"
+    write(isbn_db, t("5798901270;Язык программирования C++;Страуструп Б.;2000;991;5-7989-0127-0\r\n"
                     "9785389062566;Анна Каренина;Толстой Л.Н.;2014;864;978-5-389-06256-6\r\n").encode("utf-8"))
 
     ops = [

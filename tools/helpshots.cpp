@@ -1,13 +1,17 @@
 // Takes the pictures of the help page and the README: the real windows, started on a
 // demo library, each tab and each strip button grabbed as it is drawn.
-//   tomesifter-helpshots PROGRAM_FOLDER OUT_DIR [--dark]
+//   tomesifter-helpshots PROGRAM_FOLDER OUT_DIR [--dark] [--lang ru|en]
 // The demo library is the program folder's parent; in the pictures its path reads as
 // a user's library folder, not the scratch folder it was made in. --dark draws
-// everything with a dark palette (to look at, not for the help page).
+// everything with a dark palette (to look at, not for the help page). --lang takes the
+// pictures with the interface in that language (Russian by default); the pictures of
+// another language than Russian are named with its suffix (adv01_en.jpg), as its help
+// page names them.
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
 #include "browse/BrowseController.h"
 #include "newbook/UnitNewBook.h"
+#include "platform/Language.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 #include "tests/common/MainControls.h"
@@ -33,16 +37,14 @@ namespace {
 const QSize kHelpSize(780, 560);
 // The README shows the window as it opens on first start.
 const QSize kReadmeSize(1000, 700);
-const QString kShownRoot = QStringLiteral("/home/user/Библиотека");
-
 // Every path of the scratch library, in the fields and lists of the window, reads as
-// if the library were the user's own.
-void showPathsAsUsers(QWidget *root, const QString &scratch) {
+// if the library were the user's own (shown: the user's library folder).
+void showPathsAsUsers(QWidget *root, const QString &scratch, const QString &shown) {
     for (QLineEdit *e : root->findChildren<QLineEdit *>())
-        e->setText(e->text().replace(scratch, kShownRoot));
+        e->setText(e->text().replace(scratch, shown));
     for (QListWidget *l : root->findChildren<QListWidget *>())
         for (int i = 0; i < l->count(); ++i)
-            l->item(i)->setText(l->item(i)->text().replace(scratch, kShownRoot));
+            l->item(i)->setText(l->item(i)->text().replace(scratch, shown));
 }
 
 QPalette darkPalette() {
@@ -61,12 +63,22 @@ QPalette darkPalette() {
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments();
-    if (args.size() < 3 || (args.size() == 4 && args[3] != QLatin1String("--dark")) || args.size() > 4) {
-        std::fprintf(stderr, "usage: tomesifter-helpshots PROGRAM_FOLDER OUT_DIR [--dark]\n");
+    QStringList args = QApplication::arguments();
+    const bool dark = args.removeAll(QStringLiteral("--dark")) > 0;
+    QString lang = QStringLiteral("ru");
+    if (const qsizetype at = args.indexOf(QStringLiteral("--lang")); at > 0 && at + 1 < args.size()) {
+        lang = args[at + 1];
+        args.remove(at, 2);
+    }
+    if (args.size() != 3 || !Language::IsKnown(lang)) {
+        std::fprintf(stderr, "usage: tomesifter-helpshots PROGRAM_FOLDER OUT_DIR [--dark] [--lang ru|en]\n");
         return 2;
     }
-    if (args.size() == 4) {
+    Language::Install(lang);
+    const QString suffix = lang == QLatin1String("ru") ? QString() : QLatin1Char('_') + lang;
+    const QString shownRoot =
+        lang == QLatin1String("ru") ? QStringLiteral("/home/user/Библиотека") : QStringLiteral("/home/user/Library");
+    if (dark) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(darkPalette());
     }
@@ -100,12 +112,14 @@ int main(int argc, char **argv) {
     w->Browse->LastViewFile = 0;
     w->SpeedButtonRefreshDirClick();
     QTest::qWait(2500);  // the viewer renders its first pages off the UI thread
-    showPathsAsUsers(w, scratch);
+    showPathsAsUsers(w, scratch, shownRoot);
 
-    auto save = [&out](QWidget *widget, const QString &name, const char *format) {
+    auto save = [&out, &suffix](QWidget *widget, const QString &name, const char *format) {
         const QPixmap pix = widget->grab();
-        if (!pix.save(out + name, format, 90))
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(out + name));
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString file = out + name.left(dot) + suffix + name.mid(dot);
+        if (!pix.save(file, format, 90))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
     };
     save(w, QStringLiteral("main-window.png"), "PNG");
     const QList<QToolButton *> buttons = {

@@ -4,7 +4,7 @@
 <context>
     <name>Application</name>
     <message>
-        <location filename="../app/Application.cpp" line="+215"/>
+        <location filename="../app/Application.cpp" line="+216"/>
         <source>Tomesifter уже запущен с папкой программы %1</source>
         <translation>Tomesifter is already running with the program folder %1</translation>
     </message>
@@ -211,7 +211,7 @@ commands:</translation>
     <message>
         <location line="+7"/>
         <source>Папка программы (ops.txt, baza.Dir, RestoreList.txt) вместо папки исполняемого файла; то же задаёт переменная TOMESIFTER_HOME.</source>
-        <translation>Keep the settings and lists (ops.txt, baza.Dir, RestoreList.txt) in DIR instead of the program's own folder; the variable TOMESIFTER_HOME does the same.</translation>
+        <translation>Keep the settings and lists (ops.txt, baza.Dir, RestoreList.txt) in DIR instead of the program&apos;s own folder; the variable TOMESIFTER_HOME does the same.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -221,7 +221,7 @@ commands:</translation>
     <message>
         <location line="+4"/>
         <source>Язык программы: ru или en (без этого параметра — по языку системы).</source>
-        <translation>Interface language: ru or en (by default the system's language).</translation>
+        <translation>Interface language: ru or en (by default the system&apos;s language).</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -241,7 +241,7 @@ commands:</translation>
     <message>
         <location line="+16"/>
         <source>язык «%1» не знаком; можно ru или en</source>
-        <translation>unknown language '%1'; use ru or en</translation>
+        <translation>unknown language &apos;%1&apos;; use ru or en</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -498,6 +498,44 @@ File it into the book folder anyway?</translation>
     </message>
 </context>
 <context>
+    <name>FilingController</name>
+    <message>
+        <location filename="../fileops/FilingController.cpp" line="+49"/>
+        <location line="+65"/>
+        <source>Ошибка переноса файла!%1
+%2</source>
+        <translation>Cannot move the file %1
+%2</translation>
+    </message>
+    <message>
+        <location line="-23"/>
+        <source>Невозможно создать каталог - %1
+%2</source>
+        <translation>Cannot create the folder %1
+%2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>в имени книги есть пустая часть, «.» или «..»</source>
+        <translation>the book name has an empty part, “.” or “..”</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>«%1» там уже есть, но это не папка</source>
+        <translation>“%1” is already there and is not a folder</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Ошибка! длина полного имени файла &gt;255 %1</source>
+        <translation>The full path of the file is too long: %1</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>имя файла пустое, «.», «..» или содержит «/»</source>
+        <translation>the file name is empty, “.” or “..”, or contains “/”</translation>
+    </message>
+</context>
+<context>
     <name>FormBN</name>
     <message>
         <location filename="../names/UnitBestName.ui" line="+14"/>
@@ -615,6 +653,124 @@ File it into the book folder anyway?</translation>
     </message>
 </context>
 <context>
+    <name>FormNewBook</name>
+    <message>
+        <location filename="../newbook/UnitNewBook.ui" line="+20"/>
+        <source>Создание новой книги</source>
+        <translation>New Book</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Корневые папки</source>
+        <translation>Root Folders</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Имя книги</source>
+        <translation>Book Name</translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Остановить поиск (Esc)</source>
+        <translation>Stop the search (Esc)</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Содержимое текущей корневой папки</source>
+        <translation>Contents of the current root folder</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>Из &amp;буфера</source>
+        <translation>From &amp;Clipboard</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Имя П&amp;апки</source>
+        <translation>&amp;Folder Name</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Пр&amp;еоб.</source>
+        <translation>&amp;Tidy Up</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Имя &amp;файла</source>
+        <translation>File &amp;Name</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Не &amp;чет.поиск</source>
+        <translation>F&amp;uzzy Search</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>&amp;предыд.</source>
+        <translation>&amp;Previous</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Пои&amp;ск</source>
+        <translation>&amp;Search</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Добавить закладку</source>
+        <translation>Add a bookmark</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Доб.за&amp;клад.</source>
+        <translation>Add &amp;Bookmark</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>не показывать не подходящие</source>
+        <translation>Hide non-matching</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>делает окно полу-прозрачным</source>
+        <translation>Makes the window see-through</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Прозрач.</source>
+        <translation>See-through</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Выбирайте степень прозрачность от 130 до 255 у.е.</source>
+        <translation>Opacity, from 130 to 255</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>П&amp;омощь</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Со&amp;здать книгу-папку и перенести файлы</source>
+        <translation>C&amp;reate the Book Folder and Move the File</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Создать книгу+изм.им.файла</source>
+        <translation>Create and Rename the File</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>В&amp;ыход</source>
+        <translation>E&amp;xit</translation>
+    </message>
+</context>
+<context>
     <name>FormSpeedDir</name>
     <message>
         <location filename="../newbook/UnitSpeedDir.ui" line="+6"/>
@@ -623,11 +779,279 @@ File it into the book folder anyway?</translation>
     </message>
 </context>
 <context>
+    <name>FormTomesifter</name>
+    <message>
+        <location filename="../app/UnitTomesifter.ui" line="+51"/>
+        <source>Просмотр (View)</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <location line="+3"/>
+        <source>Скрыть или показать список файлов.(Hide or show the list of the files)</source>
+        <translation>Hide or show the file list</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+3"/>
+        <source>Перечитать папку с файлами.(Reread the file with file.)</source>
+        <translation>Read the documents folder again</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+3"/>
+        <source>Предыдущий файл.(Previous file)</source>
+        <translation>Previous file</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+3"/>
+        <source>Следующий файл.(Next file.)</source>
+        <translation>Next file</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+3"/>
+        <source>Переход к документу по его номеру в списке.</source>
+        <translation>Go to a document by its number in the list</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+3"/>
+        <source>Удалить файл.(Delete file)</source>
+        <translation>Delete the file</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+3"/>
+        <source>Открыть окно &quot;Новая книга&quot;.(Open the window &quot;New book&quot;)</source>
+        <translation>Open the New Book window</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+3"/>
+        <source>Открыть окно &quot;Новая книга&quot; с текстом из буфера обмена.(Open the window &quot;New book&quot; with text from clipboard.)</source>
+        <translation>Open the New Book window with the text on the clipboard</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <location line="+3"/>
+        <source>Открыть окно &quot;Новая книга&quot; с текстом из поля Edit.(Open the window &quot;New book&quot; with text from Edit.)</source>
+        <translation>Open the New Book window with the text of the drop box</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+3"/>
+        <source>Добавить текст к буферу</source>
+        <translation>Add the text on the clipboard to the drop box</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+3"/>
+        <source>Поиск в базе ISBN названия книги</source>
+        <translation>Look the book&apos;s name up in the ISBN database</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+3"/>
+        <source>Открыть файл. (Open File)</source>
+        <translation>Open the file with the default application</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+6"/>
+        <source>Использовать найденное имя документа</source>
+        <translation>Use a name found for the document</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <location line="+3"/>
+        <location line="+495"/>
+        <source>Выход (Exit)</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <location line="-405"/>
+        <source>Настройки (Options)</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Папка с документами для просмотра (Directory with the document for viewing):</source>
+        <translation>Documents folder:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <location line="+52"/>
+        <location line="+155"/>
+        <source>Получить</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <location line="-196"/>
+        <source>Искать документы  во вложенных папках</source>
+        <translation>Search subfolders too</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Использовать фильтр</source>
+        <translation>Use the filter</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Расширения документов которые будем просматривать:</source>
+        <translation>Document masks:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Папка для удаляемых документов</source>
+        <translation>Holding folder for deleted documents</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Корневые ПАПКИ вашей библиотеки</source>
+        <translation>Library root folders</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Добавить папку</source>
+        <translation>Add Folder</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Удалить папку</source>
+        <translation>Remove Folder</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Очистить все</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Искать разделитель в имени файла</source>
+        <translation>Look for the separator in the file name</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Разделитель:</source>
+        <translation>Separator:</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>Порог добавления в список при не четком поиске в названиях книг от 0 до 1000</source>
+        <translation>Fuzzy search threshold for book names, 0 to 1000</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The Threshold of the accompaniment in list under not paircouple searching for in name of the books from 0 before 1000.</source>
+        <translation>How close a book name must be to the typed name to be listed by the fuzzy search (0 to 1000)</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Файл для обмена закладками</source>
+        <translation>Bookmarks file</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Принудительная Задержка перед удалением документа в милисекундах</source>
+        <translation>Delay before deleting a document, in milliseconds</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Помощь (Help)</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Tomesifter %1 — сортировка электронных книг по папкам библиотеки.</source>
+        <translation>Tomesifter %1 — sorts e-books into the folders of your library.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Восстановление (Restore)</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Откат операции &quot;Удаление&quot;</source>
+        <translation>Undo a delete</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Восстановление</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Restore</source>
+        <translation>Move the file back to where it was</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Просмотреть(View)</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Очистка списка</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Clear list</source>
+        <translation>Clear the restore journal</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Был сделан перенос файла (There was is made carrying the file)</source>
+        <translation>The file was moved</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Из (From)</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>В (To)</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Файл Базы ISBN</source>
+        <translation>ISBN database file</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Загрузка базы в память</source>
+        <translation>Load Database</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Поиск в базе книг </source>
+        <translation>Search the database</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>П&amp;оиск</source>
+        <translation>&amp;Search</translation>
+    </message>
+</context>
+<context>
     <name>IsbnDatabase</name>
     <message>
         <location filename="../names/IsbnLoader.cpp" line="+284"/>
         <source>Недостаточно памяти для файла %1</source>
         <translation>Not enough memory to load %1</translation>
+    </message>
+</context>
+<context>
+    <name>JournalAhead</name>
+    <message>
+        <location filename="../fileops/JournalAhead.cpp" line="+55"/>
+        <source>в пути есть перевод строки (CR или LF), а такой путь нельзя записать в журнал восстановления; переименуйте файл</source>
+        <translation>the path contains a line break (CR or LF), which cannot be written to the restore journal; rename the file</translation>
     </message>
 </context>
 <context>
@@ -667,6 +1091,59 @@ File it into the book folder anyway?</translation>
         <location line="+2"/>
         <source>имя файла «%1» слишком длинное: %2 в UTF-8 при пределе %3, на %4 больше (русская буква занимает 2 байта, латинская — 1)</source>
         <translation>the file name “%1” is too long: %2 in UTF-8, %4 over the limit of %3 (a Cyrillic letter takes 2 bytes, a Latin letter 1)</translation>
+    </message>
+</context>
+<context>
+    <name>NamesController</name>
+    <message>
+        <location filename="../names/NamesController.cpp" line="+28"/>
+        <source>файл .ISBN</source>
+        <translation>.ISBN file</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>имя файла</source>
+        <translation>file name</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>стр. %1</source>
+        <translation>page %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Поиск в базе ISBN названия книги</source>
+        <translation>Look the book&apos;s name up in the ISBN database</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ISBN в документе:</source>
+        <translation>ISBNs in the document:</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>*.txt (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Sort...</source>
+        <translation>Sorting...</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Загрузка завершена.</source>
+        <translation>Loaded.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>П&amp;оиск</source>
+        <translation>&amp;Search</translation>
+    </message>
+    <message>
+        <location line="+137"/>
+        <source>IDataObject-Pointer is not valid!</source>
+        <translation>The dropped data cannot be read.</translation>
     </message>
 </context>
 <context>
@@ -744,6 +1221,26 @@ File it into the book folder anyway?</translation>
         <location line="+45"/>
         <source>no picture to write</source>
         <translation>no picture to write</translation>
+    </message>
+</context>
+<context>
+    <name>ReleaseController</name>
+    <message>
+        <location filename="../fileops/ReleaseController.cpp" line="+37"/>
+        <source>Ошибка переноса файла!(Error) %1
+%2</source>
+        <translation>Cannot move the file %1
+%2</translation>
+    </message>
+    <message>
+        <location line="+85"/>
+        <source>Ошибка удаление вспомог.файлов у файла:%1</source>
+        <translation>Cannot delete the side files of %1</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Восстановление невозможно: путь в строке журнала содержит знак &quot;;&quot;, и место файла нельзя определить однозначно. Перенесите файл вручную.</source>
+        <translation>Cannot restore: a path in this journal line contains “;”, so where the file belongs cannot be told for certain. Move the file back by hand.</translation>
     </message>
 </context>
 <context>
@@ -896,9 +1393,33 @@ File it into the book folder anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFormNewBook</name>
+    <message>
+        <location filename="../newbook/UnitNewBook.cpp" line="+83"/>
+        <location line="+229"/>
+        <source>%1/%2 байт</source>
+        <translation>%1/%2 bytes</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Самая длинная часть имени книги в байтах UTF-8 и предел файловой системы</source>
+        <translation>The longest part of the book name in UTF-8 bytes, and the file system&apos;s limit</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Ошибка! Выбери каталог, куда переносить файл!not Dir  !</source>
+        <translation>Choose the root folder to file the document into.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Ошибка! Выбери каталок куда переносить файл! Dir not = ALL !</source>
+        <translation>Choose one root folder: a document cannot be filed into ALL.</translation>
+    </message>
+</context>
+<context>
     <name>TFormTomesifter</name>
     <message>
-        <location filename="../app/Settings.cpp" line="+179"/>
+        <location filename="../app/Settings.cpp" line="+180"/>
         <location line="+8"/>
         <source> Выбор каталога </source>
         <translation>Choose a Folder</translation>

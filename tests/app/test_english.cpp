@@ -5,10 +5,12 @@
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
 #include "browse/UnitGoToDoc.h"
+#include "fileops/MainFileOps.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "names/UnitBestName.h"
 #include "newbook/BookName.h"
 #include "newbook/UnitHelpNewBook.h"
+#include "newbook/UnitNewBook.h"
 #include "newbook/UnitSpeedDir.h"
 #include "platform/FileErrors.h"
 #include "platform/FileMove.h"
@@ -18,6 +20,7 @@
 #include "viewer/PageBasics.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -95,6 +98,27 @@ private Q_SLOTS:
         QTest::newRow("FormHelpNewBook: lines kept") << QString::number(help.size()) << "35";
         QTest::newRow("FormBN: caption before a document") << FormBN->windowTitle() << "Choose the Best Name";
         QTest::newRow("FormBN: button") << Child<QPushButton>(FormBN, "ButtonNo")->text() << "&Cancel";
+
+        TFormTomesifter *w = m_app->w();
+        QTest::newRow("FormTomesifter: Options label") << LabelDir(w)->text() << "Documents folder:";
+        QTest::newRow("FormTomesifter: Browse") << BitBtnGetDir(w)->text() << "Browse...";
+        QTest::newRow("FormTomesifter: strip hint") << SpeedButtonDelFile(w)->toolTip() << "Delete the file";
+        QTest::newRow("FormTomesifter: accessible name")
+            << SpeedButtonNewDoc(w)->accessibleName() << "Open the New Book window";
+        QTest::newRow("FormTomesifter: ISBN button hint")
+            << SpeedButtonShISBN(w)->toolTip() << "Look the book's name up in the ISBN database";
+        QTest::newRow("FormTomesifter: Load Database") << ButtonLoadInMem(w)->text() << "Load Database";
+        QTest::newRow("FormTomesifter: about, with its version")
+            << LabelAbout(w)->text()
+            << QStringLiteral("Tomesifter %1 — sorts e-books into the folders of your library.")
+                   .arg(QStringLiteral(TOMESIFTER_VERSION));
+        QTest::newRow("FormNewBook: button")
+            << Child<QPushButton>(FormNewBook, "ButtonOk")->text() << "C&reate the Book Folder and Move the File";
+        QTest::newRow("FormNewBook: bytes") << Child<QLabel>(FormNewBook, "LabelBytes")->text() << "0/255 bytes";
+        QTest::newRow("MainFileOps: line break")
+            << LineBreakReason()
+            << "Reason: the path contains a line break (CR or LF), which cannot be written to the restore "
+               "journal; rename the file.";
     }
     void texts() {
         QFETCH(QString, shown);
@@ -120,6 +144,10 @@ private Q_SLOTS:
         Child<QPushButton>(m_app->w(), "ButtonAddDir")->click();
         QCOMPARE(ui.captions, (QStringList{"Choose a Folder", "Choose a Root Folder"}));
 
+        ui.messages.clear();
+        Child<QPushButton>(FormNewBook, "ButtonOk")->click();
+        QCOMPARE(ui.messages, QStringList{"Choose the root folder to file the document into."});
+
         DocumentViewer viewer;
         viewer.Navigate(m_home->path() + QStringLiteral("none.pdf"));
         QTRY_VERIFY(viewer.ShowsNotice());
@@ -137,12 +165,15 @@ private Q_SLOTS:
         const QString page = QString::fromUtf8(english.readAll());
         QVERIFY(page.contains(QStringLiteral("<title>Tomesifter — user guide</title>")));
         static const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
-        int pictures = 0;
+        int pictures = 0, inEnglish = 0;
         for (auto it = picture.globalMatch(page); it.hasNext(); ++pictures) {
             const QString name = it.next().captured(1);
             QVERIFY2(QFile::exists(QStringLiteral(":/help/") + name), qPrintable(name));
+            inEnglish += name.endsWith(QLatin1String("_en"));
         }
         QCOMPARE(pictures, 15);
+        // The four tabs are pictured in English; the strip buttons have no words to translate.
+        QCOMPARE(inEnglish, 4);
     }
 };
 

@@ -251,7 +251,8 @@ private Q_SLOTS:
         LayoutTwin twin;
 
         QProcess app;
-        app.start(qEnvironmentVariable("TOMESIFTER_BIN"), {"--home", home.path()});
+        // In the twin's language (the source texts), so that its controls lie where the twin's do.
+        app.start(qEnvironmentVariable("TOMESIFTER_BIN"), {"--home", home.path(), "--lang", "ru"});
         QVERIFY(app.waitForStarted());
         const QString main = XTools::waitForWindow("^Tomesifter");
         QVERIFY(!main.isEmpty());

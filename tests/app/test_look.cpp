@@ -122,7 +122,8 @@ private Q_SLOTS:
         PageControlAll(w)->setCurrentIndex(2);
         const int pane = WBHelp(w)->viewport()->width();
         const QStringList pictures = QDir(QStringLiteral(":/help")).entryList({QStringLiteral("adv*")});
-        QCOMPARE(pictures.size(), 15);
+        // The Russian page's 15 and the English page's own 4 pictures of the tabs.
+        QCOMPARE(pictures.size(), 19);
         for (const QString &name : pictures) {
             const QImage picture(QStringLiteral(":/help/") + name);
             QVERIFY2(!picture.isNull() && picture.width() <= pane,

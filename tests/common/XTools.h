@@ -38,6 +38,8 @@ inline QStringList windowsOf(qint64 pid) {
     const QString out = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)});
     return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
 }
+// A window's name as UTF-8 text (a search by --name does not match non-Latin names).
+inline QString windowName(const QString &windowId) { return xdotool({"getwindowname", windowId}); }
 inline QSize windowSize(const QString &windowId) {
     const QString out = xdotool({"getwindowgeometry", "--shell", windowId});
     int w = 0, h = 0;
