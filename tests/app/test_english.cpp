@@ -5,7 +5,7 @@
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
 #include "browse/UnitGoToDoc.h"
-#include "fileops/MainFileOps.h"
+#include "fileops/JournalAhead.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "names/UnitBestName.h"
 #include "newbook/BookName.h"
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QTest::newRow("FormNewBook: button")
             << Child<QPushButton>(FormNewBook, "ButtonOk")->text() << "C&reate the Book Folder and Move the File";
         QTest::newRow("FormNewBook: bytes") << Child<QLabel>(FormNewBook, "LabelBytes")->text() << "0/255 bytes";
-        QTest::newRow("MainFileOps: line break")
+        QTest::newRow("JournalAhead: line break")
             << LineBreakReason()
             << "Reason: the path contains a line break (CR or LF), which cannot be written to the restore "
                "journal; rename the file.";
