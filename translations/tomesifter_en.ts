@@ -670,6 +670,14 @@ File it into the book folder anyway?</translation>
     </message>
 </context>
 <context>
+    <name>NamesController</name>
+    <message>
+        <location filename="../names/NamesController.cpp" line="+96"/>
+        <source>Загрузка прервана.</source>
+        <translation>Loading cancelled.</translation>
+    </message>
+</context>
+<context>
     <name>PageBasics</name>
     <message>
         <location filename="../viewer/PageBasics.cpp" line="+20"/>

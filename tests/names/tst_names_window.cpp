@@ -1,7 +1,9 @@
 // The main window's name sources on the offscreen platform: name suggestions and the
-// best-name dialog, the ISBN tab, and dropped text (events sent to the window).
+// best-name dialog, the ISBN tab with a load cancelled, and dropped text (events sent
+// to the window).
 #include "NamesFixture.h"
 #include "tests/common/Child.h"
+#include "tests/common/ProgressUser.h"
 
 #include "names/IsbnController.h"
 #include "names/IsbnDatabase.h"
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void bestNameDialog();
     void isbnTab();
     void isbnTabFailures();
+    void isbnLoadCancelled();
     void drops_data();
     void drops();
 };
@@ -304,6 +307,44 @@ void TestNamesWindow::isbnTabFailures() {
     QCOMPARE(win.f.ui.messages.size(), 1);
     QVERIFY(win.f.ui.messages[0].contains(win.home("folder.txt")));
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
+}
+
+// A load that runs long (held at its first line) shows its bar on the tab; Escape
+// cancels it, the database holds what it held before, and the program goes on. With
+// nothing running, Escape ends the program as ever.
+void TestNamesWindow::isbnLoadCancelled() {
+    Window win;
+    TFormTomesifter *w = win.w;
+    EditNBazaISBN(w)->setText(win.home.file("old.txt", "555;Старая;;;;\n"));
+    ButtonLoadInMem(w)->click();
+    QTRY_VERIFY(IsbnIdle(w));
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    PageControlAll(w)->setCurrentWidget(TabSheet6(w));
+    EditPoisk(w)->setFocus();
+    QSignalSpy closed(w, &TFormTomesifter::closed);
+    auto *row = Child<BusyProgress>(w, "IsbnLoadProgress");
+
+    EditNBazaISBN(w)->setText(win.home.file("new.txt", "1;Новая;;;;\n"));
+    {
+        ProgressUser user("isbn lines", true, [row] { return row; });
+        ButtonLoadInMem(w)->click();
+        QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
+        QTRY_VERIFY(user.shown());
+        QVERIFY(user.busyCursor());
+    }
+    QVERIFY(!w->Names->IsbnWork()->Loading());
+    QCOMPARE(LabelLog(w)->text(), "Загрузка прервана.");
+    QCOMPARE(w->Names->IsbnTables()->IsbnLookup("555"), "Старая");
+    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1);
+    QVERIFY(!row->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(closed.size(), 0);
+    QVERIFY(w->isVisible());
+
+    QTest::keyClick(EditPoisk(w), Qt::Key_Escape);
+    QCOMPARE(closed.size(), 1);
 }
 
 void TestNamesWindow::drops_data() {
