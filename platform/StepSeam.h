@@ -13,6 +13,7 @@ namespace StepSeam {
 //   "copied"    across file systems: the copy is whole and on disk, not yet published
 //   "published" across file systems: the copy has its name, the source is still there
 //   "moved"     a document's move is done, before its journal line is finished
+//   "folder read" the document list's scan has read another folder
 //   "isbn lines" an ISBN database's load has cut another 1000 lines (path: the file;
 //               reached on the thread that loads)
 using Hook = std::function<void(const char *step, const QByteArray &path)>;

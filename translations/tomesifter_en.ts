@@ -23,6 +23,19 @@
     </message>
 </context>
 <context>
+    <name>BrowseController</name>
+    <message>
+        <location filename="../browse/BrowseController.cpp" line="+24"/>
+        <source>Поиск документов</source>
+        <translation>Looking for documents</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Поиск документов: папок %1, файлов %2</source>
+        <translation>Looking for documents: %1 folders, %2 files</translation>
+    </message>
+</context>
+<context>
     <name>BusyProgress</name>
     <message>
         <location filename="../platform/BusyProgress.cpp" line="+21"/>
