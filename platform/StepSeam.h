@@ -18,7 +18,8 @@ namespace StepSeam {
 //               reached on the thread that loads)
 using Hook = std::function<void(const char *step, const QByteArray &path)>;
 
-// Installs the hook (an empty one removes it); the program itself installs none.
+// Installs the hook (an empty one removes it); the program itself installs none. A
+// step reached on another thread meanwhile still runs the hook it found.
 void SetHook(Hook hook);
 void Reach(const char *step, const QByteArray &path = QByteArray());
 
