@@ -133,11 +133,11 @@ bool IsbnController::Load(const QString &fileName) {
             fileName,
             [this, &job](IsbnDatabase::Stage stage, qsizetype records) {
                 if (stage == IsbnDatabase::Stage::Lines) {
-                    StepSeam::Reach("isbn lines", QFile::encodeName(job.fileName));
                     post(job, [this, records](const std::shared_ptr<Job> &j) {
                         if (j == m_load)
                             Q_EMIT loadProgress(records);
                     });
+                    StepSeam::Reach("isbn lines", QFile::encodeName(job.fileName));
                 } else if (stage == IsbnDatabase::Stage::Sorting)
                     post(job, [this](const std::shared_ptr<Job> &j) {
                         if (j == m_load)

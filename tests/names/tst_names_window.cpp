@@ -325,14 +325,20 @@ void TestNamesWindow::isbnLoadCancelled() {
     EditPoisk(w)->setFocus();
     QSignalSpy closed(w, &TFormTomesifter::closed);
     auto *row = Child<BusyProgress>(w, "IsbnLoadProgress");
+    QString logShown;
 
     EditNBazaISBN(w)->setText(win.home.file("new.txt", "1;Новая;;;;\n"));
     {
-        ProgressUser user("isbn lines", true, [row] { return row; });
+        ProgressUser user("isbn lines", true, [&] {
+            if (row->isVisible() && logShown.isNull())
+                logShown = LabelLog(w)->text();
+            return row;
+        });
         ButtonLoadInMem(w)->click();
         QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
         QTRY_VERIFY(user.shown());
         QVERIFY(user.busyCursor());
+        QCOMPARE(logShown, "0");  // the log line tells the progress as ever
     }
     QVERIFY(!w->Names->IsbnWork()->Loading());
     QCOMPARE(LabelLog(w)->text(), "Загрузка прервана.");
