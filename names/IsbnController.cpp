@@ -173,6 +173,7 @@ bool IsbnController::Search(const QString &expression) {
                         Q_EMIT searchFound(texts, first);
                     Q_EMIT searchProgress(records);
                 });
+                StepSeam::Reach("isbn records");
             },
             &job.stop);
     });

@@ -16,6 +16,8 @@ namespace StepSeam {
 //   "folder read" the document list's scan has read another folder
 //   "isbn lines" an ISBN database's load has cut another 1000 lines (path: the file;
 //               reached on the thread that loads)
+//   "isbn records" a search of the ISBN database has gone through another 500 records
+//               (on the thread that searches)
 using Hook = std::function<void(const char *step, const QByteArray &path)>;
 
 // Installs the hook (an empty one removes it); the program itself installs none. A

@@ -1,6 +1,6 @@
 // The main window's name sources on the offscreen platform: name suggestions and the
-// best-name dialog, the ISBN tab with a load cancelled, and dropped text (events sent
-// to the window).
+// best-name dialog, the ISBN tab with its load and search cancelled, and dropped text
+// (events sent to the window).
 #include "NamesFixture.h"
 #include "tests/common/Child.h"
 #include "tests/common/ProgressUser.h"
@@ -50,7 +50,8 @@ private Q_SLOTS:
     void bestNameDialog();
     void isbnTab();
     void isbnTabFailures();
-    void isbnLoadCancelled();
+    void isbnWorkCancelled_data();
+    void isbnWorkCancelled();
     void drops_data();
     void drops();
 };
@@ -309,13 +310,24 @@ void TestNamesWindow::isbnTabFailures() {
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
 }
 
-// A load that runs long (held at its first line) shows its bar on the tab; Escape
-// cancels it, the database holds what it held before, and the program goes on. With
-// nothing running, Escape ends the program as ever.
-void TestNamesWindow::isbnLoadCancelled() {
+// A load or search that runs long (held at its first step) shows its bar on the tab
+// while its log line or button tells the progress as ever; Escape cancels it, and the
+// program goes on. A cancelled load leaves the database as it was; a cancelled search
+// ends with what it found so far. With nothing running, Escape ends the program.
+void TestNamesWindow::isbnWorkCancelled_data() {
+    QTest::addColumn<bool>("search");
+    QTest::newRow("load") << false;
+    QTest::newRow("search") << true;
+}
+
+void TestNamesWindow::isbnWorkCancelled() {
+    QFETCH(bool, search);
     Window win;
     TFormTomesifter *w = win.w;
-    EditNBazaISBN(w)->setText(win.home.file("old.txt", "555;Старая;;;;\n"));
+    QByteArray bytes;
+    for (int i = 0; i < 1201; ++i)
+        bytes += QByteArray::number(1000 + i) + ";Title " + QByteArray::number(i) + ";Author;;;\n";
+    EditNBazaISBN(w)->setText(win.home.file("old.txt", bytes));
     ButtonLoadInMem(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
     w->show();
@@ -324,26 +336,32 @@ void TestNamesWindow::isbnLoadCancelled() {
     PageControlAll(w)->setCurrentWidget(TabSheet6(w));
     EditPoisk(w)->setFocus();
     QSignalSpy closed(w, &TFormTomesifter::closed);
-    auto *row = Child<BusyProgress>(w, "IsbnLoadProgress");
-    QString logShown;
+    auto *row = Child<BusyProgress>(w, search ? "IsbnSearchProgress" : "IsbnLoadProgress");
+    QString progressShown;
 
     EditNBazaISBN(w)->setText(win.home.file("new.txt", "1;Новая;;;;\n"));
+    EditPoisk(w)->setText("title");
     {
-        ProgressUser user("isbn lines", true, [&] {
-            if (row->isVisible() && logShown.isNull())
-                logShown = LabelLog(w)->text();
+        ProgressUser user(search ? "isbn records" : "isbn lines", true, [&] {
+            if (row->isVisible() && progressShown.isNull())
+                progressShown = (search ? ButtonPoiskIsbn(w)->text() : LabelLog(w)->text());
             return row;
         });
-        ButtonLoadInMem(w)->click();
-        QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
+        (search ? ButtonPoiskIsbn(w) : ButtonLoadInMem(w))->click();
         QTRY_VERIFY(user.shown());
         QVERIFY(user.busyCursor());
-        QCOMPARE(logShown, "0");  // the log line tells the progress as ever
     }
-    QVERIFY(!w->Names->IsbnWork()->Loading());
-    QCOMPARE(LabelLog(w)->text(), "Загрузка прервана.");
-    QCOMPARE(w->Names->IsbnTables()->IsbnLookup("555"), "Старая");
-    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1);
+    QTRY_VERIFY(IsbnIdle(w));
+    QCOMPARE(progressShown, "0");
+    if (search) {
+        QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "Author Title 0");
+        QCOMPARE(ButtonPoiskIsbn(w)->text(), "П&оиск");
+        QVERIFY(ButtonPoiskIsbn(w)->isEnabled());
+    } else {
+        QCOMPARE(LabelLog(w)->text(), "Загрузка прервана.");
+    }
+    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1201);
+    QCOMPARE(w->Names->IsbnTables()->IsbnLookup("1000"), "Author Title 0");
     QVERIFY(!row->isVisible());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(closed.size(), 0);
