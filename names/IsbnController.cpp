@@ -5,7 +5,6 @@
 #include "platform/StepSeam.h"
 
 #include <QFile>
-
 #include <QThread>
 
 #include <algorithm>
