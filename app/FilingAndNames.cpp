@@ -10,11 +10,14 @@
 #include "names/NamesController.h"
 #include "names/NamesView.h"
 #include "names/WindowIntakeFilter.h"
+#include "platform/BusyProgress.h"
 #include "platform/ListBytes.h"
+#include "ui_UnitTomesifter.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,7 +73,19 @@ private:
 // The window as the name sources see it.
 class TFormTomesifter::NamesSide : public QObject, public NamesView {
 public:
-    explicit NamesSide(TFormTomesifter *w) : QObject(w), m_w(w) {}
+    explicit NamesSide(TFormTomesifter *w)
+        : QObject(w),
+          m_w(w),
+          m_loading(new BusyProgress(w->GBoxNBazaISBN)),
+          m_searching(new BusyProgress(w->GroupBoxPoiskISBN)) {
+        // The load's row under its button and log line, the log line its caption; the
+        // search's under the search field and button.
+        m_loading->setObjectName(QStringLiteral("IsbnLoadProgress"));
+        m_loading->setCaptionLabel(w->LabelLog);
+        w->ui->isbnFileLayout->addWidget(m_loading, 2, 0, 1, 2);
+        m_searching->setObjectName(QStringLiteral("IsbnSearchProgress"));
+        w->ui->isbnSearchLayout->insertWidget(1, m_searching);
+    }
 
     QString CurrentDocumentPath() const override {
         const int row = m_w->LBFiles->currentRow();
@@ -112,9 +127,12 @@ public:
     }
     void SetSearchCaption(const QString &caption) override { m_w->ButtonPoiskIsbn->setText(caption); }
     void EnableSearch(bool enabled) override { m_w->ButtonPoiskIsbn->setEnabled(enabled); }
+    BusyProgress *IsbnLoadProgress() override { return m_loading; }
+    BusyProgress *IsbnSearchProgress() override { return m_searching; }
 
 private:
     TFormTomesifter *m_w;
+    BusyProgress *m_loading, *m_searching;
 };
 
 void TFormTomesifter::wireFilingAndNames() {

@@ -4,7 +4,9 @@
 #include "browse/BrowseView.h"
 #include "browse/UnitFindFiles.h"
 #include "browse/UnitGoToDoc.h"
+#include "platform/BusyProgress.h"
 #include "platform/MessageTexts.h"
+#include "platform/MoveWithProgress.h"
 #include "platform/NativeNames.h"
 #include "platform/Ui.h"
 
@@ -14,13 +16,34 @@ BrowseController::BrowseController(BrowseView &view, QObject *parent) : QObject(
 
 void BrowseController::SetGoToDialog(TFormGoToDoc *dialog) { m_goTo = dialog; }
 
-void BrowseController::Rescan() {
-    m_view.SetDocumentList(ScanDocumentEntries(m_view.ScanSettings()));
+bool BrowseController::Rescan() {
+    const ScanRequest request = m_view.ScanSettings();
+    QList<DocumentEntry> entries;
+    std::atomic<qint64> folders{0}, files{0};
+    const bool canceled = WaitWithProgress(
+        m_view.DialogParent(), tr("Поиск документов"),
+        [&](const std::atomic<bool> &cancel) {
+            ScanProgress progress;
+            progress.cancel = &cancel;
+            progress.report = [&](qint64 f, qint64 n) {
+                folders = f;
+                files = n;
+            };
+            entries = ScanDocumentEntries(request, &progress);
+        },
+        [&](BusyProgress &box) {
+            box.setCaption(tr("Поиск документов: папок %1, файлов %2").arg(folders.load()).arg(files.load()));
+        });
+    if (canceled)
+        return false;
+    m_view.SetDocumentList(entries);
     m_view.SelectDocument(-1);
+    return true;
 }
 
 void BrowseController::Refresh() {
-    Rescan();
+    if (!Rescan())
+        return;
     if (LastViewFile >= 0 && LastViewFile < m_view.DocumentCount()) {
         m_view.SelectDocument(LastViewFile);
         ShowCurrent();

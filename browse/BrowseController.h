@@ -21,8 +21,10 @@ public:
     // The row last shown (-1 for none), kept in the settings.
     int LastViewFile = 0;
 
-    // Fills the list from the documents folder; nothing is selected or shown.
-    void Rescan();
+    // Fills the list from the documents folder; nothing is selected or shown. A scan
+    // that runs long shows its progress over the window and can be cancelled: the list
+    // then stays as it was, and the result is false.
+    bool Rescan();
     // Rescans and shows the row last shown again when it is still in the list.
     void Refresh();
     // Shows the selected document: the title names it, its number, the list's length

@@ -3,6 +3,7 @@
 
 #include "platform/DirEntries.h"
 #include "platform/NativeNames.h"
+#include "platform/StepSeam.h"
 #include "textmatch/UnitAdvPoisk.h"
 
 #include <QFile>
@@ -173,6 +174,17 @@ dev_t deviceOf(DIR *d) {
 struct Found {
     QStringList texts;
     QList<QByteArray> bytes;
+    const ScanProgress *progress = nullptr;
+    qint64 folders = 0;
+
+    // One more folder read, told to the progress.
+    void folderRead() {
+        ++folders;
+        if (progress && progress->report)
+            progress->report(folders, texts.size());
+        StepSeam::Reach("folder read");
+    }
+    bool stopped() const { return progress && progress->cancel && *progress->cancel; }
 };
 
 // A folder as bytes and as shown, each ending with "/".
@@ -222,6 +234,8 @@ public:
 
     void descend(DIR *d, const Place &folder, const Listing &listing) {
         for (const Entry &sub : listing.folders) {
+            if (m_found.stopped())
+                return;
             if (std::find(m_stack.begin(), m_stack.end(), sub.id) != m_stack.end())
                 continue;
             DIR *subDir = openFolder(dirfd(d), sub.raw.constData());
@@ -230,6 +244,7 @@ public:
             const Place subPath = folder.sub(sub);
             const Listing subListing = readFolder(subDir, sub.id.dev, &m_mask, WantFiles | WantFolders);
             appendFiles(subPath, subListing, m_found);
+            m_found.folderRead();
             m_stack.push_back(sub.id);
             descend(subDir, subPath, subListing);
             m_stack.pop_back();
@@ -252,6 +267,7 @@ void findByMask(const Place &folder, const QString &mask, Found &found) {
         return;
     const Mask m(mask);
     appendFiles(folder, readFolder(d, 0, &m, WantFiles), found);
+    found.folderRead();
     closedir(d);
 }
 
@@ -296,13 +312,16 @@ bool IsSideFileName(const QString &path) {
     return false;
 }
 
-QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &r) {
+QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &r, const ScanProgress *progress) {
     const QStringList masks = SplitExtensionList(r.masks);
     // Walked from the folder's bytes; the texts are the entries already, "/" first.
     const QByteArray dir = QFile::encodeName(r.dir);
     const Place base{dir + '/', QStringLiteral("/"), true};
     Found paths;
+    paths.progress = progress;
     for (const QString &entry : masks) {
+        if (paths.stopped())
+            break;
         const QString mask = entry.trimmed();
         findByMask(base, mask, paths);
         if (r.subdirs)

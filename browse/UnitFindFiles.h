@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+
 // Paths use "/" as the separator; a folder path given here ends with "/".
 
 // The mask list of the extensions setting: ";"-separated entries, the text trimmed
@@ -50,7 +53,15 @@ struct DocumentEntry {
     QString text;
     QByteArray bytes;
 };
-QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &request);
+// What a long scan tells while it walks, and how it is stopped; both are used from
+// the thread that scans.
+struct ScanProgress {
+    // After each folder read: the folders read and the files found so far.
+    std::function<void(qint64 folders, qint64 files)> report;
+    // Set from any thread: the scan stops before the next folder, its entries unfinished.
+    const std::atomic<bool> *cancel = nullptr;
+};
+QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &request, const ScanProgress *progress = nullptr);
 
 // A byte count with digits grouped by three, groups separated by one blank:
 // 0, 999, 1 000, 1 234 567.

@@ -13,6 +13,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileMove.h"
 #include "platform/FolderNames.h"
+#include "platform/MoveWithProgress.h"
 #include "platform/NativeNames.h"
 #include "platform/Ui.h"
 #include "textmatch/NameRules.h"
@@ -151,8 +152,12 @@ void FilingController::FileIntoBookFolder() {
         notMoved(LineBreakReason());
     } else if (!m_view.JournalAhead(line)) {
         return;  // nothing moved; the name stays for another try
-    } else if (!FileMove::MoveNative(fromBytes, toBytes, nullptr, FileMove::Way::Auto, &failure)) {
+    } else if (!MoveWithProgress(m_messageParent, fromBytes, toBytes, MoveCaption(fromBytes), &failure)) {
         m_view.JournalNotMoved();
+        // The user's own cancel is no failure: nothing said, and the name stays for
+        // another try.
+        if (failure.step == MoveFailure::Step::Cancelled)
+            return;
         notMoved(MoveFailureReason(failure));
     } else {
         m_view.JournalMoved(line);
@@ -160,7 +165,7 @@ void FilingController::FileIntoBookFolder() {
             Ui::Beep();
         Q_EMIT filed(i, fullNameFile, NativeNames::TextPath(toBytes));
     }
-    // 13. The name is used up, whether the move succeeded or not.
+    // 13. The name is used up, whether the move succeeded or failed.
     if (m_newBook)
         m_newBook->ClearName();
 }

@@ -9,6 +9,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileMove.h"
 #include "platform/MessageTexts.h"
+#include "platform/MoveWithProgress.h"
 #include "platform/NativeNames.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
@@ -110,10 +111,9 @@ void ReleaseController::DeleteCurrentDocument() {
         return;
     MoveFailure failure;
     // A delete cut short after its copy reached the holding folder is finished now.
-    if (!FileMove::MoveNative(sourceBytes, targetBytes, nullptr, FileMove::Way::Auto, &failure,
-                              FileMove::Existing::FinishIfIdentical)) {
-        JournalNotMoved(m_view);
-        Ui::ShowMessage(moveFailedText(source, failure));
+    if (!MoveWithProgress(m_view.DialogParent(), sourceBytes, targetBytes, MoveCaption(sourceBytes), &failure,
+                          FileMove::Existing::FinishIfIdentical)) {
+        notMoved(source, failure);
         return;
     }
     JournalMoved(m_view, line);
@@ -121,6 +121,13 @@ void ReleaseController::DeleteCurrentDocument() {
     if (!RemoveSideFilesNative(sourceBytes))
         Ui::ShowMessage(tr("Ошибка удаление вспомог.файлов у файла:%1").arg(source));
     Q_EMIT documentRemoved(i);
+}
+
+void ReleaseController::notMoved(const QString &path, const MoveFailure &failure) {
+    // Nothing moved: the line written ahead goes. The user's own cancel is no failure.
+    JournalNotMoved(m_view);
+    if (failure.step != MoveFailure::Step::Cancelled)
+        Ui::ShowMessage(moveFailedText(path, failure));
 }
 
 void ReleaseController::ShowJournalLine() {
@@ -165,9 +172,8 @@ void ReleaseController::Restore() {
                                                       RestoreJournal::RestoreMarker());
     if (!JournalAhead(m_view, line))
         return;
-    if (!FileMove::MoveNative(toBytes, fromBytes, nullptr, FileMove::Way::Auto, &failure)) {
-        JournalNotMoved(m_view);
-        Ui::ShowMessage(moveFailedText(to, failure));
+    if (!MoveWithProgress(m_view.DialogParent(), toBytes, fromBytes, MoveCaption(toBytes), &failure)) {
+        notMoved(to, failure);
         return;
     }
     JournalMoved(m_view, line);

@@ -5,6 +5,7 @@
 #include <QString>
 
 class ReleaseView;
+struct MoveFailure;
 
 // Lets the viewer go of the shown document before it moves; moves the document to the
 // holding folder with the restore journal written ahead; and on the Restore tab shows
@@ -37,6 +38,9 @@ Q_SIGNALS:
     void documentRemoved(int row);
 
 private:
+    // A move that did not happen: its journal line withdrawn, the failure shown.
+    void notMoved(const QString &path, const MoveFailure &failure);
+
     ReleaseView &m_view;
     bool m_releaseFailed = false;
     // The paths of the line the Restore tab shows, by their bytes; whether they are

@@ -32,6 +32,8 @@ public:
     virtual void NavigateViewer(const QString &address) = 0;
     virtual int ViewerReadyState() const = 0;
     virtual std::shared_ptr<void> HoldInput() = 0;
+    // The window a long move shows its progress over.
+    virtual QWidget *DialogParent() = 0;
 
     // The Restore tab: the chosen line (-1 for none), emptying the list, and the two
     // paths of the chosen line, each told there as a file or not.

@@ -2,7 +2,9 @@
 #include "names/IsbnController.h"
 
 #include "names/IsbnDatabase.h"
+#include "platform/StepSeam.h"
 
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -58,6 +60,7 @@ void IsbnController::finished(const std::shared_ptr<Job> &job) {
     m_jobs.erase(std::remove(m_jobs.begin(), m_jobs.end(), job), m_jobs.end());
     if (job == m_load) {
         m_load.reset();
+        m_before.reset();
         if (job->ok)
             m_database.Swap(*job->loaded);
         job->loaded.reset();
@@ -80,7 +83,25 @@ void IsbnController::stopAndWait(const std::shared_ptr<Job> &job) {
     m_jobs.erase(std::remove(m_jobs.begin(), m_jobs.end(), job), m_jobs.end());
 }
 
+void IsbnController::CancelLoad() {
+    if (!m_load)
+        return;
+    // The load goes its way on its own copy and is forgotten; the tables come back.
+    m_load->stop = true;
+    m_load.reset();
+    if (m_before)
+        m_database.Swap(*m_before);
+    m_before.reset();
+    Q_EMIT loadCanceled();
+}
+
+void IsbnController::CancelSearch() {
+    if (m_search)
+        m_search->stop = true;
+}
+
 void IsbnController::Stop() {
+    m_before.reset();
     m_load.reset();
     m_search.reset();
     for (const std::shared_ptr<Job> &job : m_jobs)
@@ -97,6 +118,12 @@ bool IsbnController::Load(const QString &fileName) {
         m_load->stop = true;
         m_load.reset();
     }
+    // The tables in use are kept aside for a cancel, once: a load that replaces a
+    // running one finds them there already.
+    if (!m_before) {
+        m_before = std::make_unique<IsbnDatabase>();
+        m_database.Swap(*m_before);
+    }
     m_database.Clear();
     m_load = start([this, fileName](Job &job) {
         job.fileName = fileName;
@@ -104,12 +131,13 @@ bool IsbnController::Load(const QString &fileName) {
         job.ok = job.loaded->LoadIsbnDatabase(
             fileName,
             [this, &job](IsbnDatabase::Stage stage, qsizetype records) {
-                if (stage == IsbnDatabase::Stage::Lines)
+                if (stage == IsbnDatabase::Stage::Lines) {
                     post(job, [this, records](const std::shared_ptr<Job> &j) {
                         if (j == m_load)
                             Q_EMIT loadProgress(records);
                     });
-                else if (stage == IsbnDatabase::Stage::Sorting)
+                    StepSeam::Reach("isbn lines", QFile::encodeName(job.fileName));
+                } else if (stage == IsbnDatabase::Stage::Sorting)
                     post(job, [this](const std::shared_ptr<Job> &j) {
                         if (j == m_load)
                             Q_EMIT loadSorting();
@@ -144,6 +172,7 @@ bool IsbnController::Search(const QString &expression) {
                         Q_EMIT searchFound(texts, first);
                     Q_EMIT searchProgress(records);
                 });
+                StepSeam::Reach("isbn records");
             },
             &job.stop);
     });

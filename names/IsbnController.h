@@ -13,9 +13,11 @@ class IsbnDatabase;
 
 // Runs one load and one search of a database at a time, each on a thread of its own.
 // The database in use is only changed on the owner's thread: emptied when a load starts
-// and filled, from a database loaded aside, when the load is finished. A load is not
-// started while a search runs, nor a search while a load runs; a newer load or search
-// stops the older one, whose signals then stop coming.
+// (what it held is kept aside) and filled, from a database loaded aside, when the load
+// is finished. A load is not started while a search runs, nor a search while a load
+// runs; a newer load or search stops the older one, whose signals then stop coming.
+// The user may cancel either: a cancelled load gives the database back what it held
+// before, a cancelled search ends as if it had come to the last record.
 class IsbnController : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +30,14 @@ public:
     // Starts a search of the database by the expression; a running search is stopped
     // first. False, and nothing done, while a load runs.
     bool Search(const QString &expression);
+
+    // Stops the running load, whose signals stop coming: the database holds again what
+    // it held before that load (or before the loads that this one replaced) and
+    // loadCanceled() is emitted. Nothing happens while no load runs.
+    void CancelLoad();
+    // Stops the running search at its next step; it ends as usual, with the texts
+    // found so far and searchFinished().
+    void CancelSearch();
 
     bool Loading() const { return bool(m_load); }
     bool Searching() const { return bool(m_search); }
@@ -42,6 +52,8 @@ Q_SIGNALS:
     // The load is over: loaded, or not (error empty when the file does not exist, else
     // the reason it could not be read); the database holds what was loaded, else nothing.
     void loadFinished(bool loaded, const QString &fileName, const QString &error);
+    // The load was cancelled; the database is as it was before.
+    void loadCanceled();
     // Texts of matching records, in record order; first for the first batch of a search.
     void searchFound(const QStringList &texts, bool first);
     // The record number reached, every 500 records (0 included), after the texts found
@@ -61,5 +73,7 @@ private:
 
     IsbnDatabase &m_database;
     std::shared_ptr<Job> m_load, m_search;
+    // What the database held before the running load, given back when it is cancelled.
+    std::unique_ptr<IsbnDatabase> m_before;
     std::vector<std::shared_ptr<Job>> m_jobs;  // every job whose thread runs
 };

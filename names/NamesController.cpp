@@ -8,6 +8,7 @@
 #include "names/UnitBestName.h"
 #include "newbook/BookName.h"
 #include "newbook/UnitNewBook.h"
+#include "platform/BusyProgress.h"
 #include "platform/MessageTexts.h"
 #include "platform/TextFiles.h"
 #include "platform/Ui.h"
@@ -81,11 +82,21 @@ IsbnController *NamesController::IsbnWorker() {
     if (m_isbnWork || !m_isbnTables)
         return m_isbnWork;
     m_isbnWork = new IsbnController(*m_isbnTables, this);
+    // A load or search that runs long shows its bar and "Отмена" on the tab.
+    BusyProgress *loading = m_view.IsbnLoadProgress();
+    BusyProgress *searching = m_view.IsbnSearchProgress();
+    connect(loading, &BusyProgress::canceled, m_isbnWork, &IsbnController::CancelLoad);
+    connect(searching, &BusyProgress::canceled, m_isbnWork, &IsbnController::CancelSearch);
     connect(m_isbnWork, &IsbnController::loadProgress, this,
             [this](qsizetype records) { m_view.ShowLoadLog(QString::number(records)); });
     connect(m_isbnWork, &IsbnController::loadSorting, this, [this] { m_view.ShowLoadLog(tr("Sort...")); });
+    connect(m_isbnWork, &IsbnController::loadCanceled, this, [this, loading] {
+        loading->finish();
+        m_view.ShowLoadLog(tr("Загрузка прервана."));
+    });
     connect(m_isbnWork, &IsbnController::loadFinished, this,
-            [this](bool loaded, const QString &path, const QString &error) {
+            [this, loading](bool loaded, const QString &path, const QString &error) {
+                loading->finish();
                 if (loaded)
                     m_view.ShowLoadLog(tr("Загрузка завершена."));
                 else if (!error.isEmpty())
@@ -96,9 +107,12 @@ IsbnController *NamesController::IsbnWorker() {
     connect(m_isbnWork, &IsbnController::searchFound, this, [this](const QStringList &texts, bool first) {
         m_view.AppendFound((first ? QString() : QStringLiteral("\n")) + texts.join(QLatin1Char('\n')));
     });
-    connect(m_isbnWork, &IsbnController::searchProgress, this,
-            [this](qsizetype records) { m_view.SetSearchCaption(QString::number(records)); });
-    connect(m_isbnWork, &IsbnController::searchFinished, this, [this] {
+    connect(m_isbnWork, &IsbnController::searchProgress, this, [this, searching](qsizetype records) {
+        m_view.SetSearchCaption(QString::number(records));
+        searching->setProgress(records, m_isbnTables->RecordCount());
+    });
+    connect(m_isbnWork, &IsbnController::searchFinished, this, [this, searching] {
+        searching->finish();
         m_view.SetSearchCaption(tr("П&оиск"));
         m_view.EnableSearch(true);
     });
@@ -107,8 +121,9 @@ IsbnController *NamesController::IsbnWorker() {
 
 void NamesController::LoadIsbnFile() {
     // A load replaces a load that still runs; it does not start while a search runs.
-    if (IsbnController *work = IsbnWorker())
-        work->Load(m_view.IsbnFileName());
+    // Its log line tells how far it has come.
+    if (IsbnController *work = IsbnWorker(); work && work->Load(m_view.IsbnFileName()))
+        m_view.IsbnLoadProgress()->start(QString());
 }
 
 void NamesController::SearchIsbn() {
@@ -118,7 +133,9 @@ void NamesController::SearchIsbn() {
         return;
     m_view.EnableSearch(false);
     m_view.ClearFound();
-    work->Search(m_view.SearchExpression());
+    // Its button tells how far it has come.
+    if (work->Search(m_view.SearchExpression()))
+        m_view.IsbnSearchProgress()->start(QString());
 }
 
 // The record texts of the ISBNs found in the current document that the database has,

@@ -2,6 +2,8 @@
 // What the name sources need of the main window (NamesView).
 #include <QString>
 
+class BusyProgress;
+
 // The main window as the name sources see it: the shown document, the strip's ISBN and
 // use-name buttons, the drop box, and the ISBN tab.
 class NamesView {
@@ -29,4 +31,8 @@ public:
     virtual void AppendFound(const QString &text) = 0;  // at the very end, as it stands
     virtual void SetSearchCaption(const QString &caption) = 0;
     virtual void EnableSearch(bool enabled) = 0;
+    // The tab's progress rows, a bar and "Отмена" each: the load's, beside the log line
+    // that is its caption, and the search's, beside the search button.
+    virtual BusyProgress *IsbnLoadProgress() = 0;
+    virtual BusyProgress *IsbnSearchProgress() = 0;
 };

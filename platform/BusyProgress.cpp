@@ -60,7 +60,8 @@ void BusyProgress::start(const QString &caption, int showAfterMs) {
     m_running = true;
     m_canceled = false;
     m_button->setEnabled(true);
-    setCaption(caption);
+    if (!caption.isNull())
+        setCaption(caption);
     setProgress(0, 0);
     m_showTimer.start(showAfterMs);
 }

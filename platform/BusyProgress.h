@@ -34,7 +34,8 @@ public:
     void setCaptionLabel(QLabel *label);
 
     // The work begins: the bar runs to and fro until a total is known, and all of it
-    // shows once the work has run for showAfterMs.
+    // shows once the work has run for showAfterMs. A null caption leaves the caption's
+    // text as it is (a lent label that tells the work's progress itself).
     void start(const QString &caption, int showAfterMs = kShowAfterMs);
     // The work has ended: hidden, and the cursor as it was.
     void finish();

@@ -1,4 +1,4 @@
-// A move on a worker thread, with a modal progress window once it runs long.
+// Work on a worker thread, with a modal progress window once it runs long.
 #include "platform/MoveWithProgress.h"
 
 #include "platform/BusyProgress.h"
@@ -12,31 +12,24 @@
 
 #include <memory>
 
-bool MoveWithProgress(QWidget *parent, const QByteArray &source, const QByteArray &target,
-                      const QString &caption, MoveFailure *failure, FileMove::Existing existing) {
+bool WaitWithProgress(QWidget *parent, const QString &caption,
+                      const std::function<void(const std::atomic<bool> &cancel)> &work,
+                      const std::function<void(BusyProgress &)> &update) {
     std::atomic<bool> cancel{false};
-    std::atomic<qint64> done{0}, total{0};
-    FileMove::Progress progress;
-    progress.cancel = &cancel;
-    progress.report = [&](qint64 d, qint64 t) {
-        total = t;
-        done = d;
-    };
-    bool moved = false;
-    MoveFailure why;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        moved = FileMove::MoveNative(source, target, nullptr, FileMove::Way::Auto, &why, existing, &progress);
-    }));
+    std::unique_ptr<QThread> worker(QThread::create([&] { work(cancel); }));
     worker->start();
 
     if (!worker->wait(QDeadlineTimer(BusyProgress::kShowAfterMs))) {
         BusyProgress box(parent, BusyProgress::Form::OverParent);
         QObject::connect(&box, &BusyProgress::canceled, [&cancel] { cancel = true; });
         QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &box, [&] { box.setProgress(done, total); });
+        if (update)
+            QObject::connect(&tick, &QTimer::timeout, &box, [&] { update(box); });
         QEventLoop loop;
         QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
         box.start(caption, 0);
+        if (update)
+            update(box);
         tick.start(100);
         // Finished before the connection was made: the loop would wait for nothing.
         if (!worker->isFinished())
@@ -44,6 +37,26 @@ bool MoveWithProgress(QWidget *parent, const QByteArray &source, const QByteArra
         box.finish();
     }
     worker->wait();
+    return cancel;
+}
+
+bool MoveWithProgress(QWidget *parent, const QByteArray &source, const QByteArray &target,
+                      const QString &caption, MoveFailure *failure, FileMove::Existing existing) {
+    std::atomic<qint64> done{0}, total{0};
+    bool moved = false;
+    MoveFailure why;
+    WaitWithProgress(
+        parent, caption,
+        [&](const std::atomic<bool> &cancel) {
+            FileMove::Progress progress;
+            progress.cancel = &cancel;
+            progress.report = [&](qint64 d, qint64 t) {
+                total = t;
+                done = d;
+            };
+            moved = FileMove::MoveNative(source, target, nullptr, FileMove::Way::Auto, &why, existing, &progress);
+        },
+        [&](BusyProgress &box) { box.setProgress(done, total); });
     if (failure && !moved)
         *failure = why;
     return moved;

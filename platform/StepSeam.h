@@ -13,9 +13,15 @@ namespace StepSeam {
 //   "copied"    across file systems: the copy is whole and on disk, not yet published
 //   "published" across file systems: the copy has its name, the source is still there
 //   "moved"     a document's move is done, before its journal line is finished
+//   "folder read" the document list's scan has read another folder
+//   "isbn lines" an ISBN database's load has cut another 1000 lines (path: the file;
+//               reached on the thread that loads)
+//   "isbn records" a search of the ISBN database has gone through another 500 records
+//               (on the thread that searches)
 using Hook = std::function<void(const char *step, const QByteArray &path)>;
 
-// Installs the hook (an empty one removes it); the program itself installs none.
+// Installs the hook (an empty one removes it); the program itself installs none. A
+// step reached on another thread meanwhile still runs the hook it found.
 void SetHook(Hook hook);
 void Reach(const char *step, const QByteArray &path = QByteArray());
 

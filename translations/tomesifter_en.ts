@@ -23,6 +23,19 @@
     </message>
 </context>
 <context>
+    <name>BrowseController</name>
+    <message>
+        <location filename="../browse/BrowseController.cpp" line="+24"/>
+        <source>Поиск документов</source>
+        <translation>Looking for documents</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Поиск документов: папок %1, файлов %2</source>
+        <translation>Looking for documents: %1 folders, %2 files</translation>
+    </message>
+</context>
+<context>
     <name>BusyProgress</name>
     <message>
         <location filename="../platform/BusyProgress.cpp" line="+21"/>
@@ -500,7 +513,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FilingController</name>
     <message>
-        <location filename="../fileops/FilingController.cpp" line="+49"/>
+        <location filename="../fileops/FilingController.cpp" line="+50"/>
         <location line="+65"/>
         <source>Ошибка переноса файла!%1
 %2</source>
@@ -1075,7 +1088,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>MoveWithProgress</name>
     <message>
-        <location filename="../platform/MoveWithProgress.cpp" line="+53"/>
+        <location filename="../platform/MoveWithProgress.cpp" line="+66"/>
         <source>Перенос файла %1</source>
         <translation>Moving %1</translation>
     </message>
@@ -1096,7 +1109,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>NamesController</name>
     <message>
-        <location filename="../names/NamesController.cpp" line="+28"/>
+        <location filename="../names/NamesController.cpp" line="+29"/>
         <source>файл .ISBN</source>
         <translation>.ISBN file</translation>
     </message>
@@ -1126,22 +1139,27 @@ File it into the book folder anyway?</translation>
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+18"/>
         <source>Sort...</source>
         <translation>Sorting...</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>Загрузка прервана.</source>
+        <translation>Loading cancelled.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Загрузка завершена.</source>
         <translation>Loaded.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+15"/>
         <source>П&amp;оиск</source>
         <translation>&amp;Search</translation>
     </message>
     <message>
-        <location line="+137"/>
+        <location line="+140"/>
         <source>IDataObject-Pointer is not valid!</source>
         <translation>The dropped data cannot be read.</translation>
     </message>
@@ -1226,19 +1244,19 @@ File it into the book folder anyway?</translation>
 <context>
     <name>ReleaseController</name>
     <message>
-        <location filename="../fileops/ReleaseController.cpp" line="+37"/>
+        <location filename="../fileops/ReleaseController.cpp" line="+38"/>
         <source>Ошибка переноса файла!(Error) %1
 %2</source>
         <translation>Cannot move the file %1
 %2</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+84"/>
         <source>Ошибка удаление вспомог.файлов у файла:%1</source>
         <translation>Cannot delete the side files of %1</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+36"/>
         <source>Восстановление невозможно: путь в строке журнала содержит знак &quot;;&quot;, и место файла нельзя определить однозначно. Перенесите файл вручную.</source>
         <translation>Cannot restore: a path in this journal line contains “;”, so where the file belongs cannot be told for certain. Move the file back by hand.</translation>
     </message>

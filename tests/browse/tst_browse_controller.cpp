@@ -1,8 +1,9 @@
 // The browse controller on a view of its own: what a dropped document leaves selected
-// and shown, and the order in which a shown document reaches the viewer and those
-// that look at it.
+// and shown, the order in which a shown document reaches the viewer and those that
+// look at it, and a long scan with its progress.
 #include "browse/BrowseController.h"
 #include "browse/BrowseView.h"
+#include "tests/common/ProgressUser.h"
 #include "tests/common/TestDir.h"
 
 #include <QTest>
@@ -107,6 +108,38 @@ private Q_SLOTS:
         QCOMPARE(view.log, (QStringList{"stop", "chosen " + gone}));
         QCOMPARE(view.title, QStringLiteral("Tomesifter "));
         QCOMPARE(browse.LastViewFile, 0);
+    }
+
+    // A scan that runs long (held after its first folder) shows what it has found;
+    // cancelled, the list stays as it was, its selection too; left alone, it is new.
+    void longScan_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("left to its end") << false;
+    }
+    void longScan() {
+        QFETCH(bool, cancel);
+        TestDir dir;
+        dir.file("a.pdf");
+        dir.file("b.pdf");
+        FakeBrowseView view;
+        view.folder = dir.path().chopped(1);
+        BrowseController browse(view);
+        QVERIFY(browse.Rescan());
+        view.SelectDocument(1);
+        dir.file("c.pdf");
+        bool rescanned = false;
+        {
+            ProgressUser user("folder read", cancel);
+            rescanned = browse.Rescan();
+            QVERIFY(user.shown());
+            QVERIFY(user.busyCursor());
+            QCOMPARE(user.caption(), QStringLiteral("Поиск документов: папок 1, файлов 3"));
+        }
+        QCOMPARE(rescanned, !cancel);
+        QCOMPARE(view.entries, cancel ? QStringList({"/a.pdf", "/b.pdf"}) : QStringList({"/a.pdf", "/b.pdf", "/c.pdf"}));
+        QCOMPARE(view.row, cancel ? 1 : -1);
+        QVERIFY(!QApplication::overrideCursor());
     }
 };
 

@@ -1,7 +1,9 @@
 // Filing seen from the window's side: what the filing controller asks of the window, in
-// which order, and what it leaves when the window says no at each step.
+// which order, and what it leaves when the window says no at each step or the user
+// cancels the move.
 #include "../common/Child.h"
 #include "../common/MainWindowFixture.h"
+#include "../common/ProgressUser.h"
 #include "../common/TestDir.h"
 #include "../newbook/WhenShown.h"
 
@@ -13,7 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 // A window of two documents, the second one current, that answers as it is told and
@@ -73,6 +78,8 @@ void TestFilingController::windowAnswers_data() {
     QTest::newRow("the journal cannot be written") << "ahead" << all.mid(0, 3) << true << false << true;
     QTest::newRow("a file of that name in the book")
         << "occupied" << QStringList{all[0], all[1], all[2], "not moved"} << true << false << false;
+    QTest::newRow("the move cancelled by the user")
+        << "cancel" << QStringList{all[0], all[1], all[2], "not moved"} << true << false << true;
 }
 
 void TestFilingController::windowAnswers() {
@@ -87,7 +94,16 @@ void TestFilingController::windowAnswers() {
     view.docs = dir.dir("docs");
     dir.file("docs/sub/b.pdf", "B");
     dir.file("docs/sub/b.pdf.NameBook");
-    view.settings.roots = QStringList{dir.dir("lib")};
+    // A move the user cancels crosses file systems, so that it copies and can be held.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_filing_controller-XXXXXX"));
+    QVERIFY(shm.isValid());
+    const QString lib = refuse == "cancel" ? shm.path() + QStringLiteral("/lib") : dir.dir("lib");
+    QDir().mkpath(lib);
+    auto readLib = [&](const QString &rel) {
+        QFile f(lib + QLatin1Char('/') + rel);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    view.settings.roots = QStringList{lib};
     view.confirm = refuse != "confirm";
     view.release = refuse != "release";
     view.ahead = refuse != "ahead";
@@ -102,17 +118,24 @@ void TestFilingController::windowAnswers() {
         FormNewBook->SelectRootFolder(0);
         Child<QPushButton>(FormNewBook, "ButtonOk")->click();
     });
+    std::optional<ProgressUser> user;
+    if (refuse == "cancel")
+        user.emplace("copied", true);
     filing.FileIntoBookFolder();
     QVERIFY(answer.appeared());
+    QCOMPARE(user && user->shown(), refuse == "cancel");
+    user.reset();
 
     QCOMPARE(view.calls, calls);
-    QCOMPARE(dir.exists("lib/Book"), folderMade);
-    QCOMPARE(dir.read("lib/Book/b.pdf") == "B", moved);
+    QCOMPARE(QFileInfo::exists(lib + QStringLiteral("/Book")), folderMade);
+    QCOMPARE(readLib("Book/b.pdf") == "B", moved);
+    if (refuse == "cancel")
+        QCOMPARE(QDir(lib + QStringLiteral("/Book")).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(dir.exists("docs/sub/b.pdf"), !moved);
     QCOMPARE(dir.exists("docs/sub/b.pdf.NameBook"), !moved);  // side files go with a move only
     QCOMPARE(filed.size(), moved ? 1 : 0);
     if (moved)
-        QCOMPARE(filed[0], (QVariantList{1, dir("docs/sub/b.pdf"), dir("lib/Book/b.pdf")}));
+        QCOMPARE(filed[0], (QVariantList{1, dir("docs/sub/b.pdf"), lib + QStringLiteral("/Book/b.pdf")}));
     QCOMPARE(NameField(), nameKept ? QStringLiteral("Book") : QString());
     QCOMPARE(f.ui.messages.size(), refuse == "occupied" ? 1 : 0);
 }

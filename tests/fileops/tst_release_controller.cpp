@@ -1,14 +1,20 @@
 // The release controller on a view of its own: the steps of a delete in their order
 // (input held while the viewer lets go, the journal line listed before the others
-// hear of the move), and a release that fails stopping the delete.
+// hear of the move), a release that fails stopping the delete, and a long move that
+// the user cancels.
 #include "fileops/JournalAhead.h"
 #include "fileops/ReleaseController.h"
 #include "fileops/ReleaseView.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
+#include "tests/common/ProgressUser.h"
 #include "tests/common/TestDir.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -34,12 +40,14 @@ struct FakeReleaseView : ReleaseView {
         log << QStringLiteral("hold");
         return std::shared_ptr<void>(nullptr, [this](void *) { log << QStringLiteral("let go"); });
     }
+    QWidget *DialogParent() override { return nullptr; }
     QList<QByteArray> JournalLines() const override { return journal; }
     void AddJournalLine(const QString &, const QByteArray &line) override {
         journal << line;
         log << QStringLiteral("listed");
     }
-    int CurrentJournalRow() const override { return -1; }
+    int journalRow = -1;
+    int CurrentJournalRow() const override { return journalRow; }
     void ClearJournalList() override { journal.clear(); }
     void ShowRestorePaths(const QString &, bool, const QString &, bool) override {}
 };
@@ -103,6 +111,56 @@ private Q_SLOTS:
         QVERIFY(dir.exists("docs/a.pdf"));
         QCOMPARE(view.log, QStringList());  // the viewer keeps the document
         QVERIFY(view.journal.isEmpty());
+    }
+
+    // A move that runs long (held here) shows its window; cancelled there, nothing has
+    // moved, the journal line written ahead is gone again, and no error is shown.
+    void cancelledMove_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("delete") << false;
+        QTest::newRow("restore") << true;
+    }
+    void cancelledMove() {
+        QFETCH(bool, restore);
+        TestDir dir;
+        QTemporaryDir shm(QStringLiteral("/dev/shm/tst_release_controller-XXXXXX"));
+        QVERIFY(shm.isValid());
+        ProgramFolder::Set(dir.dir("home"));
+        dir.file("docs/a.pdf", "A");
+        FakeReleaseView view;
+        view.folder = dir("docs");
+        view.holding = shm.path();  // across file systems: the move copies
+        view.entries = QStringList{"/a.pdf"};
+        view.row = 0;
+        ReleaseController release(view);
+        QString here = dir("docs/a.pdf"), there = shm.path() + "/a.pdf";
+        if (restore) {
+            release.DeleteCurrentDocument();
+            QVERIFY(QFile::exists(there));
+            view.journalRow = 0;
+            release.ShowJournalLine();
+            std::swap(here, there);
+        }
+        const QList<QByteArray> journal = view.journal;
+        const QByteArray journalFile = dir.read("home/RestoreList.txt");
+        QSignalSpy moved(&release, &ReleaseController::documentMoved);
+        QSignalSpy removed(&release, &ReleaseController::documentRemoved);
+        {
+            ProgressUser user("copied", true);
+            restore ? release.Restore() : release.DeleteCurrentDocument();
+            QVERIFY(user.shown());
+            QVERIFY(user.busyCursor());
+            QCOMPARE(user.caption(), QStringLiteral("Перенос файла a.pdf"));
+        }
+        QFile left(here);
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        QCOMPARE(left.readAll(), QByteArray("A"));
+        QCOMPARE(QDir(QFileInfo(there).path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(view.journal, journal);
+        QCOMPARE(dir.read("home/RestoreList.txt"), journalFile);
+        QCOMPARE(moved.size() + removed.size(), 0);
+        QCOMPARE(m_ui.messages, QStringList());
+        QVERIFY(!QApplication::overrideCursor());
     }
 };
 

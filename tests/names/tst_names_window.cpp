@@ -1,7 +1,9 @@
 // The main window's name sources on the offscreen platform: name suggestions and the
-// best-name dialog, the ISBN tab, and dropped text (events sent to the window).
+// best-name dialog, the ISBN tab with its load and search cancelled, and dropped text
+// (events sent to the window).
 #include "NamesFixture.h"
 #include "tests/common/Child.h"
+#include "tests/common/ProgressUser.h"
 
 #include "names/IsbnController.h"
 #include "names/IsbnDatabase.h"
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void bestNameDialog();
     void isbnTab();
     void isbnTabFailures();
+    void isbnWorkCancelled_data();
+    void isbnWorkCancelled();
     void drops_data();
     void drops();
 };
@@ -304,6 +308,67 @@ void TestNamesWindow::isbnTabFailures() {
     QCOMPARE(win.f.ui.messages.size(), 1);
     QVERIFY(win.f.ui.messages[0].contains(win.home("folder.txt")));
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
+}
+
+// A load or search that runs long (held at its first step) shows its bar on the tab
+// while its log line or button tells the progress as ever; Escape cancels it, and the
+// program goes on. A cancelled load leaves the database as it was; a cancelled search
+// ends with what it found so far. With nothing running, Escape ends the program.
+void TestNamesWindow::isbnWorkCancelled_data() {
+    QTest::addColumn<bool>("search");
+    QTest::newRow("load") << false;
+    QTest::newRow("search") << true;
+}
+
+void TestNamesWindow::isbnWorkCancelled() {
+    QFETCH(bool, search);
+    Window win;
+    TFormTomesifter *w = win.w;
+    QByteArray bytes;
+    for (int i = 0; i < 1201; ++i)
+        bytes += QByteArray::number(1000 + i) + ";Title " + QByteArray::number(i) + ";Author;;;\n";
+    EditNBazaISBN(w)->setText(win.home.file("old.txt", bytes));
+    ButtonLoadInMem(w)->click();
+    QTRY_VERIFY(IsbnIdle(w));
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    PageControlAll(w)->setCurrentWidget(TabSheet6(w));
+    EditPoisk(w)->setFocus();
+    QSignalSpy closed(w, &TFormTomesifter::closed);
+    auto *row = Child<BusyProgress>(w, search ? "IsbnSearchProgress" : "IsbnLoadProgress");
+    QString progressShown;
+
+    EditNBazaISBN(w)->setText(win.home.file("new.txt", "1;Новая;;;;\n"));
+    EditPoisk(w)->setText("title");
+    {
+        ProgressUser user(search ? "isbn records" : "isbn lines", true, [&] {
+            if (row->isVisible() && progressShown.isNull())
+                progressShown = (search ? ButtonPoiskIsbn(w)->text() : LabelLog(w)->text());
+            return row;
+        });
+        (search ? ButtonPoiskIsbn(w) : ButtonLoadInMem(w))->click();
+        QTRY_VERIFY(user.shown());
+        QVERIFY(user.busyCursor());
+    }
+    QTRY_VERIFY(IsbnIdle(w));
+    QCOMPARE(progressShown, "0");
+    if (search) {
+        QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "Author Title 0");
+        QCOMPARE(ButtonPoiskIsbn(w)->text(), "П&оиск");
+        QVERIFY(ButtonPoiskIsbn(w)->isEnabled());
+    } else {
+        QCOMPARE(LabelLog(w)->text(), "Загрузка прервана.");
+    }
+    QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1201);
+    QCOMPARE(w->Names->IsbnTables()->IsbnLookup("1000"), "Author Title 0");
+    QVERIFY(!row->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(closed.size(), 0);
+    QVERIFY(w->isVisible());
+
+    QTest::keyClick(EditPoisk(w), Qt::Key_Escape);
+    QCOMPARE(closed.size(), 1);
 }
 
 void TestNamesWindow::drops_data() {

@@ -1,7 +1,9 @@
 // Under a real X server: the clipboard of another client (xclip) feeding the ISBN
 // button, the New-book keys F9 and Shift+F9, the text-intake buttons and the double
-// click, and text dragged from another X client onto the main window.
+// click, text dragged from another X client onto the main window, and Escape on the
+// keyboard cancelling a long load of the ISBN database.
 #include "NamesFixture.h"
+#include "../common/ProgressUser.h"
 #include "../common/XTools.h"
 #include "../common/XvfbMain.h"
 
@@ -12,6 +14,7 @@
 #include "tests/newbook/NewBookControls.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -61,6 +64,32 @@ private Q_SLOTS:
         QCOMPARE(NewBookOpenedWith([&] { SpeedButtonShISBN(win.w)->click(); }), kNotOpened);
         QCOMPARE(win.f.ui.beeps, 1);
         QVERIFY(EditPoiskQ(FormNewBook)->text().isEmpty());
+    }
+
+    // Escape pressed on the keyboard while a long load (held at its first line) shows
+    // its bar on the ISBN tab cancels the load; the program, which an Escape ends
+    // otherwise, goes on.
+    void escapeCancelsTheLoad() {
+        Window win;
+        TFormTomesifter *w = win.w;
+        PageControlAll(w)->setCurrentWidget(TabSheet6(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        XTools::focus(QString::number(w->winId()));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        EditPoisk(w)->setFocus();
+        QSignalSpy closed(w, &TFormTomesifter::closed);
+        EditNBazaISBN(w)->setText(win.home.file("isbn.txt", "1;Книга;;;;\n"));
+        auto *row = Child<BusyProgress>(w, "IsbnLoadProgress");
+        {
+            ProgressUser user("isbn lines", true, [row] { return row; }, [] { XTools::key(QStringLiteral("Escape")); });
+            ButtonLoadInMem(w)->click();
+            QTRY_VERIFY(user.shown());
+            QTRY_VERIFY(!w->Names->IsbnWork()->Loading());
+        }
+        QTest::qWait(300);  // the key's release reaches the window
+        QCOMPARE(LabelLog(w)->text(), QStringLiteral("Загрузка прервана."));
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(w->isVisible());
     }
 
     void clipboardIntoNewBook() {
