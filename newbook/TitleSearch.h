@@ -46,6 +46,7 @@ private:
     struct Job;
     void start(std::function<void(Job &, const TitleProgress &)> work);
     void finished(const std::shared_ptr<Job> &job);
+    void reportSteps(const std::shared_ptr<Job> &job);
 
     std::shared_ptr<Job> m_job;
 };
