@@ -271,6 +271,10 @@ void findByMask(const Place &folder, const QString &mask, Found &found) {
     closedir(d);
 }
 
+// findByMask for every subfolder at any depth below the folder, depth first: a
+// subfolder's own files before those of its subfolders. Folders whose name begins
+// with "." are not entered. Links to folders are followed, but never into a folder
+// already on the way down or one that holds the starting folder, so a walk ends.
 void findInSubfolders(const Place &folder, const QString &mask, Found &found) {
     if (mask.isEmpty())
         return;
@@ -291,12 +295,6 @@ bool MaskMatches(const QString &mask, const QByteArray &name) { return Mask(mask
 void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found) {
     Found f;
     findByMask(Place{QFile::encodeName(folder), folder, true}, mask, f);
-    found += f.texts;
-}
-
-void FindFilesInSubfolders(const QString &folder, const QString &mask, QStringList &found) {
-    Found f;
-    findInSubfolders(Place{QFile::encodeName(folder), folder, true}, mask, f);
     found += f.texts;
 }
 

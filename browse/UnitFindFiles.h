@@ -22,12 +22,6 @@ bool MaskMatches(const QString &mask, const QByteArray &name);
 // missing or unreadable appends nothing.
 void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found);
 
-// FindFilesByMask for every subfolder at any depth below the folder, depth first:
-// a subfolder's own files before those of its subfolders. Folders whose name begins
-// with "." are not entered. Links to folders are followed, but never into a folder
-// already on the way down or one that holds the starting folder, so a walk ends.
-void FindFilesInSubfolders(const QString &folder, const QString &mask, QStringList &found);
-
 // Whether the file name ends in a side-file suffix (".info", ".txt", ".ISBN",
 // ".NameBook", any letter case): such files are never documents.
 bool IsSideFileName(const QString &path);

@@ -41,7 +41,6 @@ class FoundIsbns {
 public:
     void Add(const QString &text, const QString &where, bool wordImplied = false);
     const QVector<FoundIsbn> &List() const { return m_list; }
-    bool IsEmpty() const { return m_list.isEmpty(); }
 
 private:
     QVector<FoundIsbn> m_list;

@@ -47,8 +47,6 @@ void TFormBN::AddSuggestion(const QString &docPath, const QString &line) {
     ui->LBName->addItem(line);
 }
 
-int TFormBN::SuggestionCount() const { return ui->LBName->count(); }
-
 QStringList TFormBN::Suggestions() const {
     QStringList lines;
     for (int i = 0; i < ui->LBName->count(); ++i)

@@ -39,7 +39,6 @@ public:
     void SetSuggestions(const QString &docPath, const QStringList &lines);
     void ClearSuggestions();
     void AddSuggestion(const QString &docPath, const QString &line);
-    int SuggestionCount() const;
     QStringList Suggestions() const;
     const QString &DocumentPath() const { return DocPath; }
 

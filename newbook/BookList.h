@@ -25,7 +25,6 @@ public:
     bool ShowsAllOf(const QStringList &entries) const {
         return m_kind == Kind::All && m_entries.isSharedWith(entries);
     }
-    bool ShowsFuzzy() const { return m_kind == Kind::Fuzzy; }
     int Count() const { return m_count; }
     // The text of a line (a fuzzy one with its score), and the entry it names.
     QString Line(int row) const;

@@ -5,7 +5,6 @@
 #include "platform/StepSeam.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -481,11 +480,6 @@ bool MoveNative(const QByteArray &source, const QByteArray &target, QString *err
 }
 
 }  // namespace FileMove
-
-bool MoveFileNoReplace(const QString &source, const QString &target, QString *error, MoveFailure *failure) {
-    return FileMove::MoveNative(QFile::encodeName(source), QFile::encodeName(target), error,
-                                FileMove::Way::Auto, failure);
-}
 
 QString MoveFailureReason(const MoveFailure &failure) {
     switch (failure.step) {

@@ -19,12 +19,6 @@ struct MoveFailure {
     Step step = Step::Move;
 };
 
-// Moves a file without ever replacing an existing one, across file systems too.
-// On failure returns false, leaves the source as it was, removes any partial copy
-// and sets error to the system's reason and failure to its number and step.
-bool MoveFileNoReplace(const QString &source, const QString &target, QString *error = nullptr,
-                       MoveFailure *failure = nullptr);
-
 // The second line of a failed move's message: "Причина: " and the reason in Russian.
 QString MoveFailureReason(const MoveFailure &failure);
 
