@@ -1,11 +1,9 @@
 // The main window: its tabs and controls, start-up and shutdown, hot-key dispatch.
 #include "app/UnitTomesifter.h"
 
-#include "app/Forms.h"
 #include "browse/ListKeyMoves.h"
 #include "dupes/DuplicateLine.h"
 #include "names/NamesController.h"
-#include "newbook/UnitNewBook.h"
 #include "platform/Colours.h"
 #include "platform/HotKeys.h"
 #include "platform/Language.h"
@@ -231,10 +229,9 @@ void TFormTomesifter::FormDestroy() {
 bool TFormTomesifter::HotKeyGuard() const {
     if (PageControlAll->currentIndex() != 0)
         return false;
-    QWidget *active = QApplication::activeWindow();
-    if (FormNewBook && active == FormNewBook)
-        return false;
-    return active == this;
+    // The New-book window is a window of its own: while it is the active one, the main
+    // window is not, so this one test keeps the keys from the New-book window too.
+    return QApplication::activeWindow() == this;
 }
 
 void TFormTomesifter::HandleHotKey(int modifiers, int vk) {

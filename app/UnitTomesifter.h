@@ -82,7 +82,7 @@ public:
     void FormCreate();   // start-up sequence
     void FormDestroy();  // shutdown sequence (runs once)
     void HandleHotKey(int modifiers, int virtualKey);
-    bool HotKeyGuard() const;  // View tab selected, New-book window not active, main window active
+    bool HotKeyGuard() const;  // View tab selected, main window active (so no dialog is)
     // The four keys are taken from the desktop only while the guard lets them act; the
     // window calls this whenever its activation or its tab changes.
     void ArmHotKeys();
