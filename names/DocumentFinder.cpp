@@ -74,11 +74,11 @@ std::unique_ptr<DocumentText> OpenPdfTextLazily(const QString &path, QString *er
         return OpenPdfText(path, error);
     using Open = DocumentText *(*)(const QString &, QString *);
     static const Open open = [] {
-        const QString path = ProgramFolder::FindModule(QCoreApplication::applicationDirPath(),
-                                                       QStringLiteral("tomesifter-cli-pdftext.so"));
-        if (path.isEmpty())
+        const QString module = ProgramFolder::FindModule(QCoreApplication::applicationDirPath(),
+                                                         QStringLiteral("tomesifter-cli-pdftext.so"));
+        if (module.isEmpty())
             return Open(nullptr);
-        void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        void *handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
         return handle ? reinterpret_cast<Open>(dlsym(handle, "tome_cli_open_pdf_text")) : nullptr;
     }();
     if (!open) {

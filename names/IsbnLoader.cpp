@@ -426,8 +426,8 @@ bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const
         const KeyEntry *a = s.keys.begin(), *b = part.keys.begin();
         const KeyEntry *aEnd = s.keys.end(), *bEnd = part.keys.end();
         for (KeyEntry *o = out; o < out + front;) {
-            KeyEntry *stop = std::min(out + front, o + kMergeStep);
-            for (; o < stop; ++o) {
+            KeyEntry *stepEnd = std::min(out + front, o + kMergeStep);
+            for (; o < stepEnd; ++o) {
                 if (b == bEnd || (a < aEnd && CompareAcross(s, *a, part, *b) <= 0))
                     *o = *a++;
                 else

@@ -351,9 +351,9 @@ double FuzzyMatcher::Compare(const QString &second) const {
 
 // Close pairs of every distinct word of the titles, on both cores.
 std::vector<uint32_t> FuzzyMatcher::Data::wordPairs(const FuzzyTitles::Data &t) const {
-    const size_t words = t.wordMask.size();
-    std::vector<uint32_t> pairs(words, 0);
-    splitWork(words, refs.size(), [&](size_t from, size_t to) {
+    const size_t titleWords = t.wordMask.size();
+    std::vector<uint32_t> pairs(titleWords, 0);
+    splitWork(titleWords, refs.size(), [&](size_t from, size_t to) {
         std::vector<int> row, best;
         const auto *base = reinterpret_cast<const unsigned char *>(t.vocabulary.data());
         for (size_t i = from; i < to; ++i) {

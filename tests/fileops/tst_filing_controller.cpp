@@ -100,8 +100,8 @@ void TestFilingController::windowAnswers() {
     const QString lib = refuse == "cancel" ? shm.path() + QStringLiteral("/lib") : dir.dir("lib");
     QDir().mkpath(lib);
     auto readLib = [&](const QString &rel) {
-        QFile f(lib + QLatin1Char('/') + rel);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QFile file(lib + QLatin1Char('/') + rel);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     view.settings.roots = QStringList{lib};
     view.confirm = refuse != "confirm";

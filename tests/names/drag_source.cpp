@@ -20,9 +20,9 @@ protected:
             (e->position().toPoint() - m_start).manhattanLength() < QApplication::startDragDistance())
             return;
         auto *drag = new QDrag(this);
-        auto *data = new QMimeData;
-        data->setText(m_text);
-        drag->setMimeData(data);
+        auto *mime = new QMimeData;
+        mime->setText(m_text);
+        drag->setMimeData(mime);
         const Qt::DropAction done = drag->exec(Qt::CopyAction);
         std::printf("dropped %d\n", int(done));
         std::fflush(stdout);
