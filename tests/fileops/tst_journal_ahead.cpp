@@ -1,6 +1,6 @@
 // The restore journal written ahead of the move: a delete killed at any step leaves
-// the journal and the files in agreement once the program starts again, and the line
-// is on disk before the document leaves its folder.
+// the journal and the files in agreement once the program starts again, the line is
+// on disk before the document leaves its folder, and off it again when the move failed.
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
 
@@ -106,8 +106,8 @@ class TestJournalAhead : public QObject {
 private Q_SLOTS:
     void killAtEachStep_data();
     void killAtEachStep();
-    void lineOnDiskBeforeTheMove_data();
-    void lineOnDiskBeforeTheMove();
+    void lineOnDiskAroundTheMove_data();
+    void lineOnDiskAroundTheMove();
     void leftoversSweptAtStart();
     void repeatedDeleteFinishesACutShortMove();
 };
@@ -162,17 +162,23 @@ void TestJournalAhead::killAtEachStep() {
     QCOMPARE(QDir(s.hold()).entryList(QDir::Files | QDir::Hidden), atTo ? QStringList{"a.pdf"} : QStringList());
 }
 
-void TestJournalAhead::lineOnDiskBeforeTheMove_data() {
+void TestJournalAhead::lineOnDiskAroundTheMove_data() {
     QTest::addColumn<bool>("secondDelete");
-    QTest::newRow("first line of a run: the file written whole") << false;
-    QTest::newRow("next line: appended") << true;
+    QTest::addColumn<bool>("moveFails");
+    QTest::newRow("first line of a run: the file written whole") << false << false;
+    QTest::newRow("next line: appended") << true << false;
+    QTest::newRow("move failed: the line taken out, the file written whole") << false << true;
 }
 
 // The syncs are counted through the seam that makes them: a line that is not on disk
-// before the move starts shows here, where a kill cannot show it.
-void TestJournalAhead::lineOnDiskBeforeTheMove() {
+// before the move starts, or still on disk after a failed move has taken it out,
+// shows here, where a kill cannot show it.
+void TestJournalAhead::lineOnDiskAroundTheMove() {
     QFETCH(bool, secondDelete);
+    QFETCH(bool, moveFails);
     Scene s(false);
+    if (moveFails)
+        s.root.file(QStringLiteral("hold/a.pdf"), "another a.pdf");  // the move never replaces
     MainWindowFixture fx(s.home());
     TFormTomesifter *w = fx.w();
     EditDir(w)->setText(s.root("docs"));
@@ -189,22 +195,28 @@ void TestJournalAhead::lineOnDiskBeforeTheMove() {
     w->SpeedButtonDelFileClick();
     StepSeam::SetHook(nullptr);
 
-    QCOMPARE(ListBoxRest(w)->count(), secondDelete ? 3 : 2);
+    QCOMPARE(ListBoxRest(w)->count(), 1 + int(secondDelete) + int(!moveFails));
+    QCOMPARE(fx.ui.messages.size(), int(moveFails));
     int move = -1;
     for (int i = 0; i < steps.size(); ++i)
         if (steps[i].name == "move")
             move = i;
     QVERIFY(move > 0);
-    auto syncedBefore = [&](const QByteArray &path) {
-        for (int i = 0; i < move; ++i)
+    auto synced = [&](const QByteArray &path, int from, int to) {
+        for (int i = from; i < to; ++i)
             if (steps[i].name == "synced" && steps[i].path == path)
                 return true;
         return false;
     };
-    QVERIFY(syncedBefore(journal));
+    QVERIFY(synced(journal, 0, move));
     // A file written whole is renamed into place: its folder is synced too.
     if (!secondDelete)
-        QVERIFY(syncedBefore(homeFolder));
+        QVERIFY(synced(homeFolder, 0, move));
+    if (moveFails) {
+        QVERIFY(synced(journal, move, steps.size()));
+        QVERIFY(synced(homeFolder, move, steps.size()));
+        QCOMPARE(s.root.read(QStringLiteral("home/RestoreList.txt")), kOldLine + "\r\n");
+    }
 }
 
 // Temporaries of moves cut short in an earlier run: gone from the holding folder and
