@@ -23,6 +23,9 @@ std::optional<GoToResult> TFormGoToDoc::Ask(const GoToRequest &request) {
         ui->TrackBarNom->setRange(1, request.count);
     ui->TrackBarNom->setValue(request.current + 1);  // brought into the range by the track bar
     ui->EditNom->setText(QString::number(request.current + 1));
+    // Selected, so that a typed number replaces it.
+    ui->EditNom->selectAll();
+    ui->EditNom->setFocus();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
     exec();

@@ -117,8 +117,10 @@ void FilingController::FileIntoBookFolder() {
     auto targetPath = [&] { return folder + QLatin1Char('/') + target; };
     if (m_changeName &&
         (targetPath().size() > kMaxTargetPath || decision->askNameFile || !NameTooLongReason(target, false).isNull())) {
-        if (const auto corrected = m_changeName->Ask(NameFileRequest{folder, target}))
-            target = corrected->name;
+        const auto corrected = m_changeName->Ask(NameFileRequest{folder, target});
+        if (!corrected)
+            return;  // the whole filing given up: nothing moved
+        target = corrected->name;
     }
     // A file name the file system cannot take is refused while the document is still
     // on screen.

@@ -2,14 +2,19 @@
 #include "fileops/UnitChangeNameFile.h"
 
 #include "fileops/BookFileName.h"
+#include "newbook/DialogKeys.h"
 #include "textmatch/NameRules.h"
 
 #include "ui_UnitChangeNameFile.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 namespace {
+// The outcome of "Отказаться (Cancel)": the file keeps its name and is filed.
+constexpr int kKeepName = 2;
+
 void paintCounter(QLabel *label, const QColor &colour) {
     QPalette p = label->palette();
     p.setColor(QPalette::Window, colour);
@@ -25,7 +30,7 @@ TFormChangeNameFile::TFormChangeNameFile(QWidget *parent)
     connect(ui->ButtonNameISBN, &QPushButton::clicked, this, [this] { ButtonNameISBNClick(); });
     connect(ui->ButtonNameFCW, &QPushButton::clicked, this, [this] { ButtonNameFCWClick(); });
     connect(ui->ButtonOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(ui->ButtonCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(ui->ButtonCancel, &QPushButton::clicked, this, [this] { done(kKeepName); });
 }
 
 TFormChangeNameFile::~TFormChangeNameFile() = default;
@@ -34,9 +39,43 @@ std::optional<NameFileResult> TFormChangeNameFile::Ask(const NameFileRequest &re
     ui->LabelPath->setText(request.folder);
     ui->EditNameFile->setText(request.name);
     EditNameFileChange();  // the counter follows a new path too
-    if (exec() != QDialog::Accepted)
+    ui->EditNameFile->setFocus();
+    switch (exec()) {
+    case QDialog::Accepted:
+        return NameFileResult{ui->EditNameFile->text(), false};
+    case kKeepName:
+        return NameFileResult{request.name, true};
+    default:
         return std::nullopt;
-    return NameFileResult{ui->EditNameFile->text()};
+    }
+}
+
+void TFormChangeNameFile::keyPressEvent(QKeyEvent *event) {
+    // The keys the name edit and the buttons leave unhandled; the same in every layout.
+    const DialogKey *key = FindDialogKey(ChangeNameKeys::Table(), event->key(), event->modifiers(),
+                                         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (!key) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    switch (key->action) {
+    case ChangeNameKeys::Accept:
+        ui->ButtonOk->click();
+        break;
+    case ChangeNameKeys::KeepName:
+        ui->ButtonCancel->click();
+        break;
+    case ChangeNameKeys::StopFiling:
+        reject();
+        break;
+    case ChangeNameKeys::NameFromIsbn:
+        ui->ButtonNameISBN->click();
+        break;
+    case ChangeNameKeys::NameFromFirstLetters:
+        ui->ButtonNameFCW->click();
+        break;
+    }
+    event->accept();
 }
 
 void TFormChangeNameFile::EditNameFileChange() {

@@ -1,6 +1,7 @@
 // The best-name dialog: a document's name suggestions, one to accept.
 #include "names/UnitBestName.h"
 
+#include "newbook/DialogKeys.h"
 #include "platform/Ui.h"
 
 #include "ui_UnitBestName.h"
@@ -95,18 +96,64 @@ void TFormBN::showEvent(QShowEvent *event) {
 
 bool TFormBN::eventFilter(QObject *watched, QEvent *event) {
     // A character typed in the list empties the memo before the list moves its
-    // selection by type-ahead (which then shows the new entry).
-    if (watched == ui->LBName && event->type() == QEvent::KeyPress &&
-        !static_cast<QKeyEvent *>(event)->text().isEmpty() &&
-        static_cast<QKeyEvent *>(event)->text().at(0).isPrint())
-        LBNameKeyPress();
+    // selection by type-ahead (which then shows the new entry); a key with Ctrl or Alt
+    // types nothing.
+    if (watched == ui->LBName && event->type() == QEvent::KeyPress) {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if (!ke->text().isEmpty() && ke->text().at(0).isPrint() &&
+            !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            LBNameKeyPress();
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFormBN::keyPressEvent(QKeyEvent *event) {
+    // The keys the list and the buttons leave unhandled; the same in every layout.
+    int place = 0;
+    const DialogKey *key = FindDialogKey(BestNameKeys::Table(), event->key(), event->modifiers(),
+                                         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, &place);
+    if (!key) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    switch (key->action) {
+    case BestNameKeys::Accept:
+        ButtonOkClick();
+        break;
+    case BestNameKeys::Refuse:
+        ButtonNoClick();
+        break;
+    case BestNameKeys::View:
+        ButtonViewClick();
+        break;
+    case BestNameKeys::AcceptLine:
+        if (place >= ui->LBName->count()) {
+            Ui::Beep();
+            break;
+        }
+        ui->LBName->setCurrentRow(place);
+        ButtonOkClick();
+        break;
+    case BestNameKeys::Transparent:
+        ui->TrackBarProzrach->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case BestNameKeys::Opaque:
+        ui->TrackBarProzrach->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    }
+    event->accept();
 }
 
 void TFormBN::FormActivate() {
     ChosenIndex = -1;
     setWindowTitle(tr("Выбор наилучшего имени для файла: %1").arg(DocPath));
     ui->MemoName->clear();
+    // The first entry is chosen already, so that Enter takes it.
+    if (ui->LBName->count() > 0) {
+        ui->LBName->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        LBNameClick();
+    }
+    ui->LBName->setFocus();
 }
 
 void TFormBN::LBNameClick() {

@@ -59,6 +59,22 @@ QString BookListModel::Entry(int row) const {
     return m_entries[m_fuzzy.rows[size_t(row)].entry];
 }
 
+QString ShownBookEntry(const QString &entry) {
+    const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return entry;
+    return entry.mid(slash + 1) + QStringLiteral("  [") + entry.left(slash) + QLatin1Char(']');
+}
+
+QString BookListModel::ShownLine(int row) const {
+    if (row < 0 || row >= m_count)
+        return QString();
+    if (m_kind != Kind::Fuzzy)
+        return ShownBookEntry(Line(row));
+    const FuzzyTitleRows::Row &r = m_fuzzy.rows[size_t(row)];
+    return m_fuzzy.scoreTexts[r.score] + QLatin1Char(' ') + ShownBookEntry(m_entries[r.entry]);
+}
+
 int BookListModel::RowOfLine(const QString &line) const {
     for (int r = 0; r < m_count; ++r)
         if (Line(r) == line)
@@ -77,7 +93,7 @@ int BookListModel::rowCount(const QModelIndex &parent) const {
 QVariant BookListModel::data(const QModelIndex &index, int role) const {
     if ((role != Qt::DisplayRole && role != Qt::EditRole) || index.column() != 0)
         return QVariant();
-    return Line(index.row());
+    return ShownLine(index.row());
 }
 
 void BookLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -29,6 +29,10 @@ public:
     // The text of a line (a fuzzy one with its score), and the entry it names.
     QString Line(int row) const;
     QString Entry(int row) const;
+    // The line as the list shows it: an entry of "ALL" (root + "/" + book) with the
+    // book's name first and its root after it, so that the names stay readable in the
+    // narrow list; Line and Entry keep the entry as it is.
+    QString ShownLine(int row) const;
     // The first line whose text is the given one, -1 for none.
     int RowOfLine(const QString &line) const;
 
@@ -46,6 +50,10 @@ private:
     FuzzyTitleRows m_fuzzy;
     void fill(Kind kind, const QStringList &entries, int count);
 };
+
+// An entry as the book list shows it: "book  [root]" for root + "/" + book, a bare book
+// name as it is. Book names never hold "/" nor "[" and "]" (the cleaning removes them).
+QString ShownBookEntry(const QString &entry);
 
 // Paints a book-list line as plain text (elided as the view asks) on the style's item
 // background: the lines have no icons, check boxes or rich text, and the style's own

@@ -1,7 +1,14 @@
 // The help window of the New-book dialog: its lines and layout.
 #include "newbook/UnitHelpNewBook.h"
 
+#include "newbook/DialogKeys.h"
 #include "ui_UnitHelpNewBook.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 
 namespace {
 // The lines of the help, each translated on its own; an empty line stays empty.
@@ -48,6 +55,12 @@ QStringList TFormHelpNewBook::HelpLines() {
     QStringList lines;
     for (const char *line : kHelpLines)
         lines << (*line ? tr(line) : QString());
+    // Every other button and list, and the two windows filing may show, by keys that
+    // act in any keyboard layout.
+    lines << tr(" Клавиши, которые действуют в любой раскладке клавиатуры:")
+          << DialogKeyHelpLines(NewBookKeys::Table()) << QString()
+          << tr(" Окно выбора наилучшего имени:") << DialogKeyHelpLines(BestNameKeys::Table()) << QString()
+          << tr(" Окно смены имени файла:") << DialogKeyHelpLines(ChangeNameKeys::Table()) << QString();
     return lines;
 }
 
@@ -61,3 +74,22 @@ TFormHelpNewBook::TFormHelpNewBook(QWidget *parent) : QDialog(parent), ui(new Ui
 }
 
 TFormHelpNewBook::~TFormHelpNewBook() = default;
+
+void TFormHelpNewBook::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    // As wide as its longest line (the text may have been edited), within the screen.
+    QPlainTextEdit *memo = ui->MemoHelp;
+    int widest = 0;
+    for (const QString &line : memo->toPlainText().split(QLatin1Char('\n')))
+        widest = qMax(widest, memo->fontMetrics().horizontalAdvance(line));
+    int needed = widest + 2 * int(memo->document()->documentMargin()) + memo->cursorWidth() + 2;
+    if (!memo->verticalScrollBar()->isVisible())
+        needed += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo);
+    const int more = needed - memo->viewport()->width();
+    if (more <= 0)
+        return;
+    int w = width() + more;
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        w = qMin(w, screen->availableGeometry().width());
+    resize(w, height());
+}

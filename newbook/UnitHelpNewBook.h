@@ -9,7 +9,7 @@ class FormHelpNewBook;
 }
 
 // The help window of the New-book dialog: the keys and buttons in a few lines.
-// It is only shown; its exit button and its close box close it.
+// It is only shown, as wide as its lines; its exit button and its close box close it.
 class TFormHelpNewBook : public QDialog {
     Q_OBJECT
 public:
@@ -18,6 +18,9 @@ public:
 
     // The memo's lines as the window starts with them.
     static QStringList HelpLines();
+
+protected:
+    void showEvent(QShowEvent *e) override;
 
 private:
     std::unique_ptr<Ui::FormHelpNewBook> ui;

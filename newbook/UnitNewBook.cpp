@@ -4,6 +4,7 @@
 #include "newbook/BookList.h"
 #include "newbook/BookName.h"
 #include "newbook/Bookmarks.h"
+#include "newbook/DialogKeys.h"
 #include "newbook/TitleSearch.h"
 #include "newbook/ListKeys.h"
 #include "newbook/UnitHelpNewBook.h"
@@ -210,7 +211,21 @@ void TFormNewBook::LBDirBookDblClick() {
     const int row = SelectedRow(LBDirBook);
     if (SelectedRootIndex() < 0 || row < 0)
         return;
-    EditPoiskQ->setText(m_bookList->Entry(row));
+    const QString entry = m_bookList->Entry(row);
+    if (IsAllEntry(SelectedRoot())) {
+        // After "ALL" the entry is root + "/" + book: that root is chosen and the book's
+        // own name taken, so that the document goes into that very folder.
+        const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
+        const QString root = entry.left(slash);
+        for (int r = 0; slash >= 0 && r < LBDirBibl->count(); ++r) {
+            if (LBDirBibl->item(r)->text() == root && !IsAllEntry(root)) {
+                SelectRootFolder(r);
+                EditPoiskQ->setText(entry.mid(slash + 1));
+                return;
+            }
+        }
+    }
+    EditPoiskQ->setText(entry);
 }
 
 void TFormNewBook::LBFileInDirBookDblClick() {
@@ -250,7 +265,9 @@ void TFormNewBook::TrackBarProzrachChange() {
 // ----- the name -----
 
 void TFormNewBook::ButtonFromClipClick() {
-    EditPoiskQ->setText(NameFromClipboardText(QGuiApplication::clipboard()->text()));
+    // Cleaned as the text of every other source: no line break, tab or other control
+    // character reaches the folder name.
+    EditPoiskQ->setText(CleanBookName(QGuiApplication::clipboard()->text()));
     EditPoiskQ->setFocus();
 }
 
@@ -331,6 +348,11 @@ void TFormNewBook::ButtonOkClick() {
     }
     if (IsAllEntry(root)) {
         Ui::ShowMessage(tr("Ошибка! Выбери каталок куда переносить файл! Dir not = ALL !"), this);
+        return;
+    }
+    // A blank name would file nothing: the dialog stays open for one.
+    if (TrimLow(EditPoiskQ->text()).isEmpty()) {
+        Ui::Beep();
         return;
     }
     OldName = EditPoiskQ->text();
@@ -432,15 +454,64 @@ void TFormNewBook::ButtonAddNewBookmarksClick() {
 
 // ----- window events and keys -----
 
+bool TFormNewBook::tableKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const DialogKey *entry = FindDialogKey(NewBookKeys::Table(), key, modifiers, Qt::ShiftModifier);
+    if (!entry)
+        return false;
+    // Moving into a list chooses its first line when none is chosen yet, so that Enter
+    // has one to act on.
+    auto focusList = [](QAbstractItemView *list) {
+        list->setFocus();
+        const bool choose = SelectedRow(list) < 0 && RowCount(list) > 0;
+        if (choose)
+            SetCurrentRow(list, 0);
+        return choose;
+    };
+    switch (entry->action) {
+    case NewBookKeys::Help: ButtonHelp->click(); break;
+    case NewBookKeys::QuickRoots: SpeedButtonDir->click(); break;
+    case NewBookKeys::FocusRoots: LBDirBibl->setFocus(); break;
+    case NewBookKeys::FocusBooks:
+        if (focusList(LBDirBook))
+            LBDirBookClick();
+        break;
+    case NewBookKeys::FocusFiles: focusList(LBFileInDirBook); break;
+    case NewBookKeys::ToggleFilter: CBFiltrOnPoisk->click(); break;
+    case NewBookKeys::ToggleTransparency: CheckBoxProzrach->click(); break;
+    case NewBookKeys::Rework: ButtonPreobr->click(); break;
+    case NewBookKeys::FromFileName: ButtonFromName->click(); break;
+    case NewBookKeys::FromFolder: ButtonFromDir->click(); break;
+    case NewBookKeys::PreviousName: ButtonOldName->click(); break;
+    case NewBookKeys::FuzzySearch: ButtonFuzzyCStr->click(); break;
+    case NewBookKeys::ExactSearch: ButtonSearching->click(); break;
+    case NewBookKeys::Bookmark: ButtonAddNewBookmarks->click(); break;
+    case NewBookKeys::TakeLine: case NewBookKeys::OpenFile: return false;  // Enter, below
+    }
+    return true;
+}
+
 bool TFormNewBook::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const bool shift = modifiers & Qt::ShiftModifier;
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+        // Enter on a chosen line of the book list takes that book, on one of the file
+        // list opens that file; anywhere else it confirms.
+        QWidget *focus = focusWidget();
+        if (!shift && focus == LBDirBook && SelectedRow(LBDirBook) >= 0) {
+            LBDirBookDblClick();
+            EditPoiskQ->setFocus();
+            return true;
+        }
+        if (!shift && focus == LBFileInDirBook && SelectedRow(LBFileInDirBook) >= 0) {
+            LBFileInDirBookDblClick();
+            return true;
+        }
         if (shift)
             AskNameFile = true;
         ButtonOkClick();
         return true;
+    }
     case Qt::Key_Escape:
         // A running search is cancelled first; the next Esc leaves the dialog.
         if (Searching())
@@ -448,6 +519,12 @@ bool TFormNewBook::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         else
             ButtonExitClick();
         return true;
+    default:
+        break;
+    }
+    if (tableKeyDown(key, modifiers))
+        return true;
+    switch (key) {
     case Qt::Key_F1: case Qt::Key_F2: case Qt::Key_F3: case Qt::Key_F4:
     case Qt::Key_F5: case Qt::Key_F6: case Qt::Key_F7:
         SelectRootFolder(key - Qt::Key_F1);

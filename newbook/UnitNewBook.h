@@ -169,6 +169,8 @@ private:
     QPointer<TFormSpeedDir> m_speedDir;
     QPointer<TFormHelpNewBook> m_help;
 
+    // The keys of NewBookKeys::Table; true when the key was one of them.
+    bool tableKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // The folder that a book-list line names, or a null text (no root or no line).
     QString bookFolderOfSelection() const;
     void startSearch(bool fuzzy);

@@ -273,6 +273,144 @@ commands:</translation>
     </message>
 </context>
 <context>
+    <name>DialogKeys</name>
+    <message>
+        <location filename="../newbook/DialogKeys.cpp" line="+58"/>
+        <source>эта помощь</source>
+        <translation>this help</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>окно быстрого выбора корневой папки</source>
+        <translation>the quick root folder window</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>в список корневых папок (стрелки выбирают папку)</source>
+        <translation>into the root folder list (the arrows choose a folder)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>в список книг (результаты поиска), выделить первую строку</source>
+        <translation>into the book list (search results), choosing its first line</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>в списке книг: взять выделенную книгу в поле имени</source>
+        <translation>in the book list: take the chosen book into the name field</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>в список файлов книги</source>
+        <translation>into the list of the book's files</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>в списке файлов: открыть файл</source>
+        <translation>in the file list: open the file</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«не показывать не подходящие»</source>
+        <translation>“hide the ones that do not match”</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Прозрач.» вкл./выкл.</source>
+        <translation>“Transparent” on/off</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Преоб.»: точки и «_» в пробелы</source>
+        <translation>“Convert”: dots and “_” into blanks</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Имя файла»</source>
+        <translation>“File name”</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Имя Папки»</source>
+        <translation>“Folder name”</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«предыд.»: прошлое имя</source>
+        <translation>“Previous”: the name used last</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Не чет.поиск»</source>
+        <translation>“Fuzzy search”</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Поиск»</source>
+        <translation>“Search”</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Доб.заклад.»: добавить закладку</source>
+        <translation>“Add bookmark”</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>«Принять (Ok)»: выделенную строку</source>
+        <translation>“Accept (Ok)”: the chosen line</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>принять строку 1 … 9</source>
+        <translation>accept line 1 … 9</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Отказаться»</source>
+        <translation>“Decline”</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Просмотр (View)»: открыть документ</source>
+        <translation>“View”: open the document</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>окно прозрачнее</source>
+        <translation>window more transparent</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>окно плотнее</source>
+        <translation>window less transparent</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>«Принять (OK)»: файл получит это имя</source>
+        <translation>“OK”: the file takes this name</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Отказаться (Cancel)»: файл сохранит своё имя</source>
+        <translation>“Cancel”: the file keeps its name</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>прекратить перенос, ничего не переносить</source>
+        <translation>stop filing, move nothing</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>«Именем файла сделать ISBN»</source>
+        <translation>“Make the ISBN the file name”</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>«Именем файла сделать первые буквы слов»</source>
+        <translation>“Make the words' first letters the file name”</translation>
+    </message>
+</context>
+<context>
     <name>DjvuDocument</name>
     <message>
         <location filename="../viewer/DjvuDocument.cpp" line="+23"/>
@@ -538,7 +676,7 @@ File it into the book folder anyway?</translation>
         <translation>“%1” is already there and is not a folder</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Ошибка! длина полного имени файла &gt;255 %1</source>
         <translation>The full path of the file is too long: %1</translation>
     </message>
@@ -623,7 +761,7 @@ File it into the book folder anyway?</translation>
     <name>FormGoToDoc</name>
     <message>
         <location filename="../browse/UnitGoToDoc.ui" line="+14"/>
-        <source>FormGoToDoc</source>
+        <source>Переход к документу</source>
         <translation>Go to Document</translation>
     </message>
     <message>
@@ -787,7 +925,7 @@ File it into the book folder anyway?</translation>
     <name>FormSpeedDir</name>
     <message>
         <location filename="../newbook/UnitSpeedDir.ui" line="+6"/>
-        <source>FormSpeedDir</source>
+        <source>Корневые папки</source>
         <translation>Root Folders</translation>
     </message>
 </context>
@@ -1264,7 +1402,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>TFormBN</name>
     <message>
-        <location filename="../names/UnitBestName.cpp" line="+110"/>
+        <location filename="../names/UnitBestName.cpp" line="+151"/>
         <source>Выбор наилучшего имени для файла: %1</source>
         <translation>Choose the Best Name for %1</translation>
     </message>
@@ -1272,7 +1410,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>TFormGoToDoc</name>
     <message>
-        <location filename="../browse/UnitGoToDoc.cpp" line="+42"/>
+        <location filename="../browse/UnitGoToDoc.cpp" line="+45"/>
         <source>Номер документа должен состоять из цифр!</source>
         <translation>The document number may contain digits only.</translation>
     </message>
@@ -1280,7 +1418,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>TFormHelpNewBook</name>
     <message>
-        <location filename="../newbook/UnitHelpNewBook.cpp" line="+9"/>
+        <location filename="../newbook/UnitHelpNewBook.cpp" line="+16"/>
         <source> Выберети корневую папку.</source>
         <translation> Choose a root folder.</translation>
     </message>
@@ -1409,12 +1547,27 @@ File it into the book folder anyway?</translation>
         <source>для первого ISBN, найденного в тексте или имени документа.</source>
         <translation>for the first ISBN found in the document text or name.</translation>
     </message>
+    <message>
+        <location line="+11"/>
+        <source> Клавиши, которые действуют в любой раскладке клавиатуры:</source>
+        <translation> Keys that work in any keyboard layout:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> Окно выбора наилучшего имени:</source>
+        <translation> The best-name window:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> Окно смены имени файла:</source>
+        <translation> The file-name correction dialog:</translation>
+    </message>
 </context>
 <context>
     <name>TFormNewBook</name>
     <message>
-        <location filename="../newbook/UnitNewBook.cpp" line="+83"/>
-        <location line="+229"/>
+        <location filename="../newbook/UnitNewBook.cpp" line="+84"/>
+        <location line="+245"/>
         <source>%1/%2 байт</source>
         <translation>%1/%2 bytes</translation>
     </message>

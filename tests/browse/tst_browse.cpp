@@ -199,6 +199,12 @@ private Q_SLOTS:
             QCOMPARE(track()->minimum(), 1);
             QCOMPARE(track()->maximum(), 120);
             QCOMPARE(track()->value(), 3);
+            // The number is selected, with the focus: a typed one replaces it.
+            QCOMPARE(FormGoToDoc->windowTitle(), QStringLiteral("Переход к документу"));
+            QCOMPARE(FormGoToDoc->focusWidget(), number());
+            QCOMPARE(number()->selectedText(), QString("3"));
+            QTest::keyClicks(number(), "41");
+            QCOMPARE(number()->text(), QString("41"));
             track()->setValue(40);
             QCOMPARE(number()->text(), QString("40"));
             press("ButtonGoTo");

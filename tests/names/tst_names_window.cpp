@@ -3,6 +3,7 @@
 // (events sent to the window).
 #include "NamesFixture.h"
 #include "tests/common/Child.h"
+#include "tests/common/NamedKeys.h"
 #include "tests/common/ProgressUser.h"
 
 #include "names/IsbnController.h"
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void useSuggestion_data();
     void useSuggestion();
     void bestNameDialog();
+    void bestNameKeys_data();
+    void bestNameKeys();
     void isbnTab();
     void isbnTabFailures();
     void isbnWorkCancelled_data();
@@ -97,7 +100,7 @@ void TestNamesWindow::suggestionsOnShow() {
 
 void TestNamesWindow::useSuggestion_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("answer");  // "", ok N, dbl N, ok, no, close
+    QTest::addColumn<QString>("answer");  // "", ok N, dbl N, ok (the first, chosen at the start), ok none, no, close
     QTest::addColumn<QString>("name");    // the New-book dialog's name, or kNotOpened
     QTest::addColumn<QStringList>("after");
     QTest::newRow("one entry: no dialog, <br> a space")
@@ -107,7 +110,9 @@ void TestNamesWindow::useSuggestion_data() {
     QTest::newRow("Ok on the second") << QByteArray("a<br><br>b\nc<br>d\n") << "ok 1" << "c d"
                                       << QStringList{"a<br><br>b", "c d"};
     QTest::newRow("double click accepts") << QByteArray("a\nb\n") << "dbl 0" << "a" << QStringList{"a", "b"};
-    QTest::newRow("Ok with nothing selected") << QByteArray("a\nb\n") << "ok" << kNotOpened
+    QTest::newRow("Ok on the first, chosen at the start") << QByteArray("a\nb\n") << "ok" << "a"
+                                                          << QStringList{"a", "b"};
+    QTest::newRow("Ok with nothing selected") << QByteArray("a\nb\n") << "ok none" << kNotOpened
                                               << QStringList{"a", "b"};
     QTest::newRow("declined") << QByteArray("a\nb\n") << "no" << kNotOpened << QStringList{"a", "b"};
     QTest::newRow("closed by the window") << QByteArray("a\nb\n") << "close" << kNotOpened
@@ -132,6 +137,8 @@ void TestNamesWindow::useSuggestion() {
         const int row = answer.section(' ', 1, 1).isEmpty() ? -1 : answer.section(' ', 1, 1).toInt();
         if (row >= 0)
             NameList()->setCurrentRow(row);
+        if (answer == "ok none")
+            NameList()->clearSelection();
         if (verb == "ok")
             Press("ButtonOk");
         else if (verb == "dbl")
@@ -163,11 +170,12 @@ void TestNamesWindow::bestNameDialog() {
         QCOMPARE(NewBookOpenedWith([&] { SpeedButtonYesNB(win.w)->click(); }), kNotOpened);
         QVERIFY(closed.appeared());
     }
+    // The first entry is chosen at the start, shown in full, the list has the focus.
     FormBN->show();
-    QVERIFY(Memo()->toPlainText().isEmpty());
-    NameList()->setFocus();
-    NameList()->setCurrentRow(0);
+    QCOMPARE(NameList()->currentRow(), 0);
     QCOMPARE(Memo()->toPlainText(), "a very long first entry");
+    QVERIFY(QTest::qWaitForWindowActive(FormBN));
+    QCOMPARE(QApplication::focusWidget(), NameList());
     QTest::keyClick(NameList(), Qt::Key_Down);
     QCOMPARE(Memo()->toPlainText(), "second");
     QTest::keyClick(NameList(), Qt::Key_A);  // type-ahead moves to the first entry
@@ -181,6 +189,51 @@ void TestNamesWindow::bestNameDialog() {
     QCOMPARE(qRound(FormBN->windowOpacity() * 255), 110);
     Press("ButtonNo");
     QVERIFY(!FormBN->isVisible());
+}
+
+// Each key of the best-name window and what it does: keys that are the same in every
+// keyboard layout (Ctrl with a digit gives the digit's key in a Cyrillic layout too).
+void TestNamesWindow::bestNameKeys_data() {
+    QTest::addColumn<QString>("keys");  // key names pressed in order, in the list
+    QTest::addColumn<QString>("name");  // the New-book dialog's name, or kNotOpened
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<int>("opacity");   // the window's, after the keys
+    QTest::newRow("Enter takes the first") << "Enter" << "a" << 0 << 255;
+    QTest::newRow("keypad Enter") << "KeypadEnter" << "a" << 0 << 255;
+    QTest::newRow("Down, Enter") << "Down Enter" << "b" << 0 << 255;
+    QTest::newRow("Ctrl+3") << "Ctrl+3" << "c" << 0 << 255;
+    QTest::newRow("Ctrl+4: no such line, a beep, Esc") << "Ctrl+4 Esc" << kNotOpened << 1 << 255;
+    QTest::newRow("Esc refuses") << "Esc" << kNotOpened << 0 << 255;
+    QTest::newRow("F3 views, the window stays") << "F3 Ctrl+2" << "b" << 0 << 255;
+    QTest::newRow("F7 more transparent, F8 back") << "F7 F7 F8 Enter" << "a" << 0 << 245;
+}
+
+void TestNamesWindow::bestNameKeys() {
+    QFETCH(QString, keys);
+    QFETCH(QString, name);
+    QFETCH(int, beeps);
+    QFETCH(int, opacity);
+    Window win;
+    win.home.file("docs/book.pdf.NameBook", "a\nb\nc\n");
+    win.w->LoadNameSuggestions(win.doc);
+    win.f.ui.beeps = 0;
+    Opacity()->setValue(255);
+    int shownOpacity = -1;
+    QStringList opened;
+    WhenShown choose(FormBN, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(FormBN));
+        for (const QString &k : keys.split(' ')) {
+            shownOpacity = Opacity()->value();
+            opened = win.f.ui.opened;
+            QVERIFY2(PressNamedKey(QApplication::focusWidget(), k), qPrintable(k));
+        }
+    });
+    QCOMPARE(NewBookOpenedWith([&] { SpeedButtonYesNB(win.w)->click(); }), name);
+    QVERIFY(choose.appeared());
+    QVERIFY(!FormBN->isVisible());
+    QCOMPARE(win.f.ui.beeps, beeps);
+    QCOMPARE(shownOpacity, opacity);
+    QCOMPARE(opened, keys.startsWith("F3") ? QStringList{win.doc} : QStringList{});
 }
 
 void TestNamesWindow::isbnTab() {
@@ -237,8 +290,9 @@ void TestNamesWindow::isbnTab() {
     QCOMPARE(ButtonPoiskIsbn(w)->text(), "П&оиск");
     QVERIFY(ButtonPoiskIsbn(w)->isEnabled());
     QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "Author Title 120");
+    // Enter in the search field searches too.
     EditPoisk(w)->setText("ЯЯЯ ~title_1200 ~title_7");
-    ButtonPoiskIsbn(w)->click();
+    QTest::keyClick(EditPoisk(w), Qt::Key_Return);
     QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(MemoPoiskISBN(w)->toPlainText().split('\n').size(), 1 + 1 + 10 + 100);
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1201);

@@ -4,6 +4,7 @@
 #include "newbook/UnitNewBook.h"
 #include "NewBookControls.h"
 #include "../common/Child.h"
+#include "../common/NamedKeys.h"
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
 #include "WhenShown.h"
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,7 +80,8 @@ private Q_SLOTS:
     void lengthLimit_data();
     void lengthLimit();
     void correctionDialogOnRequest();
-    void enterAcceptsTheCorrectionDialog();
+    void correctionDialogKeys_data();
+    void correctionDialogKeys();
     void bookFolderLetterCase_data();
     void bookFolderLetterCase();
     void nameByteLimit_data();
@@ -332,18 +335,54 @@ void TestFiling::correctionDialogOnRequest() {
     QVERIFY(m_dir->exists(QStringLiteral("lib/Война и мир. Том 1 ISBN 5-01/ВимТ.djvu")));
 }
 
-void TestFiling::enterAcceptsTheCorrectionDialog() {
+// Each key of the correction dialog, pressed in its name edit after "typed.pdf" was
+// typed there: function keys, Enter and Esc, the same in every keyboard layout. Esc and
+// the close box give the whole filing up; "Отказаться (Cancel)" files under the old name.
+void TestFiling::correctionDialogKeys_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("landed");  // the document's place under the root; "" not moved
+    QTest::newRow("Enter: the typed name") << "Enter" << "Book ISBN 5-01/typed.pdf";
+    QTest::newRow("keypad Enter") << "KeypadEnter" << "Book ISBN 5-01/typed.pdf";
+    QTest::newRow("F4: its own name kept") << "F4" << "Book ISBN 5-01/x.pdf";
+    QTest::newRow("Cancel button: its own name kept") << "ButtonCancel" << "Book ISBN 5-01/x.pdf";
+    QTest::newRow("F2: the ISBN, Enter") << "F2 Enter" << "Book ISBN 5-01/5-01.pdf";
+    QTest::newRow("F3: first letters, Enter") << "F3 Enter" << "Book ISBN 5-01/B.pdf";
+    QTest::newRow("Esc: nothing moved") << "Esc" << "";
+    QTest::newRow("close box: nothing moved") << "close" << "";
+}
+
+void TestFiling::correctionDialogKeys() {
+    QFETCH(QString, keys);
+    QFETCH(QString, landed);
     documents({"x.pdf"});
-    QScopedPointer<WhenShown> newBook(answerNewBook("Book", true));
-    WhenShown change(FormChangeNameFile, [] {
+    const QString book = QStringLiteral("Book ISBN 5-01");
+    QScopedPointer<WhenShown> newBook(answerNewBook(book, true));
+    WhenShown change(FormChangeNameFile, [&] {
         QVERIFY(Child<QPushButton>(FormChangeNameFile, "ButtonOk")->isDefault());
-        Child<QLineEdit>(FormChangeNameFile, "EditNameFile")->setText("typed.pdf");
-        QTest::keyClick(Child<QLineEdit>(FormChangeNameFile, "EditNameFile"), Qt::Key_Return);
+        QLineEdit *edit = Child<QLineEdit>(FormChangeNameFile, "EditNameFile");
+        QVERIFY(QTest::qWaitForWindowActive(FormChangeNameFile));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        edit->setText("typed.pdf");
+        for (const QString &k : keys.split(' ')) {
+            if (k == "close")
+                FormChangeNameFile->close();
+            else if (!PressNamedKey(edit, k))
+                Child<QPushButton>(FormChangeNameFile, k.toLatin1().constData())->click();
+        }
     });
     w()->FileIntoBookFolder();
     QVERIFY(change.appeared());
     QVERIFY(m_f->ui.messages.isEmpty());
-    QVERIFY(m_dir->exists("lib/Book/typed.pdf"));
+    QCOMPARE(m_dir->exists("docs/x.pdf"), landed.isEmpty());
+    if (!landed.isEmpty()) {
+        QVERIFY(m_dir->exists("lib/" + landed));
+        QCOMPARE(EditPoiskQ(FormNewBook)->text(), QString());
+    } else {
+        // Given up before the viewer let go of the document: it stays shown and listed,
+        // and the name waits for another try.
+        QCOMPARE(LBFiles(w())->count(), 1);
+        QCOMPARE(EditPoiskQ(FormNewBook)->text(), book);
+    }
 }
 
 void TestFiling::bookFolderLetterCase_data() {
@@ -532,10 +571,19 @@ void TestFiling::leftWithoutConfirming() {
     QVERIFY(leave.appeared());
     QVERIFY(m_dir->exists("docs/x.pdf"));
     QVERIFY(!m_dir->exists("lib/Kept"));
-    // A blank name confirms the dialog but moves nothing.
-    QScopedPointer<WhenShown> blank(answerNewBook("  "));
+    // A blank name is not confirmed: a beep, and the dialog stays open until left.
+    bool stayed = false;
+    WhenShown blank(FormNewBook, [&stayed] {
+        FormNewBook->SelectRootFolder(0);
+        EditPoiskQ(FormNewBook)->setText("  ");
+        ButtonOk(FormNewBook)->click();
+        stayed = FormNewBook->isVisible();
+        ButtonExit(FormNewBook)->click();
+    });
     w()->FileIntoBookFolder();
-    QVERIFY(blank->appeared());
+    QVERIFY(blank.appeared());
+    QVERIFY(stayed);
+    QCOMPARE(m_f->ui.beeps, 1);
     QVERIFY(m_dir->exists("docs/x.pdf"));
     QVERIFY(m_f->ui.messages.isEmpty());
     QCOMPARE(EditPoiskQ(FormNewBook)->text(), QStringLiteral("  "));

@@ -1,6 +1,7 @@
 // The New-book dialog: keys, root folders, name buttons, type-ahead, caption, confirm,
 // searches, bookmarks and its two helper windows.
 #include "newbook/BookList.h"
+#include "newbook/DialogKeys.h"
 #include "newbook/ListKeys.h"
 #include "newbook/UnitHelpNewBook.h"
 #include "newbook/UnitNewBook.h"
@@ -26,8 +27,11 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QTest>
+#include <QScrollBar>
+#include <QRegularExpression>
 
 #include <functional>
+#include <optional>
 
 namespace {
 // The quick root-folder window's list.
@@ -53,8 +57,16 @@ class TestNewBookDialog : public QObject {
         LBDirBibl(nb())->clear();
         LBDirBibl(nb())->addItems(roots);
     }
-    // The lines of the book list as its view shows them.
+    // The lines of the book list as the dialog keeps them (an entry of "ALL" is root +
+    // "/" + book).
     QStringList books() const {
+        QStringList out;
+        for (int i = 0; i < nb()->BookList()->Count(); ++i)
+            out << nb()->BookList()->Line(i);
+        return out;
+    }
+    // The lines as its view shows them.
+    QStringList shownBooks() const {
         QStringList out;
         const QAbstractItemModel *m = LBDirBook(nb())->model();
         for (int i = 0; i < m->rowCount(); ++i)
@@ -117,6 +129,12 @@ private Q_SLOTS:
     void captionLengths();
     void confirmChecksRootThenAll();
     void enterAndEscape();
+    void keyTable_data();
+    void keyTable();
+    void everyKeyInTheHelp();
+    void helpWideEnoughForItsLines();
+    void blankNameBeeps_data();
+    void blankNameBeeps();
     void blankNameOnActivation();
     void transparency();
     void searchCaptionAndResults();
@@ -142,7 +160,7 @@ void TestNewBookDialog::captionsAndHelpLines() {
     QCOMPARE(FormHelpNewBook->windowTitle(), QStringLiteral("Помощь -Help-"));
     const QStringList lines =
         Child<QPlainTextEdit>(FormHelpNewBook, "MemoHelp")->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 35);
+    QCOMPARE(lines.size(), 68);
     QCOMPARE(lines[5], QStringLiteral(" Shift+Enter- создать книгу  и вызать диалог смены имени файла"));
     QCOMPARE(lines[10], QStringLiteral(" Shift-F9 -добавить текст  из буфера к значению поля "));
     QCOMPARE(lines[23], QStringLiteral("  \"+\" -исходная строка str должна  обязательно содержать этот фрагмент"));
@@ -150,6 +168,7 @@ void TestNewBookDialog::captionsAndHelpLines() {
     QCOMPARE(lines[31], QString());
     QCOMPARE(lines[32], QStringLiteral(" F11 - вставить в поле ввода названия книги запись базы ISBN"));
     QCOMPARE(lines[34], QString());
+    QCOMPARE(lines[35], QStringLiteral(" Клавиши, которые действуют в любой раскладке клавиатуры:"));
     // The help button opens it modally; its exit button closes it.
     WhenShown help(FormHelpNewBook, [] { Child<QPushButton>(FormHelpNewBook, "ButtonExit")->click(); });
     ButtonHelp(nb())->click();
@@ -240,6 +259,16 @@ void TestNewBookDialog::booksOfRootAndAll() {
     key(Qt::Key_F2);
     QCOMPARE(books(), QStringList({old + "/Zeta", old + QStringLiteral("/Алгебра"),
                                    books1 + QStringLiteral("/физика")}));
+    // Shown with the book's name first, readable in the narrow list; still in the order
+    // of the whole entries.
+    QCOMPARE(shownBooks(), QStringList({"Zeta  [" + old + "]", QStringLiteral("Алгебра  [") + old + "]",
+                                        QStringLiteral("физика  [") + books1 + "]"}));
+    // Taking a line chooses its root and takes the bare name; the folder is that one.
+    SetCurrentRow(LBDirBook(nb()), 1);
+    nb()->LBDirBookDblClick();
+    QCOMPARE(nb()->SelectedRoot(), old);
+    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("Алгебра"));
+    nb()->SelectRootFolder(1);
     // A keyboard move in the root list chooses that root too.
     LBDirBibl(nb())->setFocus();
     key(Qt::Key_Down);
@@ -297,12 +326,16 @@ void TestNewBookDialog::nameButtons() {
 
 void TestNewBookDialog::clipboardKeys() {
     QClipboard *clip = QGuiApplication::clipboard();
-    clip->setText("a\r\nb");
-    ButtonFromClip(nb())->click();
-    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("a b"));
-    clip->setText("a\nb");
-    ButtonFromClip(nb())->click();
-    QCOMPARE(EditPoiskQ(nb())->text(), QStringLiteral("a\nb"));
+    // The button cleans the text as every other source does: no line break, tab or
+    // escape reaches the folder name.
+    for (const auto &[text, name] : {std::pair<const char *, const char *>{"a\r\nb", "a b"},
+                                     {"a\nb", "a b"},
+                                     {" \x1b[1ma\tb\x1b[0m\r", "1ma b 0m"},
+                                     {"\t\x1b\r\n", "blank_name"}}) {
+        clip->setText(QString::fromLatin1(text));
+        ButtonFromClip(nb())->click();
+        QCOMPARE(EditPoiskQ(nb())->text(), QString::fromLatin1(name));
+    }
     showActive();
     clip->setText(QStringLiteral("«Война  и мир»"));
     LBDirBook(nb())->setFocus();
@@ -418,6 +451,7 @@ void TestNewBookDialog::confirmChecksRootThenAll() {
 void TestNewBookDialog::enterAndEscape() {
     setRoots({m_dir->dir("r")});
     nb()->SelectRootFolder(0);
+    EditPoiskQ(nb())->setText("Name");
     nb()->ResultOk = 1;
     showActive();
     ButtonHelp(nb())->setFocus();  // Esc is the form's, whatever has the focus
@@ -434,6 +468,211 @@ void TestNewBookDialog::enterAndEscape() {
     QVERIFY(enter.appeared());
     QCOMPARE(nb()->ResultOk, 1);
     QVERIFY(!nb()->AskNameFile);
+}
+
+// Each key of the dialog and what it does; the keys are function keys, Enter and Insert,
+// which give the same key code in every keyboard layout. The captions' Cyrillic
+// accelerators (rows "cyrillic") still act in a Cyrillic layout: the key code is the
+// Cyrillic letter, as the X server gives it there.
+void TestNewBookDialog::keyTable_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");   // what the layout gives with the key
+    QTest::addColumn<QString>("focus");  // the control with the focus when it is pressed
+    QTest::addColumn<QString>("name");   // the name before the key
+    QTest::addColumn<QString>("expect"); // what:value
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Shift+F1 help") << int(Qt::Key_F1) << shift << "" << "EditPoiskQ" << "x" << "window:help";
+    QTest::newRow("Shift+F2 quick roots") << int(Qt::Key_F2) << shift << "" << "EditPoiskQ" << "x" << "window:roots";
+    QTest::newRow("Shift+F3 root list") << int(Qt::Key_F3) << shift << "" << "EditPoiskQ" << "x" << "focus:LBDirBibl";
+    QTest::newRow("Shift+F4 book list, first line chosen")
+        << int(Qt::Key_F4) << shift << "" << "EditPoiskQ" << "" << "chosen:LBDirBook";
+    QTest::newRow("Shift+F5 file list") << int(Qt::Key_F5) << shift << "" << "EditPoiskQ" << "x" << "focus:LBFileInDirBook";
+    QTest::newRow("Shift+F6 filter check box") << int(Qt::Key_F6) << shift << "" << "LBDirBook" << "x" << "unchecked:CBFiltrOnPoisk";
+    QTest::newRow("Shift+F7 transparency") << int(Qt::Key_F7) << shift << "" << "EditPoiskQ" << "x" << "checked:CheckBoxProzrach";
+    QTest::newRow("Shift+F8 rework") << int(Qt::Key_F8) << shift << "" << "EditPoiskQ" << "a.b_c" << "name:a b c";
+    QTest::newRow("F9 clipboard, cleaned") << int(Qt::Key_F9) << 0 << "" << "LBDirBook" << "x" << "name:a b";
+    QTest::newRow("F10 file name") << int(Qt::Key_F10) << 0 << "" << "LBDirBook" << "x" << QStringLiteral("name:Физика");
+    QTest::newRow("Shift+F10 folder") << int(Qt::Key_F10) << shift << "" << "EditPoiskQ" << "" << "name:/A/";
+    QTest::newRow("Shift+F11 previous name") << int(Qt::Key_F11) << shift << "" << "EditPoiskQ" << "x" << "name:prev";
+    QTest::newRow("F12 fuzzy search") << int(Qt::Key_F12) << 0 << "" << "EditPoiskQ" << QStringLiteral("физика")
+                                      << QStringLiteral("books:0000 Физика");
+    QTest::newRow("Shift+F12 exact search") << int(Qt::Key_F12) << shift << "" << "EditPoiskQ" << QStringLiteral("+алг")
+                                            << QStringLiteral("books:Алгебра");
+    QTest::newRow("Insert bookmark") << int(Qt::Key_Insert) << 0 << "" << "EditPoiskQ" << "Mark" << "bookmark:Mark";
+    QTest::newRow("Enter in the book list takes the line")
+        << int(Qt::Key_Return) << 0 << "" << "LBDirBook" << "x" << QStringLiteral("taken:Физика");
+    QTest::newRow("keypad Enter in the book list") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << ""
+                                                   << "LBDirBook" << "x" << QStringLiteral("taken:Физика");
+    QTest::newRow("Enter in the file list opens the file")
+        << int(Qt::Key_Return) << 0 << "" << "LBFileInDirBook" << "x" << QStringLiteral("opened:Физика/f.pdf");
+    QTest::newRow("Enter in the name edit files") << int(Qt::Key_Return) << 0 << "" << "EditPoiskQ" << "x" << "confirmed:x";
+    QTest::newRow("cyrillic: Alt+Ф Имя &файла") << 0x0424 /* Ф */ << int(Qt::AltModifier)
+                                             << QStringLiteral("ф") << "EditPoiskQ" << "x" << QStringLiteral("name:Физика");
+    QTest::newRow("cyrillic: Alt+С Пои&ск") << 0x0421 /* С */ << int(Qt::AltModifier) << QStringLiteral("с")
+                                          << "EditPoiskQ" << QStringLiteral("+алг") << QStringLiteral("books:Алгебра");
+}
+
+void TestNewBookDialog::keyTable() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, focus);
+    QFETCH(QString, name);
+    QFETCH(QString, expect);
+    const QString what = expect.section(QLatin1Char(':'), 0, 0);
+    const QString value = expect.section(QLatin1Char(':'), 1);
+    const QString r = m_dir->dir("r");
+    m_dir->file(QStringLiteral("r/Физика/f.pdf"));
+    m_dir->dir(QStringLiteral("r/Алгебра"));
+    setRoots({r, m_dir->dir("r2")});
+    nb()->FullNameFile = m_dir->path() + QStringLiteral("docs/Иванов_=Физика.pdf");
+    nb()->FindRazd = true;
+    nb()->Razdel = "_=";
+    nb()->SubDirFile = "/A/";
+    nb()->OldName = "prev";
+    nb()->Porog = 0.1;
+    nb()->FileBookmarks = (*m_dir)("marks.txt");
+    nb()->FullNameFile = m_dir->file(QStringLiteral("docs/Иванов_=Физика.pdf"), "123");
+    QGuiApplication::clipboard()->setText("a\tb\x1b");
+    nb()->SelectRootFolder(0);
+    EditPoiskQ(nb())->setText(name);
+    CBFiltrOnPoisk(nb())->setChecked(true);
+    CheckBoxProzrach(nb())->setChecked(false);
+    showActive();
+    // Books listed in full and the book "Физика" with its file chosen, where a row needs it.
+    nb()->SelectRootFolder(0);
+    if (focus == QLatin1String("LBDirBook") || focus == QLatin1String("LBFileInDirBook")) {
+        SetCurrentRow(LBDirBook(nb()), nb()->BookList()->RowOfLine(QStringLiteral("Физика")));
+        nb()->LBDirBookClick();
+        if (focus == QLatin1String("LBFileInDirBook"))
+            LBFileInDirBook(nb())->setCurrentRow(0);
+    }
+    Child<QWidget>(nb(), focus.toLatin1().constData())->setFocus();
+    QVERIFY(Child<QWidget>(nb(), focus.toLatin1().constData())->hasFocus());
+    QWidget *window = nullptr;
+    if (what == QLatin1String("window"))
+        window = value == QLatin1String("help") ? static_cast<QWidget *>(FormHelpNewBook) : FormSpeedDir;
+    std::optional<WhenShown> shown;
+    if (window)
+        shown.emplace(window, [window] { static_cast<QDialog *>(window)->reject(); });
+    QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key(key), text,
+                        Qt::KeyboardModifiers(modifiers));
+    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget() ? QApplication::focusWidget() : nb(),
+                        Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    if (modifiers & Qt::AltModifier)
+        QTest::qWait(250);  // an accelerator clicks its button once the button was seen pressed
+    if (what == QLatin1String("window")) {
+        QVERIFY(QTest::qWaitFor([&] { return shown->appeared(); }));
+    } else if (what == QLatin1String("focus")) {
+        QCOMPARE(QApplication::focusWidget(), Child<QWidget>(nb(), value.toLatin1().constData()));
+    } else if (what == QLatin1String("chosen")) {
+        QCOMPARE(QApplication::focusWidget(), LBDirBook(nb()));
+        QCOMPARE(SelectedRow(LBDirBook(nb())), 0);
+        QCOMPARE(LBDirBook(nb())->toolTip(), books()[0]);  // its files listed as a click does
+    } else if (what == QLatin1String("checked") || what == QLatin1String("unchecked")) {
+        QCOMPARE(Child<QCheckBox>(nb(), value.toLatin1().constData())->isChecked(), what == QLatin1String("checked"));
+        if (value == QLatin1String("CheckBoxProzrach"))
+            QVERIFY(nb()->windowOpacity() < 1.0 || TrackBarProzrach(nb())->value() == 255);
+    } else if (what == QLatin1String("name")) {
+        QCOMPARE(EditPoiskQ(nb())->text(), value);
+    } else if (what == QLatin1String("books")) {
+        QVERIFY(searched());
+        QCOMPARE(books(), QStringList({value}));
+    } else if (what == QLatin1String("bookmark")) {
+        QCOMPARE(m_f->ui.beeps, 1);
+        QVERIFY(m_dir->read("marks.txt").endsWith(value.toLatin1() + "\r\n"));
+    } else if (what == QLatin1String("taken")) {
+        QCOMPARE(EditPoiskQ(nb())->text(), value);
+        QCOMPARE(QApplication::focusWidget(), EditPoiskQ(nb()));
+        QVERIFY(nb()->isVisible());  // taken, not filed yet
+    } else if (what == QLatin1String("opened")) {
+        QCOMPARE(m_f->ui.opened, QStringList({r + "/" + value}));
+        QVERIFY(nb()->isVisible());
+    } else if (what == QLatin1String("confirmed")) {
+        QVERIFY(!nb()->isVisible());
+        QCOMPARE(nb()->ResultOk, 1);
+    } else {
+        QFAIL("unknown expectation");
+    }
+    if (what != QLatin1String("confirmed"))
+        QVERIFY(nb()->isVisible());
+}
+
+// Every key of the three tables is named in the help window, with its action.
+void TestNewBookDialog::everyKeyInTheHelp() {
+    const QStringList help = TFormHelpNewBook::HelpLines();
+    for (const DialogKeyTable *table : {&NewBookKeys::Table(), &BestNameKeys::Table(), &ChangeNameKeys::Table()})
+        for (const DialogKey &k : *table)
+            QVERIFY2(help.contains(QStringLiteral(" %1 - %2").arg(DialogKeyName(k), QString::fromUtf8(k.text))),
+                     k.text);
+    QVERIFY(help.contains(QStringLiteral(" Shift+F4 - в список книг (результаты поиска), выделить первую строку")));
+    QVERIFY(help.contains(QStringLiteral(" Ctrl+1 … Ctrl+9 - принять строку 1 … 9")));
+    QVERIFY(help.contains(QStringLiteral(" Esc - прекратить перенос, ничего не переносить")));
+    // No key twice in one dialog, and none of the New-book dialog's on Ctrl with a digit
+    // (kept for name proposals) or on the keys it always had.
+    for (const DialogKeyTable *table : {&NewBookKeys::Table(), &BestNameKeys::Table(), &ChangeNameKeys::Table()}) {
+        QStringList names;
+        for (const DialogKey &k : *table)
+            names << DialogKeyName(k);
+        for (const QString &n : names)
+            QVERIFY2(names.count(n) == 1 || n == QLatin1String("Enter"), qPrintable(n));
+    }
+    for (const DialogKey &k : NewBookKeys::Table()) {
+        const QString n = DialogKeyName(k);
+        QVERIFY2(!n.startsWith(QLatin1String("Ctrl+")), qPrintable(n));
+        static const QRegularExpression kept(QStringLiteral("^(F[1-9]|F11|Shift\\+F9|Esc|Shift\\+Enter)$"));
+        QVERIFY2(!kept.match(n).hasMatch(), qPrintable(n));
+    }
+}
+
+// The help window shows its lines whole: no line runs under its right edge.
+void TestNewBookDialog::helpWideEnoughForItsLines() {
+    int scroll = -1;
+    int width = 0;
+    WhenShown help(FormHelpNewBook, [&] {
+        QTest::qWait(20);
+        scroll = Child<QPlainTextEdit>(FormHelpNewBook, "MemoHelp")->horizontalScrollBar()->maximum();
+        width = FormHelpNewBook->width();
+        FormHelpNewBook->reject();
+    });
+    ButtonHelp(nb())->click();
+    QVERIFY(help.appeared());
+    QCOMPARE(scroll, 0);
+    QVERIFY(width > 426);
+}
+
+void TestNewBookDialog::blankNameBeeps_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "  ";
+    QTest::newRow("the blank-name marker") << "blank_name";
+}
+
+// Enter on a blank name would file nothing: it beeps and the dialog stays open.
+void TestNewBookDialog::blankNameBeeps() {
+    QFETCH(QString, name);
+    setRoots({m_dir->dir("r")});
+    nb()->SelectRootFolder(0);
+    nb()->ResultOk = 0;
+    EditPoiskQ(nb())->setText(name);
+    bool open = false;
+    WhenShown enter(nb(), [&] {
+        QVERIFY(QTest::qWaitForWindowActive(nb()));
+        key(Qt::Key_Return);
+        open = nb()->isVisible();
+        ButtonOk(nb())->click();
+        open = open && nb()->isVisible();
+        EditPoiskQ(nb())->setText("Name");
+        key(Qt::Key_Return);
+    });
+    nb()->exec();
+    QVERIFY(enter.appeared());
+    QVERIFY(open);
+    QCOMPARE(m_f->ui.beeps, 2);
+    QVERIFY(m_f->ui.messages.isEmpty());
+    QCOMPARE(nb()->ResultOk, 1);
+    QCOMPARE(nb()->OldName, QStringLiteral("Name"));
 }
 
 void TestNewBookDialog::blankNameOnActivation() {
