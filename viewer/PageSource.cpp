@@ -17,18 +17,11 @@ std::vector<PageSourceEntry> &entries() {
     return table;
 }
 
-const PageSourceEntry *registered(const char *format) {
-    for (const PageSourceEntry &e : entries())
-        if (std::strcmp(e.format, format) == 0)
-            return &e;
-    return nullptr;
-}
-
 // The page source for the file: its format's by the table, else the first that
 // recognises it itself.
 const PageSourceEntry *sourceFor(const QString &path) {
     if (const DocumentFormat *format = FindDocumentFormat(path))
-        return registered(format->name);
+        return RegisteredPageSource(format->name);
     for (const PageSourceEntry &e : entries())
         if (e.recognise && e.recognise(path))
             return &e;
@@ -38,8 +31,15 @@ const PageSourceEntry *sourceFor(const QString &path) {
 
 PageSourceRegistrar::PageSourceRegistrar(const PageSourceEntry &entry) { entries().push_back(entry); }
 
+const PageSourceEntry *RegisteredPageSource(const char *format) {
+    for (const PageSourceEntry &e : entries())
+        if (std::strcmp(e.format, format) == 0)
+            return &e;
+    return nullptr;
+}
+
 bool PagesNeedGuiApplication(const char *format) {
-    const PageSourceEntry *e = registered(format);
+    const PageSourceEntry *e = RegisteredPageSource(format);
     return !e || e->needs == PagesNeed::GuiApplication;
 }
 

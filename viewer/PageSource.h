@@ -59,6 +59,9 @@ struct PageSourceRegistrar {
     explicit PageSourceRegistrar(const PageSourceEntry &entry);
 };
 
+// The page source registered for the format in this program, or nullptr.
+const PageSourceEntry *RegisteredPageSource(const char *format);
+
 // In a page source's source, after its class (opened by its Open(path, error)):
 //   TOME_PAGE_SOURCE(pdf, PdfPageSource, PagesNeed::CoreApplication);
 // and a recognise function after the needs for a format the table does not claim. The
