@@ -65,30 +65,30 @@ void DocumentFinder::start() {
 }
 
 namespace {
+// The text entry of the module tomesifter-cli-NAME.so beside the program (or in its
+// module folder), loaded once; nullptr when it is not there.
+ModuleOpenText moduleReader(const char *name) {
+    static std::mutex mutex;
+    static std::map<std::string, ModuleOpenText> loaded;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = loaded.find(name);
+    if (it != loaded.end())
+        return it->second;
+    const QString file = ProgramFolder::FindModule(QCoreApplication::applicationDirPath(),
+                                                   QStringLiteral("tomesifter-cli-%1.so").arg(QLatin1String(name)));
+    void *handle = file.isEmpty() ? nullptr : dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    const auto open = handle ? reinterpret_cast<ModuleOpenText>(dlsym(handle, "tome_cli_open_text")) : nullptr;
+    return loaded[name] = open;
+}
+
 // A text reader the program does not link (PDF's poppler, whose dozen libraries would
-// otherwise all load at start) is taken from its module beside the program when the
-// first document of its format is read. A program that links the reader itself (the
-// tests) uses it directly.
+// otherwise all load at start) is taken from the module the format table names when
+// the first document of its format is read. A program that links the reader itself
+// (the tests) uses it directly.
 std::unique_ptr<DocumentText> openText(const DocumentFormat &format, const QString &path, QString *error) {
     if (RegisteredTextReader(format.name))
         return OpenRegisteredText(format.name, path, error);
-    static std::mutex mutex;
-    static std::map<std::string, ModuleOpenText> modules;  // nullptr: not there
-    ModuleOpenText open = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto it = modules.find(format.textModule);
-        if (it == modules.end()) {
-            const QString module = ProgramFolder::FindModule(
-                QCoreApplication::applicationDirPath(),
-                QStringLiteral("tomesifter-cli-%1.so").arg(QLatin1String(format.textModule)));
-            void *handle = module.isEmpty() ? nullptr : dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
-            it = modules.emplace(format.textModule,
-                                 handle ? reinterpret_cast<ModuleOpenText>(dlsym(handle, "tome_cli_open_text")) : nullptr)
-                     .first;
-        }
-        open = it->second;
-    }
+    const ModuleOpenText open = moduleReader(format.textModule);
     if (!open) {
         *error = QStringLiteral("no %1 text module beside the program or in its module folder")
                      .arg(QLatin1String(format.name));

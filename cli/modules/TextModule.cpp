@@ -1,6 +1,6 @@
-// The entry of a text module (tomesifter-cli-djvu.so, tomesifter-cli-pdftext.so): the
-// text layer and metadata of a document for `isbn-find` and the window's document finder,
-// through the readers the module links.
+// The entry of a module that links text readers (tomesifter-cli-djvu.so, -pdftext.so,
+// -pages.so): the text layer and metadata of a document for `isbn-find` and the window's
+// document finder, through the reader registered for its format.
 #include "viewer/DocumentText.h"
 
 #include <QtGlobal>
