@@ -1,10 +1,11 @@
 #pragma once
-// `render`: the tool parses the request, then loads the renderer for the file's kind
-// beside it: tomesifter-cli-djvu.so (DjVuLibre alone) for DjVu, tomesifter-cli-pages.so
-// (the viewer's page sources with Qt's GUI libraries) for everything else. A DjVu page
-// is thus rendered without loading any GUI library.
+// `render`: the tool parses the request, then loads the renderer that the format table
+// names for the file's format beside it: tomesifter-cli-djvu.so (DjVuLibre alone) for
+// DjVu, tomesifter-cli-pages.so (the viewer's page sources with Qt's GUI libraries) for
+// everything else. A DjVu page is thus rendered without loading any GUI library.
 #include "viewer/PageBasics.h"
 
+#include <QByteArray>
 #include <QString>
 
 struct RenderRequest {
@@ -12,7 +13,7 @@ struct RenderRequest {
     int page = 1;  // from 1
     QString out;   // the PNG to write
     int width = 1000;
-    DocumentKind kind = DocumentKind::Other;  // as the tool found it, choosing the renderer
+    QByteArray format;  // its name in the format table as the tool found it; empty for none
 };
 
 using RenderFunction = int (*)(const RenderRequest &request);

@@ -2,6 +2,7 @@
 // its file name and the text of its first 15 and last 10 pages.
 #include "cli/IsbnCli.h"
 #include "names/DocumentNames.h"
+#include "viewer/DocumentFormats.h"
 #include "viewer/DocumentText.h"
 #include "viewer/PageBasics.h"
 
@@ -12,10 +13,6 @@
 
 namespace {
 const char kUsage[] = QT_TRANSLATE_NOOP("Cli", "isbn-find FILE [--db DB]");
-
-// The document's text through the module that reads its kind: DjVu with DjVuLibre
-// alone, PDF with poppler alone. Other kinds have no text to read.
-using OpenText = DocumentText *(*)(const QString &path, QString *error);
 
 int cannotRead(const QString &file, const QString &why) {
     Cli::Err(Cli::Texts::tr("tomesifter-cli: cannot read %1: %2").arg(file, why));
@@ -48,18 +45,18 @@ int IsbnFindCommand(const QStringList &args) {
             return cannotRead(file, probe.errorString());
     }
 
+    // The document's text through the module the format table names for its format
+    // (DjVu with DjVuLibre alone, PDF with poppler alone); other formats have none.
     std::unique_ptr<DocumentText> text;
-    const DocumentKind kind = ProbeDocumentKind(file);
-    if (kind == DocumentKind::Pdf || kind == DocumentKind::Djvu) {
-        const bool djvu = kind == DocumentKind::Djvu;
-        const char *module = djvu ? "djvu" : "pdftext";
-        auto open = reinterpret_cast<OpenText>(
-            Cli::ModuleSymbol(module, djvu ? "tome_cli_open_djvu_text" : "tome_cli_open_pdf_text"));
+    const DocumentFormat *format = FindDocumentFormat(file);
+    if (format && format->textModule) {
+        const char *module = format->textModule;
+        auto open = reinterpret_cast<ModuleOpenText>(Cli::ModuleSymbol(module, "tome_cli_open_text"));
         if (!open)
             return cannotRead(file, Cli::Texts::tr("the reader tomesifter-cli-%1.so is missing beside the tool")
                                         .arg(QLatin1String(module)));
         QString error;
-        text.reset(open(file, &error));
+        text.reset(open(format->name, file, &error));
         if (!text)
             return cannotRead(file, error.isEmpty() ? OpenFailureText(OpenFailure::Damaged) : error);
     }

@@ -1,6 +1,7 @@
 // tomesifter-cli render: one page through the viewer's page sources into a PNG.
 #include "cli/Cli.h"
 #include "cli/Render.h"
+#include "viewer/DocumentFormats.h"
 #include "viewer/PngFile.h"
 
 #include <QFileInfo>
@@ -32,11 +33,13 @@ int runRender(const QStringList &args) {
     if (!QFileInfo(r.file).isFile())
         return Render::CannotOpen(r, OpenFailureText(OpenFailure::Missing), QString());
 
-    r.kind = ProbeDocumentKind(r.file);
-    const bool djvu = r.kind == DocumentKind::Djvu;
-    const char *module = djvu ? "djvu" : "pages";
+    // A file the table does not claim may still be a picture: the page sources tell.
+    const DocumentFormat *format = FindDocumentFormat(r.file);
+    if (format)
+        r.format = format->name;
+    const char *module = format && format->pagesModule ? format->pagesModule : "pages";
     auto render = reinterpret_cast<RenderFunction>(
-        Cli::ModuleSymbol(module, djvu ? "tome_cli_render_djvu" : "tome_cli_render_pages"));
+        Cli::ModuleSymbol(module, (QByteArrayLiteral("tome_cli_render_") + module).constData()));
     if (!render) {
         Cli::Err(Cli::Texts::tr("tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool")
                      .arg(QLatin1String(module)));

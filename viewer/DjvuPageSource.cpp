@@ -24,6 +24,4 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<PageSource> OpenDjvuSource(const QString &path, QString *error) {
-    return OpenAs<DjvuPageSource>(path, error);
-}
+TOME_PAGE_SOURCE(djvu, DjvuPageSource, PagesNeed::CoreApplication);

@@ -17,6 +17,4 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<DocumentText> OpenDjvuText(const QString &path, QString *error) {
-    return OpenAs<DjvuText>(path, error);
-}
+TOME_TEXT_READER(djvu, DjvuText);

@@ -1,6 +1,9 @@
 #pragma once
 // The text layer of a document, page by page, and the title and author it gives of
-// itself: PDF through poppler, DjVu through DjVuLibre.
+// itself; each format's reader registers under the format's name where its library is
+// linked (DjVu with DjVuLibre in tomedjvu, PDF with poppler in tomepdftext).
+#include "viewer/PageBasics.h"
+
 #include <QString>
 
 #include <memory>
@@ -17,6 +20,30 @@ public:
 };
 
 // nullptr, with the reason in error, for a file that cannot be read as that format.
-// DjVu needs DjVuLibre alone (library tomedjvu), PDF poppler alone (tomepdftext).
-std::unique_ptr<DocumentText> OpenDjvuText(const QString &path, QString *error);
-std::unique_ptr<DocumentText> OpenPdfText(const QString &path, QString *error);
+using OpenTextFunction = std::unique_ptr<DocumentText> (*)(const QString &path, QString *error);
+
+struct TextReaderRegistrar {
+    TextReaderRegistrar(const char *format, OpenTextFunction open);
+};
+
+// The reader registered for the format (see DocumentFormats.h) in this program, or
+// nullptr when none is linked in.
+OpenTextFunction RegisteredTextReader(const char *format);
+
+// The text through the reader registered for the format; nullptr, with the reason in
+// error, when the file cannot be read so or no reader is linked in.
+std::unique_ptr<DocumentText> OpenRegisteredText(const char *format, const QString &path, QString *error);
+
+// The module entry that gives a format's text to a program without the reader linked:
+//   DocumentText *tome_cli_open_text(const char *format, const QString &path, QString *error);
+using ModuleOpenText = DocumentText *(*)(const char *format, const QString &path, QString *error);
+
+// In a reader's source, after its class (opened by its Open(path, error)):
+//   TOME_TEXT_READER(djvu, DjvuText);
+// The library that holds it is linked whole (WHOLE_ARCHIVE), so that no registration is
+// left out for want of a reference.
+#define TOME_TEXT_READER(format, Reader)                                                     \
+    static const TextReaderRegistrar tome_text_reader_##format(                             \
+        #format, [](const QString &path, QString *error) -> std::unique_ptr<DocumentText> { \
+            return OpenAs<Reader>(path, error);                                              \
+        })

@@ -1,6 +1,7 @@
 // Pictures as one-page documents, through the image readers Qt has.
 #include "viewer/PageSource.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -48,8 +49,12 @@ private:
     QString m_path;
     QSize m_size;
 };
+
+// The format table knows no pictures: the image readers tell them, by content or name.
+bool isImage(const QString &path) {
+    return !QImageReader::imageFormat(path).isEmpty() ||
+           QImageReader::supportedImageFormats().contains(QFileInfo(path).suffix().toLower().toLatin1());
+}
 }  // namespace
 
-std::unique_ptr<PageSource> OpenImageSource(const QString &path, QString *error) {
-    return OpenAs<ImagePageSource>(path, error);
-}
+TOME_PAGE_SOURCE(image, ImagePageSource, PagesNeed::GuiApplication, isImage);

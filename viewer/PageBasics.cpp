@@ -1,10 +1,7 @@
-// What the viewer and the command line share: failure texts, page sizes, file kinds.
+// What the viewer and the command line share: failure texts and page sizes.
 #include "viewer/PageBasics.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringList>
 
 namespace {
 class PageBasics {
@@ -32,24 +29,4 @@ QSize PageSizeForWidth(const QSizeF &points, int width) {
         return QSize(w, qRound(w * 1.4142));
     const double h = w * points.height() / points.width();
     return QSize(w, qBound(1, qRound(h), 100000));
-}
-
-DocumentKind ProbeDocumentKind(const QString &path) {
-    QFile f(path);
-    QByteArray head;
-    if (f.open(QIODevice::ReadOnly))
-        head = f.read(1024);
-    if (head.startsWith("AT&TFORM"))
-        return DocumentKind::Djvu;
-    if (head.contains("%PDF-"))
-        return DocumentKind::Pdf;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("pdf"))
-        return DocumentKind::Pdf;
-    if (suffix == QLatin1String("djvu") || suffix == QLatin1String("djv"))
-        return DocumentKind::Djvu;
-    static const QStringList textSuffixes{"txt", "text", "log", "nfo", "md", "csv", "ini"};
-    if (textSuffixes.contains(suffix))
-        return DocumentKind::Text;
-    return DocumentKind::Other;
 }

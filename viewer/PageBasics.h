@@ -1,6 +1,6 @@
 #pragma once
 // What the viewer and the command line know of a document before any page source is
-// loaded: its kind, why it cannot be shown, and the pixel size of a page.
+// loaded: why it cannot be shown, and the pixel size of a page (its format: DocumentFormats.h).
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -19,11 +19,6 @@ QString OpenFailureText(OpenFailure failure);
 
 // The pixel size of a page rendered width pixels wide (at least 1 x 1).
 QSize PageSizeForWidth(const QSizeF &points, int width);
-
-// By content first, so a misnamed book still shows; then by the name's suffix.
-// Other: an image or a type without a page source (told apart by the image readers).
-enum class DocumentKind { Pdf, Djvu, Text, Other };
-DocumentKind ProbeDocumentKind(const QString &path);
 
 // A reader of type S (a page source, a text layer) opened by its Open(path, error), or
 // nullptr.

@@ -1,33 +1,47 @@
-// Opens a document with the page source for its kind.
+// Opens a document with the page source registered for its format.
 #include "viewer/PageSource.h"
 
+#include "viewer/DocumentFormats.h"
+
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
+
+#include <cstring>
+#include <vector>
 
 PageSource::~PageSource() = default;
 
 namespace {
-enum class Kind { Pdf, Djvu, Image, Text, Unknown };
+std::vector<PageSourceEntry> &entries() {
+    static std::vector<PageSourceEntry> table;
+    return table;
+}
 
-Kind kindOf(const QString &path) {
-    switch (ProbeDocumentKind(path)) {
-    case DocumentKind::Pdf:
-        return Kind::Pdf;
-    case DocumentKind::Djvu:
-        return Kind::Djvu;
-    case DocumentKind::Text:
-        return Kind::Text;
-    case DocumentKind::Other:
-        break;
-    }
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (!QImageReader::imageFormat(path).isEmpty() ||
-        QImageReader::supportedImageFormats().contains(suffix.toLatin1()))
-        return Kind::Image;
-    return Kind::Unknown;
+// The page source for the file: its format's by the table, else the first that
+// recognises it itself.
+const PageSourceEntry *sourceFor(const QString &path) {
+    if (const DocumentFormat *format = FindDocumentFormat(path))
+        return RegisteredPageSource(format->name);
+    for (const PageSourceEntry &e : entries())
+        if (e.recognise && e.recognise(path))
+            return &e;
+    return nullptr;
 }
 }  // namespace
+
+PageSourceRegistrar::PageSourceRegistrar(const PageSourceEntry &entry) { entries().push_back(entry); }
+
+const PageSourceEntry *RegisteredPageSource(const char *format) {
+    for (const PageSourceEntry &e : entries())
+        if (std::strcmp(e.format, format) == 0)
+            return &e;
+    return nullptr;
+}
+
+bool PagesNeedGuiApplication(const char *format) {
+    const PageSourceEntry *e = RegisteredPageSource(format);
+    return !e || e->needs == PagesNeed::GuiApplication;
+}
 
 QImage RenderPageOrNotice(PageSource &source, int page, const QSize &size) {
     QImage image = source.Render(page, size);
@@ -51,24 +65,13 @@ OpenedSource OpenPageSource(const QString &path) {
         out.failure = OpenFailure::Missing;
         return out;
     }
-    QString error;
-    switch (kindOf(path)) {
-    case Kind::Pdf:
-        out.source = OpenPdfSource(path, &error);
-        break;
-    case Kind::Djvu:
-        out.source = OpenDjvuSource(path, &error);
-        break;
-    case Kind::Image:
-        out.source = OpenImageSource(path, &error);
-        break;
-    case Kind::Text:
-        out.source = OpenTextSource(path, &error);
-        break;
-    case Kind::Unknown:
+    const PageSourceEntry *entry = sourceFor(path);
+    if (!entry) {
         out.failure = OpenFailure::Unsupported;
         return out;
     }
+    QString error;
+    out.source = entry->open(path, &error);
     if (!out.source || out.source->PageCount() <= 0) {
         out.source.reset();
         out.failure = OpenFailure::Damaged;

@@ -1,5 +1,6 @@
 #pragma once
-// The page-source interface behind the viewer, one implementation per format.
+// The page-source interface behind the viewer, one implementation per format, each
+// registered under its format's name (see DocumentFormats.h).
 #include "viewer/PageBasics.h"
 
 #include <QImage>
@@ -33,12 +34,42 @@ struct OpenedSource {
 // saying so, in the words a damaged file gets.
 QImage RenderPageOrNotice(PageSource &source, int page, const QSize &size);
 
-// Opens the file with the page source for its type (PDF, DjVu, images, plain text).
+// Opens the file with the page source registered for its format.
 OpenedSource OpenPageSource(const QString &path);
 
-// Per-format constructors; each returns nullptr and fills error when the file
-// cannot be read as that format.
-std::unique_ptr<PageSource> OpenPdfSource(const QString &path, QString *error);
-std::unique_ptr<PageSource> OpenDjvuSource(const QString &path, QString *error);
-std::unique_ptr<PageSource> OpenImageSource(const QString &path, QString *error);
-std::unique_ptr<PageSource> OpenTextSource(const QString &path, QString *error);
+// Whether drawing the format's pages needs a GUI application (fonts, image plugins);
+// so for a format without a page source here, which may be an image.
+bool PagesNeedGuiApplication(const char *format);
+
+// nullptr, with the reason in error, for a file that cannot be read as that format.
+using OpenPagesFunction = std::unique_ptr<PageSource> (*)(const QString &path, QString *error);
+
+enum class PagesNeed { CoreApplication, GuiApplication };
+
+struct PageSourceEntry {
+    const char *format;  // its name in the format table
+    OpenPagesFunction open;
+    PagesNeed needs;
+    // For a format that only this library can tell (images, by Qt's image readers):
+    // asked, in turn, for a file that the format table does not claim.
+    bool (*recognise)(const QString &path) = nullptr;
+};
+
+struct PageSourceRegistrar {
+    explicit PageSourceRegistrar(const PageSourceEntry &entry);
+};
+
+// The page source registered for the format in this program, or nullptr.
+const PageSourceEntry *RegisteredPageSource(const char *format);
+
+// In a page source's source, after its class (opened by its Open(path, error)):
+//   TOME_PAGE_SOURCE(pdf, PdfPageSource, PagesNeed::CoreApplication);
+// and a recognise function after the needs for a format the table does not claim. The
+// library is linked whole (WHOLE_ARCHIVE), so that no registration is left out.
+#define TOME_PAGE_SOURCE(format, Source, ...)                                                    \
+    static const PageSourceRegistrar tome_page_source_##format(PageSourceEntry{                 \
+        #format,                                                                                 \
+        [](const QString &path, QString *error) -> std::unique_ptr<PageSource> {                 \
+            return OpenAs<Source>(path, error);                                                  \
+        },                                                                                       \
+        __VA_ARGS__})

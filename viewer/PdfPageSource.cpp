@@ -63,6 +63,5 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<PageSource> OpenPdfSource(const QString &path, QString *error) {
-    return OpenAs<PdfPageSource>(path, error);
-}
+// Qt PDF draws without fonts of the system: no GUI application is needed.
+TOME_PAGE_SOURCE(pdf, PdfPageSource, PagesNeed::CoreApplication);

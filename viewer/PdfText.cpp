@@ -64,6 +64,4 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<DocumentText> OpenPdfText(const QString &path, QString *error) {
-    return OpenAs<PdfText>(path, error);
-}
+TOME_TEXT_READER(pdf, PdfText);

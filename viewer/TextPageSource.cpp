@@ -66,6 +66,5 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<PageSource> OpenTextSource(const QString &path, QString *error) {
-    return OpenAs<TextPageSource>(path, error);
-}
+// Laid out with fonts, which need a GUI application.
+TOME_PAGE_SOURCE(text, TextPageSource, PagesNeed::GuiApplication);

@@ -1,8 +1,7 @@
-// tomesifter-cli-djvu.so: DjVu pages for `render` and DjVu text for `isbn-find`, with
-// DjVuLibre and Qt Core alone.
+// tomesifter-cli-djvu.so: DjVu pages for `render` (its text for `isbn-find` comes through
+// TextModule.cpp), with DjVuLibre and Qt Core alone.
 #include "cli/Render.h"
 #include "viewer/DjvuDocument.h"
-#include "viewer/DocumentText.h"
 #include "viewer/PngFile.h"
 
 #include <QByteArray>
@@ -56,9 +55,4 @@ extern "C" Q_DECL_EXPORT int tome_cli_render_djvu(const RenderRequest &r) {
     if (!WritePngRows(r.out, rows.data(), size.width(), size.height(), channels, &writeError))
         return Render::CannotWrite(r, writeError);
     return 0;
-}
-
-// isbn-find: the document's text layer and metadata.
-extern "C" Q_DECL_EXPORT DocumentText *tome_cli_open_djvu_text(const QString &path, QString *error) {
-    return OpenDjvuText(path, error).release();
 }

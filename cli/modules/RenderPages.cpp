@@ -1,5 +1,5 @@
-// tomesifter-cli-pages.so: pages for `render` through the viewer's page sources (PDF,
-// images, text), with Qt's GUI libraries.
+// tomesifter-cli-pages.so: pages for `render` through the viewer's page sources (every
+// format whose table line names this module, and images), with Qt's GUI libraries.
 #include "cli/Cli.h"
 #include "cli/Render.h"
 #include "viewer/PageSource.h"
@@ -12,7 +12,7 @@ extern "C" Q_DECL_EXPORT int tome_cli_render_pages(const RenderRequest &r) {
     // PDF pages need no GUI application; text pages are laid out with fonts, which do
     // (drawn on no screen at all). Starting one costs a fifth of a render.
     std::unique_ptr<QCoreApplication> app;
-    if (r.kind == DocumentKind::Pdf) {
+    if (!PagesNeedGuiApplication(r.format.constData())) {
         app = std::make_unique<QCoreApplication>(Cli::Argc(), Cli::Argv());
     } else {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -9,6 +9,7 @@
 #include "names/IsbnDatabase.h"
 #include "names/NamesController.h"
 #include "names/UnitBestName.h"
+#include "viewer/DocumentFormats.h"
 #include "viewer/DocumentText.h"
 
 #include <QClipboard>
@@ -207,8 +208,9 @@ void TestDocumentNames::documents() {
     QFETCH(QString, suggestion);
     const QString path = m_docs(file);
     QString error;
-    std::unique_ptr<DocumentText> text =
-        file.endsWith(QLatin1String(".pdf")) ? OpenPdfText(path, &error) : OpenDjvuText(path, &error);
+    const DocumentFormat *format = FindDocumentFormat(path);
+    QVERIFY(format);
+    std::unique_ptr<DocumentText> text = OpenRegisteredText(format->name, path, &error);
     QVERIFY2(text, qPrintable(error));
     const DocumentFindings findings = FindInDocument(path, text.get());
     QCOMPARE(Lines(findings), found);
