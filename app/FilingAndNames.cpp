@@ -32,15 +32,7 @@ class TFormTomesifter::FilingSide : public QObject, public FilingView {
 public:
     explicit FilingSide(TFormTomesifter *w) : QObject(w), m_w(w) {}
 
-    bool CurrentDocument(int *row, QString *entry, QByteArray *path) const override {
-        const int i = m_w->LBFiles->currentRow();
-        if (m_w->LBFiles->count() == 0 || i < 0)
-            return false;
-        *row = i;
-        *entry = m_w->LBFiles->item(i)->text();
-        *path = ListBytes::FullPath(m_w->EditDir->text(), m_w->LBFiles->item(i));
-        return true;
-    }
+    ShownDocument CurrentDocument() const override { return m_w->Browse->Current(); }
 
     FilingSettings Settings() const override {
         FilingSettings s;
@@ -87,11 +79,7 @@ public:
         w->ui->isbnSearchLayout->insertWidget(1, m_searching);
     }
 
-    QString CurrentDocumentPath() const override {
-        const int row = m_w->LBFiles->currentRow();
-        return row < 0 || row >= m_w->LBFiles->count() ? QString()
-                                                       : m_w->EditDir->text() + m_w->LBFiles->item(row)->text();
-    }
+    ShownDocument CurrentDocument() const override { return m_w->Browse->Current(); }
 
     void ShowIsbnButton(const QString &hint, bool found) override {
         QToolButton *button = m_w->SpeedButtonShISBN;

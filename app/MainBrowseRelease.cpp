@@ -72,15 +72,16 @@ void TFormTomesifter::createBrowseAndRelease() {
     Browse = new BrowseController(*this, this);
     Release = new ReleaseController(*this, this);
     // The duplicate line looks at every document chosen, and follows every move.
-    connect(Browse, &BrowseController::documentChosen, this, [this](const QString &path) {
+    connect(Browse, &BrowseController::documentChosen, this, [this](const ShownDocument &document) {
         if (Dupes)
-            Dupes->DocumentShown(path, ListBoxLines(ListBoxBazDir), EditDir->text());
+            Dupes->DocumentShown(document.openPath, ListBoxLines(ListBoxBazDir), EditDir->text());
     });
     connect(Release, &ReleaseController::documentMoved, this, [this](const QString &from, const QString &to) {
         if (Dupes)
             Dupes->Moved(from, to);
     });
-    connect(Browse, &BrowseController::documentShown, this, [this](const QString &path) { LoadNameSuggestions(path); });
+    connect(Browse, &BrowseController::documentShown, this,
+            [this](const ShownDocument &document) { LoadNameSuggestions(document.openPath); });
     // A deleted document leaves the list; the next one is shown.
     connect(Release, &ReleaseController::documentRemoved, Browse, &BrowseController::DropDocument);
 }
@@ -159,7 +160,8 @@ void TFormTomesifter::SelectDocument(int row) {
 }
 
 QString TFormTomesifter::EntryText(int row) const { return LBFiles->item(row)->text(); }
-QByteArray TFormTomesifter::DocumentBytes(int row) const { return ListBytes::FullPath(EditDir->text(), LBFiles->item(row)); }
+QByteArray TFormTomesifter::EntryBytes(int row) const { return ListBytes::Of(LBFiles->item(row)); }
+ShownDocument TFormTomesifter::CurrentDocument() const { return Browse->Current(); }
 void TFormTomesifter::RemoveDocument(int row) { delete LBFiles->takeItem(row); }
 void TFormTomesifter::SetTitle(const QString &title) { setWindowTitle(title); }
 void TFormTomesifter::StopViewer() { WBAll->Stop(); }

@@ -260,7 +260,8 @@ private:
     int CurrentRow() const override;
     void SelectDocument(int row) override;
     QString EntryText(int row) const override;
-    QByteArray DocumentBytes(int row) const override;
+    QByteArray EntryBytes(int row) const override;
+    ShownDocument CurrentDocument() const override;
     void RemoveDocument(int row) override;
     void SetTitle(const QString &title) override;
     void StopViewer() override;

@@ -7,7 +7,6 @@
 #include "platform/BusyProgress.h"
 #include "platform/MessageTexts.h"
 #include "platform/MoveWithProgress.h"
-#include "platform/NativeNames.h"
 #include "platform/Ui.h"
 
 #include <QFileInfo>
@@ -15,6 +14,13 @@
 BrowseController::BrowseController(BrowseView &view, QObject *parent) : QObject(parent), m_view(view) {}
 
 void BrowseController::SetGoToDialog(TFormGoToDoc *dialog) { m_goTo = dialog; }
+
+ShownDocument BrowseController::Current() const {
+    const int row = m_view.CurrentRow();
+    if (row < 0 || row >= m_view.DocumentCount())
+        return ShownDocument();
+    return ShownDocument::Of(row, m_view.DocumentsFolder(), m_view.EntryText(row), m_view.EntryBytes(row));
+}
 
 bool BrowseController::Rescan() {
     const ScanRequest request = m_view.ScanSettings();
@@ -51,26 +57,24 @@ void BrowseController::Refresh() {
 }
 
 void BrowseController::ShowCurrent() {
-    const int index = m_view.CurrentRow();
-    const int count = m_view.DocumentCount();
-    if (index < 0 || index >= count)
+    const ShownDocument document = Current();
+    if (document.IsNone())
         return;
     m_view.SetTitle(QStringLiteral("Tomesifter "));
-    const QString entry = m_view.EntryText(index);
-    // The file by its exact bytes; the viewer and whoever looks at the document get a
-    // text path that opens that very file.
-    const QString fullPath = NativeNames::TextPath(m_view.DocumentBytes(index));
+    // The viewer and whoever looks at the document get the text path that opens that
+    // very file.
+    const QString &fullPath = document.openPath;
     m_view.StopViewer();
-    Q_EMIT documentChosen(fullPath);
+    Q_EMIT documentChosen(document);
     if (!QFileInfo(fullPath).isFile())
         return;
-    m_view.SetTitle(QStringLiteral("Tomesifter [") + QString::number(index + 1) + QLatin1Char(',') +
-                    QString::number(count) + QStringLiteral("] [") + FileSizeText(fullPath) +
-                    QStringLiteral("] ") + entry);
+    m_view.SetTitle(QStringLiteral("Tomesifter [") + QString::number(document.row + 1) + QLatin1Char(',') +
+                    QString::number(m_view.DocumentCount()) + QStringLiteral("] [") + FileSizeText(fullPath) +
+                    QStringLiteral("] ") + document.entry);
     m_view.NavigateViewer(QStringLiteral("file://") + fullPath);
     m_view.ClearDropText();
-    LastViewFile = index;
-    Q_EMIT documentShown(fullPath);
+    LastViewFile = document.row;
+    Q_EMIT documentShown(document);
 }
 
 void BrowseController::Next() {
@@ -105,9 +109,8 @@ void BrowseController::GoTo() {
 }
 
 void BrowseController::OpenElsewhere() {
-    const int index = m_view.CurrentRow();
-    if (index >= 0 && index < m_view.DocumentCount())
-        Ui::OpenWithUserApplication(NativeNames::TextPath(m_view.DocumentBytes(index)));
+    if (const ShownDocument document = Current(); !document.IsNone())
+        Ui::OpenWithUserApplication(document.openPath);
 }
 
 void BrowseController::ToggleList() { m_view.SetListHidden(!m_view.ListHidden()); }

@@ -23,10 +23,11 @@ public:
     virtual int CurrentRow() const = 0;
     // Selects the row; a row outside the list leaves none selected.
     virtual void SelectDocument(int row) = 0;
-    // The entry's text as listed ("/sub/name.pdf").
+    // The entry's text as listed ("/sub/name.pdf"), and its bytes.
     virtual QString EntryText(int row) const = 0;
-    // The document's full path by the file system's exact bytes.
-    virtual QByteArray DocumentBytes(int row) const = 0;
+    virtual QByteArray EntryBytes(int row) const = 0;
+    // The documents folder as typed: the entries lie below it.
+    virtual QString DocumentsFolder() const = 0;
     virtual void RemoveDocument(int row) = 0;
 
     virtual void SetTitle(const QString &title) = 0;

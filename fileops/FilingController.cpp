@@ -40,11 +40,11 @@ void FilingController::FileIntoBookFolder() {
         return;
     // 1-2. The current document, by its exact bytes; the dialog gets a text path that
     // opens it.
-    int i = -1;
-    QString entry;
-    QByteArray fromBytes;
-    if (!m_view.CurrentDocument(&i, &entry, &fromBytes))
+    const ShownDocument document = m_view.CurrentDocument();
+    if (document.IsNone())
         return;
+    const QString &entry = document.entry;
+    const QByteArray &fromBytes = document.path;
     const QString fileName = LastPathPart(entry);
     auto lineBreak = [this](const QString &name) {
         Ui::ShowMessage(tr("Ошибка переноса файла!%1\n%2").arg(name, LineBreakReason()), m_messageParent);
@@ -59,7 +59,7 @@ void FilingController::FileIntoBookFolder() {
     // 3. The dialog's inputs; the name field is left as it is.
     NewBookRequest request;
     request.porog = settings.porog;
-    request.fullNameFile = NativeNames::TextPath(fromBytes);
+    request.fullNameFile = document.openPath;
     request.subDirFile = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
     request.nameFileInBook = NameAfterSeparator(fileName, findRazd, settings.razdel);
     request.findRazd = findRazd;
@@ -163,7 +163,7 @@ void FilingController::FileIntoBookFolder() {
         m_view.JournalMoved(line);
         if (!RemoveSideFilesNative(fromBytes))
             Ui::Beep();
-        Q_EMIT filed(i, fullNameFile, NativeNames::TextPath(toBytes));
+        Q_EMIT filed(document.row, fullNameFile, NativeNames::TextPath(toBytes));
     }
     // 13. The name is used up, whether the move succeeded or failed.
     if (m_newBook)

@@ -1,5 +1,7 @@
 #pragma once
 // What filing a document into a book folder needs of the main window (FilingView).
+#include "browse/ShownDocument.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,9 +22,8 @@ class FilingView {
 public:
     virtual ~FilingView() = default;
 
-    // The current document: its row in the document list, its list entry ("/sub/book.pdf")
-    // and the exact bytes of its full path. False when there is none.
-    virtual bool CurrentDocument(int *row, QString *entry, QByteArray *path) const = 0;
+    // The document list's current document (IsNone() when there is none).
+    virtual ShownDocument CurrentDocument() const = 0;
     virtual FilingSettings Settings() const = 0;
     // Asked once the user has confirmed: false when a copy already in the library
     // was found and the user does not want the document filed.

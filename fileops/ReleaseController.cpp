@@ -87,8 +87,8 @@ bool ReleaseController::ReleaseDocument() {
 void ReleaseController::DeleteCurrentDocument() {
     if (std::exchange(m_releaseFailed, false))
         return;
-    const int i = m_view.CurrentRow();
-    if (m_view.DocumentCount() == 0 || i < 0 || i >= m_view.DocumentCount())
+    const ShownDocument document = m_view.CurrentDocument();
+    if (document.IsNone())
         return;
     // No holding folder: a silent stop, as the user has come to expect.
     const QString holding = m_view.HoldingFolder();
@@ -96,9 +96,9 @@ void ReleaseController::DeleteCurrentDocument() {
         return;
 
     // The document by its exact bytes; messages show it as the list does.
-    const QByteArray sourceBytes = m_view.DocumentBytes(i);
+    const QByteArray &sourceBytes = document.path;
     const QByteArray targetBytes = QFile::encodeName(holding) + sourceBytes.mid(sourceBytes.lastIndexOf('/'));
-    const QString source = m_view.DocumentsFolder() + m_view.EntryText(i);
+    const QString &source = document.shownPath;
     if (HasLineBreak(sourceBytes) || HasLineBreak(targetBytes)) {
         Ui::ShowMessage(moveFailedText(source, LineBreakReason()));
         return;
@@ -117,10 +117,10 @@ void ReleaseController::DeleteCurrentDocument() {
         return;
     }
     JournalMoved(m_view, line);
-    Q_EMIT documentMoved(NativeNames::TextPath(sourceBytes), NativeNames::TextPath(targetBytes));
+    Q_EMIT documentMoved(document.openPath, NativeNames::TextPath(targetBytes));
     if (!RemoveSideFilesNative(sourceBytes))
         Ui::ShowMessage(tr("Ошибка удаление вспомог.файлов у файла:%1").arg(source));
-    Q_EMIT documentRemoved(i);
+    Q_EMIT documentRemoved(document.row);
 }
 
 void ReleaseController::notMoved(const QString &path, const MoveFailure &failure) {

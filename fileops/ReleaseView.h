@@ -1,5 +1,6 @@
 #pragma once
 // What the release controller reads from and shows on the main window.
+#include "browse/ShownDocument.h"
 #include "fileops/JournalAhead.h"
 
 #include <QByteArray>
@@ -9,19 +10,12 @@
 
 class QWidget;
 
-// The main window as release, delete and the Restore tab see it. Rows are those of
-// the document list; the journal's list is the Restore tab's.
+// The main window as release, delete and the Restore tab see it. The journal's list
+// is the Restore tab's.
 class ReleaseView : public JournalList {
 public:
-    // The document list.
-    virtual int DocumentCount() const = 0;
-    virtual int CurrentRow() const = 0;  // -1 for none
-    // The documents folder as typed, and an entry's text as listed ("/sub/name.pdf"):
-    // together the path the messages show.
-    virtual QString DocumentsFolder() const = 0;
-    virtual QString EntryText(int row) const = 0;
-    // The document's full path by the file system's exact bytes.
-    virtual QByteArray DocumentBytes(int row) const = 0;
+    // The document list's current document (IsNone() when there is none).
+    virtual ShownDocument CurrentDocument() const = 0;
 
     // The Options tab: the holding folder and the wait before a document is moved.
     virtual QString HoldingFolder() const = 0;

@@ -28,7 +28,8 @@ struct FakeBrowseView : BrowseView {
     int CurrentRow() const override { return row; }
     void SelectDocument(int r) override { row = r >= 0 && r < entries.size() ? r : -1; }
     QString EntryText(int r) const override { return entries[r]; }
-    QByteArray DocumentBytes(int r) const override { return QFile::encodeName(folder + entries[r]); }
+    QByteArray EntryBytes(int r) const override { return entries[r].toUtf8(); }
+    QString DocumentsFolder() const override { return folder; }
     void RemoveDocument(int r) override { entries.removeAt(r); }
     void SetTitle(const QString &t) override { title = t; }
     void StopViewer() override { log << QStringLiteral("stop"); }
@@ -91,8 +92,8 @@ private Q_SLOTS:
         view.folder = dir.path().chopped(1);
         view.entries = QStringList{"/a.pdf", "/gone.pdf"};
         BrowseController browse(view);
-        connect(&browse, &BrowseController::documentChosen, this, [&](const QString &p) { view.log << "chosen " + p; });
-        connect(&browse, &BrowseController::documentShown, this, [&](const QString &p) { view.log << "shown " + p; });
+        connect(&browse, &BrowseController::documentChosen, this, [&](const ShownDocument &d) { view.log << "chosen " + d.openPath; });
+        connect(&browse, &BrowseController::documentShown, this, [&](const ShownDocument &d) { view.log << "shown " + d.openPath; });
         const QString a = dir.path() + "a.pdf", gone = dir.path() + "gone.pdf";
 
         // Whoever looks at the document hears of it before the viewer opens it, and

@@ -30,11 +30,8 @@ struct FakeWindow : FilingView {
     QStringList calls;
     QByteArray aheadLine;
 
-    bool CurrentDocument(int *row, QString *entry, QByteArray *path) const override {
-        *row = 1;
-        *entry = QStringLiteral("/sub/b.pdf");
-        *path = QFile::encodeName(docs + *entry);
-        return true;
+    ShownDocument CurrentDocument() const override {
+        return ShownDocument::Of(1, docs, QStringLiteral("/sub/b.pdf"), {});
     }
     FilingSettings Settings() const override { return settings; }
     bool ConfirmFiling(const QString &path) override {

@@ -26,11 +26,9 @@ struct FakeReleaseView : ReleaseView {
     QList<QByteArray> journal;
     QStringList log;
 
-    int DocumentCount() const override { return int(entries.size()); }
-    int CurrentRow() const override { return row; }
-    QString DocumentsFolder() const override { return folder; }
-    QString EntryText(int r) const override { return entries[r]; }
-    QByteArray DocumentBytes(int r) const override { return QFile::encodeName(folder + entries[r]); }
+    ShownDocument CurrentDocument() const override {
+        return row < 0 || row >= entries.size() ? ShownDocument() : ShownDocument::Of(row, folder, entries[row], {});
+    }
     QString HoldingFolder() const override { return holding; }
     int ReleaseDelay() const override { return 0; }
     void StopViewer() override { log << QStringLiteral("stop"); }
