@@ -6,7 +6,6 @@
 #include "browse/BrowseController.h"
 #include "app/WindowPlacement.h"
 #include "platform/Language.h"
-#include "platform/ListBytes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 
@@ -155,11 +154,12 @@ void TFormTomesifter::OpenFromCommandLine(const QString &folder, const QString &
     CommandLineFolder = folder;
     EditDir->setText(folder);
     RescanDocuments();
-    int row = LBFiles->count() > 0 ? 0 : -1;
+    const DocumentList &documents = Browse->Documents();
+    int row = documents.Count() > 0 ? 0 : -1;
     if (!document.isEmpty()) {
         const QString wanted = QFileInfo(document).canonicalFilePath();
-        for (int i = 0; i < LBFiles->count(); ++i) {
-            const QString path = QFile::decodeName(ListBytes::FullPath(folder, LBFiles->item(i)));
+        for (int i = 0; i < documents.Count(); ++i) {
+            const QString path = QFile::decodeName(QFile::encodeName(folder) + documents.Bytes(i));
             if (QFileInfo(path).canonicalFilePath() == wanted) {
                 row = i;
                 break;

@@ -11,7 +11,7 @@
 #include "names/NamesView.h"
 #include "names/WindowIntakeFilter.h"
 #include "platform/BusyProgress.h"
-#include "platform/ListBytes.h"
+#include "fileops/ReleaseController.h"
 #include "ui_UnitTomesifter.h"
 
 #include <QCheckBox>
@@ -40,7 +40,6 @@ public:
         s.razdel = m_w->EditRazdel->text();
         s.porog = m_w->SpinEditPorog->value() / double(m_w->SpinEditPorog->maximum());
         s.fileBookmarks = m_w->EditBookmarks->text();
-        s.roots = ListBoxLines(m_w->ListBoxBazDir);
         s.speedHeight = m_w->height();
         return s;
     }
@@ -52,13 +51,7 @@ public:
         return !ReleaseDocumentFailed();
     }
 
-    // The same journal, and the same Restore tab list, as the release commands write.
-    bool JournalAhead(const QByteArray &line) override { return ::JournalAhead(journal(), line); }
-    void JournalMoved(const QByteArray &line) override { ::JournalMoved(journal(), line); }
-    void JournalNotMoved() override { ::JournalNotMoved(journal()); }
-
 private:
-    JournalList &journal() const { return *m_w; }
     TFormTomesifter *m_w;
 };
 
@@ -124,7 +117,8 @@ private:
 };
 
 void TFormTomesifter::wireFilingAndNames() {
-    Filing = new FilingController(*new FilingSide(this), this, this);
+    // Filing journals in the same journal as the release commands.
+    Filing = new FilingController(*new FilingSide(this), Release->Journal(), *Roots, this, this);
     // A filed document leaves the list; the one that took its place is shown.
     connect(Filing, &FilingController::filed, this, [this](int row, const QString &from, const QString &to) {
         if (Dupes)

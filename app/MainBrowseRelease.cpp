@@ -6,7 +6,8 @@
 #include "fileops/ReleaseController.h"
 #include "platform/Colours.h"
 #include "platform/HotKeys.h"
-#include "platform/ListBytes.h"
+#include "platform/ListMirror.h"
+#include "platform/RootFolders.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QApplication>
@@ -71,10 +72,13 @@ void showPath(QLineEdit *edit, const QString &path, bool isFile) {
 void TFormTomesifter::createBrowseAndRelease() {
     Browse = new BrowseController(*this, this);
     Release = new ReleaseController(*this, this);
+    // The lists show the controllers' data.
+    MirrorLines(LBFiles, Browse->Documents());
+    MirrorLines(ListBoxRest, Release->Journal());
     // The duplicate line looks at every document chosen, and follows every move.
     connect(Browse, &BrowseController::documentChosen, this, [this](const ShownDocument &document) {
         if (Dupes)
-            Dupes->DocumentShown(document.openPath, ListBoxLines(ListBoxBazDir), EditDir->text());
+            Dupes->DocumentShown(document.openPath, Roots->Texts(), EditDir->text());
     });
     connect(Release, &ReleaseController::documentMoved, this, [this](const QString &from, const QString &to) {
         if (Dupes)
@@ -134,20 +138,6 @@ ScanRequest TFormTomesifter::ScanSettings() const {
     return request;
 }
 
-void TFormTomesifter::SetDocumentList(const QList<DocumentEntry> &entries) {
-    LBFiles->clear();
-    QStringList texts;
-    texts.reserve(entries.size());
-    for (const DocumentEntry &e : entries)
-        texts << e.text;
-    LBFiles->addItems(texts);
-    // A name that is not UTF-8 keeps its bytes beside the text shown.
-    for (int i = 0; i < entries.size(); ++i)
-        if (!entries[i].bytes.isEmpty())
-            ListBytes::Set(LBFiles->item(i), entries[i].bytes);
-}
-
-int TFormTomesifter::DocumentCount() const { return LBFiles->count(); }
 int TFormTomesifter::CurrentRow() const { return LBFiles->currentRow(); }
 
 void TFormTomesifter::SelectDocument(int row) {
@@ -159,10 +149,7 @@ void TFormTomesifter::SelectDocument(int row) {
     }
 }
 
-QString TFormTomesifter::EntryText(int row) const { return LBFiles->item(row)->text(); }
-QByteArray TFormTomesifter::EntryBytes(int row) const { return ListBytes::Of(LBFiles->item(row)); }
 ShownDocument TFormTomesifter::CurrentDocument() const { return Browse->Current(); }
-void TFormTomesifter::RemoveDocument(int row) { delete LBFiles->takeItem(row); }
 void TFormTomesifter::SetTitle(const QString &title) { setWindowTitle(title); }
 void TFormTomesifter::StopViewer() { WBAll->Stop(); }
 void TFormTomesifter::NavigateViewer(const QString &address) { WBAll->Navigate(address); }
@@ -187,14 +174,7 @@ QString TFormTomesifter::HoldingFolder() const { return EDirToDel->text(); }
 int TFormTomesifter::ReleaseDelay() const { return SpinEditSleepDel->value(); }
 std::shared_ptr<void> TFormTomesifter::HoldInput() { return std::make_shared<InputHold>(this, HotKeysBackend); }
 
-QList<QByteArray> TFormTomesifter::JournalLines() const { return ListBytes::All(ListBoxRest); }
-
-void TFormTomesifter::AddJournalLine(const QString &text, const QByteArray &line) {
-    ListBytes::Add(ListBoxRest, text, line);
-}
-
 int TFormTomesifter::CurrentJournalRow() const { return ListBoxRest->currentRow(); }
-void TFormTomesifter::ClearJournalList() { ListBoxRest->clear(); }
 
 void TFormTomesifter::ShowRestorePaths(const QString &from, bool fromIsFile, const QString &to, bool toIsFile) {
     showPath(EditFrom, from, fromIsFile);

@@ -5,9 +5,11 @@
 #include "browse/BrowseController.h"
 #include "fileops/Leftovers.h"
 #include "fileops/JournalAhead.h"
-#include "platform/ListBytes.h"
+#include "fileops/ReleaseController.h"
+#include "platform/LineList.h"
 #include "platform/MessageTexts.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RootFolders.h"
 #include "platform/TextFiles.h"
 #include "platform/Ui.h"
 
@@ -36,9 +38,9 @@ QHash<QString, KeptLine> &keptLines() {
     return kept;
 }
 
-// Reads one list file into a list box, line by line in either encoding; a missing
-// file leaves it empty.
-void loadList(QListWidget *list, const QString &path) {
+// Reads one list file into a list, line by line in either encoding; a missing file
+// leaves it empty.
+void loadList(LineList &list, const QString &path) {
     if (!QFileInfo::exists(path))
         return;
     QList<TextFiles::OwnLine> lines;
@@ -47,13 +49,16 @@ void loadList(QListWidget *list, const QString &path) {
         Ui::ShowError(MessageTexts::CannotOpenFile(path, error));
         return;
     }
+    QList<LineList::Line> read;
+    read.reserve(lines.size());
     for (const TextFiles::OwnLine &line : lines)
-        ListBytes::Add(list, line.text, line.bytes);
+        read.append(LineList::Line{line.text, line.bytes});
+    list.Reset(std::move(read));
 }
 
-bool saveList(const QListWidget *list, const QString &path) {
+bool saveList(const LineList &list, const QString &path) {
     QString error;
-    if (!TextFiles::WriteRawLines(path, ListBytes::All(list), &error)) {
+    if (!TextFiles::WriteRawLines(path, list.AllBytes(), &error)) {
         Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
         return false;
     }
@@ -126,11 +131,11 @@ void TFormTomesifter::LoadSettings() {
                 Browse->LastViewFile = n;
         }
     }
-    loadList(ListBoxBazDir, folder + QStringLiteral("baza.Dir"));
-    LoadRestoreJournal(ListBoxRest);
+    loadList(*Roots, folder + QStringLiteral("baza.Dir"));
+    LoadRestoreJournal(Release->Journal());
 
     // The folders are known now: leftovers of moves cut short in an earlier run go.
-    StartLeftoverSweep(QFile::encodeName(EDirToDel->text()), ListBytes::All(ListBoxBazDir));
+    StartLeftoverSweep(QFile::encodeName(EDirToDel->text()), Roots->AllBytes());
 }
 
 bool TFormTomesifter::SaveSettings() {
@@ -171,8 +176,8 @@ bool TFormTomesifter::SaveSettings() {
 
 bool TFormTomesifter::SaveLists() {
     const QString folder = ProgramFolder::Path();
-    const bool a = saveList(ListBoxBazDir, folder + QStringLiteral("baza.Dir"));
-    const bool b = saveList(ListBoxRest, folder + QStringLiteral("RestoreList.txt"));
+    const bool a = saveList(*Roots, folder + QStringLiteral("baza.Dir"));
+    const bool b = saveList(Release->Journal(), folder + QStringLiteral("RestoreList.txt"));
     return a && b;
 }
 
@@ -193,16 +198,16 @@ void TFormTomesifter::BitBtnGetDirToDelClick() {
 void TFormTomesifter::ButtonAddDirClick() {
     const QString chosen = Ui::PickFolder(this, tr(" Выбор папки "), QString());
     if (!chosen.isEmpty())
-        ListBoxBazDir->addItem(chosen);
+        Roots->Append(chosen);
 }
 
 void TFormTomesifter::ButtonDelDirClick() {
     const int row = ListBoxBazDir->currentRow();
     if (row >= 0 && ListBoxBazDir->item(row)->isSelected())
-        delete ListBoxBazDir->takeItem(row);
+        Roots->Remove(row);
 }
 
-void TFormTomesifter::ButtonClearAllClick() { ListBoxBazDir->clear(); }
+void TFormTomesifter::ButtonClearAllClick() { Roots->Clear(); }
 
 void TFormTomesifter::BitBtnGetBookmarksClick() {
     const QString text = EditBookmarks->text();

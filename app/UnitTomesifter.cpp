@@ -9,6 +9,8 @@
 #include "platform/Colours.h"
 #include "platform/HotKeys.h"
 #include "platform/Language.h"
+#include "platform/ListMirror.h"
+#include "platform/RootFolders.h"
 #include "platform/SvgIcon.h"
 #include "ui_UnitTomesifter.h"
 #include "viewer/DocumentViewer.h"
@@ -130,10 +132,12 @@ TFormTomesifter::TFormTomesifter(QWidget *parent)
     EditFrom->setPalette(lime);
     EditTo->setPalette(lime);
 
+    Roots = new RootFolders(this);
+    MirrorLines(ListBoxBazDir, *Roots);
     connectHandlers();
+    createBrowseAndRelease();
     wireFilingAndNames();
     qApp->installEventFilter(this);
-    createBrowseAndRelease();
 }
 
 TFormTomesifter::~TFormTomesifter() {
@@ -203,7 +207,7 @@ void TFormTomesifter::FormCreate() {
     // 5. The drop target: the window accepts drops (setAcceptDrops in the constructor).
     // The duplicate line by the page counter; the library is indexed in the background.
     Dupes = new DuplicateLine(WBAll);
-    Dupes->Prepare(ListBoxLines(ListBoxBazDir), EditDir->text());
+    Dupes->Prepare(Roots->Texts(), EditDir->text());
 }
 
 void TFormTomesifter::FormDestroy() {

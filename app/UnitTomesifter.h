@@ -32,6 +32,7 @@ class ReleaseController;
 class HotKeys;
 class FilingController;
 class NamesController;
+class RootFolders;
 namespace Ui {
 class FormTomesifter;
 }
@@ -55,6 +56,8 @@ public:
     // --- state that is not on screen ---
     HotKeys *HotKeysBackend = nullptr;
     DuplicateLine *Dupes = nullptr;  // names a copy of the document already in the library
+    // The library's root folders (baza.Dir), which ListBoxBazDir shows.
+    RootFolders *Roots = nullptr;
     // Tests see which command the hot-key dispatch chose ("prev", "next", "delete", "file").
     std::function<void(const char *)> DispatchTrace;
 
@@ -255,14 +258,9 @@ private:
     // they see it.
     void createBrowseAndRelease();
     ScanRequest ScanSettings() const override;
-    void SetDocumentList(const QList<DocumentEntry> &entries) override;
-    int DocumentCount() const override;
     int CurrentRow() const override;
     void SelectDocument(int row) override;
-    QString EntryText(int row) const override;
-    QByteArray EntryBytes(int row) const override;
     ShownDocument CurrentDocument() const override;
-    void RemoveDocument(int row) override;
     void SetTitle(const QString &title) override;
     void StopViewer() override;
     void NavigateViewer(const QString &address) override;
@@ -276,9 +274,6 @@ private:
     int ReleaseDelay() const override;
     int ViewerReadyState() const override;
     std::shared_ptr<void> HoldInput() override;
-    QList<QByteArray> JournalLines() const override;
-    void AddJournalLine(const QString &text, const QByteArray &line) override;
     int CurrentJournalRow() const override;
-    void ClearJournalList() override;
     void ShowRestorePaths(const QString &from, bool fromIsFile, const QString &to, bool toIsFile) override;
 };

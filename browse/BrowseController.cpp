@@ -17,9 +17,9 @@ void BrowseController::SetGoToDialog(TFormGoToDoc *dialog) { m_goTo = dialog; }
 
 ShownDocument BrowseController::Current() const {
     const int row = m_view.CurrentRow();
-    if (row < 0 || row >= m_view.DocumentCount())
+    if (row < 0 || row >= m_documents.Count())
         return ShownDocument();
-    return ShownDocument::Of(row, m_view.DocumentsFolder(), m_view.EntryText(row), m_view.EntryBytes(row));
+    return ShownDocument::Of(row, m_view.DocumentsFolder(), m_documents.Text(row), m_documents.Bytes(row));
 }
 
 bool BrowseController::Rescan() {
@@ -42,7 +42,7 @@ bool BrowseController::Rescan() {
         });
     if (canceled)
         return false;
-    m_view.SetDocumentList(entries);
+    m_documents.SetEntries(entries);
     m_view.SelectDocument(-1);
     return true;
 }
@@ -50,7 +50,7 @@ bool BrowseController::Rescan() {
 void BrowseController::Refresh() {
     if (!Rescan())
         return;
-    if (LastViewFile >= 0 && LastViewFile < m_view.DocumentCount()) {
+    if (LastViewFile >= 0 && LastViewFile < m_documents.Count()) {
         m_view.SelectDocument(LastViewFile);
         ShowCurrent();
     }
@@ -69,7 +69,7 @@ void BrowseController::ShowCurrent() {
     if (!QFileInfo(fullPath).isFile())
         return;
     m_view.SetTitle(QStringLiteral("Tomesifter [") + QString::number(document.row + 1) + QLatin1Char(',') +
-                    QString::number(m_view.DocumentCount()) + QStringLiteral("] [") + FileSizeText(fullPath) +
+                    QString::number(m_documents.Count()) + QStringLiteral("] [") + FileSizeText(fullPath) +
                     QStringLiteral("] ") + document.entry);
     m_view.NavigateViewer(QStringLiteral("file://") + fullPath);
     m_view.ClearDropText();
@@ -79,14 +79,14 @@ void BrowseController::ShowCurrent() {
 
 void BrowseController::Next() {
     const int index = m_view.CurrentRow();
-    if (index >= 0 && index < m_view.DocumentCount() - 1)
+    if (index >= 0 && index < m_documents.Count() - 1)
         m_view.SelectDocument(index + 1);
     ShowCurrent();
 }
 
 void BrowseController::Prev() {
     const int index = m_view.CurrentRow();
-    if (index > 0 && index < m_view.DocumentCount())
+    if (index > 0 && index < m_documents.Count())
         m_view.SelectDocument(index - 1);
     ShowCurrent();
 }
@@ -94,7 +94,7 @@ void BrowseController::Prev() {
 void BrowseController::GoTo() {
     if (!m_goTo)
         return;
-    const std::optional<GoToResult> answer = m_goTo->Ask(GoToRequest{m_view.DocumentCount(), m_view.CurrentRow()});
+    const std::optional<GoToResult> answer = m_goTo->Ask(GoToRequest{m_documents.Count(), m_view.CurrentRow()});
     if (!answer)
         return;
     const QString &text = answer->number;
@@ -116,8 +116,8 @@ void BrowseController::OpenElsewhere() {
 void BrowseController::ToggleList() { m_view.SetListHidden(!m_view.ListHidden()); }
 
 void BrowseController::DropDocument(int row) {
-    m_view.RemoveDocument(row);
-    m_view.SelectDocument(qMin(row, m_view.DocumentCount() - 1));
+    m_documents.Remove(row);
+    m_view.SelectDocument(qMin(row, m_documents.Count() - 1));
     ShowCurrent();
     m_view.FocusList();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The document list's commands: scan, show, next/previous, go-to, open elsewhere.
+#include "browse/DocumentList.h"
 #include "browse/ShownDocument.h"
 
 #include <QObject>
@@ -20,6 +21,9 @@ public:
     // The go-to dialog the go-to command asks.
     void SetGoToDialog(TFormGoToDoc *dialog);
 
+    // The document list, which the window shows.
+    DocumentList &Documents() { return m_documents; }
+    const DocumentList &Documents() const { return m_documents; }
     // The selected document, the one every command acts on (IsNone() when none is).
     ShownDocument Current() const;
 
@@ -58,5 +62,6 @@ Q_SIGNALS:
 
 private:
     BrowseView &m_view;
+    DocumentList m_documents;
     QPointer<TFormGoToDoc> m_goTo;
 };

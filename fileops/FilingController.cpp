@@ -6,6 +6,7 @@
 #include "fileops/FilingView.h"
 #include "fileops/JournalAhead.h"
 #include "fileops/RestoreJournal.h"
+#include "fileops/RestoreList.h"
 #include "fileops/SideFiles.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/BookName.h"
@@ -15,6 +16,7 @@
 #include "platform/FolderNames.h"
 #include "platform/MoveWithProgress.h"
 #include "platform/NativeNames.h"
+#include "platform/RootFolders.h"
 #include "platform/Ui.h"
 #include "textmatch/NameRules.h"
 #include "textmatch/TextRules.h"
@@ -27,8 +29,9 @@ namespace {
 constexpr int kMaxTargetPath = 240;
 }  // namespace
 
-FilingController::FilingController(FilingView &view, QWidget *messageParent, QObject *parent)
-    : QObject(parent), m_view(view), m_messageParent(messageParent) {}
+FilingController::FilingController(FilingView &view, RestoreList &journal, const RootFolders &roots,
+                                   QWidget *messageParent, QObject *parent)
+    : QObject(parent), m_view(view), m_journal(journal), m_roots(roots), m_messageParent(messageParent) {}
 
 void FilingController::SetDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName) {
     m_newBook = newBook;
@@ -66,7 +69,7 @@ void FilingController::FileIntoBookFolder() {
     request.razdel = settings.razdel;
     request.speedHeight = settings.speedHeight;
     request.fileBookmarks = settings.fileBookmarks;
-    request.roots = settings.roots;
+    request.roots = m_roots.Texts();
 
     // 4-5. The user's decision.
     const std::optional<NewBookResult> decision = m_newBook->Ask(request);
@@ -150,17 +153,17 @@ void FilingController::FileIntoBookFolder() {
         notMoved(ReasonLine(tr("имя файла пустое, «.», «..» или содержит «/»")));
     } else if (HasLineBreak(toBytes)) {
         notMoved(LineBreakReason());
-    } else if (!m_view.JournalAhead(line)) {
+    } else if (!JournalAhead(m_journal, line)) {
         return;  // nothing moved; the name stays for another try
     } else if (!MoveWithProgress(m_messageParent, fromBytes, toBytes, MoveCaption(fromBytes), &failure)) {
-        m_view.JournalNotMoved();
+        JournalNotMoved(m_journal);
         // The user's own cancel is no failure: nothing said, and the name stays for
         // another try.
         if (failure.step == MoveFailure::Step::Cancelled)
             return;
         notMoved(MoveFailureReason(failure));
     } else {
-        m_view.JournalMoved(line);
+        JournalMoved(m_journal, line);
         if (!RemoveSideFilesNative(fromBytes))
             Ui::Beep();
         Q_EMIT filed(document.row, fullNameFile, NativeNames::TextPath(toBytes));

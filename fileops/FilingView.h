@@ -12,12 +12,11 @@ struct FilingSettings {
     QString razdel;         // the separator
     double porog = 0.1;     // the fuzzy-search threshold, 0..1
     QString fileBookmarks;  // the bookmarks file
-    QStringList roots;      // the library's root folders
     int speedHeight = 0;    // the main window's height, by which the New-book dialog sizes itself
 };
 
-// The main window as filing sees it: the current document, the settings, the release
-// of the document by the viewer and the restore journal.
+// The main window as filing sees it: the current document, the settings and the
+// release of the document by the viewer.
 class FilingView {
 public:
     virtual ~FilingView() = default;
@@ -31,10 +30,4 @@ public:
     // Makes the viewer let go of the current document; false when it could not, and
     // nothing may move.
     virtual bool ReleaseDocument() = 0;
-    // The restore journal, written ahead of the move: the line is on disk before the
-    // move starts (false, the error shown, when it cannot be written), shown once the
-    // move is done, and taken out when the move failed.
-    virtual bool JournalAhead(const QByteArray &line) = 0;
-    virtual void JournalMoved(const QByteArray &line) = 0;
-    virtual void JournalNotMoved() = 0;
 };

@@ -107,7 +107,7 @@ void ReleaseController::DeleteCurrentDocument() {
     // Written ahead: the line is on disk before the document leaves its folder.
     const QByteArray line = RestoreJournal::LineBytes(sourceBytes, targetBytes, QDateTime::currentDateTime(),
                                                       RestoreJournal::DeleteMarker());
-    if (!JournalAhead(m_view, line))
+    if (!JournalAhead(m_journal, line))
         return;
     MoveFailure failure;
     // A delete cut short after its copy reached the holding folder is finished now.
@@ -116,7 +116,7 @@ void ReleaseController::DeleteCurrentDocument() {
         notMoved(source, failure);
         return;
     }
-    JournalMoved(m_view, line);
+    JournalMoved(m_journal, line);
     Q_EMIT documentMoved(document.openPath, NativeNames::TextPath(targetBytes));
     if (!RemoveSideFilesNative(sourceBytes))
         Ui::ShowMessage(tr("Ошибка удаление вспомог.файлов у файла:%1").arg(source));
@@ -125,17 +125,16 @@ void ReleaseController::DeleteCurrentDocument() {
 
 void ReleaseController::notMoved(const QString &path, const MoveFailure &failure) {
     // Nothing moved: the line written ahead goes. The user's own cancel is no failure.
-    JournalNotMoved(m_view);
+    JournalNotMoved(m_journal);
     if (failure.step != MoveFailure::Step::Cancelled)
         Ui::ShowMessage(moveFailedText(path, failure));
 }
 
 void ReleaseController::ShowJournalLine() {
     const int i = m_view.CurrentJournalRow();
-    const QList<QByteArray> lines = m_view.JournalLines();
-    if (i < 0 || i >= lines.size())
+    if (i < 0 || i >= m_journal.Count())
         return;
-    const QByteArray &line = lines[i];
+    const QByteArray line = m_journal.Bytes(i);
     const QList<QByteArray> fields = RestoreJournal::Fields(line);
     if (fields.size() < 2)
         return;
@@ -170,13 +169,13 @@ void ReleaseController::Restore() {
     }
     const QByteArray line = RestoreJournal::LineBytes(fromBytes, toBytes, QDateTime::currentDateTime(),
                                                       RestoreJournal::RestoreMarker());
-    if (!JournalAhead(m_view, line))
+    if (!JournalAhead(m_journal, line))
         return;
     if (!MoveWithProgress(m_view.DialogParent(), toBytes, fromBytes, MoveCaption(toBytes), &failure)) {
         notMoved(to, failure);
         return;
     }
-    JournalMoved(m_view, line);
+    JournalMoved(m_journal, line);
     Q_EMIT documentMoved(NativeNames::TextPath(toBytes), NativeNames::TextPath(fromBytes));
     if (m_marker == RestoreJournal::FilingMarker())
         RemoveEmptiedBookFolders(toBytes);
@@ -188,7 +187,7 @@ void ReleaseController::ViewHeld() {
 }
 
 void ReleaseController::ClearJournal() {
-    m_view.ClearJournalList();
+    m_journal.Clear();
     const QString path = RestoreJournalPath();
     QString error;
     if (!RestoreJournal::Clear(path, &error))

@@ -1,7 +1,6 @@
 #pragma once
 // What the release controller reads from and shows on the main window.
 #include "browse/ShownDocument.h"
-#include "fileops/JournalAhead.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,10 +9,12 @@
 
 class QWidget;
 
-// The main window as release, delete and the Restore tab see it. The journal's list
-// is the Restore tab's.
-class ReleaseView : public JournalList {
+// The main window as release, delete and the Restore tab see it. The Restore tab's
+// list shows the controller's journal.
+class ReleaseView {
 public:
+    virtual ~ReleaseView() = default;
+
     // The document list's current document (IsNone() when there is none).
     virtual ShownDocument CurrentDocument() const = 0;
 
@@ -29,9 +30,8 @@ public:
     // The window a long move shows its progress over.
     virtual QWidget *DialogParent() = 0;
 
-    // The Restore tab: the chosen line (-1 for none), emptying the list, and the two
-    // paths of the chosen line, each told there as a file or not.
+    // The Restore tab: the chosen line (-1 for none), and the two paths of the chosen
+    // line, each told there as a file or not.
     virtual int CurrentJournalRow() const = 0;
-    virtual void ClearJournalList() = 0;
     virtual void ShowRestorePaths(const QString &from, bool fromIsFile, const QString &to, bool toIsFile) = 0;
 };

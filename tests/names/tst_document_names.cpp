@@ -290,7 +290,7 @@ void TestDocumentNames::window() {
     MainWindowFixture f{home.path()};
     TFormTomesifter *w = f.w();
     EditDir(w)->setText(m_docs.path().chopped(1));
-    LBFiles(w)->addItems({"/scan.pdf", "/" + kPdfName, "/locked 9785941571239.pdf"});
+    ListDocuments(w, {"/scan.pdf", "/" + kPdfName, "/locked 9785941571239.pdf"});
     LBFiles(w)->setCurrentRow(0);
     w->ShowCurrentDocument();
     QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder() && w->Names->Finder()->Done(), 15000);
