@@ -8,6 +8,7 @@
 #include "platform/Language.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
+#include "ui_UnitTomesifter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -149,10 +150,10 @@ int parseCommandLine(CommandLine &cl) {
 }  // namespace
 
 void TFormTomesifter::OpenFromCommandLine(const QString &folder, const QString &document) {
-    FolderBeforeCommandLine = EditDir->text();
+    FolderBeforeCommandLine = ui->EditDir->text();
     LastViewBeforeCommandLine = Browse->LastViewFile;
     CommandLineFolder = folder;
-    EditDir->setText(folder);
+    ui->EditDir->setText(folder);
     RescanDocuments();
     const DocumentList &documents = Browse->Documents();
     int row = documents.Count() > 0 ? 0 : -1;
@@ -166,18 +167,18 @@ void TFormTomesifter::OpenFromCommandLine(const QString &folder, const QString &
             }
         }
     }
-    PageControlAll->setCurrentIndex(0);
+    ui->PageControlAll->setCurrentIndex(0);
     if (row >= 0) {
-        LBFiles->setCurrentRow(row);
+        ui->LBFiles->setCurrentRow(row);
         ShowCurrentDocument();
     }
 }
 
 void TFormTomesifter::ForgetCommandLineFolder() {
     // The folder was this run's only, unless the user chose it again on the Options tab.
-    if (CommandLineFolder.isEmpty() || EditDir->text() != CommandLineFolder)
+    if (CommandLineFolder.isEmpty() || ui->EditDir->text() != CommandLineFolder)
         return;
-    EditDir->setText(FolderBeforeCommandLine);
+    ui->EditDir->setText(FolderBeforeCommandLine);
     Browse->LastViewFile = LastViewBeforeCommandLine;
     CommandLineFolder.clear();
 }

@@ -36,10 +36,10 @@ public:
 
     FilingSettings Settings() const override {
         FilingSettings s;
-        s.findRazd = m_w->CheckBoxFindRazdInNameFile->isChecked();
-        s.razdel = m_w->EditRazdel->text();
-        s.porog = m_w->SpinEditPorog->value() / double(m_w->SpinEditPorog->maximum());
-        s.fileBookmarks = m_w->EditBookmarks->text();
+        s.findRazd = m_w->ui->CheckBoxFindRazdInNameFile->isChecked();
+        s.razdel = m_w->ui->EditRazdel->text();
+        s.porog = m_w->ui->SpinEditPorog->value() / double(m_w->ui->SpinEditPorog->maximum());
+        s.fileBookmarks = m_w->ui->EditBookmarks->text();
         s.speedHeight = m_w->height();
         return s;
     }
@@ -61,12 +61,12 @@ public:
     explicit NamesSide(TFormTomesifter *w)
         : QObject(w),
           m_w(w),
-          m_loading(new BusyProgress(w->GBoxNBazaISBN)),
-          m_searching(new BusyProgress(w->GroupBoxPoiskISBN)) {
+          m_loading(new BusyProgress(w->ui->GBoxNBazaISBN)),
+          m_searching(new BusyProgress(w->ui->GroupBoxPoiskISBN)) {
         // The load's row under its button and log line, the log line its caption; the
         // search's under the search field and button.
         m_loading->setObjectName(QStringLiteral("IsbnLoadProgress"));
-        m_loading->setCaptionLabel(w->LabelLog);
+        m_loading->setCaptionLabel(w->ui->LabelLog);
         w->ui->isbnFileLayout->addWidget(m_loading, 2, 0, 1, 2);
         m_searching->setObjectName(QStringLiteral("IsbnSearchProgress"));
         w->ui->isbnSearchLayout->insertWidget(1, m_searching);
@@ -75,7 +75,7 @@ public:
     ShownDocument CurrentDocument() const override { return m_w->Browse->Current(); }
 
     void ShowIsbnButton(const QString &hint, bool found) override {
-        QToolButton *button = m_w->SpeedButtonShISBN;
+        QToolButton *button = m_w->ui->SpeedButtonShISBN;
         button->setToolTip(hint);
         button->setAutoRaise(!found);
         QFont font = button->font();
@@ -89,25 +89,25 @@ public:
         button->setPalette(palette);
     }
 
-    void EnableUseName(bool enabled) override { m_w->SpeedButtonYesNB->setEnabled(enabled); }
-    QString DropBoxText() const override { return m_w->EditDropText->text(); }
+    void EnableUseName(bool enabled) override { m_w->ui->SpeedButtonYesNB->setEnabled(enabled); }
+    QString DropBoxText() const override { return m_w->ui->EditDropText->text(); }
     void SetDropBoxText(const QString &text) override {
-        m_w->EditDropText->setText(text);
-        m_w->EditDropText->setToolTip(m_w->EditDropText->text());
+        m_w->ui->EditDropText->setText(text);
+        m_w->ui->EditDropText->setToolTip(m_w->ui->EditDropText->text());
     }
 
-    QString IsbnFileName() const override { return m_w->EditNBazaISBN->text(); }
-    void SetIsbnFileName(const QString &path) override { m_w->EditNBazaISBN->setText(path); }
-    void ShowLoadLog(const QString &text) override { m_w->LabelLog->setText(text); }
-    QString SearchExpression() const override { return m_w->EditPoisk->text(); }
-    void ClearFound() override { m_w->MemoPoiskISBN->clear(); }
+    QString IsbnFileName() const override { return m_w->ui->EditNBazaISBN->text(); }
+    void SetIsbnFileName(const QString &path) override { m_w->ui->EditNBazaISBN->setText(path); }
+    void ShowLoadLog(const QString &text) override { m_w->ui->LabelLog->setText(text); }
+    QString SearchExpression() const override { return m_w->ui->EditPoisk->text(); }
+    void ClearFound() override { m_w->ui->MemoPoiskISBN->clear(); }
     void AppendFound(const QString &text) override {
-        QTextCursor cursor(m_w->MemoPoiskISBN->document());
+        QTextCursor cursor(m_w->ui->MemoPoiskISBN->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(text);
     }
-    void SetSearchCaption(const QString &caption) override { m_w->ButtonPoiskIsbn->setText(caption); }
-    void EnableSearch(bool enabled) override { m_w->ButtonPoiskIsbn->setEnabled(enabled); }
+    void SetSearchCaption(const QString &caption) override { m_w->ui->ButtonPoiskIsbn->setText(caption); }
+    void EnableSearch(bool enabled) override { m_w->ui->ButtonPoiskIsbn->setEnabled(enabled); }
     BusyProgress *IsbnLoadProgress() override { return m_loading; }
     BusyProgress *IsbnSearchProgress() override { return m_searching; }
 
@@ -125,7 +125,7 @@ void TFormTomesifter::wireFilingAndNames() {
             Dupes->Moved(from, to);
         Browse->DropDocument(row);
     });
-    Names = new NamesController(*new NamesSide(this), WBAll, this, this);
+    Names = new NamesController(*new NamesSide(this), ui->WBAll, this, this);
     // A name from any source is a command: it runs alone, like every way into filing.
     connect(Names, &NamesController::openNewBookWith, this, [this](const QString &text) { OpenNewBookWith(text); });
     connect(Names, &NamesController::fileDocument, this, [this] { SpeedButtonNewDocClick(); });
@@ -188,7 +188,7 @@ QObject *TFormTomesifter::CreateTextIntakeFilter(TFormTomesifter *window) {
         }
     };
     auto doubleClick = [window](QWidget *control) {
-        if (control != window->EditDropText)
+        if (control != window->ui->EditDropText)
             return false;
         window->EditDropTextDblClick();
         return true;

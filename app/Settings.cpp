@@ -12,6 +12,7 @@
 #include "platform/RootFolders.h"
 #include "platform/TextFiles.h"
 #include "platform/Ui.h"
+#include "ui_UnitTomesifter.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -71,7 +72,7 @@ void TFormTomesifter::LoadSettings() {
     const QString ops = folder + QStringLiteral("ops.txt");
     keptLines().clear();
     if (!QFileInfo::exists(ops)) {
-        EditDir->setText(folder);
+        ui->EditDir->setText(folder);
     } else {
         QList<TextFiles::OwnLine> own;
         QString error;
@@ -96,34 +97,34 @@ void TFormTomesifter::LoadSettings() {
                 Ui::ShowError(MessageTexts::NotAnInteger(v));
                 return false;
             };
-            EditDir->setText(value("EditDir.Text"));
-            EditExt->setText(value("EditExt.Text"));
-            EDirToDel->setText(value("EDirToDel.Text"));
-            EditRazdel->setText(value("EditRazdel.Text"));
-            EditNBazaISBN->setText(value("EditNBazaISBN.Text"));
+            ui->EditDir->setText(value("EditDir.Text"));
+            ui->EditExt->setText(value("EditExt.Text"));
+            ui->EDirToDel->setText(value("EDirToDel.Text"));
+            ui->EditRazdel->setText(value("EditRazdel.Text"));
+            ui->EditNBazaISBN->setText(value("EditNBazaISBN.Text"));
             int n = 0;
             QString v = value("SpinEditPorog.Value");
             if (!v.isEmpty() && number(v, n))
-                SpinEditPorog->setValue(n);
+                ui->SpinEditPorog->setValue(n);
             v = value("SpinEditSleepDel.Value");
             if (!v.isEmpty() && number(v, n))
-                SpinEditSleepDel->setValue(n);
+                ui->SpinEditSleepDel->setValue(n);
             v = value("CheckBoxSubDir.Checked");
             if (!v.isEmpty() && number(v, n)) {
                 if (n == 0)
-                    CheckBoxSubDir->setChecked(false);
+                    ui->CheckBoxSubDir->setChecked(false);
                 else if (n == 1)
-                    CheckBoxSubDir->setChecked(true);
+                    ui->CheckBoxSubDir->setChecked(true);
             }
             v = value("CheckBoxFindRazdInNameFile.Checked");
             if (!v.isEmpty() && number(v, n)) {
                 if (n == 0)
-                    CheckBoxFindRazdInNameFile->setChecked(false);
+                    ui->CheckBoxFindRazdInNameFile->setChecked(false);
                 else if (n == 1)
-                    CheckBoxFindRazdInNameFile->setChecked(true);
+                    ui->CheckBoxFindRazdInNameFile->setChecked(true);
             }
             v = value("EditBookmarks.Text");
-            EditBookmarks->setText(v.isEmpty() ? folder + QStringLiteral("Bookmarks.Txt") : v);
+            ui->EditBookmarks->setText(v.isEmpty() ? folder + QStringLiteral("Bookmarks.Txt") : v);
             v = value("LastViewFile");
             if (v.isEmpty())
                 Browse->LastViewFile = -1;
@@ -135,7 +136,7 @@ void TFormTomesifter::LoadSettings() {
     LoadRestoreJournal(Release->Journal());
 
     // The folders are known now: leftovers of moves cut short in an earlier run go.
-    StartLeftoverSweep(QFile::encodeName(EDirToDel->text()), Roots->AllBytes());
+    StartLeftoverSweep(QFile::encodeName(ui->EDirToDel->text()), Roots->AllBytes());
 }
 
 bool TFormTomesifter::SaveSettings() {
@@ -145,16 +146,16 @@ bool TFormTomesifter::SaveSettings() {
         return ok ? qBound(s->minimum(), v, s->maximum()) : s->minimum();
     };
     const QStringList values = {
-        EditDir->text(),
-        EditExt->text(),
-        EDirToDel->text(),
-        EditRazdel->text(),
-        EditNBazaISBN->text(),
-        QString::number(spinValue(SpinEditPorog)),
-        QString::number(spinValue(SpinEditSleepDel)),
-        CheckBoxSubDir->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
-        CheckBoxFindRazdInNameFile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
-        EditBookmarks->text(),
+        ui->EditDir->text(),
+        ui->EditExt->text(),
+        ui->EDirToDel->text(),
+        ui->EditRazdel->text(),
+        ui->EditNBazaISBN->text(),
+        QString::number(spinValue(ui->SpinEditPorog)),
+        QString::number(spinValue(ui->SpinEditSleepDel)),
+        ui->CheckBoxSubDir->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+        ui->CheckBoxFindRazdInNameFile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+        ui->EditBookmarks->text(),
         QString::number(Browse->LastViewFile),
     };
     QList<QByteArray> lines;
@@ -182,17 +183,17 @@ bool TFormTomesifter::SaveLists() {
 }
 
 void TFormTomesifter::BitBtnGetDirClick() {
-    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), EditDir->text());
+    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), ui->EditDir->text());
     if (chosen.isEmpty())
         return;
-    EditDir->setText(chosen);
+    ui->EditDir->setText(chosen);
     RescanDocuments();
 }
 
 void TFormTomesifter::BitBtnGetDirToDelClick() {
-    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), EDirToDel->text());
+    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), ui->EDirToDel->text());
     if (!chosen.isEmpty())
-        EDirToDel->setText(chosen);
+        ui->EDirToDel->setText(chosen);
 }
 
 void TFormTomesifter::ButtonAddDirClick() {
@@ -202,15 +203,15 @@ void TFormTomesifter::ButtonAddDirClick() {
 }
 
 void TFormTomesifter::ButtonDelDirClick() {
-    const int row = ListBoxBazDir->currentRow();
-    if (row >= 0 && ListBoxBazDir->item(row)->isSelected())
+    const int row = ui->ListBoxBazDir->currentRow();
+    if (row >= 0 && ui->ListBoxBazDir->item(row)->isSelected())
         Roots->Remove(row);
 }
 
 void TFormTomesifter::ButtonClearAllClick() { Roots->Clear(); }
 
 void TFormTomesifter::BitBtnGetBookmarksClick() {
-    const QString text = EditBookmarks->text();
+    const QString text = ui->EditBookmarks->text();
     const int slash = text.lastIndexOf(QLatin1Char('/'));
     if (slash >= 0)
         OpenTextFileDialogFolder = text.left(slash + 1);
@@ -219,5 +220,5 @@ void TFormTomesifter::BitBtnGetBookmarksClick() {
     if (chosen.isEmpty())
         return;
     OpenTextFileDialogFolder = QFileInfo(chosen).absolutePath() + QLatin1Char('/');
-    EditBookmarks->setText(chosen);
+    ui->EditBookmarks->setText(chosen);
 }
