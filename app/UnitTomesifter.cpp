@@ -5,6 +5,7 @@
 #include "browse/ListKeyMoves.h"
 #include "dupes/DuplicateLine.h"
 #include "names/NamesController.h"
+#include "newbook/FilingDefaults.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/Colours.h"
 #include "platform/HotKeys.h"
@@ -38,6 +39,11 @@ TFormTomesifter::TFormTomesifter(QWidget *parent)
     // before they join the window, and the viewer's empty labels keep the size they
     // were first measured at.
     ui->setupUi(this);
+
+    // The filing settings start at their defaults.
+    ui->CheckBoxFindRazdInNameFile->setChecked(FilingDefaults::findRazd);
+    ui->SpinEditPorog->setRange(0, FilingDefaults::porogMax);
+    ui->SpinEditPorog->setValue(FilingDefaults::porogValue);
 
     // The strip buttons show the program's own pictures (resources/icons), each named
     // in the form, drawn in the palette's text colour when first painted.

@@ -1,6 +1,7 @@
 #pragma once
 // What filing a document into a book folder needs of the main window (FilingView).
 #include "browse/ShownDocument.h"
+#include "newbook/FilingDefaults.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,9 +9,9 @@
 
 // The settings a filing follows, read from the Options tab when the filing starts.
 struct FilingSettings {
-    bool findRazd = true;   // the separator rule is on
+    bool findRazd = FilingDefaults::findRazd;  // the separator rule is on
     QString razdel;         // the separator
-    double porog = 0.1;     // the fuzzy-search threshold, 0..1
+    double porog = FilingDefaults::porog;      // the fuzzy-search threshold, 0..1
     QString fileBookmarks;  // the bookmarks file
     int speedHeight = 0;    // the main window's height, by which the New-book dialog sizes itself
 };
