@@ -6,9 +6,9 @@
 #include "browse/BrowseController.h"
 #include "app/WindowPlacement.h"
 #include "platform/Language.h"
-#include "platform/ListBytes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
+#include "ui_UnitTomesifter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -150,34 +150,35 @@ int parseCommandLine(CommandLine &cl) {
 }  // namespace
 
 void TFormTomesifter::OpenFromCommandLine(const QString &folder, const QString &document) {
-    FolderBeforeCommandLine = EditDir->text();
+    FolderBeforeCommandLine = ui->EditDir->text();
     LastViewBeforeCommandLine = Browse->LastViewFile;
     CommandLineFolder = folder;
-    EditDir->setText(folder);
+    ui->EditDir->setText(folder);
     RescanDocuments();
-    int row = LBFiles->count() > 0 ? 0 : -1;
+    const DocumentList &documents = Browse->Documents();
+    int row = documents.Count() > 0 ? 0 : -1;
     if (!document.isEmpty()) {
         const QString wanted = QFileInfo(document).canonicalFilePath();
-        for (int i = 0; i < LBFiles->count(); ++i) {
-            const QString path = QFile::decodeName(ListBytes::FullPath(folder, LBFiles->item(i)));
+        for (int i = 0; i < documents.Count(); ++i) {
+            const QString path = QFile::decodeName(QFile::encodeName(folder) + documents.Bytes(i));
             if (QFileInfo(path).canonicalFilePath() == wanted) {
                 row = i;
                 break;
             }
         }
     }
-    PageControlAll->setCurrentIndex(0);
+    ui->PageControlAll->setCurrentIndex(0);
     if (row >= 0) {
-        LBFiles->setCurrentRow(row);
+        ui->LBFiles->setCurrentRow(row);
         ShowCurrentDocument();
     }
 }
 
 void TFormTomesifter::ForgetCommandLineFolder() {
     // The folder was this run's only, unless the user chose it again on the Options tab.
-    if (CommandLineFolder.isEmpty() || EditDir->text() != CommandLineFolder)
+    if (CommandLineFolder.isEmpty() || ui->EditDir->text() != CommandLineFolder)
         return;
-    EditDir->setText(FolderBeforeCommandLine);
+    ui->EditDir->setText(FolderBeforeCommandLine);
     Browse->LastViewFile = LastViewBeforeCommandLine;
     CommandLineFolder.clear();
 }

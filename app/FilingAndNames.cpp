@@ -11,7 +11,7 @@
 #include "names/NamesView.h"
 #include "names/WindowIntakeFilter.h"
 #include "platform/BusyProgress.h"
-#include "platform/ListBytes.h"
+#include "fileops/ReleaseController.h"
 #include "ui_UnitTomesifter.h"
 
 #include <QCheckBox>
@@ -32,23 +32,14 @@ class TFormTomesifter::FilingSide : public QObject, public FilingView {
 public:
     explicit FilingSide(TFormTomesifter *w) : QObject(w), m_w(w) {}
 
-    bool CurrentDocument(int *row, QString *entry, QByteArray *path) const override {
-        const int i = m_w->LBFiles->currentRow();
-        if (m_w->LBFiles->count() == 0 || i < 0)
-            return false;
-        *row = i;
-        *entry = m_w->LBFiles->item(i)->text();
-        *path = ListBytes::FullPath(m_w->EditDir->text(), m_w->LBFiles->item(i));
-        return true;
-    }
+    ShownDocument CurrentDocument() const override { return m_w->Browse->Current(); }
 
     FilingSettings Settings() const override {
         FilingSettings s;
-        s.findRazd = m_w->CheckBoxFindRazdInNameFile->isChecked();
-        s.razdel = m_w->EditRazdel->text();
-        s.porog = m_w->SpinEditPorog->value() / double(m_w->SpinEditPorog->maximum());
-        s.fileBookmarks = m_w->EditBookmarks->text();
-        s.roots = ListBoxLines(m_w->ListBoxBazDir);
+        s.findRazd = m_w->ui->CheckBoxFindRazdInNameFile->isChecked();
+        s.razdel = m_w->ui->EditRazdel->text();
+        s.porog = m_w->ui->SpinEditPorog->value() / double(m_w->ui->SpinEditPorog->maximum());
+        s.fileBookmarks = m_w->ui->EditBookmarks->text();
         s.speedHeight = m_w->height();
         return s;
     }
@@ -60,13 +51,7 @@ public:
         return !ReleaseDocumentFailed();
     }
 
-    // The same journal, and the same Restore tab list, as the release commands write.
-    bool JournalAhead(const QByteArray &line) override { return ::JournalAhead(journal(), line); }
-    void JournalMoved(const QByteArray &line) override { ::JournalMoved(journal(), line); }
-    void JournalNotMoved() override { ::JournalNotMoved(journal()); }
-
 private:
-    JournalList &journal() const { return *m_w; }
     TFormTomesifter *m_w;
 };
 
@@ -76,25 +61,21 @@ public:
     explicit NamesSide(TFormTomesifter *w)
         : QObject(w),
           m_w(w),
-          m_loading(new BusyProgress(w->GBoxNBazaISBN)),
-          m_searching(new BusyProgress(w->GroupBoxPoiskISBN)) {
+          m_loading(new BusyProgress(w->ui->GBoxNBazaISBN)),
+          m_searching(new BusyProgress(w->ui->GroupBoxPoiskISBN)) {
         // The load's row under its button and log line, the log line its caption; the
         // search's under the search field and button.
         m_loading->setObjectName(QStringLiteral("IsbnLoadProgress"));
-        m_loading->setCaptionLabel(w->LabelLog);
+        m_loading->setCaptionLabel(w->ui->LabelLog);
         w->ui->isbnFileLayout->addWidget(m_loading, 2, 0, 1, 2);
         m_searching->setObjectName(QStringLiteral("IsbnSearchProgress"));
         w->ui->isbnSearchLayout->insertWidget(1, m_searching);
     }
 
-    QString CurrentDocumentPath() const override {
-        const int row = m_w->LBFiles->currentRow();
-        return row < 0 || row >= m_w->LBFiles->count() ? QString()
-                                                       : m_w->EditDir->text() + m_w->LBFiles->item(row)->text();
-    }
+    ShownDocument CurrentDocument() const override { return m_w->Browse->Current(); }
 
     void ShowIsbnButton(const QString &hint, bool found) override {
-        QToolButton *button = m_w->SpeedButtonShISBN;
+        QToolButton *button = m_w->ui->SpeedButtonShISBN;
         button->setToolTip(hint);
         button->setAutoRaise(!found);
         QFont font = button->font();
@@ -108,25 +89,25 @@ public:
         button->setPalette(palette);
     }
 
-    void EnableUseName(bool enabled) override { m_w->SpeedButtonYesNB->setEnabled(enabled); }
-    QString DropBoxText() const override { return m_w->EditDropText->text(); }
+    void EnableUseName(bool enabled) override { m_w->ui->SpeedButtonYesNB->setEnabled(enabled); }
+    QString DropBoxText() const override { return m_w->ui->EditDropText->text(); }
     void SetDropBoxText(const QString &text) override {
-        m_w->EditDropText->setText(text);
-        m_w->EditDropText->setToolTip(m_w->EditDropText->text());
+        m_w->ui->EditDropText->setText(text);
+        m_w->ui->EditDropText->setToolTip(m_w->ui->EditDropText->text());
     }
 
-    QString IsbnFileName() const override { return m_w->EditNBazaISBN->text(); }
-    void SetIsbnFileName(const QString &path) override { m_w->EditNBazaISBN->setText(path); }
-    void ShowLoadLog(const QString &text) override { m_w->LabelLog->setText(text); }
-    QString SearchExpression() const override { return m_w->EditPoisk->text(); }
-    void ClearFound() override { m_w->MemoPoiskISBN->clear(); }
+    QString IsbnFileName() const override { return m_w->ui->EditNBazaISBN->text(); }
+    void SetIsbnFileName(const QString &path) override { m_w->ui->EditNBazaISBN->setText(path); }
+    void ShowLoadLog(const QString &text) override { m_w->ui->LabelLog->setText(text); }
+    QString SearchExpression() const override { return m_w->ui->EditPoisk->text(); }
+    void ClearFound() override { m_w->ui->MemoPoiskISBN->clear(); }
     void AppendFound(const QString &text) override {
-        QTextCursor cursor(m_w->MemoPoiskISBN->document());
+        QTextCursor cursor(m_w->ui->MemoPoiskISBN->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(text);
     }
-    void SetSearchCaption(const QString &caption) override { m_w->ButtonPoiskIsbn->setText(caption); }
-    void EnableSearch(bool enabled) override { m_w->ButtonPoiskIsbn->setEnabled(enabled); }
+    void SetSearchCaption(const QString &caption) override { m_w->ui->ButtonPoiskIsbn->setText(caption); }
+    void EnableSearch(bool enabled) override { m_w->ui->ButtonPoiskIsbn->setEnabled(enabled); }
     BusyProgress *IsbnLoadProgress() override { return m_loading; }
     BusyProgress *IsbnSearchProgress() override { return m_searching; }
 
@@ -136,14 +117,15 @@ private:
 };
 
 void TFormTomesifter::wireFilingAndNames() {
-    Filing = new FilingController(*new FilingSide(this), this, this);
+    // Filing journals in the same journal as the release commands.
+    Filing = new FilingController(*new FilingSide(this), Release->Journal(), *Roots, this, this);
     // A filed document leaves the list; the one that took its place is shown.
     connect(Filing, &FilingController::filed, this, [this](int row, const QString &from, const QString &to) {
         if (Dupes)
             Dupes->Moved(from, to);
         Browse->DropDocument(row);
     });
-    Names = new NamesController(*new NamesSide(this), WBAll, this, this);
+    Names = new NamesController(*new NamesSide(this), ui->WBAll, this, this);
     // A name from any source is a command: it runs alone, like every way into filing.
     connect(Names, &NamesController::openNewBookWith, this, [this](const QString &text) { OpenNewBookWith(text); });
     connect(Names, &NamesController::fileDocument, this, [this] { SpeedButtonNewDocClick(); });
@@ -206,7 +188,7 @@ QObject *TFormTomesifter::CreateTextIntakeFilter(TFormTomesifter *window) {
         }
     };
     auto doubleClick = [window](QWidget *control) {
-        if (control != window->EditDropText)
+        if (control != window->ui->EditDropText)
             return false;
         window->EditDropTextDblClick();
         return true;

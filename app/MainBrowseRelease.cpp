@@ -2,11 +2,15 @@
 // forward to them, their wiring, and the window as they see it.
 #include "app/UnitTomesifter.h"
 #include "browse/BrowseController.h"
+#include "browse/BrowseView.h"
 #include "dupes/DuplicateLine.h"
 #include "fileops/ReleaseController.h"
+#include "fileops/ReleaseView.h"
 #include "platform/Colours.h"
 #include "platform/HotKeys.h"
-#include "platform/ListBytes.h"
+#include "platform/ListMirror.h"
+#include "platform/RootFolders.h"
+#include "ui_UnitTomesifter.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QApplication>
@@ -68,19 +72,98 @@ void showPath(QLineEdit *edit, const QString &path, bool isFile) {
 
 }  // namespace
 
+// The window as browsing sees it.
+class TFormTomesifter::BrowseSide : public QObject, public BrowseView {
+public:
+    explicit BrowseSide(TFormTomesifter *w) : QObject(w), m_w(w) {}
+
+    ScanRequest ScanSettings() const override {
+        ScanRequest request;
+        request.dir = m_w->ui->EditDir->text();
+        request.masks = m_w->ui->EditExt->text();
+        request.subdirs = m_w->ui->CheckBoxSubDir->isChecked();
+        request.filterOn = m_w->ui->CheckBoxFilter->isChecked();
+        request.filter = m_w->ui->EditFilter->text();
+        return request;
+    }
+
+    int CurrentRow() const override { return m_w->ui->LBFiles->currentRow(); }
+
+    void SelectDocument(int row) override {
+        QListWidget *list = m_w->ui->LBFiles;
+        if (row >= 0 && row < list->count()) {
+            list->setCurrentRow(row);
+        } else {
+            list->setCurrentRow(-1);
+            list->clearSelection();
+        }
+    }
+
+    QString DocumentsFolder() const override { return m_w->ui->EditDir->text(); }
+    void SetTitle(const QString &title) override { m_w->setWindowTitle(title); }
+    void StopViewer() override { m_w->ui->WBAll->Stop(); }
+    void NavigateViewer(const QString &address) override { m_w->ui->WBAll->Navigate(address); }
+
+    void ClearDropText() override {
+        m_w->ui->EditDropText->clear();
+        m_w->ui->EditDropText->setToolTip(QString());
+    }
+
+    bool ListHidden() const override { return m_w->ui->PanelFiles->isHidden(); }
+    void SetListHidden(bool hidden) override { m_w->ui->PanelFiles->setHidden(hidden); }
+
+    void FocusList() override {
+        if (m_w->ui->PanelFiles->isVisible())
+            m_w->ui->LBFiles->setFocus();
+    }
+
+    QWidget *DialogParent() override { return m_w; }
+
+private:
+    TFormTomesifter *m_w;
+};
+
+// The window as release, delete and the Restore tab see it.
+class TFormTomesifter::ReleaseSide : public QObject, public ReleaseView {
+public:
+    explicit ReleaseSide(TFormTomesifter *w) : QObject(w), m_w(w) {}
+
+    ShownDocument CurrentDocument() const override { return m_w->Browse->Current(); }
+    QString HoldingFolder() const override { return m_w->ui->EDirToDel->text(); }
+    int ReleaseDelay() const override { return m_w->ui->SpinEditSleepDel->value(); }
+    void StopViewer() override { m_w->ui->WBAll->Stop(); }
+    void NavigateViewer(const QString &address) override { m_w->ui->WBAll->Navigate(address); }
+    int ViewerReadyState() const override { return m_w->ui->WBAll->ReadyState(); }
+    std::shared_ptr<void> HoldInput() override { return std::make_shared<InputHold>(m_w, m_w->HotKeysBackend); }
+    QWidget *DialogParent() override { return m_w; }
+    int CurrentJournalRow() const override { return m_w->ui->ListBoxRest->currentRow(); }
+
+    void ShowRestorePaths(const QString &from, bool fromIsFile, const QString &to, bool toIsFile) override {
+        showPath(m_w->ui->EditFrom, from, fromIsFile);
+        showPath(m_w->ui->EditTo, to, toIsFile);
+    }
+
+private:
+    TFormTomesifter *m_w;
+};
+
 void TFormTomesifter::createBrowseAndRelease() {
-    Browse = new BrowseController(*this, this);
-    Release = new ReleaseController(*this, this);
+    Browse = new BrowseController(*new BrowseSide(this), this);
+    Release = new ReleaseController(*new ReleaseSide(this), this);
+    // The lists show the controllers' data.
+    MirrorLines(ui->LBFiles, Browse->Documents());
+    MirrorLines(ui->ListBoxRest, Release->Journal());
     // The duplicate line looks at every document chosen, and follows every move.
-    connect(Browse, &BrowseController::documentChosen, this, [this](const QString &path) {
+    connect(Browse, &BrowseController::documentChosen, this, [this](const ShownDocument &document) {
         if (Dupes)
-            Dupes->DocumentShown(path, ListBoxLines(ListBoxBazDir), EditDir->text());
+            Dupes->DocumentShown(document.openPath, Roots->Texts(), ui->EditDir->text());
     });
     connect(Release, &ReleaseController::documentMoved, this, [this](const QString &from, const QString &to) {
         if (Dupes)
             Dupes->Moved(from, to);
     });
-    connect(Browse, &BrowseController::documentShown, this, [this](const QString &path) { LoadNameSuggestions(path); });
+    connect(Browse, &BrowseController::documentShown, this,
+            [this](const ShownDocument &document) { LoadNameSuggestions(document.openPath); });
     // A deleted document leaves the list; the next one is shown.
     connect(Release, &ReleaseController::documentRemoved, Browse, &BrowseController::DropDocument);
 }
@@ -121,80 +204,3 @@ void TFormTomesifter::ButtonRestoreClick() {
 
 void TFormTomesifter::ButtonViewClick() { Release->ViewHeld(); }
 void TFormTomesifter::ButtonClearListRestoreClick() { Release->ClearJournal(); }
-
-// --- the window as the controllers see it ---
-ScanRequest TFormTomesifter::ScanSettings() const {
-    ScanRequest request;
-    request.dir = EditDir->text();
-    request.masks = EditExt->text();
-    request.subdirs = CheckBoxSubDir->isChecked();
-    request.filterOn = CheckBoxFilter->isChecked();
-    request.filter = EditFilter->text();
-    return request;
-}
-
-void TFormTomesifter::SetDocumentList(const QList<DocumentEntry> &entries) {
-    LBFiles->clear();
-    QStringList texts;
-    texts.reserve(entries.size());
-    for (const DocumentEntry &e : entries)
-        texts << e.text;
-    LBFiles->addItems(texts);
-    // A name that is not UTF-8 keeps its bytes beside the text shown.
-    for (int i = 0; i < entries.size(); ++i)
-        if (!entries[i].bytes.isEmpty())
-            ListBytes::Set(LBFiles->item(i), entries[i].bytes);
-}
-
-int TFormTomesifter::DocumentCount() const { return LBFiles->count(); }
-int TFormTomesifter::CurrentRow() const { return LBFiles->currentRow(); }
-
-void TFormTomesifter::SelectDocument(int row) {
-    if (row >= 0 && row < LBFiles->count()) {
-        LBFiles->setCurrentRow(row);
-    } else {
-        LBFiles->setCurrentRow(-1);
-        LBFiles->clearSelection();
-    }
-}
-
-QString TFormTomesifter::EntryText(int row) const { return LBFiles->item(row)->text(); }
-QByteArray TFormTomesifter::DocumentBytes(int row) const { return ListBytes::FullPath(EditDir->text(), LBFiles->item(row)); }
-void TFormTomesifter::RemoveDocument(int row) { delete LBFiles->takeItem(row); }
-void TFormTomesifter::SetTitle(const QString &title) { setWindowTitle(title); }
-void TFormTomesifter::StopViewer() { WBAll->Stop(); }
-void TFormTomesifter::NavigateViewer(const QString &address) { WBAll->Navigate(address); }
-int TFormTomesifter::ViewerReadyState() const { return WBAll->ReadyState(); }
-
-void TFormTomesifter::ClearDropText() {
-    EditDropText->clear();
-    EditDropText->setToolTip(QString());
-}
-
-bool TFormTomesifter::ListHidden() const { return PanelFiles->isHidden(); }
-void TFormTomesifter::SetListHidden(bool hidden) { PanelFiles->setHidden(hidden); }
-
-void TFormTomesifter::FocusList() {
-    if (PanelFiles->isVisible())
-        LBFiles->setFocus();
-}
-
-QWidget *TFormTomesifter::DialogParent() { return this; }
-QString TFormTomesifter::DocumentsFolder() const { return EditDir->text(); }
-QString TFormTomesifter::HoldingFolder() const { return EDirToDel->text(); }
-int TFormTomesifter::ReleaseDelay() const { return SpinEditSleepDel->value(); }
-std::shared_ptr<void> TFormTomesifter::HoldInput() { return std::make_shared<InputHold>(this, HotKeysBackend); }
-
-QList<QByteArray> TFormTomesifter::JournalLines() const { return ListBytes::All(ListBoxRest); }
-
-void TFormTomesifter::AddJournalLine(const QString &text, const QByteArray &line) {
-    ListBytes::Add(ListBoxRest, text, line);
-}
-
-int TFormTomesifter::CurrentJournalRow() const { return ListBoxRest->currentRow(); }
-void TFormTomesifter::ClearJournalList() { ListBoxRest->clear(); }
-
-void TFormTomesifter::ShowRestorePaths(const QString &from, bool fromIsFile, const QString &to, bool toIsFile) {
-    showPath(EditFrom, from, fromIsFile);
-    showPath(EditTo, to, toIsFile);
-}

@@ -5,11 +5,14 @@
 #include "browse/BrowseController.h"
 #include "fileops/Leftovers.h"
 #include "fileops/JournalAhead.h"
-#include "platform/ListBytes.h"
+#include "fileops/ReleaseController.h"
+#include "platform/LineList.h"
 #include "platform/MessageTexts.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RootFolders.h"
 #include "platform/TextFiles.h"
 #include "platform/Ui.h"
+#include "ui_UnitTomesifter.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -36,9 +39,9 @@ QHash<QString, KeptLine> &keptLines() {
     return kept;
 }
 
-// Reads one list file into a list box, line by line in either encoding; a missing
-// file leaves it empty.
-void loadList(QListWidget *list, const QString &path) {
+// Reads one list file into a list, line by line in either encoding; a missing file
+// leaves it empty.
+void loadList(LineList &list, const QString &path) {
     if (!QFileInfo::exists(path))
         return;
     QList<TextFiles::OwnLine> lines;
@@ -47,13 +50,16 @@ void loadList(QListWidget *list, const QString &path) {
         Ui::ShowError(MessageTexts::CannotOpenFile(path, error));
         return;
     }
+    QList<LineList::Line> read;
+    read.reserve(lines.size());
     for (const TextFiles::OwnLine &line : lines)
-        ListBytes::Add(list, line.text, line.bytes);
+        read.append(LineList::Line{line.text, line.bytes});
+    list.Reset(std::move(read));
 }
 
-bool saveList(const QListWidget *list, const QString &path) {
+bool saveList(const LineList &list, const QString &path) {
     QString error;
-    if (!TextFiles::WriteRawLines(path, ListBytes::All(list), &error)) {
+    if (!TextFiles::WriteRawLines(path, list.AllBytes(), &error)) {
         Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
         return false;
     }
@@ -66,7 +72,7 @@ void TFormTomesifter::LoadSettings() {
     const QString ops = folder + QStringLiteral("ops.txt");
     keptLines().clear();
     if (!QFileInfo::exists(ops)) {
-        EditDir->setText(folder);
+        ui->EditDir->setText(folder);
     } else {
         QList<TextFiles::OwnLine> own;
         QString error;
@@ -91,34 +97,34 @@ void TFormTomesifter::LoadSettings() {
                 Ui::ShowError(MessageTexts::NotAnInteger(v));
                 return false;
             };
-            EditDir->setText(value("EditDir.Text"));
-            EditExt->setText(value("EditExt.Text"));
-            EDirToDel->setText(value("EDirToDel.Text"));
-            EditRazdel->setText(value("EditRazdel.Text"));
-            EditNBazaISBN->setText(value("EditNBazaISBN.Text"));
+            ui->EditDir->setText(value("EditDir.Text"));
+            ui->EditExt->setText(value("EditExt.Text"));
+            ui->EDirToDel->setText(value("EDirToDel.Text"));
+            ui->EditRazdel->setText(value("EditRazdel.Text"));
+            ui->EditNBazaISBN->setText(value("EditNBazaISBN.Text"));
             int n = 0;
             QString v = value("SpinEditPorog.Value");
             if (!v.isEmpty() && number(v, n))
-                SpinEditPorog->setValue(n);
+                ui->SpinEditPorog->setValue(n);
             v = value("SpinEditSleepDel.Value");
             if (!v.isEmpty() && number(v, n))
-                SpinEditSleepDel->setValue(n);
+                ui->SpinEditSleepDel->setValue(n);
             v = value("CheckBoxSubDir.Checked");
             if (!v.isEmpty() && number(v, n)) {
                 if (n == 0)
-                    CheckBoxSubDir->setChecked(false);
+                    ui->CheckBoxSubDir->setChecked(false);
                 else if (n == 1)
-                    CheckBoxSubDir->setChecked(true);
+                    ui->CheckBoxSubDir->setChecked(true);
             }
             v = value("CheckBoxFindRazdInNameFile.Checked");
             if (!v.isEmpty() && number(v, n)) {
                 if (n == 0)
-                    CheckBoxFindRazdInNameFile->setChecked(false);
+                    ui->CheckBoxFindRazdInNameFile->setChecked(false);
                 else if (n == 1)
-                    CheckBoxFindRazdInNameFile->setChecked(true);
+                    ui->CheckBoxFindRazdInNameFile->setChecked(true);
             }
             v = value("EditBookmarks.Text");
-            EditBookmarks->setText(v.isEmpty() ? folder + QStringLiteral("Bookmarks.Txt") : v);
+            ui->EditBookmarks->setText(v.isEmpty() ? folder + QStringLiteral("Bookmarks.Txt") : v);
             v = value("LastViewFile");
             if (v.isEmpty())
                 Browse->LastViewFile = -1;
@@ -126,11 +132,11 @@ void TFormTomesifter::LoadSettings() {
                 Browse->LastViewFile = n;
         }
     }
-    loadList(ListBoxBazDir, folder + QStringLiteral("baza.Dir"));
-    LoadRestoreJournal(ListBoxRest);
+    loadList(*Roots, folder + QStringLiteral("baza.Dir"));
+    LoadRestoreJournal(Release->Journal());
 
     // The folders are known now: leftovers of moves cut short in an earlier run go.
-    StartLeftoverSweep(QFile::encodeName(EDirToDel->text()), ListBytes::All(ListBoxBazDir));
+    StartLeftoverSweep(QFile::encodeName(ui->EDirToDel->text()), Roots->AllBytes());
 }
 
 bool TFormTomesifter::SaveSettings() {
@@ -140,16 +146,16 @@ bool TFormTomesifter::SaveSettings() {
         return ok ? qBound(s->minimum(), v, s->maximum()) : s->minimum();
     };
     const QStringList values = {
-        EditDir->text(),
-        EditExt->text(),
-        EDirToDel->text(),
-        EditRazdel->text(),
-        EditNBazaISBN->text(),
-        QString::number(spinValue(SpinEditPorog)),
-        QString::number(spinValue(SpinEditSleepDel)),
-        CheckBoxSubDir->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
-        CheckBoxFindRazdInNameFile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
-        EditBookmarks->text(),
+        ui->EditDir->text(),
+        ui->EditExt->text(),
+        ui->EDirToDel->text(),
+        ui->EditRazdel->text(),
+        ui->EditNBazaISBN->text(),
+        QString::number(spinValue(ui->SpinEditPorog)),
+        QString::number(spinValue(ui->SpinEditSleepDel)),
+        ui->CheckBoxSubDir->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+        ui->CheckBoxFindRazdInNameFile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+        ui->EditBookmarks->text(),
         QString::number(Browse->LastViewFile),
     };
     QList<QByteArray> lines;
@@ -171,41 +177,41 @@ bool TFormTomesifter::SaveSettings() {
 
 bool TFormTomesifter::SaveLists() {
     const QString folder = ProgramFolder::Path();
-    const bool a = saveList(ListBoxBazDir, folder + QStringLiteral("baza.Dir"));
-    const bool b = saveList(ListBoxRest, folder + QStringLiteral("RestoreList.txt"));
+    const bool a = saveList(*Roots, folder + QStringLiteral("baza.Dir"));
+    const bool b = saveList(Release->Journal(), folder + QStringLiteral("RestoreList.txt"));
     return a && b;
 }
 
 void TFormTomesifter::BitBtnGetDirClick() {
-    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), EditDir->text());
+    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), ui->EditDir->text());
     if (chosen.isEmpty())
         return;
-    EditDir->setText(chosen);
+    ui->EditDir->setText(chosen);
     RescanDocuments();
 }
 
 void TFormTomesifter::BitBtnGetDirToDelClick() {
-    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), EDirToDel->text());
+    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), ui->EDirToDel->text());
     if (!chosen.isEmpty())
-        EDirToDel->setText(chosen);
+        ui->EDirToDel->setText(chosen);
 }
 
 void TFormTomesifter::ButtonAddDirClick() {
     const QString chosen = Ui::PickFolder(this, tr(" Выбор папки "), QString());
     if (!chosen.isEmpty())
-        ListBoxBazDir->addItem(chosen);
+        Roots->Append(chosen);
 }
 
 void TFormTomesifter::ButtonDelDirClick() {
-    const int row = ListBoxBazDir->currentRow();
-    if (row >= 0 && ListBoxBazDir->item(row)->isSelected())
-        delete ListBoxBazDir->takeItem(row);
+    const int row = ui->ListBoxBazDir->currentRow();
+    if (row >= 0 && ui->ListBoxBazDir->item(row)->isSelected())
+        Roots->Remove(row);
 }
 
-void TFormTomesifter::ButtonClearAllClick() { ListBoxBazDir->clear(); }
+void TFormTomesifter::ButtonClearAllClick() { Roots->Clear(); }
 
 void TFormTomesifter::BitBtnGetBookmarksClick() {
-    const QString text = EditBookmarks->text();
+    const QString text = ui->EditBookmarks->text();
     const int slash = text.lastIndexOf(QLatin1Char('/'));
     if (slash >= 0)
         OpenTextFileDialogFolder = text.left(slash + 1);
@@ -214,5 +220,5 @@ void TFormTomesifter::BitBtnGetBookmarksClick() {
     if (chosen.isEmpty())
         return;
     OpenTextFileDialogFolder = QFileInfo(chosen).absolutePath() + QLatin1Char('/');
-    EditBookmarks->setText(chosen);
+    ui->EditBookmarks->setText(chosen);
 }

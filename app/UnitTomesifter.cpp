@@ -4,9 +4,12 @@
 #include "browse/ListKeyMoves.h"
 #include "dupes/DuplicateLine.h"
 #include "names/NamesController.h"
+#include "newbook/FilingDefaults.h"
 #include "platform/Colours.h"
 #include "platform/HotKeys.h"
 #include "platform/Language.h"
+#include "platform/ListMirror.h"
+#include "platform/RootFolders.h"
 #include "platform/SvgIcon.h"
 #include "ui_UnitTomesifter.h"
 #include "viewer/DocumentViewer.h"
@@ -34,104 +37,31 @@ TFormTomesifter::TFormTomesifter(QWidget *parent)
     // before they join the window, and the viewer's empty labels keep the size they
     // were first measured at.
     ui->setupUi(this);
-    PageControlAll = ui->PageControlAll;
-    TabSheet1 = ui->TabSheet1;
-    TabSheet2 = ui->TabSheet2;
-    TabSheet3 = ui->TabSheet3;
-    TabSheet4 = ui->TabSheet4;
-    TabSheet5 = ui->TabSheet5;
-    TabSheet6 = ui->TabSheet6;
 
-    PanelCB = ui->PanelCB;
-    SpeedButtonCFiles = ui->SpeedButtonCFiles;
-    SpeedButtonRefreshDir = ui->SpeedButtonRefreshDir;
-    SpeedButtonPrevFile = ui->SpeedButtonPrevFile;
-    SpeedButtonNextFile = ui->SpeedButtonNextFile;
-    SpeedButtonGoTo = ui->SpeedButtonGoTo;
-    SpeedButtonDelFile = ui->SpeedButtonDelFile;
-    SpeedButtonNewDoc = ui->SpeedButtonNewDoc;
-    SpeedButtonNewDocAndCopyText = ui->SpeedButtonNewDocAndCopyText;
-    EditDropText = ui->EditDropText;
-    SpeedButtonAddDropText = ui->SpeedButtonAddDropText;
-    SpeedButtonAddToEditDropText = ui->SpeedButtonAddToEditDropText;
-    SpeedButtonShISBN = ui->SpeedButtonShISBN;
-    SpeedButtonOpenFileNewWin = ui->SpeedButtonOpenFileNewWin;
-    SpeedButtonYesNB = ui->SpeedButtonYesNB;
-    SpeedButtonExit = ui->SpeedButtonExit;
-    PanelFiles = ui->PanelFiles;
-    LBFiles = ui->LBFiles;
-    Splitter1 = ui->Splitter1;
-    PanelWB = ui->PanelWB;
-    WBAll = ui->WBAll;
-
-    LabelDir = ui->LabelDir;
-    LabelExt = ui->LabelExt;
-    LabelDirToDel = ui->LabelDirToDel;
-    EditDir = ui->EditDir;
-    BitBtnGetDir = ui->BitBtnGetDir;
-    CheckBoxSubDir = ui->CheckBoxSubDir;
-    CheckBoxFilter = ui->CheckBoxFilter;
-    EditFilter = ui->EditFilter;
-    EditExt = ui->EditExt;
-    EDirToDel = ui->EDirToDel;
-    BitBtnGetDirToDel = ui->BitBtnGetDirToDel;
-    GroupBoxListBazDir = ui->GroupBoxListBazDir;
-    ListBoxBazDir = ui->ListBoxBazDir;
-    ButtonAddDir = ui->ButtonAddDir;
-    ButtonDelDir = ui->ButtonDelDir;
-    ButtonClearAll = ui->ButtonClearAll;
-    CheckBoxFindRazdInNameFile = ui->CheckBoxFindRazdInNameFile;
-    Label3 = ui->Label3;
-    EditRazdel = ui->EditRazdel;
-    LabelPorog = ui->LabelPorog;
-    SpinEditPorog = ui->SpinEditPorog;
-    LabelBookmarks = ui->LabelBookmarks;
-    EditBookmarks = ui->EditBookmarks;
-    BitBtnGetBookmarks = ui->BitBtnGetBookmarks;
-    LabelSleepDel = ui->LabelSleepDel;
-    SpinEditSleepDel = ui->SpinEditSleepDel;
-
-    LabelAbout = ui->LabelAbout;
-    WBHelp = ui->WBHelp;
-
-    GroupBoxRest = ui->GroupBoxRest;
-    ListBoxRest = ui->ListBoxRest;
-    ButtonRestore = ui->ButtonRestore;
-    ButtonView = ui->ButtonView;
-    ButtonClearListRestore = ui->ButtonClearListRestore;
-    LabelNote = ui->LabelNote;
-    LabelFrom = ui->LabelFrom;
-    LabelTo = ui->LabelTo;
-    EditFrom = ui->EditFrom;
-    EditTo = ui->EditTo;
-
-    GBoxNBazaISBN = ui->GBoxNBazaISBN;
-    EditNBazaISBN = ui->EditNBazaISBN;
-    ButtonGetNBazaISBN = ui->ButtonGetNBazaISBN;
-    ButtonLoadInMem = ui->ButtonLoadInMem;
-    LabelLog = ui->LabelLog;
-    GroupBoxPoiskISBN = ui->GroupBoxPoiskISBN;
-    EditPoisk = ui->EditPoisk;
-    ButtonPoiskIsbn = ui->ButtonPoiskIsbn;
-    MemoPoiskISBN = ui->MemoPoiskISBN;
+    // The filing settings start at their defaults.
+    ui->CheckBoxFindRazdInNameFile->setChecked(FilingDefaults::findRazd);
+    ui->SpinEditPorog->setRange(0, FilingDefaults::porogMax);
+    ui->SpinEditPorog->setValue(FilingDefaults::porogValue);
 
     // The strip buttons show the program's own pictures (resources/icons), each named
     // in the form, drawn in the palette's text colour when first painted.
-    for (QToolButton *b : PanelCB->findChildren<QToolButton *>())
+    for (QToolButton *b : ui->PanelCB->findChildren<QToolButton *>())
         b->setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(b->property("picture").toString())));
     // The list starts at its first width; when the window grows, the viewer grows.
-    Splitter1->setSizes({185, 451});
-    LabelAbout->setText(LabelAbout->text().arg(QStringLiteral(TOMESIFTER_VERSION)));
+    ui->Splitter1->setSizes({185, 451});
+    ui->LabelAbout->setText(ui->LabelAbout->text().arg(QStringLiteral(TOMESIFTER_VERSION)));
     // Lime on the field's own background, darkened where that background is light.
     QPalette lime;
     lime.setColor(QPalette::Text, Colours::ReadableGreen(lime.color(QPalette::Base)));
-    EditFrom->setPalette(lime);
-    EditTo->setPalette(lime);
+    ui->EditFrom->setPalette(lime);
+    ui->EditTo->setPalette(lime);
 
+    Roots = new RootFolders(this);
+    MirrorLines(ui->ListBoxBazDir, *Roots);
     connectHandlers();
+    createBrowseAndRelease();
     wireFilingAndNames();
     qApp->installEventFilter(this);
-    createBrowseAndRelease();
 }
 
 TFormTomesifter::~TFormTomesifter() {
@@ -142,44 +72,44 @@ void TFormTomesifter::connectHandlers() {
     auto click = [this](QAbstractButton *b, void (TFormTomesifter::*h)()) {
         connect(b, &QAbstractButton::clicked, this, [this, h] { (this->*h)(); });
     };
-    click(SpeedButtonCFiles, &TFormTomesifter::SpeedButtonCFilesClick);
-    click(SpeedButtonRefreshDir, &TFormTomesifter::SpeedButtonRefreshDirClick);
-    click(SpeedButtonPrevFile, &TFormTomesifter::SpeedButtonPrevFileClick);
-    click(SpeedButtonNextFile, &TFormTomesifter::SpeedButtonNextFileClick);
-    click(SpeedButtonGoTo, &TFormTomesifter::SpeedButtonGoToClick);
-    click(SpeedButtonDelFile, &TFormTomesifter::SpeedButtonDelFileClick);
-    click(SpeedButtonNewDoc, &TFormTomesifter::SpeedButtonNewDocClick);
-    click(SpeedButtonNewDocAndCopyText, &TFormTomesifter::SpeedButtonNewDocAndCopyTextClick);
-    click(SpeedButtonAddDropText, &TFormTomesifter::SpeedButtonAddDropTextClick);
-    click(SpeedButtonAddToEditDropText, &TFormTomesifter::SpeedButtonAddToEditDropTextClick);
-    click(SpeedButtonShISBN, &TFormTomesifter::SpeedButtonShISBNClick);
-    click(SpeedButtonOpenFileNewWin, &TFormTomesifter::SpeedButtonOpenFileNewWinClick);
-    click(SpeedButtonYesNB, &TFormTomesifter::SpeedButtonYesNBClick);
-    click(SpeedButtonExit, &TFormTomesifter::SpeedButtonExitClick);
+    click(ui->SpeedButtonCFiles, &TFormTomesifter::SpeedButtonCFilesClick);
+    click(ui->SpeedButtonRefreshDir, &TFormTomesifter::SpeedButtonRefreshDirClick);
+    click(ui->SpeedButtonPrevFile, &TFormTomesifter::SpeedButtonPrevFileClick);
+    click(ui->SpeedButtonNextFile, &TFormTomesifter::SpeedButtonNextFileClick);
+    click(ui->SpeedButtonGoTo, &TFormTomesifter::SpeedButtonGoToClick);
+    click(ui->SpeedButtonDelFile, &TFormTomesifter::SpeedButtonDelFileClick);
+    click(ui->SpeedButtonNewDoc, &TFormTomesifter::SpeedButtonNewDocClick);
+    click(ui->SpeedButtonNewDocAndCopyText, &TFormTomesifter::SpeedButtonNewDocAndCopyTextClick);
+    click(ui->SpeedButtonAddDropText, &TFormTomesifter::SpeedButtonAddDropTextClick);
+    click(ui->SpeedButtonAddToEditDropText, &TFormTomesifter::SpeedButtonAddToEditDropTextClick);
+    click(ui->SpeedButtonShISBN, &TFormTomesifter::SpeedButtonShISBNClick);
+    click(ui->SpeedButtonOpenFileNewWin, &TFormTomesifter::SpeedButtonOpenFileNewWinClick);
+    click(ui->SpeedButtonYesNB, &TFormTomesifter::SpeedButtonYesNBClick);
+    click(ui->SpeedButtonExit, &TFormTomesifter::SpeedButtonExitClick);
 
-    click(BitBtnGetDir, &TFormTomesifter::BitBtnGetDirClick);
-    click(BitBtnGetDirToDel, &TFormTomesifter::BitBtnGetDirToDelClick);
-    click(BitBtnGetBookmarks, &TFormTomesifter::BitBtnGetBookmarksClick);
-    click(ButtonAddDir, &TFormTomesifter::ButtonAddDirClick);
-    click(ButtonDelDir, &TFormTomesifter::ButtonDelDirClick);
-    click(ButtonClearAll, &TFormTomesifter::ButtonClearAllClick);
+    click(ui->BitBtnGetDir, &TFormTomesifter::BitBtnGetDirClick);
+    click(ui->BitBtnGetDirToDel, &TFormTomesifter::BitBtnGetDirToDelClick);
+    click(ui->BitBtnGetBookmarks, &TFormTomesifter::BitBtnGetBookmarksClick);
+    click(ui->ButtonAddDir, &TFormTomesifter::ButtonAddDirClick);
+    click(ui->ButtonDelDir, &TFormTomesifter::ButtonDelDirClick);
+    click(ui->ButtonClearAll, &TFormTomesifter::ButtonClearAllClick);
 
-    click(ButtonRestore, &TFormTomesifter::ButtonRestoreClick);
-    click(ButtonView, &TFormTomesifter::ButtonViewClick);
-    click(ButtonClearListRestore, &TFormTomesifter::ButtonClearListRestoreClick);
-    connect(ListBoxRest, &QListWidget::itemClicked, this, [this] { ListBoxRestClick(); });
-    connect(ListBoxRest, &QListWidget::itemDoubleClicked, this, [this] { ListBoxRestDblClick(); });
+    click(ui->ButtonRestore, &TFormTomesifter::ButtonRestoreClick);
+    click(ui->ButtonView, &TFormTomesifter::ButtonViewClick);
+    click(ui->ButtonClearListRestore, &TFormTomesifter::ButtonClearListRestoreClick);
+    connect(ui->ListBoxRest, &QListWidget::itemClicked, this, [this] { ListBoxRestClick(); });
+    connect(ui->ListBoxRest, &QListWidget::itemDoubleClicked, this, [this] { ListBoxRestDblClick(); });
 
-    click(ButtonGetNBazaISBN, &TFormTomesifter::ButtonGetNBazaISBNClick);
-    click(ButtonLoadInMem, &TFormTomesifter::ButtonLoadInMemClick);
-    click(ButtonPoiskIsbn, &TFormTomesifter::ButtonPoiskIsbnClick);
+    click(ui->ButtonGetNBazaISBN, &TFormTomesifter::ButtonGetNBazaISBNClick);
+    click(ui->ButtonLoadInMem, &TFormTomesifter::ButtonLoadInMemClick);
+    click(ui->ButtonPoiskIsbn, &TFormTomesifter::ButtonPoiskIsbnClick);
 
     // A click or a keyboard move in the list; selections the program makes itself
     // (setCurrentRow) are not reported through these two.
-    connect(LBFiles, &QListWidget::itemClicked, this, [this] { LBFilesClick(); });
-    WatchKeyboardMoves(LBFiles, [this] { LBFilesClick(); });
+    connect(ui->LBFiles, &QListWidget::itemClicked, this, [this] { LBFilesClick(); });
+    WatchKeyboardMoves(ui->LBFiles, [this] { LBFilesClick(); });
 
-    connect(PageControlAll, &QTabWidget::currentChanged, this,
+    connect(ui->PageControlAll, &QTabWidget::currentChanged, this,
             [this](int index) { PageControlAllChange(index); });
 }
 
@@ -200,8 +130,8 @@ void TFormTomesifter::FormCreate() {
     ArmHotKeys();
     // 5. The drop target: the window accepts drops (setAcceptDrops in the constructor).
     // The duplicate line by the page counter; the library is indexed in the background.
-    Dupes = new DuplicateLine(WBAll);
-    Dupes->Prepare(ListBoxLines(ListBoxBazDir), EditDir->text());
+    Dupes = new DuplicateLine(ui->WBAll);
+    Dupes->Prepare(Roots->Texts(), ui->EditDir->text());
 }
 
 void TFormTomesifter::FormDestroy() {
@@ -227,7 +157,7 @@ void TFormTomesifter::FormDestroy() {
 }
 
 bool TFormTomesifter::HotKeyGuard() const {
-    if (PageControlAll->currentIndex() != 0)
+    if (ui->PageControlAll->currentIndex() != 0)
         return false;
     // The New-book window is a window of its own: while it is the active one, the main
     // window is not, so this one test keeps the keys from the New-book window too.
@@ -270,10 +200,10 @@ void TFormTomesifter::HandleHotKey(int modifiers, int vk) {
 
 void TFormTomesifter::FormKeyUp(int key, QWidget *focused) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (focused == LBFiles)
+        if (focused == ui->LBFiles)
             ShowCurrentDocument();
     } else if (key == Qt::Key_Escape) {
-        WBAll->Stop();
+        ui->WBAll->Stop();
         close();
     }
 }
@@ -289,8 +219,8 @@ bool TFormTomesifter::eventFilter(QObject *watched, QEvent *event) {
         if (w && atStart && (w == this || isAncestorOf(w))) {
             auto *ke = static_cast<QKeyEvent *>(event);
             // Keys typed inside the viewers belong to them.
-            const bool inViewer = w == WBAll || WBAll->isAncestorOf(w) || w == WBHelp ||
-                                  WBHelp->isAncestorOf(w);
+            const bool inViewer = w == ui->WBAll || ui->WBAll->isAncestorOf(w) || w == ui->WBHelp ||
+                                  ui->WBHelp->isAncestorOf(w);
             if (inViewer || ke->isAutoRepeat()) {
                 // not ours, or the key is still held
             } else if (type == QEvent::KeyPress) {
@@ -337,11 +267,11 @@ void TFormTomesifter::TabSheet3Show() { ShowHelpPage(); }
 void TFormTomesifter::ShowHelpPage() {
     // Through a blank page, so the guide is read from the start every time. The guide
     // in the program's language (HELPMAIN_en) where there is one; the Russian one else.
-    WBHelp->setHtml(QString());
+    ui->WBHelp->setHtml(QString());
     const QString translated = QStringLiteral("/help/HELPMAIN_") + Language::Current();
     const QString page = QFile::exists(QLatin1Char(':') + translated) ? translated : QStringLiteral("/help/HELPMAIN");
-    WBHelp->setSource(QUrl(QStringLiteral("qrc:") + page), QTextDocument::HtmlResource);
-    WBHelp->reload();
+    ui->WBHelp->setSource(QUrl(QStringLiteral("qrc:") + page), QTextDocument::HtmlResource);
+    ui->WBHelp->reload();
 }
 
 void TFormTomesifter::closeEvent(QCloseEvent *event) {

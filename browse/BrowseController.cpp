@@ -7,7 +7,6 @@
 #include "platform/BusyProgress.h"
 #include "platform/MessageTexts.h"
 #include "platform/MoveWithProgress.h"
-#include "platform/NativeNames.h"
 #include "platform/Ui.h"
 
 #include <QFileInfo>
@@ -15,6 +14,13 @@
 BrowseController::BrowseController(BrowseView &view, QObject *parent) : QObject(parent), m_view(view) {}
 
 void BrowseController::SetGoToDialog(TFormGoToDoc *dialog) { m_goTo = dialog; }
+
+ShownDocument BrowseController::Current() const {
+    const int row = m_view.CurrentRow();
+    if (row < 0 || row >= m_documents.Count())
+        return ShownDocument();
+    return ShownDocument::Of(row, m_view.DocumentsFolder(), m_documents.Text(row), m_documents.Bytes(row));
+}
 
 bool BrowseController::Rescan() {
     const ScanRequest request = m_view.ScanSettings();
@@ -36,7 +42,7 @@ bool BrowseController::Rescan() {
         });
     if (canceled)
         return false;
-    m_view.SetDocumentList(entries);
+    m_documents.SetEntries(entries);
     m_view.SelectDocument(-1);
     return true;
 }
@@ -44,45 +50,43 @@ bool BrowseController::Rescan() {
 void BrowseController::Refresh() {
     if (!Rescan())
         return;
-    if (LastViewFile >= 0 && LastViewFile < m_view.DocumentCount()) {
+    if (LastViewFile >= 0 && LastViewFile < m_documents.Count()) {
         m_view.SelectDocument(LastViewFile);
         ShowCurrent();
     }
 }
 
 void BrowseController::ShowCurrent() {
-    const int index = m_view.CurrentRow();
-    const int count = m_view.DocumentCount();
-    if (index < 0 || index >= count)
+    const ShownDocument document = Current();
+    if (document.IsNone())
         return;
     m_view.SetTitle(QStringLiteral("Tomesifter "));
-    const QString entry = m_view.EntryText(index);
-    // The file by its exact bytes; the viewer and whoever looks at the document get a
-    // text path that opens that very file.
-    const QString fullPath = NativeNames::TextPath(m_view.DocumentBytes(index));
+    // The viewer and whoever looks at the document get the text path that opens that
+    // very file.
+    const QString &fullPath = document.openPath;
     m_view.StopViewer();
-    Q_EMIT documentChosen(fullPath);
+    Q_EMIT documentChosen(document);
     if (!QFileInfo(fullPath).isFile())
         return;
-    m_view.SetTitle(QStringLiteral("Tomesifter [") + QString::number(index + 1) + QLatin1Char(',') +
-                    QString::number(count) + QStringLiteral("] [") + FileSizeText(fullPath) +
-                    QStringLiteral("] ") + entry);
+    m_view.SetTitle(QStringLiteral("Tomesifter [") + QString::number(document.row + 1) + QLatin1Char(',') +
+                    QString::number(m_documents.Count()) + QStringLiteral("] [") + FileSizeText(fullPath) +
+                    QStringLiteral("] ") + document.entry);
     m_view.NavigateViewer(QStringLiteral("file://") + fullPath);
     m_view.ClearDropText();
-    LastViewFile = index;
-    Q_EMIT documentShown(fullPath);
+    LastViewFile = document.row;
+    Q_EMIT documentShown(document);
 }
 
 void BrowseController::Next() {
     const int index = m_view.CurrentRow();
-    if (index >= 0 && index < m_view.DocumentCount() - 1)
+    if (index >= 0 && index < m_documents.Count() - 1)
         m_view.SelectDocument(index + 1);
     ShowCurrent();
 }
 
 void BrowseController::Prev() {
     const int index = m_view.CurrentRow();
-    if (index > 0 && index < m_view.DocumentCount())
+    if (index > 0 && index < m_documents.Count())
         m_view.SelectDocument(index - 1);
     ShowCurrent();
 }
@@ -90,7 +94,7 @@ void BrowseController::Prev() {
 void BrowseController::GoTo() {
     if (!m_goTo)
         return;
-    const std::optional<GoToResult> answer = m_goTo->Ask(GoToRequest{m_view.DocumentCount(), m_view.CurrentRow()});
+    const std::optional<GoToResult> answer = m_goTo->Ask(GoToRequest{m_documents.Count(), m_view.CurrentRow()});
     if (!answer)
         return;
     const QString &text = answer->number;
@@ -105,16 +109,15 @@ void BrowseController::GoTo() {
 }
 
 void BrowseController::OpenElsewhere() {
-    const int index = m_view.CurrentRow();
-    if (index >= 0 && index < m_view.DocumentCount())
-        Ui::OpenWithUserApplication(NativeNames::TextPath(m_view.DocumentBytes(index)));
+    if (const ShownDocument document = Current(); !document.IsNone())
+        Ui::OpenWithUserApplication(document.openPath);
 }
 
 void BrowseController::ToggleList() { m_view.SetListHidden(!m_view.ListHidden()); }
 
 void BrowseController::DropDocument(int row) {
-    m_view.RemoveDocument(row);
-    m_view.SelectDocument(qMin(row, m_view.DocumentCount() - 1));
+    m_documents.Remove(row);
+    m_view.SelectDocument(qMin(row, m_documents.Count() - 1));
     ShowCurrent();
     m_view.FocusList();
 }

@@ -1,5 +1,8 @@
 #pragma once
 // The document list's commands: scan, show, next/previous, go-to, open elsewhere.
+#include "browse/DocumentList.h"
+#include "browse/ShownDocument.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +20,12 @@ public:
 
     // The go-to dialog the go-to command asks.
     void SetGoToDialog(TFormGoToDoc *dialog);
+
+    // The document list, which the window shows.
+    DocumentList &Documents() { return m_documents; }
+    const DocumentList &Documents() const { return m_documents; }
+    // The selected document, the one every command acts on (IsNone() when none is).
+    ShownDocument Current() const;
 
     // The row last shown (-1 for none), kept in the settings.
     int LastViewFile = 0;
@@ -46,12 +55,13 @@ public:
     void DropDocument(int row);
 
 Q_SIGNALS:
-    // A document is about to be shown (also one that turns out to be gone): its path.
-    void documentChosen(const QString &path);
-    // The document at path is shown.
-    void documentShown(const QString &path);
+    // A document is about to be shown (also one that turns out to be gone).
+    void documentChosen(const ShownDocument &document);
+    // The document is shown.
+    void documentShown(const ShownDocument &document);
 
 private:
     BrowseView &m_view;
+    DocumentList m_documents;
     QPointer<TFormGoToDoc> m_goTo;
 };

@@ -8,26 +8,21 @@
 
 class QWidget;
 
-// The main window as the document list's commands see it: the list, the title, the
-// viewer and the list's panel. Rows are those of the document list.
+// The main window as the document list's commands see it: the list's selection, the
+// title, the viewer and the list's panel. Rows are those of the document list, which
+// the window shows.
 class BrowseView {
 public:
     virtual ~BrowseView() = default;
 
     // The scan's settings as the Options tab has them.
     virtual ScanRequest ScanSettings() const = 0;
-    // Replaces the list by the entries (none selected afterwards).
-    virtual void SetDocumentList(const QList<DocumentEntry> &entries) = 0;
-    virtual int DocumentCount() const = 0;
     // The selected row, -1 for none.
     virtual int CurrentRow() const = 0;
     // Selects the row; a row outside the list leaves none selected.
     virtual void SelectDocument(int row) = 0;
-    // The entry's text as listed ("/sub/name.pdf").
-    virtual QString EntryText(int row) const = 0;
-    // The document's full path by the file system's exact bytes.
-    virtual QByteArray DocumentBytes(int row) const = 0;
-    virtual void RemoveDocument(int row) = 0;
+    // The documents folder as typed: the entries lie below it.
+    virtual QString DocumentsFolder() const = 0;
 
     virtual void SetTitle(const QString &title) = 0;
     virtual void StopViewer() = 0;

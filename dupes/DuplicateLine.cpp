@@ -6,7 +6,6 @@
 #include "viewer/DocumentViewer.h"
 
 #include <QFileInfo>
-#include <QListWidget>
 #include <QMouseEvent>
 
 namespace {
@@ -21,13 +20,6 @@ QString named(const QStringList &shown) {
     return s;
 }
 }  // namespace
-
-QStringList ListBoxLines(const QListWidget *list) {
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
 
 QString DuplicateLine::CacheFolder() {
     const QString forced = qEnvironmentVariable("TOMESIFTER_CACHE");

@@ -6,7 +6,6 @@
 #include <QTimer>
 
 class DocumentViewer;
-class QListWidget;
 
 // "Уже в библиотеке: <path below its root>" (the first of several, with their count);
 // a copy elsewhere in the documents folder is named the same way. A click opens the
@@ -57,6 +56,3 @@ private:
     DuplicateReport m_report;
     QString m_text;
 };
-
-// The lines of a list box (the root folders).
-QStringList ListBoxLines(const QListWidget *list);

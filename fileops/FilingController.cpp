@@ -6,6 +6,7 @@
 #include "fileops/FilingView.h"
 #include "fileops/JournalAhead.h"
 #include "fileops/RestoreJournal.h"
+#include "fileops/RestoreList.h"
 #include "fileops/SideFiles.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/BookName.h"
@@ -15,6 +16,7 @@
 #include "platform/FolderNames.h"
 #include "platform/MoveWithProgress.h"
 #include "platform/NativeNames.h"
+#include "platform/RootFolders.h"
 #include "platform/Ui.h"
 #include "textmatch/NameRules.h"
 #include "textmatch/TextRules.h"
@@ -27,8 +29,9 @@ namespace {
 constexpr int kMaxTargetPath = 240;
 }  // namespace
 
-FilingController::FilingController(FilingView &view, QWidget *messageParent, QObject *parent)
-    : QObject(parent), m_view(view), m_messageParent(messageParent) {}
+FilingController::FilingController(FilingView &view, RestoreList &journal, const RootFolders &roots,
+                                   QWidget *messageParent, QObject *parent)
+    : QObject(parent), m_view(view), m_journal(journal), m_roots(roots), m_messageParent(messageParent) {}
 
 void FilingController::SetDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName) {
     m_newBook = newBook;
@@ -40,11 +43,11 @@ void FilingController::FileIntoBookFolder() {
         return;
     // 1-2. The current document, by its exact bytes; the dialog gets a text path that
     // opens it.
-    int i = -1;
-    QString entry;
-    QByteArray fromBytes;
-    if (!m_view.CurrentDocument(&i, &entry, &fromBytes))
+    const ShownDocument document = m_view.CurrentDocument();
+    if (document.IsNone())
         return;
+    const QString &entry = document.entry;
+    const QByteArray &fromBytes = document.path;
     const QString fileName = LastPathPart(entry);
     auto lineBreak = [this](const QString &name) {
         Ui::ShowMessage(tr("Ошибка переноса файла!%1\n%2").arg(name, LineBreakReason()), m_messageParent);
@@ -59,14 +62,14 @@ void FilingController::FileIntoBookFolder() {
     // 3. The dialog's inputs; the name field is left as it is.
     NewBookRequest request;
     request.porog = settings.porog;
-    request.fullNameFile = NativeNames::TextPath(fromBytes);
+    request.fullNameFile = document.openPath;
     request.subDirFile = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
     request.nameFileInBook = NameAfterSeparator(fileName, findRazd, settings.razdel);
     request.findRazd = findRazd;
     request.razdel = settings.razdel;
     request.speedHeight = settings.speedHeight;
     request.fileBookmarks = settings.fileBookmarks;
-    request.roots = settings.roots;
+    request.roots = m_roots.Texts();
 
     // 4-5. The user's decision.
     const std::optional<NewBookResult> decision = m_newBook->Ask(request);
@@ -152,20 +155,20 @@ void FilingController::FileIntoBookFolder() {
         notMoved(ReasonLine(tr("имя файла пустое, «.», «..» или содержит «/»")));
     } else if (HasLineBreak(toBytes)) {
         notMoved(LineBreakReason());
-    } else if (!m_view.JournalAhead(line)) {
+    } else if (!JournalAhead(m_journal, line)) {
         return;  // nothing moved; the name stays for another try
     } else if (!MoveWithProgress(m_messageParent, fromBytes, toBytes, MoveCaption(fromBytes), &failure)) {
-        m_view.JournalNotMoved();
+        JournalNotMoved(m_journal);
         // The user's own cancel is no failure: nothing said, and the name stays for
         // another try.
         if (failure.step == MoveFailure::Step::Cancelled)
             return;
         notMoved(MoveFailureReason(failure));
     } else {
-        m_view.JournalMoved(line);
+        JournalMoved(m_journal, line);
         if (!RemoveSideFilesNative(fromBytes))
             Ui::Beep();
-        Q_EMIT filed(i, fullNameFile, NativeNames::TextPath(toBytes));
+        Q_EMIT filed(document.row, fullNameFile, NativeNames::TextPath(toBytes));
     }
     // 13. The name is used up, whether the move succeeded or failed.
     if (m_newBook)

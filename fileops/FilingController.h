@@ -6,6 +6,8 @@
 
 class FilingView;
 class QWidget;
+class RestoreList;
+class RootFolders;
 class TFormChangeNameFile;
 class TFormNewBook;
 
@@ -15,8 +17,10 @@ class TFormNewBook;
 class FilingController : public QObject {
     Q_OBJECT
 public:
-    // Messages are shown over messageParent.
-    FilingController(FilingView &view, QWidget *messageParent, QObject *parent = nullptr);
+    // A filing is journaled ahead in journal and offers the roots; messages are shown
+    // over messageParent.
+    FilingController(FilingView &view, RestoreList &journal, const RootFolders &roots, QWidget *messageParent,
+                     QObject *parent = nullptr);
 
     // The New-book and file-name correction dialogs; filing does nothing without them.
     void SetDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName);
@@ -34,6 +38,8 @@ Q_SIGNALS:
 
 private:
     FilingView &m_view;
+    RestoreList &m_journal;
+    const RootFolders &m_roots;
     QWidget *m_messageParent;
     QPointer<TFormNewBook> m_newBook;
     QPointer<TFormChangeNameFile> m_changeName;

@@ -1,28 +1,29 @@
 #pragma once
 // What filing a document into a book folder needs of the main window (FilingView).
+#include "browse/ShownDocument.h"
+#include "newbook/FilingDefaults.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // The settings a filing follows, read from the Options tab when the filing starts.
 struct FilingSettings {
-    bool findRazd = true;   // the separator rule is on
+    bool findRazd = FilingDefaults::findRazd;  // the separator rule is on
     QString razdel;         // the separator
-    double porog = 0.1;     // the fuzzy-search threshold, 0..1
+    double porog = FilingDefaults::porog;      // the fuzzy-search threshold, 0..1
     QString fileBookmarks;  // the bookmarks file
-    QStringList roots;      // the library's root folders
     int speedHeight = 0;    // the main window's height, by which the New-book dialog sizes itself
 };
 
-// The main window as filing sees it: the current document, the settings, the release
-// of the document by the viewer and the restore journal.
+// The main window as filing sees it: the current document, the settings and the
+// release of the document by the viewer.
 class FilingView {
 public:
     virtual ~FilingView() = default;
 
-    // The current document: its row in the document list, its list entry ("/sub/book.pdf")
-    // and the exact bytes of its full path. False when there is none.
-    virtual bool CurrentDocument(int *row, QString *entry, QByteArray *path) const = 0;
+    // The document list's current document (IsNone() when there is none).
+    virtual ShownDocument CurrentDocument() const = 0;
     virtual FilingSettings Settings() const = 0;
     // Asked once the user has confirmed: false when a copy already in the library
     // was found and the user does not want the document filed.
@@ -30,10 +31,4 @@ public:
     // Makes the viewer let go of the current document; false when it could not, and
     // nothing may move.
     virtual bool ReleaseDocument() = 0;
-    // The restore journal, written ahead of the move: the line is on disk before the
-    // move starts (false, the error shown, when it cannot be written), shown once the
-    // move is done, and taken out when the move failed.
-    virtual bool JournalAhead(const QByteArray &line) = 0;
-    virtual void JournalMoved(const QByteArray &line) = 0;
-    virtual void JournalNotMoved() = 0;
 };

@@ -2,15 +2,14 @@
 #include "fileops/JournalAhead.h"
 
 #include "fileops/RestoreJournal.h"
+#include "fileops/RestoreList.h"
 #include "platform/FileErrors.h"
-#include "platform/ListBytes.h"
 #include "platform/MessageTexts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StepSeam.h"
 #include "platform/Ui.h"
 
 #include <QCoreApplication>
-#include <QListWidget>
 
 namespace {
 
@@ -18,15 +17,15 @@ class JournalTexts {
     Q_DECLARE_TR_FUNCTIONS(JournalAhead)
 };
 
-RestoreJournal::Lines linesOf(const JournalList &journal) {
-    return [&journal] { return journal.JournalLines(); };
+RestoreJournal::Lines linesOf(const RestoreList &journal) {
+    return [&journal] { return journal.AllBytes(); };
 }
 
 }  // namespace
 
 QString RestoreJournalPath() { return ProgramFolder::Path() + QStringLiteral("RestoreList.txt"); }
 
-bool JournalAhead(const JournalList &journal, const QByteArray &line) {
+bool JournalAhead(const RestoreList &journal, const QByteArray &line) {
     const QString path = RestoreJournalPath();
     QString error;
     if (RestoreJournal::Begin(path, line, linesOf(journal), &error))
@@ -35,13 +34,13 @@ bool JournalAhead(const JournalList &journal, const QByteArray &line) {
     return false;
 }
 
-void JournalMoved(JournalList &journal, const QByteArray &line) {
+void JournalMoved(RestoreList &journal, const QByteArray &line) {
     StepSeam::Reach("moved", line.left(line.indexOf(';')));
     RestoreJournal::Confirm(RestoreJournalPath());
-    journal.AddJournalLine(RestoreJournal::LineText(line), line);
+    journal.AddLine(line);
 }
 
-void JournalNotMoved(const JournalList &journal) {
+void JournalNotMoved(const RestoreList &journal) {
     // Should this fail too, the line stays in doubt and the next start takes it out.
     const QString path = RestoreJournalPath();
     QString error;
@@ -56,7 +55,7 @@ QString LineBreakReason() {
                                       "в журнал восстановления; переименуйте файл"));
 }
 
-void LoadRestoreJournal(QListWidget *journal) {
+void LoadRestoreJournal(RestoreList &journal) {
     const QString path = RestoreJournalPath();
     QList<QByteArray> lines;
     bool lastOpen = false;
@@ -67,6 +66,9 @@ void LoadRestoreJournal(QListWidget *journal) {
     }
     if (!RestoreJournal::Settle(path, lines, lastOpen, RestoreJournal::PathExists, &error))
         Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
+    QList<LineList::Line> listed;
+    listed.reserve(lines.size());
     for (const QByteArray &line : lines)
-        ListBytes::Add(journal, RestoreJournal::LineText(line), line);
+        listed.append(LineList::Line{RestoreJournal::LineText(line), line});
+    journal.Reset(std::move(listed));
 }

@@ -2,39 +2,29 @@
 // The restore journal written ahead of the moves, and what the filing commands need
 // to know of the release step.
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
-class QListWidget;
+class RestoreList;
 
 // True when the last release of the shown document could not write its placeholder
 // file; the command that called it must stop there and move nothing.
 bool ReleaseDocumentFailed();
-
-// The Restore tab's list as the journal's writers see it: the lines it shows, in
-// order, and a new line added at its end.
-class JournalList {
-public:
-    virtual ~JournalList() = default;
-    virtual QList<QByteArray> JournalLines() const = 0;
-    virtual void AddJournalLine(const QString &text, const QByteArray &line) = 0;
-};
 
 // The path of the journal file, RestoreList.txt in the program folder.
 QString RestoreJournalPath();
 
 // The restore journal, written ahead of every move that it records: the line is on
 // disk before the move starts (false, the error shown, when it cannot be written),
-// finished and shown once the move is done, and taken out when the move failed.
-bool JournalAhead(const JournalList &journal, const QByteArray &line);
-void JournalMoved(JournalList &journal, const QByteArray &line);
-void JournalNotMoved(const JournalList &journal);
+// finished and listed once the move is done, and taken out when the move failed.
+bool JournalAhead(const RestoreList &journal, const QByteArray &line);
+void JournalMoved(RestoreList &journal, const QByteArray &line);
+void JournalNotMoved(const RestoreList &journal);
 
 // A path with a line break (CR or LF) cannot be written as one journal line: such a
 // move is refused before anything moves. The reason line of that refusal.
 bool HasLineBreak(const QByteArray &path);
 QString LineBreakReason();
 
-// Fills the Restore tab's list from RestoreList.txt, after settling a last line whose
-// move was cut short: shown only when the move took place.
-void LoadRestoreJournal(QListWidget *journal);
+// Fills the journal's list from RestoreList.txt, after settling a last line whose
+// move was cut short: listed only when the move took place.
+void LoadRestoreJournal(RestoreList &journal);

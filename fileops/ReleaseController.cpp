@@ -87,8 +87,8 @@ bool ReleaseController::ReleaseDocument() {
 void ReleaseController::DeleteCurrentDocument() {
     if (std::exchange(m_releaseFailed, false))
         return;
-    const int i = m_view.CurrentRow();
-    if (m_view.DocumentCount() == 0 || i < 0 || i >= m_view.DocumentCount())
+    const ShownDocument document = m_view.CurrentDocument();
+    if (document.IsNone())
         return;
     // No holding folder: a silent stop, as the user has come to expect.
     const QString holding = m_view.HoldingFolder();
@@ -96,9 +96,9 @@ void ReleaseController::DeleteCurrentDocument() {
         return;
 
     // The document by its exact bytes; messages show it as the list does.
-    const QByteArray sourceBytes = m_view.DocumentBytes(i);
+    const QByteArray &sourceBytes = document.path;
     const QByteArray targetBytes = QFile::encodeName(holding) + sourceBytes.mid(sourceBytes.lastIndexOf('/'));
-    const QString source = m_view.DocumentsFolder() + m_view.EntryText(i);
+    const QString &source = document.shownPath;
     if (HasLineBreak(sourceBytes) || HasLineBreak(targetBytes)) {
         Ui::ShowMessage(moveFailedText(source, LineBreakReason()));
         return;
@@ -107,7 +107,7 @@ void ReleaseController::DeleteCurrentDocument() {
     // Written ahead: the line is on disk before the document leaves its folder.
     const QByteArray line = RestoreJournal::LineBytes(sourceBytes, targetBytes, QDateTime::currentDateTime(),
                                                       RestoreJournal::DeleteMarker());
-    if (!JournalAhead(m_view, line))
+    if (!JournalAhead(m_journal, line))
         return;
     MoveFailure failure;
     // A delete cut short after its copy reached the holding folder is finished now.
@@ -116,26 +116,25 @@ void ReleaseController::DeleteCurrentDocument() {
         notMoved(source, failure);
         return;
     }
-    JournalMoved(m_view, line);
-    Q_EMIT documentMoved(NativeNames::TextPath(sourceBytes), NativeNames::TextPath(targetBytes));
+    JournalMoved(m_journal, line);
+    Q_EMIT documentMoved(document.openPath, NativeNames::TextPath(targetBytes));
     if (!RemoveSideFilesNative(sourceBytes))
         Ui::ShowMessage(tr("Ошибка удаление вспомог.файлов у файла:%1").arg(source));
-    Q_EMIT documentRemoved(i);
+    Q_EMIT documentRemoved(document.row);
 }
 
 void ReleaseController::notMoved(const QString &path, const MoveFailure &failure) {
     // Nothing moved: the line written ahead goes. The user's own cancel is no failure.
-    JournalNotMoved(m_view);
+    JournalNotMoved(m_journal);
     if (failure.step != MoveFailure::Step::Cancelled)
         Ui::ShowMessage(moveFailedText(path, failure));
 }
 
 void ReleaseController::ShowJournalLine() {
     const int i = m_view.CurrentJournalRow();
-    const QList<QByteArray> lines = m_view.JournalLines();
-    if (i < 0 || i >= lines.size())
+    if (i < 0 || i >= m_journal.Count())
         return;
-    const QByteArray &line = lines[i];
+    const QByteArray line = m_journal.Bytes(i);
     const QList<QByteArray> fields = RestoreJournal::Fields(line);
     if (fields.size() < 2)
         return;
@@ -170,13 +169,13 @@ void ReleaseController::Restore() {
     }
     const QByteArray line = RestoreJournal::LineBytes(fromBytes, toBytes, QDateTime::currentDateTime(),
                                                       RestoreJournal::RestoreMarker());
-    if (!JournalAhead(m_view, line))
+    if (!JournalAhead(m_journal, line))
         return;
     if (!MoveWithProgress(m_view.DialogParent(), toBytes, fromBytes, MoveCaption(toBytes), &failure)) {
         notMoved(to, failure);
         return;
     }
-    JournalMoved(m_view, line);
+    JournalMoved(m_journal, line);
     Q_EMIT documentMoved(NativeNames::TextPath(toBytes), NativeNames::TextPath(fromBytes));
     if (m_marker == RestoreJournal::FilingMarker())
         RemoveEmptiedBookFolders(toBytes);
@@ -188,7 +187,7 @@ void ReleaseController::ViewHeld() {
 }
 
 void ReleaseController::ClearJournal() {
-    m_view.ClearJournalList();
+    m_journal.Clear();
     const QString path = RestoreJournalPath();
     QString error;
     if (!RestoreJournal::Clear(path, &error))

@@ -1,5 +1,7 @@
 #pragma once
 // Release and delete of the shown document, and the Restore tab's commands.
+#include "fileops/RestoreList.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -14,6 +16,9 @@ class ReleaseController : public QObject {
     Q_OBJECT
 public:
     explicit ReleaseController(ReleaseView &view, QObject *parent = nullptr);
+
+    // The restore journal's lines, which the Restore tab shows and filing adds to too.
+    RestoreList &Journal() { return m_journal; }
 
     // Writes the placeholder file, shows it in the viewer and waits (taking no input)
     // until the viewer has let go of the document, at least the delay, at most a bound.
@@ -42,6 +47,7 @@ private:
     void notMoved(const QString &path, const MoveFailure &failure);
 
     ReleaseView &m_view;
+    RestoreList m_journal;
     bool m_releaseFailed = false;
     // The paths of the line the Restore tab shows, by their bytes; whether they are
     // only pieces of a line whose paths hold ";" and cannot be told apart by the files

@@ -1,6 +1,6 @@
 #pragma once
 // What the release controller reads from and shows on the main window.
-#include "fileops/JournalAhead.h"
+#include "browse/ShownDocument.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,19 +9,14 @@
 
 class QWidget;
 
-// The main window as release, delete and the Restore tab see it. Rows are those of
-// the document list; the journal's list is the Restore tab's.
-class ReleaseView : public JournalList {
+// The main window as release, delete and the Restore tab see it. The Restore tab's
+// list shows the controller's journal.
+class ReleaseView {
 public:
-    // The document list.
-    virtual int DocumentCount() const = 0;
-    virtual int CurrentRow() const = 0;  // -1 for none
-    // The documents folder as typed, and an entry's text as listed ("/sub/name.pdf"):
-    // together the path the messages show.
-    virtual QString DocumentsFolder() const = 0;
-    virtual QString EntryText(int row) const = 0;
-    // The document's full path by the file system's exact bytes.
-    virtual QByteArray DocumentBytes(int row) const = 0;
+    virtual ~ReleaseView() = default;
+
+    // The document list's current document (IsNone() when there is none).
+    virtual ShownDocument CurrentDocument() const = 0;
 
     // The Options tab: the holding folder and the wait before a document is moved.
     virtual QString HoldingFolder() const = 0;
@@ -35,9 +30,8 @@ public:
     // The window a long move shows its progress over.
     virtual QWidget *DialogParent() = 0;
 
-    // The Restore tab: the chosen line (-1 for none), emptying the list, and the two
-    // paths of the chosen line, each told there as a file or not.
+    // The Restore tab: the chosen line (-1 for none), and the two paths of the chosen
+    // line, each told there as a file or not.
     virtual int CurrentJournalRow() const = 0;
-    virtual void ClearJournalList() = 0;
     virtual void ShowRestorePaths(const QString &from, bool fromIsFile, const QString &to, bool toIsFile) = 0;
 };

@@ -142,7 +142,7 @@ void NamesController::SearchIsbn() {
 // each record once, in the order the ISBNs were found.
 QStringList NamesController::foundIsbnRecords() const {
     QStringList records;
-    if (!m_finder || !m_finder->Done() || !m_isbnTables || m_finder->Path() != m_view.CurrentDocumentPath())
+    if (!m_finder || !m_finder->Done() || !m_isbnTables || m_finder->Path() != m_view.CurrentDocument().openPath)
         return records;
     QList<qsizetype> seen;
     for (const FoundIsbn &isbn : m_finder->Findings().isbns) {
@@ -165,7 +165,7 @@ void NamesController::NameFromIsbn() {
     const QStringList records = foundIsbnRecords();
     if (records.size() > 1) {
         const std::optional<BestNameResult> answer =
-            m_bestName ? m_bestName->Ask(BestNameRequest{records, m_view.CurrentDocumentPath()}) : std::nullopt;
+            m_bestName ? m_bestName->Ask(BestNameRequest{records, m_view.CurrentDocument().openPath}) : std::nullopt;
         if (!answer)
             return;
         found = answer->entry;

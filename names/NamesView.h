@@ -1,5 +1,7 @@
 #pragma once
 // What the name sources need of the main window (NamesView).
+#include "browse/ShownDocument.h"
+
 #include <QString>
 
 class BusyProgress;
@@ -10,8 +12,9 @@ class NamesView {
 public:
     virtual ~NamesView() = default;
 
-    // The current document's full path as its list entry reads, or an empty text.
-    virtual QString CurrentDocumentPath() const = 0;
+    // The document list's current document (IsNone() when there is none); the
+    // document finder knows it by its openPath.
+    virtual ShownDocument CurrentDocument() const = 0;
 
     // The strip's ISBN button: its hint, and whether it is drawn as having found ISBNs.
     virtual void ShowIsbnButton(const QString &hint, bool found) = 0;

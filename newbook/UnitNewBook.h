@@ -1,6 +1,7 @@
 #pragma once
 // The New-book dialog (TFormNewBook).
 #include "newbook/BookTitles.h"
+#include "newbook/FilingDefaults.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -36,10 +37,10 @@ struct NewBookRequest {
     QString fullNameFile;    // the document's full path
     QString subDirFile;      // the folder part of its list entry ("/", "/A/B/")
     QString nameFileInBook;  // the name it will have in the book folder
-    bool findRazd = true;    // the separator rule is on
+    bool findRazd = FilingDefaults::findRazd;  // the separator rule is on
     QString razdel;          // the separator
     int speedHeight = 0;     // the main window's client height
-    double porog = 0.1;      // the fuzzy-search threshold, 0..1
+    double porog = FilingDefaults::porog;      // the fuzzy-search threshold, 0..1
     QString fileBookmarks;   // the bookmarks file
     QStringList roots;       // the library's root folders, listed if the dialog has none yet
 };
@@ -80,10 +81,10 @@ public:
     int ResultOk = 0;        // outcome: 1 when confirmed
     bool AskNameFile = false;  // outcome: the correction dialog was asked for
     QString OldName;         // the name confirmed last in this run
-    bool FindRazd = true;    // input: the separator rule is on
+    bool FindRazd = FilingDefaults::findRazd;  // input: the separator rule is on
     QString Razdel;          // input: the separator
     int SpeedHeight = 0;     // input: the main window's client height
-    double Porog = 0.1;      // input: the fuzzy-search threshold, 0..1
+    double Porog = FilingDefaults::porog;      // input: the fuzzy-search threshold, 0..1
     QString FileBookmarks;   // input: the bookmarks file
     // F11: the record text of the first ISBN found in the document that the ISBN
     // database has, or an empty text (set by the main window).

@@ -17,7 +17,6 @@ QString caption() { return QStringLiteral("Tomesifter"); }
 }
 
 void InstallRecorder(Recorder *recorder) { g_recorder = recorder; }
-Recorder *CurrentRecorder() { return g_recorder; }
 
 void ShowMessage(const QString &text, QWidget *parent) {
     if (g_recorder) {

@@ -43,6 +43,5 @@ struct Recorder {
 // While a recorder is installed nothing is shown: calls are recorded and answered
 // from its queues. Pass nullptr to go back to real dialogs.
 void InstallRecorder(Recorder *recorder);
-Recorder *CurrentRecorder();
 
 }  // namespace Ui

@@ -82,7 +82,7 @@ int main(int argc, char **argv) {
     EditDir(w)->setText(qEnvironmentVariable("BOOKS"));
     EditExt(w)->setText(QStringLiteral("a.pdf;big.pdf;big.djvu"));
     for (const QString &root : qEnvironmentVariable("LIBRARY").split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        ListBoxBazDir(w)->addItem(root);
+        Roots(w).Append(root);
     w->RescanDocuments();
     if (LBFiles(w)->count() != 3) {
         std::fprintf(stderr, "BOOKS must hold a.pdf, big.pdf and big.djvu\n");

@@ -77,7 +77,7 @@ void BM_DeleteShowNext(benchmark::State &state) {
     EDirToDel(w)->setText(hold);
     SpinEditSleepDel(w)->setValue(0);
     w->show();
-    LBFiles(w)->addItems(entries);
+    ListDocuments(w, entries);
     LBFiles(w)->setCurrentRow(0);
     w->ShowCurrentDocument();
     // Without a working display of documents there is nothing to wait for.
@@ -101,7 +101,7 @@ void BM_DeleteShowNext(benchmark::State &state) {
         entries << gone;
         QFile::rename(hold + gone, docs + gone);
         QFile(docs + gone + QStringLiteral(".txt")).open(QIODevice::WriteOnly);
-        LBFiles(w)->addItem(gone);
+        Documents(w).Append(gone);
         state.ResumeTiming();
     }
     state.counters["shown"] = shown;

@@ -38,8 +38,7 @@ int child(const QString &root) {
     EditDir(w)->setText(root + QStringLiteral("/docs"));
     EDirToDel(w)->setText(QFile::decodeName(qgetenv("KILLRUN_HOLD")));
     SpinEditSleepDel(w)->setValue(0);
-    LBFiles(w)->addItem(QStringLiteral("/a.pdf"));
-    LBFiles(w)->addItem(QStringLiteral("/b.pdf"));
+    ListDocuments(w, {QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
     LBFiles(w)->setCurrentRow(0);
     w->ReleaseDocument();
     std::fputs("go\n", stdout);

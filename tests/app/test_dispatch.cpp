@@ -173,7 +173,7 @@ private Q_SLOTS:
         QSignalSpy closed(w, &TFormTomesifter::closed);
         PageControlAll(w)->setCurrentIndex(0);
         EditDir(w)->setText(docs.path().chopped(1));
-        LBFiles(w)->addItem("/a.txt");
+        ListDocuments(w, {"/a.txt"});
         LBFiles(w)->setCurrentRow(0);
         if (pressedIn == "goto") {
             QVERIFY(showActive(FormGoToDoc));
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(showActive(w));
         PageControlAll(w)->setCurrentIndex(0);
         EditDir(w)->setText(docs.path().chopped(1));
-        LBFiles(w)->addItem("/a.txt");
+        ListDocuments(w, {"/a.txt"});
         LBFiles(w)->setCurrentRow(0);
         EditDropText(w)->setFocus();
         QTest::keyClick(EditDropText(w), Qt::Key_Return);

@@ -104,7 +104,7 @@ private Q_SLOTS:
             return ColourChecks::Readable(e->palette().color(QPalette::Text), e->palette().color(QPalette::Base), hue);
         };
         QCOMPARE(colouredAs(EditFrom(w), kGreen), QString());  // before any line is chosen
-        ListBoxRest(w)->addItem(there + ";" + home("gone.pdf") + "; 01.01.2024 10:00:00; СОРТИРОВКА ;");
+        Journal(w).AddLine((there + ";" + home("gone.pdf") + "; 01.01.2024 10:00:00; СОРТИРОВКА ;").toUtf8());
         ListBoxRest(w)->setCurrentRow(0);
         w->ListBoxRestClick();
         QCOMPARE(colouredAs(EditFrom(w), kGreen), QString());

@@ -101,8 +101,9 @@ private Q_SLOTS:
             CheckBoxFindRazdInNameFile(w)->setChecked(false);
             EditBookmarks(w)->setText("/bm.txt");
             w->Browse->LastViewFile = -1;
-            ListBoxBazDir(w)->addItems({"/lib/a", "", "/lib/b"});
-            ListBoxRest(w)->addItem("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;");
+            for (const char *root : {"/lib/a", "", "/lib/b"})
+                Roots(w).Append(QLatin1String(root));
+            Journal(w).AddLine(QStringLiteral("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;").toUtf8());
         }
         QCOMPARE(home.read("ops.txt"),
                  QString::fromUtf8("EditDir.Text=/книги/中/\r\nEditExt.Text=*.pdf;*.djvu\r\nEDirToDel.Text=/hold=x\r\n"
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(items(ListBoxBazDir(w)), (QStringList{"/lib/a", "", "/lib/b"}));
         QCOMPARE(items(ListBoxRest(w)), QStringList{QString::fromUtf8("/a;/b; 1.1.2026  10:00:00; СОРТИРОВКА ;")});
         // An emptied list is written as an empty file and reads back empty.
-        ListBoxBazDir(w)->clear();
+        Roots(w).Clear();
         QVERIFY(w->SaveLists());
         QCOMPARE(home.read("baza.Dir"), QByteArray());
     }
@@ -197,7 +198,7 @@ private Q_SLOTS:
         Ui::Recorder *seen = nullptr;
         {
             MainWindowFixture f(home.path());
-            ListBoxRest(f.w())->addItem("/a;/b; d  t; СОРТИРОВКА ;");
+            Journal(f.w()).AddLine(QStringLiteral("/a;/b; d  t; СОРТИРОВКА ;").toUtf8());
             // Folders in the way of ops.txt and baza.Dir make both writes fail.
             home.dir("ops.txt/x");
             home.dir("baza.Dir/x");

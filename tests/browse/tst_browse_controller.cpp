@@ -10,26 +10,19 @@
 
 namespace {
 
-// A document list kept in memory; every step the controller takes is logged.
+// The window's side kept in memory; every step the controller takes is logged. The
+// list is the controller's, as in the window.
 struct FakeBrowseView : BrowseView {
     QString folder;
-    QStringList entries;
+    const DocumentList *list = nullptr;
     int row = -1;
     QString title;
     QStringList log;
 
     ScanRequest ScanSettings() const override { return ScanRequest{folder, QStringLiteral("*.pdf"), false, false, {}}; }
-    void SetDocumentList(const QList<DocumentEntry> &list) override {
-        entries.clear();
-        for (const DocumentEntry &e : list)
-            entries << e.text;
-    }
-    int DocumentCount() const override { return int(entries.size()); }
     int CurrentRow() const override { return row; }
-    void SelectDocument(int r) override { row = r >= 0 && r < entries.size() ? r : -1; }
-    QString EntryText(int r) const override { return entries[r]; }
-    QByteArray DocumentBytes(int r) const override { return QFile::encodeName(folder + entries[r]); }
-    void RemoveDocument(int r) override { entries.removeAt(r); }
+    void SelectDocument(int r) override { row = r >= 0 && r < list->Count() ? r : -1; }
+    QString DocumentsFolder() const override { return folder; }
     void SetTitle(const QString &t) override { title = t; }
     void StopViewer() override { log << QStringLiteral("stop"); }
     void NavigateViewer(const QString &address) override { log << QStringLiteral("navigate ") + address; }
@@ -71,13 +64,14 @@ private Q_SLOTS:
         for (const QString &f : files)
             dir.file(f.mid(1));
         BrowseController browse(view);
+        view.list = &browse.Documents();
         browse.Rescan();
-        QCOMPARE(view.entries, files);
+        QCOMPARE(browse.Documents().Texts(), files);
         view.SelectDocument(dropped);
         QFile::remove(view.folder + files[dropped]);  // the document has left the folder
 
         browse.DropDocument(dropped);
-        QCOMPARE(view.entries, left);
+        QCOMPARE(browse.Documents().Texts(), left);
         QCOMPARE(view.row, selected);
         QCOMPARE(view.title, title);
         QCOMPARE(view.log.last(), QStringLiteral("focus"));  // the list gets the keyboard in any case
@@ -89,10 +83,12 @@ private Q_SLOTS:
         dir.file("a.pdf");
         FakeBrowseView view;
         view.folder = dir.path().chopped(1);
-        view.entries = QStringList{"/a.pdf", "/gone.pdf"};
         BrowseController browse(view);
-        connect(&browse, &BrowseController::documentChosen, this, [&](const QString &p) { view.log << "chosen " + p; });
-        connect(&browse, &BrowseController::documentShown, this, [&](const QString &p) { view.log << "shown " + p; });
+        view.list = &browse.Documents();
+        browse.Documents().Append("/a.pdf");
+        browse.Documents().Append("/gone.pdf");
+        connect(&browse, &BrowseController::documentChosen, this, [&](const ShownDocument &d) { view.log << "chosen " + d.openPath; });
+        connect(&browse, &BrowseController::documentShown, this, [&](const ShownDocument &d) { view.log << "shown " + d.openPath; });
         const QString a = dir.path() + "a.pdf", gone = dir.path() + "gone.pdf";
 
         // Whoever looks at the document hears of it before the viewer opens it, and
@@ -125,6 +121,7 @@ private Q_SLOTS:
         FakeBrowseView view;
         view.folder = dir.path().chopped(1);
         BrowseController browse(view);
+        view.list = &browse.Documents();
         QVERIFY(browse.Rescan());
         view.SelectDocument(1);
         dir.file("c.pdf");
@@ -137,7 +134,7 @@ private Q_SLOTS:
             QCOMPARE(user.caption(), QStringLiteral("Поиск документов: папок 1, файлов 3"));
         }
         QCOMPARE(rescanned, !cancel);
-        QCOMPARE(view.entries, cancel ? QStringList({"/a.pdf", "/b.pdf"}) : QStringList({"/a.pdf", "/b.pdf", "/c.pdf"}));
+        QCOMPARE(browse.Documents().Texts(), cancel ? QStringList({"/a.pdf", "/b.pdf"}) : QStringList({"/a.pdf", "/b.pdf", "/c.pdf"}));
         QCOMPARE(view.row, cancel ? 1 : -1);
         QVERIFY(!QApplication::overrideCursor());
     }

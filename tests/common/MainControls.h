@@ -1,7 +1,11 @@
 #pragma once
 // The main window's controls, found by their object names as a user's tools would:
-// LBFiles(w) is the document list of the window w.
+// LBFiles(w) is the document list of the window w. The three lists only show data
+// kept below the window; a test puts lines there through Documents, Journal, Roots.
 #include "app/UnitTomesifter.h"
+#include "browse/BrowseController.h"
+#include "fileops/ReleaseController.h"
+#include "platform/RootFolders.h"
 #include "tests/common/Child.h"
 #include "viewer/DocumentViewer.h"
 
@@ -103,3 +107,15 @@ TOME_MAIN_CONTROL(QLineEdit, EditPoisk)
 TOME_MAIN_CONTROL(QPushButton, ButtonPoiskIsbn)
 TOME_MAIN_CONTROL(QPlainTextEdit, MemoPoiskISBN)
 #undef TOME_MAIN_CONTROL
+
+// The data that LBFiles, ListBoxRest and ListBoxBazDir show.
+inline DocumentList &Documents(const TFormTomesifter *w) { return w->Browse->Documents(); }
+inline RestoreList &Journal(const TFormTomesifter *w) { return w->Release->Journal(); }
+inline RootFolders &Roots(const TFormTomesifter *w) { return *w->Roots; }
+// The document list becomes these entries (texts whose UTF-8 are their bytes).
+inline void ListDocuments(const TFormTomesifter *w, const QStringList &entries) {
+    QList<LineList::Line> lines;
+    for (const QString &e : entries)
+        lines.append(LineList::Line{e, QByteArray()});
+    Documents(w).Reset(lines);
+}

@@ -61,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(::mkfifo(QFile::encodeName((*m_dir)("lib/Other/pipe.pdf")).constData(), 0644) == 0);
         qputenv("TOMESIFTER_CACHE", QFile::encodeName((*m_dir)("cache")));
         m_fx = std::make_unique<MainWindowFixture>(m_dir->dir("program"));
-        ListBoxBazDir(w())->addItem((*m_dir)("lib"));
+        Roots(w()).Append((*m_dir)("lib"));
         EditDir(w())->setText((*m_dir)("docs"));
         EditExt(w())->setText("*.pdf");
         CheckBoxSubDir(w())->setChecked(true);

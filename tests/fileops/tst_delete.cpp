@@ -74,11 +74,9 @@ struct Scene {
     }
     // The documents as the list holds them, each one made on disk.
     void list(const QStringList &entries, int current) {
-        LBFiles(w)->clear();
-        for (const QString &e : entries) {
+        for (const QString &e : entries)
             root.file(QStringLiteral("docs") + e, e.toUtf8());
-            LBFiles(w)->addItem(e);
-        }
+        ListDocuments(w, entries);
         LBFiles(w)->setCurrentRow(current);
     }
     QByteArray journalFile() const { return root.read(QStringLiteral("home/RestoreList.txt")); }
@@ -395,7 +393,7 @@ void TestDelete::lineWithSemicolonInAPath() {
     for (const QString &h : held)
         s.root.file(QString(h).replace(QLatin1String("@"), at), "doc");
     s.start();
-    ListBoxRest(s.w)->addItem(QString(paths).replace(QLatin1String("@"), at) + "; 01.02.2024  10:11:12; СОРТИРОВКА ;");
+    Journal(s.w).AddLine((QString(paths).replace(QLatin1String("@"), at) + "; 01.02.2024  10:11:12; СОРТИРОВКА ;").toUtf8());
     s.clickJournalLine(0);
     s.w->ButtonRestoreClick();
     if (restored.isEmpty()) {
@@ -442,7 +440,7 @@ static int deleteThenDie(const QString &root) {
     EditDir(fx.w())->setText(root + QStringLiteral("docs"));
     EDirToDel(fx.w())->setText(root + QStringLiteral("hold"));
     SpinEditSleepDel(fx.w())->setValue(0);
-    LBFiles(fx.w())->addItem(QStringLiteral("/a.pdf"));
+    ListDocuments(fx.w(), {QStringLiteral("/a.pdf")});
     LBFiles(fx.w())->setCurrentRow(0);
     fx.w()->SpeedButtonDelFileClick();
     ::kill(::getpid(), SIGKILL);

@@ -9,8 +9,10 @@
 
 #include "fileops/FilingController.h"
 #include "fileops/FilingView.h"
+#include "fileops/RestoreList.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/UnitNewBook.h"
+#include "platform/RootFolders.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,19 +24,20 @@
 
 namespace {
 // A window of two documents, the second one current, that answers as it is told and
-// writes down what it was asked.
+// writes down what it was asked, and what was listed in its journal.
 struct FakeWindow : FilingView {
     QString docs;
     FilingSettings settings;
-    bool confirm = true, release = true, ahead = true;
+    RestoreList journal;
+    RootFolders roots;
+    bool confirm = true, release = true;
     QStringList calls;
-    QByteArray aheadLine;
+    FakeWindow() {
+        QObject::connect(&journal, &LineList::appended, &journal, [this] { calls << "listed"; });
+    }
 
-    bool CurrentDocument(int *row, QString *entry, QByteArray *path) const override {
-        *row = 1;
-        *entry = QStringLiteral("/sub/b.pdf");
-        *path = QFile::encodeName(docs + *entry);
-        return true;
+    ShownDocument CurrentDocument() const override {
+        return ShownDocument::Of(1, docs, QStringLiteral("/sub/b.pdf"), {});
     }
     FilingSettings Settings() const override { return settings; }
     bool ConfirmFiling(const QString &path) override {
@@ -45,13 +48,6 @@ struct FakeWindow : FilingView {
         calls << "release";
         return release;
     }
-    bool JournalAhead(const QByteArray &line) override {
-        calls << "ahead";
-        aheadLine = line;
-        return ahead;
-    }
-    void JournalMoved(const QByteArray &line) override { calls << (line == aheadLine ? "moved" : "moved, other line"); }
-    void JournalNotMoved() override { calls << "not moved"; }
 };
 
 QString NameField() { return Child<QLineEdit>(FormNewBook, "EditPoiskQ")->text(); }
@@ -70,16 +66,15 @@ void TestFilingController::windowAnswers_data() {
     QTest::addColumn<bool>("folderMade");
     QTest::addColumn<bool>("moved");
     QTest::addColumn<bool>("nameKept");
-    const QStringList all{"confirm /sub/b.pdf", "release", "ahead", "moved"};
-    QTest::newRow("filed") << "" << all << true << true << false;
+    QTest::addColumn<int>("messages");
+    const QStringList all{"confirm /sub/b.pdf", "release", "listed"};
+    QTest::newRow("filed") << "" << all << true << true << false << 0;
     QTest::newRow("a copy in the library, not wanted")
-        << "confirm" << all.mid(0, 1) << false << false << true;
-    QTest::newRow("the viewer keeps the document") << "release" << all.mid(0, 2) << true << false << true;
-    QTest::newRow("the journal cannot be written") << "ahead" << all.mid(0, 3) << true << false << true;
-    QTest::newRow("a file of that name in the book")
-        << "occupied" << QStringList{all[0], all[1], all[2], "not moved"} << true << false << false;
-    QTest::newRow("the move cancelled by the user")
-        << "cancel" << QStringList{all[0], all[1], all[2], "not moved"} << true << false << true;
+        << "confirm" << all.mid(0, 1) << false << false << true << 0;
+    QTest::newRow("the viewer keeps the document") << "release" << all.mid(0, 2) << true << false << true << 0;
+    QTest::newRow("the journal cannot be written") << "ahead" << all.mid(0, 2) << true << false << true << 1;
+    QTest::newRow("a file of that name in the book") << "occupied" << all.mid(0, 2) << true << false << false << 1;
+    QTest::newRow("the move cancelled by the user") << "cancel" << all.mid(0, 2) << true << false << true << 0;
 }
 
 void TestFilingController::windowAnswers() {
@@ -88,6 +83,7 @@ void TestFilingController::windowAnswers() {
     QFETCH(bool, folderMade);
     QFETCH(bool, moved);
     QFETCH(bool, nameKept);
+    QFETCH(int, messages);
     TestDir dir;
     MainWindowFixture f(dir.dir("prog"));
     FakeWindow view;
@@ -103,14 +99,15 @@ void TestFilingController::windowAnswers() {
         QFile file(lib + QLatin1Char('/') + rel);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    view.settings.roots = QStringList{lib};
+    view.roots.Append(lib);
     view.confirm = refuse != "confirm";
     view.release = refuse != "release";
-    view.ahead = refuse != "ahead";
+    if (refuse == "ahead")
+        dir.dir("prog/RestoreList.txt");  // a folder where the journal would be
     if (refuse == "occupied")
         dir.file("lib/Book/b.pdf", "other");
 
-    FilingController filing(view, nullptr);
+    FilingController filing(view, view.journal, view.roots, nullptr);
     filing.SetDialogs(FormNewBook, FormChangeNameFile);
     QSignalSpy filed(&filing, &FilingController::filed);
     FormNewBook->SetName("Book");
@@ -127,6 +124,8 @@ void TestFilingController::windowAnswers() {
     user.reset();
 
     QCOMPARE(view.calls, calls);
+    // Written ahead, the line stays in the journal file only when the document moved.
+    QCOMPARE(dir.read("prog/RestoreList.txt").count('\n'), moved ? 1 : 0);
     QCOMPARE(QFileInfo::exists(lib + QStringLiteral("/Book")), folderMade);
     QCOMPARE(readLib("Book/b.pdf") == "B", moved);
     if (refuse == "cancel")
@@ -137,7 +136,7 @@ void TestFilingController::windowAnswers() {
     if (moved)
         QCOMPARE(filed[0], (QVariantList{1, dir("docs/sub/b.pdf"), lib + QStringLiteral("/Book/b.pdf")}));
     QCOMPARE(NameField(), nameKept ? QStringLiteral("Book") : QString());
-    QCOMPARE(f.ui.messages.size(), refuse == "occupied" ? 1 : 0);
+    QCOMPARE(f.ui.messages.size(), messages);
 }
 
 QTEST_MAIN(TestFilingController)

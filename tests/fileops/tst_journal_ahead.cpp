@@ -57,7 +57,7 @@ void deleteFirst(const QString &root, const QString &hold, const StepSeam::Hook 
     EditDir(w)->setText(root + QStringLiteral("docs"));
     EDirToDel(w)->setText(hold);
     SpinEditSleepDel(w)->setValue(0);
-    LBFiles(w)->addItems({QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
+    ListDocuments(w, {QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
     LBFiles(w)->setCurrentRow(0);
     StepSeam::SetHook(hook);
     w->SpeedButtonDelFileClick();
@@ -184,7 +184,7 @@ void TestJournalAhead::lineOnDiskAroundTheMove() {
     EditDir(w)->setText(s.root("docs"));
     EDirToDel(w)->setText(s.hold());
     SpinEditSleepDel(w)->setValue(0);
-    LBFiles(w)->addItems({QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
+    ListDocuments(w, {QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")});
     LBFiles(w)->setCurrentRow(0);
     if (secondDelete)
         w->SpeedButtonDelFileClick();
@@ -265,7 +265,7 @@ void TestJournalAhead::repeatedDeleteFinishesACutShortMove() {
     QCOMPARE(ListBoxRest(w)->count(), 2);
     EditDir(w)->setText(s.root("docs"));
     SpinEditSleepDel(w)->setValue(0);
-    LBFiles(w)->addItem(QStringLiteral("/a.pdf"));
+    ListDocuments(w, {QStringLiteral("/a.pdf")});
     LBFiles(w)->setCurrentRow(0);
     w->SpeedButtonDelFileClick();
     QCOMPARE(fx.ui.messages, QStringList());

@@ -98,8 +98,8 @@ void TestNativeNames::throughEveryOperation() {
         EditExt(w)->setText(QStringLiteral("*.pdf"));
         CheckBoxSubDir(w)->setChecked(true);
         SpinEditSleepDel(w)->setValue(0);
-        ListBoxBazDir(w)->clear();
-        ListBoxBazDir(w)->addItem(root + QStringLiteral("/lib"));
+        Roots(w).Clear();
+        Roots(w).Append(root + QStringLiteral("/lib"));
         w->RescanDocuments();
         LBFiles(w)->setCurrentRow(0);
         return w;

@@ -23,14 +23,16 @@ struct FakeReleaseView : ReleaseView {
     QString folder, holding;
     QStringList entries;
     int row = -1;
-    QList<QByteArray> journal;
+    const RestoreList *journal = nullptr;  // the controller's, as the Restore tab shows it
+    void Watch(const RestoreList &lines) {
+        journal = &lines;
+        QObject::connect(journal, &LineList::appended, journal, [this] { log << QStringLiteral("listed"); });
+    }
     QStringList log;
 
-    int DocumentCount() const override { return int(entries.size()); }
-    int CurrentRow() const override { return row; }
-    QString DocumentsFolder() const override { return folder; }
-    QString EntryText(int r) const override { return entries[r]; }
-    QByteArray DocumentBytes(int r) const override { return QFile::encodeName(folder + entries[r]); }
+    ShownDocument CurrentDocument() const override {
+        return row < 0 || row >= entries.size() ? ShownDocument() : ShownDocument::Of(row, folder, entries[row], {});
+    }
     QString HoldingFolder() const override { return holding; }
     int ReleaseDelay() const override { return 0; }
     void StopViewer() override { log << QStringLiteral("stop"); }
@@ -41,14 +43,8 @@ struct FakeReleaseView : ReleaseView {
         return std::shared_ptr<void>(nullptr, [this](void *) { log << QStringLiteral("let go"); });
     }
     QWidget *DialogParent() override { return nullptr; }
-    QList<QByteArray> JournalLines() const override { return journal; }
-    void AddJournalLine(const QString &, const QByteArray &line) override {
-        journal << line;
-        log << QStringLiteral("listed");
-    }
     int journalRow = -1;
     int CurrentJournalRow() const override { return journalRow; }
-    void ClearJournalList() override { journal.clear(); }
     void ShowRestorePaths(const QString &, bool, const QString &, bool) override {}
 };
 
@@ -76,6 +72,7 @@ private Q_SLOTS:
         view.entries = QStringList{"/a.pdf", "/b.pdf"};
         view.row = 1;
         ReleaseController release(view);
+        view.Watch(release.Journal());
         connect(&release, &ReleaseController::documentMoved, this,
                 [&](const QString &from, const QString &to) { view.log << "moved " + from + " " + to; });
         connect(&release, &ReleaseController::documentRemoved, this,
@@ -86,8 +83,8 @@ private Q_SLOTS:
         const QString placeholder = dir("home/Temp_wait.txt");
         QCOMPARE(view.log, (QStringList{"stop", "navigate " + placeholder, "hold", "let go", "listed",
                                         "moved " + dir("docs/b.pdf") + " " + dir("hold/b.pdf"), "removed 1"}));
-        QCOMPARE(view.journal.size(), 1);
-        QCOMPARE(dir.read("home/RestoreList.txt"), view.journal[0] + "\r\n");
+        QCOMPARE(view.journal->Count(), 1);
+        QCOMPARE(dir.read("home/RestoreList.txt"), view.journal->Bytes(0) + "\r\n");
         QVERIFY(dir.exists("hold/b.pdf"));
         QCOMPARE(m_ui.messages, QStringList());
     }
@@ -103,6 +100,7 @@ private Q_SLOTS:
         view.entries = QStringList{"/a.pdf"};
         view.row = 0;
         ReleaseController release(view);
+        view.Watch(release.Journal());
 
         QVERIFY(!release.ReleaseDocument());
         QVERIFY(ReleaseDocumentFailed());
@@ -110,7 +108,7 @@ private Q_SLOTS:
         release.DeleteCurrentDocument();
         QVERIFY(dir.exists("docs/a.pdf"));
         QCOMPARE(view.log, QStringList());  // the viewer keeps the document
-        QVERIFY(view.journal.isEmpty());
+        QCOMPARE(view.journal->Count(), 0);
     }
 
     // A move that runs long (held here) shows its window; cancelled there, nothing has
@@ -133,6 +131,7 @@ private Q_SLOTS:
         view.entries = QStringList{"/a.pdf"};
         view.row = 0;
         ReleaseController release(view);
+        view.Watch(release.Journal());
         QString here = dir("docs/a.pdf"), there = shm.path() + "/a.pdf";
         if (restore) {
             release.DeleteCurrentDocument();
@@ -141,7 +140,7 @@ private Q_SLOTS:
             release.ShowJournalLine();
             std::swap(here, there);
         }
-        const QList<QByteArray> journal = view.journal;
+        const QList<QByteArray> journal = view.journal->AllBytes();
         const QByteArray journalFile = dir.read("home/RestoreList.txt");
         QSignalSpy moved(&release, &ReleaseController::documentMoved);
         QSignalSpy removed(&release, &ReleaseController::documentRemoved);
@@ -156,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(left.open(QIODevice::ReadOnly));
         QCOMPARE(left.readAll(), QByteArray("A"));
         QCOMPARE(QDir(QFileInfo(there).path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-        QCOMPARE(view.journal, journal);
+        QCOMPARE(view.journal->AllBytes(), journal);
         QCOMPARE(dir.read("home/RestoreList.txt"), journalFile);
         QCOMPARE(moved.size() + removed.size(), 0);
         QCOMPARE(m_ui.messages, QStringList());

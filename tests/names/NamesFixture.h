@@ -40,7 +40,7 @@ struct DocWindow {
     DocWindow() {
         doc = home.file("docs/book.pdf", "%PDF");
         EditDir(w)->setText(home("docs"));
-        LBFiles(w)->addItem(QStringLiteral("/book.pdf"));
+        ListDocuments(w, {QStringLiteral("/book.pdf")});
         LBFiles(w)->setCurrentRow(0);
     }
 };

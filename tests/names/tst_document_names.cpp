@@ -23,6 +23,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 // A PDF whose page i shows the lines of pages[i] (lines split at "\n").
 bool MakeTextPdf(const QString &path, const QStringList &pages, const QString &title = QString()) {
@@ -138,6 +141,18 @@ QStringList Lines(const DocumentFindings &f) {
 }
 
 const QString kPdfName = QStringLiteral("Книга 978-5-89012-345-9.pdf");
+
+// The New-book dialog's name after "typed" in it and F11, opened for w's current document.
+QString NameAfterF11(TFormTomesifter *w) {
+    QString name;
+    NewBookOpenedWith([&] { SpeedButtonNewDoc(w)->click(); },
+                      [&] {
+                          EditPoiskQ(FormNewBook)->setText("typed");
+                          QTest::keyClick(EditPoiskQ(FormNewBook), Qt::Key_F11);
+                          name = EditPoiskQ(FormNewBook)->text();
+                      });
+    return name;
+}
 }  // namespace
 
 class TestDocumentNames : public QObject {
@@ -149,6 +164,8 @@ private Q_SLOTS:
     void cli_data();
     void cli();
     void window();
+    void isbnOfTheShownDocument_data();
+    void isbnOfTheShownDocument();
 
 private:
     TestDir m_docs;
@@ -275,7 +292,7 @@ void TestDocumentNames::window() {
     MainWindowFixture f{home.path()};
     TFormTomesifter *w = f.w();
     EditDir(w)->setText(m_docs.path().chopped(1));
-    LBFiles(w)->addItems({"/scan.pdf", "/" + kPdfName, "/locked 9785941571239.pdf"});
+    ListDocuments(w, {"/scan.pdf", "/" + kPdfName, "/locked 9785941571239.pdf"});
     LBFiles(w)->setCurrentRow(0);
     w->ShowCurrentDocument();
     QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder() && w->Names->Finder()->Done(), 15000);
@@ -309,16 +326,7 @@ void TestDocumentNames::window() {
     QCOMPARE(FormBN->Suggestions(), QStringList{"Война и мир"});
 
     // F11 in the New-book dialog: the first found ISBN that has a record.
-    auto nameAfterF11 = [&] {
-        QString name;
-        NewBookOpenedWith([&] { SpeedButtonNewDoc(w)->click(); },
-                          [&] {
-                              EditPoiskQ(FormNewBook)->setText("typed");
-                              QTest::keyClick(EditPoiskQ(FormNewBook), Qt::Key_F11);
-                              name = EditPoiskQ(FormNewBook)->text();
-                          });
-        return name;
-    };
+    auto nameAfterF11 = [&] { return NameAfterF11(w); };
     QCOMPARE(nameAfterF11(), "Book A");
 
     // Without a database record F11 beeps and leaves the name; the ISBN button falls
@@ -343,6 +351,45 @@ void TestDocumentNames::window() {
     w->ShowCurrentDocument();
     QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder()->Done(), 15000);
     QCOMPARE(SpeedButtonShISBN(w)->toolTip(), plainHint + "\nISBN в документе:\n9785941571239 (имя файла)");
+}
+
+// The ISBN in the shown document's file name names the book, through the strip's ISBN
+// button and through F11 in the New-book dialog, whatever bytes the name is made of.
+void TestDocumentNames::isbnOfTheShownDocument_data() {
+    QTest::addColumn<QByteArray>("name");  // the file's name by its bytes
+    QTest::newRow("UTF-8 name") << QString::fromUtf8("Книга 9785941571239.pdf").toUtf8();
+    QTest::newRow("Windows-1251 name") << QByteArray("\xca\xed\xe8\xe3\xe0 9785941571239.pdf");
+}
+
+void TestDocumentNames::isbnOfTheShownDocument() {
+    QFETCH(QByteArray, name);
+    TestDir home;
+    const QString docs = home.dir("docs");
+    const QByteArray file = QFile::encodeName(docs) + '/' + name;
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    const QByteArray scan = m_docs.read(QStringLiteral("scan.pdf"));  // a page without text
+    QCOMPARE(::write(fd, scan.constData(), size_t(scan.size())), ssize_t(scan.size()));
+    ::close(fd);
+    struct Unlink {  // a name that is not UTF-8 is beyond QTemporaryDir's own removal
+        QByteArray path;
+        ~Unlink() { ::unlink(path.constData()); }
+    } unlinkAtEnd{file};
+    MainWindowFixture f{home.path()};
+    TFormTomesifter *w = f.w();
+    EditDir(w)->setText(docs);
+    EditExt(w)->setText(QStringLiteral("*.pdf"));
+    w->RescanDocuments();
+    QCOMPARE(LBFiles(w)->count(), 1);
+    LBFiles(w)->setCurrentRow(0);
+    w->ShowCurrentDocument();
+    QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder() && w->Names->Finder()->Done(), 15000);
+    QVERIFY(SpeedButtonShISBN(w)->toolTip().endsWith("\n9785941571239 (имя файла)"));
+    w->Names->IsbnTables()->LoadBytes("9785941571239;;Book C;;;\n");
+
+    QCOMPARE(NewBookOpenedWith([&] { SpeedButtonShISBN(w)->click(); }), "Book C");
+    QCOMPARE(NameAfterF11(w), "Book C");
+    QCOMPARE(f.ui.beeps, 0);
 }
 
 QTEST_MAIN(TestDocumentNames)

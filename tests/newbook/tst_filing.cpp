@@ -36,11 +36,12 @@ class TestFiling : public QObject {
 
     // The documents folder holding these files (list entries "/name"), the first selected.
     void documents(const QStringList &names) {
-        LBFiles(w())->clear();
+        QStringList entries;
         for (const QString &n : names) {
             m_dir->file("docs/" + n, n.toUtf8());
-            LBFiles(w())->addItem("/" + n);
+            entries << "/" + n;
         }
+        ListDocuments(w(), entries);
         LBFiles(w())->setCurrentRow(0);
     }
     // Answers the New-book dialog with the first root folder and this name.
@@ -60,7 +61,7 @@ private Q_SLOTS:
         m_f = new MainWindowFixture((*m_dir)("prog"));
         EditDir(w())->setText((*m_dir)("docs"));
         SpinEditSleepDel(w())->setValue(0);
-        ListBoxBazDir(w())->addItem(m_lib);
+        Roots(w()).Append(m_lib);
     }
     void cleanup() {
         delete m_f;

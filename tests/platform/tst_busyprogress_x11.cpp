@@ -87,7 +87,7 @@ void TestBusyProgressX11::escapeCancelsADelete() {
     EditDir(w)->setText(disk(QStringLiteral("docs")));
     EDirToDel(w)->setText(shm.path());
     SpinEditSleepDel(w)->setValue(0);
-    LBFiles(w)->addItem(QStringLiteral("/big.pdf"));
+    ListDocuments(w, {QStringLiteral("/big.pdf")});
     LBFiles(w)->setCurrentRow(0);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
