@@ -301,7 +301,9 @@ struct FuzzyMatcher::Data {
     double likeness(uint64_t pairs) const {
         return static_cast<double>(pairs) / static_cast<double>(wordCount);
     }
-    std::vector<uint32_t> wordPairs(const FuzzyTitles::Data &t) const;
+    // Close pairs of every distinct word of the titles; with masks, also the set of the
+    // name's distinct words (the first 64) close to each.
+    std::vector<uint32_t> wordPairs(const FuzzyTitles::Data &t, std::vector<uint64_t> *masks = nullptr) const;
 };
 
 namespace {
@@ -350,16 +352,32 @@ double FuzzyMatcher::Compare(const QString &second) const {
 }
 
 // Close pairs of every distinct word of the titles, on both cores.
-std::vector<uint32_t> FuzzyMatcher::Data::wordPairs(const FuzzyTitles::Data &t) const {
+std::vector<uint32_t> FuzzyMatcher::Data::wordPairs(const FuzzyTitles::Data &t, std::vector<uint64_t> *masks) const {
     const size_t words = t.wordMask.size();
     std::vector<uint32_t> pairs(words, 0);
+    if (masks)
+        masks->assign(words, 0);
     splitWork(words, refs.size(), [&](size_t from, size_t to) {
         std::vector<int> row, best;
         const auto *base = reinterpret_cast<const unsigned char *>(t.vocabulary.data());
         for (size_t i = from; i < to; ++i) {
             const WordRef b{base + t.wordStart[i], static_cast<int>(t.wordStart[i + 1] - t.wordStart[i]),
                             t.wordMask[i]};
-            pairs[i] = closePairs(b, row, best);
+            if (!masks) {
+                pairs[i] = closePairs(b, row, best);
+                continue;
+            }
+            const uint64_t triedB = FuzzyWords::TriedFor(b.length, longest);
+            uint32_t sum = 0;
+            uint64_t mask = 0;
+            for (size_t k = 0; k < refs.size(); ++k)
+                if (close(longest, refs[k], b, triedB, row, best)) {
+                    sum += times[k];
+                    if (k < 64)
+                        mask |= uint64_t(1) << k;
+                }
+            pairs[i] = sum;
+            (*masks)[i] = mask;
         }
     });
     return pairs;
@@ -412,4 +430,34 @@ std::vector<FuzzyMatcher::Hit> FuzzyMatcher::Above(const FuzzyTitles &titles, do
         if (sums[i] >= least)
             hits.push_back({static_cast<int>(i), sums[i]});
     return hits;
+}
+
+std::vector<FuzzyMatcher::Cover> FuzzyMatcher::Covers(const FuzzyTitles &titles) const {
+    const FuzzyTitles::Data &t = *titles.d;
+    const size_t n = static_cast<size_t>(titles.Count());
+    std::vector<Cover> covers(n);
+    if (d->wordCount == 0)
+        return covers;
+    std::vector<uint64_t> masks;
+    const std::vector<uint32_t> pairs = d->wordPairs(t, &masks);
+    const size_t distinct = d->refs.size();
+    const uint64_t all = distinct > 64 ? 0 : distinct == 64 ? ~uint64_t(0) : (uint64_t(1) << distinct) - 1;
+    Cover *out = covers.data();
+    splitWork(n, 4, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            Cover c;
+            uint64_t seen = 0;
+            bool every = t.titleStart[i] < t.titleStart[i + 1];
+            for (uint32_t k = t.titleStart[i]; k < t.titleStart[i + 1]; ++k) {
+                const uint32_t w = t.titleWords[k];
+                c.pairs += pairs[w];
+                seen |= masks[w];
+                every = every && pairs[w] > 0;
+            }
+            c.nameCovered = all != 0 && seen == all;
+            c.titleCovered = every;
+            out[i] = c;
+        }
+    });
+    return covers;
 }

@@ -62,6 +62,16 @@ public:
     std::vector<Hit> Above(const FuzzyTitles &titles, double threshold) const;
     double Likeness(uint64_t pairs) const;
 
+    // A title's close pairs and which words found a close word on the other side.
+    struct Cover {
+        uint64_t pairs = 0;         // as Above counts them
+        bool nameCovered = false;   // every word of the name has a close word in the title
+        bool titleCovered = false;  // every word of the title has a close word in the name
+    };
+    // The cover of every title, in order. Neither side is covered when it has no words;
+    // the name is never covered when it has more than 64 distinct words.
+    std::vector<Cover> Covers(const FuzzyTitles &titles) const;
+
 private:
     struct Data;
     std::unique_ptr<Data> d;
