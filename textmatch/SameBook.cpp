@@ -240,10 +240,9 @@ SameBookRule SameBookOf(const QString &a, const QString &b, double porog) {
         }
         if (best != SameBookRule::None || !SameBesideWords(keyA, keyB))
             continue;
-        const FuzzyMatcher matcher(4, FuzzyText(spelling));
-        const FuzzyMatcher::Cover c = matcher.Covers(titleB).front();
-        if (c.nameCovered && c.titleCovered && matcher.Likeness(c.pairs) >= porog)
-            best = SameBookRule::Alike;
+        for (const FuzzyNameSet::Hit &h : FuzzyNameSet(4, {FuzzyText(spelling)}).AtOrAbove(titleB, porog))
+            if (h.cover.nameCovered && h.cover.titleCovered)
+                best = SameBookRule::Alike;
     }
     return best;
 }

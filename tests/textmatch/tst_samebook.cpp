@@ -115,20 +115,22 @@ void TestSameBook::sameBook() {
 }
 
 void TestSameBook::covers() {
-    const QStringList titles{"ABCD EFGH", "ABCD", "EFGH XYZW ABCD", "QRST", "ABCD ABCD"};
+    const QStringList titles{"ABCD EFGH", "ABCD", "EFGH XYZW ABCD", "QRST", "ABCD ABCD", "KLMN"};
     const FuzzyTitles prepared(titles);
-    const FuzzyMatcher matcher(4, "EFGH ABCD");
-    const std::vector<FuzzyMatcher::Cover> c = matcher.Covers(prepared);
-    QCOMPARE(c.size(), size_t(5));
-    for (size_t i = 0; i < c.size(); ++i)
-        QCOMPARE(matcher.Likeness(c[i].pairs), FuzzyCompare(4, "EFGH ABCD", titles[qsizetype(i)]));
-    auto both = [&](size_t i) { return std::make_pair(c[i].nameCovered, c[i].titleCovered); };
-    QCOMPARE(both(0), std::make_pair(true, true));
-    QCOMPARE(both(1), std::make_pair(false, true));
-    QCOMPARE(both(2), std::make_pair(true, false));
-    QCOMPARE(both(3), std::make_pair(false, false));
-    // Likeness 1 from a word counted twice, yet EFGH has no close word.
-    QCOMPARE(both(4), std::make_pair(false, true));
+    // Two names in one pass, the second with a word twice.
+    const QStringList names{"EFGH ABCD", "KLMN KLMN OPQR"};
+    const FuzzyNameSet set(4, names);
+    const std::vector<FuzzyNameSet::Hit> hits = set.AtOrAbove(prepared, 0.1);
+    QString got;
+    for (const FuzzyNameSet::Hit &h : hits) {
+        QCOMPARE(set.Likeness(h.name, h.cover.pairs), FuzzyCompare(4, names[h.name], titles[h.title]));
+        got += QStringLiteral("%1:%2%3%4 ").arg(h.name).arg(h.title)
+                   .arg(h.cover.nameCovered ? "n" : "-", h.cover.titleCovered ? "t" : "-");
+    }
+    // Title 4 has likeness 1 from a word counted twice, yet EFGH has no close word there;
+    // title 3 shares nothing.
+    QCOMPARE(got, QStringLiteral("0:0nt 0:1-t 0:2n- 0:4-t 1:5-t "));
+    QCOMPARE(set.AtOrAbove(prepared, 0.7).size(), size_t(3));  // 1/2 and 2/3 are below
 }
 
 QTEST_APPLESS_MAIN(TestSameBook)
