@@ -7,7 +7,36 @@
 #include "textmatch/NameRules.h"
 #include "textmatch/SameBook.h"
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
 #include <utility>
+
+namespace {
+// Runs body(from, to) over [0, count) in a few pieces on threads of their own (here
+// alone when there are few items or no thread to be had).
+template <typename F>
+void forPieces(size_t count, F &&body) {
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    if (threads < 2 || count < 4096) {
+        body(size_t(0), count);
+        return;
+    }
+    const size_t piece = (count + threads - 1) / threads;
+    std::vector<std::thread> others;
+    size_t from = piece;
+    try {
+        for (; from < count; from += piece)
+            others.emplace_back([&body, from, piece, count] { body(from, std::min(count, from + piece)); });
+    } catch (const std::system_error &) {
+        for (; from < count; from += piece)  // the pieces no thread took
+            body(from, std::min(count, from + piece));
+    }
+    body(size_t(0), std::min(count, piece));
+    for (std::thread &t : others)
+        t.join();
+}
+}  // namespace
 
 std::shared_ptr<const LibraryPart> LibraryPart::Make(const QString &root, QStringList names, bool added,
                                                      const std::atomic<bool> *stop) {
@@ -17,48 +46,57 @@ std::shared_ptr<const LibraryPart> LibraryPart::Make(const QString &root, QStrin
     p.root = root;
     p.added = added;
     const size_t n = size_t(names.size());
-    p.keys.reserve(n);
-    p.numbers.reserve(n);
+    // The texts of each name, on several threads: they are most of the work.
+    p.keys.resize(n);
+    p.numbers.resize(n);
+    QStringList fuzzyTexts;
+    fuzzyTexts.resize(qsizetype(n));
+    forPieces(n, [&](size_t from, size_t to) {
+        for (size_t f = from; f < to; ++f) {
+            if ((f & 255) == 0 && stopped())
+                return;
+            const QString &name = names[qsizetype(f)];
+            p.keys[f] = BookKey(name);
+            p.numbers[f] = BookNumbers(p.keys[f]);
+            fuzzyTexts[qsizetype(f)] = FuzzyText(name);
+        }
+    });
+    if (stopped())
+        return nullptr;
     p.nextWithKey.assign(n, -1);
     p.wordStart.reserve(n + 1);
     p.wordStart.push_back(0);
-    QStringList fuzzyTexts;
-    fuzzyTexts.reserve(qsizetype(n));
-    std::vector<int> lastWithKey;
     std::vector<uint32_t> holderCount;
+    p.firstWithKey.reserve(qsizetype(n));
     for (size_t f = 0; f < n; ++f) {
-        if ((f & 255) == 0 && stopped())
-            return nullptr;
-        const QString &name = names[qsizetype(f)];
-        QString key = BookKey(name);
-        const auto known = p.firstWithKey.constFind(key);
+        const QString &key = p.keys[f];
+        const auto known = p.firstWithKey.constFind(QStringView(key));
         if (known == p.firstWithKey.cend()) {
-            p.firstWithKey.insert(key, int(f));
-            lastWithKey.push_back(int(f));
+            p.firstWithKey.insert(QStringView(key), uint32_t(f));
         } else {
             // keys seen twice are rare: walk to the chain's end
-            int last = known.value();
+            int last = int(known.value());
             while (p.nextWithKey[size_t(last)] >= 0)
                 last = p.nextWithKey[size_t(last)];
             p.nextWithKey[size_t(last)] = int(f);
         }
-        p.numbers.push_back(BookNumbers(key));
         const uint32_t firstWord = uint32_t(p.words.size());
-        for (const QString &w : KeyWords(key)) {
-            const uint32_t number = p.wordNumbers.value(w, uint32_t(holderCount.size()));
-            if (number == holderCount.size()) {
-                p.wordNumbers.insert(w, number);
+        for (const QStringView w : QStringView(key).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            uint32_t &slot = p.wordNumbers[w];
+            if (slot == 0) {
                 holderCount.push_back(0);
+                slot = uint32_t(holderCount.size());  // numbers from 1 while filling
             }
+            const uint32_t number = slot - 1;
             // a word standing twice in one name makes it a holder once
             if (std::find(p.words.begin() + firstWord, p.words.end(), number) == p.words.end())
                 ++holderCount[number];
             p.words.push_back(number);
         }
         p.wordStart.push_back(uint32_t(p.words.size()));
-        p.keys.push_back(std::move(key));
-        fuzzyTexts.append(FuzzyText(name));
     }
+    for (uint32_t &number : p.wordNumbers)
+        --number;
     p.holderStart.assign(holderCount.size() + 1, 0);
     for (size_t w = 0; w < holderCount.size(); ++w)
         p.holderStart[w + 1] = p.holderStart[w] + holderCount[w];
@@ -143,7 +181,7 @@ std::shared_ptr<const LibraryFolders> LibraryFolders::WithFolder(const QString &
         if (p.root != root)
             continue;
         last = it;
-        for (int f = p.firstWithKey.value(key, -1); f >= 0; f = p.nextWithKey[size_t(f)])
+        for (int f = p.FirstWithKey(key); f >= 0; f = p.nextWithKey[size_t(f)])
             if (FolderNames::FoldCase(p.names[f]) == folded)
                 return library;
     }

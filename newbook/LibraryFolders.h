@@ -56,7 +56,9 @@ private:
 // The current snapshot of the library's book folders, kept by the main window and
 // handed to whoever matches names. Snapshot() may be called from any thread; the
 // updates are made by one thread at a time (each reads, builds the new snapshot, then
-// swaps it in, so a reader never waits for the disk).
+// swaps it in, so a reader never waits for the disk). Reading a root costs about a
+// second per 100,000 folders: SetRoots and RereadRoot belong on a worker thread;
+// FolderMade is quick (it only remakes the small part of folders made since the read).
 class BookFolderIndex {
 public:
     BookFolderIndex();

@@ -20,10 +20,12 @@ struct LibraryPart {
     std::vector<QString> keys;         // BookKey of each name
     std::vector<QStringList> numbers;  // BookNumbers of each
     std::vector<int> nextWithKey;      // the next folder of the same key, -1 after the last
-    QHash<QString, int> firstWithKey;  // the first folder of each key
+    // Texts looked up by their characters; the views point into keys, which never change.
+    using Lookup = QHash<QStringView, uint32_t>;
+    Lookup firstWithKey;               // the first folder of each key
 
     // The words of the keys by number: folder f has words[wordStart[f] .. wordStart[f + 1]).
-    QHash<QString, uint32_t> wordNumbers;
+    Lookup wordNumbers;
     std::vector<uint32_t> wordStart;
     std::vector<uint32_t> words;
     // The folders holding word w (each once, ascending): holders[holderStart[w] .. holderStart[w + 1]).
@@ -33,6 +35,16 @@ struct LibraryPart {
     FuzzyTitles fuzzy;  // FuzzyText of each name
 
     int Count() const { return int(names.size()); }
+    // The first folder of a key, -1 for none; the number of a word, kNoWord for none.
+    int FirstWithKey(const QString &key) const {
+        const auto at = firstWithKey.constFind(QStringView(key));
+        return at == firstWithKey.cend() ? -1 : int(at.value());
+    }
+    static constexpr uint32_t kNoWord = 0xFFFFFFFFu;
+    uint32_t WordNumber(QStringView word) const {
+        const auto at = wordNumbers.constFind(word);
+        return at == wordNumbers.cend() ? kNoWord : at.value();
+    }
     // The words of folder f as word numbers.
     const uint32_t *WordsBegin(int f) const { return words.data() + wordStart[size_t(f)]; }
     const uint32_t *WordsEnd(int f) const { return words.data() + wordStart[size_t(f) + 1]; }

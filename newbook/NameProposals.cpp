@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <tuple>
 
 QVector<NameCandidate> PathCandidates(const QString &fullNameFile, const QString &subDirFile, bool findRazd,
@@ -31,8 +30,6 @@ QVector<NameCandidate> PathCandidates(const QString &fullNameFile, const QString
 }
 
 namespace {
-
-constexpr uint32_t kUnknownWord = std::numeric_limits<uint32_t>::max();
 
 // One spelling of a candidate, prepared for searching every part.
 struct Spelling {
@@ -85,13 +82,13 @@ void inOrder(const LibraryPart &part, const Spelling &s, const std::function<voi
     std::vector<uint32_t> ids;
     ids.reserve(size_t(s.words.size()));
     for (const QString &w : s.words)
-        ids.push_back(part.wordNumbers.value(w, kUnknownWord));
+        ids.push_back(part.WordNumber(w));
     const uint32_t *idsBegin = ids.data(), *idsEnd = ids.data() + ids.size();
     const int count = int(ids.size());
     // Folders whose words stand in the spelling: their first word is one of its words.
     std::vector<uint32_t> tried;
     for (const uint32_t w : ids) {
-        if (w == kUnknownWord || std::find(tried.begin(), tried.end(), w) != tried.end())
+        if (w == LibraryPart::kNoWord || std::find(tried.begin(), tried.end(), w) != tried.end())
             continue;
         tried.push_back(w);
         for (uint32_t k = part.holderStart[w]; k < part.holderStart[w + 1]; ++k) {
@@ -103,7 +100,7 @@ void inOrder(const LibraryPart &part, const Spelling &s, const std::function<voi
         }
     }
     // Folders in which the spelling's words stand: among the holders of its rarest word.
-    if (count < 2 || std::find(ids.begin(), ids.end(), kUnknownWord) != ids.end())
+    if (count < 2 || std::find(ids.begin(), ids.end(), LibraryPart::kNoWord) != ids.end())
         return;
     auto holders = [&](uint32_t w) { return part.holderStart[w + 1] - part.holderStart[w]; };
     const uint32_t rarest = *std::min_element(ids.begin(), ids.end(), [&](uint32_t x, uint32_t y) { return holders(x) < holders(y); });
@@ -154,7 +151,7 @@ std::vector<std::vector<Hit>> searchPart(const LibraryPart &part, const Spelling
             // below the threshold, so not among the fuzzy hits
             mine.push_back(hitOf(si, f, kind, FuzzyCompare(4, s.fuzzyText, FuzzyText(part.names[f]))));
         };
-        for (int f = part.firstWithKey.value(s.key, -1); f >= 0; f = part.nextWithKey[size_t(f)])
+        for (int f = part.FirstWithKey(s.key); f >= 0; f = part.nextWithKey[size_t(f)])
             add(f, ProposalKind::Equal);
         inOrder(part, s, [&](int f) { add(f, ProposalKind::WordsInOrder); });
     }

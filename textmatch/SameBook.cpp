@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -39,33 +40,38 @@ char16_t otherAlphabet(char16_t u) {
 }
 
 bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('+') || c == QLatin1Char('#');
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'0' && u <= u'9') || isLatin(u) || u == u'+' || u == u'#';
+    if (u >= 0x0410 && u <= 0x044F)  // А..я, most letters of a library
+        return true;
+    return c.isLetterOrNumber() || c.isMark();
 }
 
 // Takes the look-alike letters of the word [from, to) of text in one alphabet.
 void settleWord(QString &text, qsizetype from, qsizetype to) {
-    bool latin = false, cyrillic = false;            // any letter of the alphabet
-    bool ownLatin = false, ownCyrillic = false;      // a letter without a look-alike
-    bool sign = false;
+    bool latin = false, cyrillic = false, sign = false;
     for (qsizetype i = from; i < to; ++i) {
         const char16_t u = text[i].unicode();
-        const bool alike = otherAlphabet(u) != 0;
-        if (isLatin(u)) {
-            latin = true;
-            ownLatin = ownLatin || !alike;
-        } else if (isCyrillic(u)) {
-            cyrillic = true;
-            ownCyrillic = ownCyrillic || !alike;
-        } else if (u == u'+' || u == u'#') {
-            sign = true;
-        }
+        latin = latin || isLatin(u);
+        cyrillic = cyrillic || isCyrillic(u);
+        sign = sign || u == u'+' || u == u'#';
+    }
+    if (!cyrillic || (!latin && !sign))
+        return;  // most words: one alphabet
+    bool ownLatin = false, ownCyrillic = false;  // a letter without a look-alike
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t u = text[i].unicode();
+        const bool own = otherAlphabet(u) == 0;
+        ownLatin = ownLatin || (own && isLatin(u));
+        ownCyrillic = ownCyrillic || (own && isCyrillic(u));
     }
     bool toLatin;
-    if (latin && cyrillic) {
+    if (latin) {
         if (ownLatin && ownCyrillic)
             return;  // two alphabets on purpose
         toLatin = !ownCyrillic;
-    } else if (cyrillic && !ownCyrillic && sign) {
+    } else if (!ownCyrillic) {
         toLatin = true;  // "С++", "С#" typed in a Cyrillic layout
     } else {
         return;
@@ -128,13 +134,25 @@ QString BookKey(const QString &name) {
             c = QLatin1Char(' ');
     }
     settleWords(s);
-    return s.simplified();
+    // Blanks collapsed and trimmed, in place.
+    qsizetype out = 0;
+    for (const QChar c : std::as_const(s)) {
+        if (c == QLatin1Char(' ') && (out == 0 || s[out - 1] == QLatin1Char(' ')))
+            continue;
+        s[out++] = c;
+    }
+    if (out > 0 && s[out - 1] == QLatin1Char(' '))
+        --out;
+    s.truncate(out);
+    return s;
 }
 
 QStringList KeyWords(const QString &key) { return key.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 QStringList BookNumbers(const QString &name) {
     QStringList numbers;
+    if (std::none_of(name.begin(), name.end(), [](QChar c) { return c.isDigit(); }))
+        return numbers;
     const qsizetype n = name.size();
     for (qsizetype i = 0; i < n;) {
         if (!name[i].isDigit()) {

@@ -37,7 +37,8 @@ QString FuzzyText(const QString &name);
 
 // The name in Cyrillic letters (ICU's Latin-Russian transliteration: "Radio" gives
 // "Радио", "Zhurnal" "Журнал") and in Latin letters (Russian-Latin, plain ASCII).
-// Other characters stay.
+// Other characters stay. Any thread; the first call of each makes ICU's transliterator
+// (some 30 ms), later ones take microseconds.
 QString ToCyrillic(const QString &name);
 QString ToLatin(const QString &name);
 
