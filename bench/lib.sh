@@ -1,6 +1,7 @@
 # Sourced by every bench/<area>/run.sh.
 #   figure NAME OURS OTHER UNIT TOOL   prints one line: our figure, the other tool's, ratio
 #   make_books DIR                     the books of some hundred pages (see below)
+#   book_root COUNT                    prints the generated root of COUNT book folders, made once
 #   BENCH_BUILD: the build folder with the benchmarks; BENCH_OUT: scratch folder for data
 figure() {
   local name=$1 ours=$2 other=$3 unit=$4 tool=$5
@@ -38,4 +39,13 @@ make_books() {
     fi
   fi
   [ -f "$books/a.pdf" ] || pdfseparate -f 1 -l 1 "$books/big.pdf" "$books/a.pdf" 2>/dev/null
+}
+# The root of COUNT book folders named after the generated titles, made once.
+book_root() {
+  local count=$1 bench
+  bench=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  local titles=$BENCH_OUT/titles-100k.txt root=$BENCH_OUT/newbook-root-$1
+  [ -s "$titles" ] || python3 "$bench/textmatch/gen_titles.py" 100000 "$titles"
+  [ -d "$root" ] || python3 "$bench/newbook/gen_root.py" "$titles" "$root" "$count" >/dev/null
+  echo "$root"
 }

@@ -1,6 +1,7 @@
 // The book folders of the library, the title buffer and its exact and fuzzy searches.
 #include "newbook/BookTitles.h"
 
+#include "newbook/LibraryFolders.h"
 #include "platform/DirEntries.h"
 #include "textmatch/NameRules.h"
 #include "textmatch/FuzzyCStr.h"
@@ -158,14 +159,23 @@ void TitleBuffer::Assign(QStringList entries) {
     }
 }
 
-void TitleBuffer::Gather(const QStringList &roots, int index) {
+void TitleBuffer::Gather(const QStringList &roots, int index) { gather(roots, index, ListBookFolders); }
+
+void TitleBuffer::Gather(const LibraryFolders &library, const QStringList &roots, int index) {
+    gather(roots, index, [&library](const QString &root) {
+        return library.HoldsRoot(root) ? library.Folders(root) : ListBookFolders(root);
+    });
+}
+
+void TitleBuffer::gather(const QStringList &roots, int index,
+                         const std::function<QStringList(const QString &)> &folders) {
     if (index < 0 || index >= roots.size()) {
         Clear();
         return;
     }
     const QString &chosen = roots[index];
     if (!IsAllEntry(chosen)) {
-        Assign(ListBookFolders(chosen));
+        Assign(folders(chosen));
         return;
     }
     QStringList all;
@@ -173,7 +183,7 @@ void TitleBuffer::Gather(const QStringList &roots, int index) {
         if (IsAllEntry(root))
             continue;
         const QString prefix = root + QLatin1Char('/');
-        for (const QString &name : ListBookFolders(root))
+        for (const QString &name : folders(root))
             all.append(prefix + name);
     }
     Assign(all);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class FuzzyTitles;
+class LibraryFolders;
 
 // The names of the book folders directly in root: folders (a link to a folder counts),
 // not those whose name begins with "."; empty when root cannot be read.
@@ -30,6 +31,9 @@ public:
     // The books of the root entry at index of roots: its folders, or after "ALL"
     // (exactly these three letters) those of every other entry, unreadable ones skipped.
     void Gather(const QStringList &roots, int index);
+    // The same from the library's snapshot of the folders, without reading the disk
+    // (a root the snapshot does not hold is read).
+    void Gather(const LibraryFolders &library, const QStringList &roots, int index);
 
     int Count() const { return int(m_entries.size()); }
     const QStringList &Entries() const { return m_entries; }
@@ -62,6 +66,7 @@ private:
     struct Preparing;
     mutable std::unique_ptr<Preparing> m_preparing;
     void stopPreparing();
+    void gather(const QStringList &roots, int index, const std::function<QStringList(const QString &)> &folders);
 
     TitleBuffer(const TitleBuffer &) = delete;
     TitleBuffer &operator=(const TitleBuffer &) = delete;

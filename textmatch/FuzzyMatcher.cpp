@@ -5,6 +5,7 @@
 #include "textmatch/FuzzyWords.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -411,5 +412,157 @@ std::vector<FuzzyMatcher::Hit> FuzzyMatcher::Above(const FuzzyTitles &titles, do
     for (size_t i = 0; i < n; ++i)
         if (sums[i] >= least)
             hits.push_back({static_cast<int>(i), sums[i]});
+    return hits;
+}
+
+struct FuzzyNameSet::Data {
+    int longest = 0;
+    std::vector<std::string> words;  // the distinct folded words of all the names
+    std::vector<NameWord> refs;      // made from words once all are there (they point into them)
+    struct Name {
+        uint64_t wordCount = 0;   // its words, repetitions included
+        size_t batch = 0;
+        uint64_t mask = 0;        // its distinct words, as bits of its batch
+        bool repeats = false;     // a word stands more than once
+        uint32_t times[64] = {};  // by bit: how often that word stands in it
+    };
+    std::vector<Name> names;
+    // Names compared in one pass share one mask of at most 64 words: bit i is refs[words[i]].
+    struct Batch {
+        std::vector<size_t> words;
+        std::vector<int> names;
+    };
+    std::vector<Batch> batches;
+};
+
+FuzzyNameSet::FuzzyNameSet(int longest, const QStringList &names) : d(new Data) {
+    d->longest = longest;
+    std::vector<std::string> &folded = d->words;
+    for (const QString &text : names) {
+        std::vector<std::pair<size_t, uint32_t>> own;  // (refs index, times)
+        uint64_t count = 0;
+        FuzzyWords::ForEachWord(text, [&](QStringView w) {
+            std::string f = FuzzyWords::FoldedBytes(w);
+            size_t r = size_t(std::find(folded.begin(), folded.end(), f) - folded.begin());
+            const auto mine = std::find_if(own.begin(), own.end(), [r](const auto &o) { return o.first == r; });
+            if (mine != own.end()) {
+                ++mine->second;
+                ++count;
+                return;
+            }
+            if (own.size() == 64)
+                return;
+            if (r == folded.size())
+                folded.push_back(std::move(f));
+            own.push_back({r, 1});
+            ++count;
+        });
+        // A batch takes the name while its words, with the name's new ones, fit one mask.
+        if (d->batches.empty())
+            d->batches.emplace_back();
+        Data::Batch *batch = &d->batches.back();
+        auto fresh = [&](const Data::Batch &b) {
+            size_t n = 0;
+            for (const auto &o : own)
+                n += std::find(b.words.begin(), b.words.end(), o.first) == b.words.end();
+            return n;
+        };
+        if (batch->words.size() + fresh(*batch) > 64) {
+            d->batches.emplace_back();
+            batch = &d->batches.back();
+        }
+        Data::Name name;
+        name.wordCount = count;
+        name.batch = d->batches.size() - 1;
+        for (const auto &o : own) {
+            auto at = std::find(batch->words.begin(), batch->words.end(), o.first);
+            if (at == batch->words.end())
+                at = batch->words.insert(batch->words.end(), o.first);
+            const size_t bit = size_t(at - batch->words.begin());
+            name.mask |= uint64_t(1) << bit;
+            name.times[bit] = o.second;
+            name.repeats = name.repeats || o.second > 1;
+        }
+        batch->names.push_back(int(d->names.size()));
+        d->names.push_back(name);
+    }
+    d->refs.reserve(folded.size());
+    for (const std::string &w : folded)
+        d->refs.push_back(nameWord(w, longest));
+}
+
+FuzzyNameSet::~FuzzyNameSet() = default;
+FuzzyNameSet::FuzzyNameSet(FuzzyNameSet &&) noexcept = default;
+FuzzyNameSet &FuzzyNameSet::operator=(FuzzyNameSet &&) noexcept = default;
+
+int FuzzyNameSet::Count() const { return int(d->names.size()); }
+
+double FuzzyNameSet::Likeness(int name, uint64_t pairs) const {
+    const uint64_t words = d->names[size_t(name)].wordCount;
+    return words == 0 ? 0.0 : static_cast<double>(pairs) / static_cast<double>(words);
+}
+
+std::vector<FuzzyNameSet::Hit> FuzzyNameSet::AtOrAbove(const FuzzyTitles &titles, double threshold) const {
+    const FuzzyTitles::Data &t = *titles.d;
+    const size_t vocabulary = t.wordMask.size();
+    const size_t n = static_cast<size_t>(titles.Count());
+    std::vector<Hit> hits;
+    std::mutex lock;
+    std::vector<uint64_t> masks(vocabulary);
+    for (const Data::Batch &batch : d->batches) {
+        if (batch.words.empty())
+            continue;
+        // The batch's words close to each distinct word of the titles.
+        splitWork(vocabulary, batch.words.size(), [&](size_t from, size_t to) {
+            std::vector<int> row, best;
+            const auto *base = reinterpret_cast<const unsigned char *>(t.vocabulary.data());
+            for (size_t i = from; i < to; ++i) {
+                const WordRef b{base + t.wordStart[i], static_cast<int>(t.wordStart[i + 1] - t.wordStart[i]),
+                                t.wordMask[i]};
+                const uint64_t triedB = FuzzyWords::TriedFor(b.length, d->longest);
+                uint64_t m = 0;
+                for (size_t k = 0; k < batch.words.size(); ++k)
+                    if (close(d->longest, d->refs[batch.words[k]], b, triedB, row, best))
+                        m |= uint64_t(1) << k;
+                masks[i] = m;
+            }
+        });
+        splitWork(n, 4, [&](size_t from, size_t to) {
+            std::vector<Hit> found;
+            for (size_t i = from; i < to; ++i) {
+                const uint32_t *w = t.titleWords.data() + t.titleStart[i];
+                const uint32_t *end = t.titleWords.data() + t.titleStart[i + 1];
+                uint64_t any = 0;
+                for (const uint32_t *k = w; k != end; ++k)
+                    any |= masks[*k];
+                if (any == 0)
+                    continue;  // most titles share no word with any name
+                for (const int ni : batch.names) {
+                    const Data::Name &name = d->names[size_t(ni)];
+                    if ((any & name.mask) == 0)
+                        continue;
+                    FuzzyCover c;
+                    c.titleCovered = true;
+                    for (const uint32_t *k = w; k != end; ++k) {
+                        uint64_t m = masks[*k] & name.mask;
+                        c.titleCovered = c.titleCovered && m != 0;
+                        if (!name.repeats) {
+                            c.pairs += uint64_t(__builtin_popcountll(m));
+                            continue;
+                        }
+                        for (; m; m &= m - 1)
+                            c.pairs += name.times[__builtin_ctzll(m)];
+                    }
+                    c.nameCovered = (any & name.mask) == name.mask;
+                    if (static_cast<double>(c.pairs) / static_cast<double>(name.wordCount) >= threshold)
+                        found.push_back({ni, int(i), c});
+                }
+            }
+            const std::lock_guard<std::mutex> guard(lock);
+            hits.insert(hits.end(), found.begin(), found.end());
+        });
+    }
+    std::sort(hits.begin(), hits.end(),
+              [](const Hit &a, const Hit &b) { return a.title != b.title ? a.title < b.title : a.name < b.name; });
     return hits;
 }

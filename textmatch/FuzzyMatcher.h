@@ -36,6 +36,7 @@ public:
 
 private:
     friend class FuzzyMatcher;
+    friend class FuzzyNameSet;
     std::unique_ptr<Data> d;
 };
 
@@ -61,6 +62,42 @@ public:
     // what a search lists, found by comparing pair counts instead of likenesses.
     std::vector<Hit> Above(const FuzzyTitles &titles, double threshold) const;
     double Likeness(uint64_t pairs) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
+// What one title and one name have in common word by word.
+struct FuzzyCover {
+    uint64_t pairs = 0;         // close word pairs, as FuzzyCompare counts them
+    bool nameCovered = false;   // every word of the name has a close word in the title
+    bool titleCovered = false;  // every word of the title has a close word in the name
+};
+
+// Several names matched against the same titles at once: every distinct word of the
+// titles is compared once with the distinct words of all the names together (names
+// that share words, or a name and its transliteration, cost little more than one).
+// A name's words after its 64th distinct one are left out. Immutable.
+class FuzzyNameSet {
+public:
+    FuzzyNameSet(int longest, const QStringList &names);
+    ~FuzzyNameSet();
+    FuzzyNameSet(FuzzyNameSet &&) noexcept;
+    FuzzyNameSet &operator=(FuzzyNameSet &&) noexcept;
+
+    int Count() const;
+    // FuzzyCompare(longest, name, title) from the cover's pairs.
+    double Likeness(int name, uint64_t pairs) const;
+
+    struct Hit {
+        int name;
+        int title;
+        FuzzyCover cover;
+    };
+    // Every name and title with close pairs whose likeness is at or above threshold,
+    // ordered by title, then by name. Neither side counts as covered when it has no words.
+    std::vector<Hit> AtOrAbove(const FuzzyTitles &titles, double threshold) const;
 
 private:
     struct Data;

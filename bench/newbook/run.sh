@@ -8,10 +8,7 @@ source "$here/../lib.sh"
 export LC_ALL=C.UTF-8
 count=${BOOKS:-100000}
 
-titles=$BENCH_OUT/titles-100k.txt
-[ -s "$titles" ] || python3 "$here/../textmatch/gen_titles.py" 100000 "$titles"
-root=$BENCH_OUT/newbook-root-$count
-[ -d "$root" ] || python3 "$here/gen_root.py" "$titles" "$root" "$count" >/dev/null
+root=$(book_root "$count")
 
 json=$(mktemp)
 # Repetitions interleaved at random; a figure is the median of its repetitions.

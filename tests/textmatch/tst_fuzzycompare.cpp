@@ -26,6 +26,7 @@ private Q_SLOTS:
     void scoreText();
     void matcherEqualsFuzzyCompare();
     void matcherWithoutWords();
+    void nameSetEqualsFuzzyCompare();
 };
 
 void TestFuzzyCompare::splitIntoWords_data() {
@@ -154,19 +155,24 @@ void TestFuzzyCompare::scoreText() {
 
 // The fast many-titles path gives FuzzyCompare's value, bit for bit, on generated titles
 // rich in near-miss words, with several n-gram lengths, on one or two threads.
-void TestFuzzyCompare::matcherEqualsFuzzyCompare() {
-    QRandomGenerator rng(4242);
+namespace {
+// Texts of words drawn from a few hundred random roots, each a little changed, with
+// separators of every kind between them: many pairs of close words.
+struct RandomTexts {
+    QRandomGenerator rng{4242};
     const QStringList letters{"A", "B", "C", "D", "E", "a", "b", "Я", "я", "Ж", "1", "2"};
     const QStringList separators{" ", " ", " ", "-", "Ё", "日", ", "};
     QStringList roots;
-    for (int i = 0; i < 400; ++i) {
-        QString w;
-        const int n = 2 + rng.bounded(11);
-        for (int k = 0; k < n; ++k)
-            w += letters[rng.bounded(int(letters.size()))];
-        roots << w;
+    RandomTexts() {
+        for (int i = 0; i < 400; ++i) {
+            QString w;
+            const int n = 2 + rng.bounded(11);
+            for (int k = 0; k < n; ++k)
+                w += letters[rng.bounded(int(letters.size()))];
+            roots << w;
+        }
     }
-    auto variant = [&](QString w) {  // a copy with a letter changed, dropped or doubled
+    QString variant(QString w) {  // a copy with a letter changed, dropped or doubled
         const int at = rng.bounded(int(w.size()));
         switch (rng.bounded(4)) {
         case 0: w[at] = letters[rng.bounded(int(letters.size()))][0]; break;
@@ -175,14 +181,20 @@ void TestFuzzyCompare::matcherEqualsFuzzyCompare() {
         default: break;
         }
         return w;
-    };
-    auto text = [&](int maxWords) {
+    }
+    QString text(int maxWords) {
         QString t;
         const int n = rng.bounded(maxWords + 1);
         for (int k = 0; k < n; ++k)
             t += variant(roots[rng.bounded(int(roots.size()))]) + separators[rng.bounded(int(separators.size()))];
         return t;
-    };
+    }
+};
+}  // namespace
+
+void TestFuzzyCompare::matcherEqualsFuzzyCompare() {
+    RandomTexts random;
+    auto text = [&](int maxWords) { return random.text(maxWords); };
     QStringList titles;  // enough for the titles to be summed on two threads
     for (int i = 0; i < 6000; ++i)
         titles << text(8);
@@ -231,6 +243,56 @@ void TestFuzzyCompare::matcherWithoutWords() {
     QCOMPARE(FuzzyMatcher(4, "QT 4 GUI").Likeness(0), 0.0);
     QCOMPARE(FuzzyMatcher(4, "QT 4 GUI").Above(titles, 0).size(), size_t(0));
     QCOMPARE(FuzzyMatcher(4, "ABCD").Above(FuzzyTitles(), -1).size(), size_t(0));
+}
+
+void TestFuzzyCompare::nameSetEqualsFuzzyCompare() {
+    RandomTexts random;
+    QStringList titles;  // enough for the titles to be taken on two threads
+    for (int i = 0; i < 5000; ++i)
+        titles << random.text(8);
+    const FuzzyTitles prepared(titles);
+    // Enough names for their words to need several passes of 64.
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names << random.text(7);
+    names << QString() << "ABCD ABCD ABCD";
+    const FuzzyNameSet set(4, names);
+    auto covered = [](const QString &a, const QString &b) {  // every word of a close to one of b
+        QStringList wa, wb;
+        if (SplitIntoWords(a, wa) == 0)
+            return false;
+        SplitIntoWords(b, wb);
+        return std::all_of(wa.begin(), wa.end(), [&](const QString &x) {
+            return std::any_of(wb.begin(), wb.end(), [&](const QString &y) { return WordSimilarity(4, x, y) > 0.85; });
+        });
+    };
+    struct Expected {
+        int title, name;
+        double likeness;
+    };
+    std::vector<Expected> alike;  // by title, then name
+    for (int t = 0; t < titles.size(); ++t)
+        for (int n = 0; n < names.size(); ++n)
+            if (const double x = FuzzyCompare(4, names[n], titles[t]); x > 0)
+                alike.push_back({t, n, x});
+    for (double threshold : {0.0, 0.3, 1.0}) {
+        const std::vector<FuzzyNameSet::Hit> hits = set.AtOrAbove(prepared, threshold);
+        size_t h = 0;
+        for (const Expected &e : alike) {
+            if (!(e.likeness >= threshold))
+                continue;
+            if (h >= hits.size() || hits[h].title != e.title || hits[h].name != e.name ||
+                !sameBits(set.Likeness(e.name, hits[h].cover.pairs), e.likeness) ||
+                hits[h].cover.nameCovered != covered(names[e.name], titles[e.title]) ||
+                hits[h].cover.titleCovered != covered(titles[e.title], names[e.name]))
+                QFAIL(qPrintable(QStringLiteral("threshold %1 name [%2] title [%3]")
+                                     .arg(threshold).arg(names[e.name], titles[e.title])));
+            ++h;
+        }
+        QCOMPARE(h, hits.size());
+        QVERIFY(h > 0);
+    }
+    QVERIFY(alike.size() > 1000);
 }
 
 QTEST_APPLESS_MAIN(TestFuzzyCompare)
