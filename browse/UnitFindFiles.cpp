@@ -3,6 +3,7 @@
 
 #include "platform/DirEntries.h"
 #include "platform/NativeNames.h"
+#include "platform/SideFileNames.h"
 #include "platform/StepSeam.h"
 #include "textmatch/UnitAdvPoisk.h"
 
@@ -299,13 +300,8 @@ void FindFilesByMask(const QString &folder, const QString &mask, QStringList &fo
 }
 
 bool IsSideFileName(const QString &path) {
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash)
-        return false;
-    const QStringView ext = QStringView(path).mid(dot);
-    for (const char *side : {".info", ".txt", ".ISBN", ".NameBook"})
-        if (ext.compare(QLatin1String(side), Qt::CaseInsensitive) == 0)
+    for (const char *side : SideFileNames::kSuffixes)
+        if (path.endsWith(QLatin1String(side), Qt::CaseInsensitive))
             return true;
     return false;
 }

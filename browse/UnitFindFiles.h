@@ -22,8 +22,8 @@ bool MaskMatches(const QString &mask, const QByteArray &name);
 // missing or unreadable appends nothing.
 void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found);
 
-// Whether the file name ends in a side-file suffix (".info", ".txt", ".ISBN",
-// ".NameBook", any letter case): such files are never documents.
+// Whether the file name ends in a side-file suffix (SideFileNames, any letter case):
+// such files are never documents.
 bool IsSideFileName(const QString &path);
 
 // What the refresh of the document list needs, read from the Options tab.

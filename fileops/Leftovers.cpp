@@ -2,9 +2,10 @@
 #include "fileops/Leftovers.h"
 
 #include "platform/FileMove.h"
+#include "platform/Job.h"
 
 #include <atomic>
-#include <thread>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,21 +14,10 @@
 
 namespace {
 
-struct Sweep {
-    std::thread thread;
-    std::atomic<bool> stop{false};
-    void finish(bool early) {
-        if (!thread.joinable())
-            return;
-        stop = early;
-        thread.join();
-        stop = false;
-    }
-    ~Sweep() { finish(true); }
-};
-Sweep &sweep() {
-    static Sweep s;
-    return s;
+// The sweep still running, if any; one left at the program's end is cut short.
+std::unique_ptr<Job> &sweep() {
+    static std::unique_ptr<Job> running;
+    return running;
 }
 
 // The folder and every folder below it that is not hidden, links not followed.
@@ -63,8 +53,7 @@ void sweepTree(const QByteArray &folder, const std::atomic<bool> &stop, int dept
 }  // namespace
 
 void StartLeftoverSweep(const QByteArray &holdingFolder, const QList<QByteArray> &roots) {
-    Sweep &s = sweep();
-    s.finish(true);
+    sweep().reset();
     if (!holdingFolder.isEmpty())
         FileMove::RemoveStaleTemporaries(holdingFolder);
     QList<QByteArray> folders;
@@ -73,10 +62,15 @@ void StartLeftoverSweep(const QByteArray &holdingFolder, const QList<QByteArray>
             folders << root;
     if (folders.isEmpty())
         return;
-    s.thread = std::thread([folders, &s] {
+    sweep() = std::make_unique<Job>([folders](Job::Worker &worker) {
         for (const QByteArray &root : folders)
-            sweepTree(root, s.stop);
+            sweepTree(root, worker.CancelFlag());
     });
 }
 
-void FinishLeftoverSweep() { sweep().finish(false); }
+void FinishLeftoverSweep() {
+    if (std::unique_ptr<Job> &running = sweep()) {
+        running->Wait();
+        running.reset();
+    }
+}

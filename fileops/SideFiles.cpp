@@ -2,8 +2,7 @@
 #include "fileops/SideFiles.h"
 
 #include "platform/DirEntries.h"
-
-#include <QFile>
+#include "platform/SideFileNames.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,14 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-const char *const kSuffixes[] = {".info", ".txt", ".ISBN", ".NameBook"};
-}
-
-bool RemoveSideFiles(const QString &documentFullPath) {
-    return RemoveSideFilesNative(QFile::encodeName(documentFullPath));
-}
 
 bool RemoveSideFilesNative(const QByteArray &path) {
     const int slash = path.lastIndexOf('/');
@@ -39,15 +30,15 @@ bool RemoveSideFilesNative(const QByteArray &path) {
     // may come in any case: one pass over the folder finds every spelling. A link is
     // removed itself, whatever it points to.
     using DirEntries::EntryKind;
-    std::vector<QByteArray> found[4];
+    std::vector<QByteArray> found[SideFileNames::kCount];
     DirEntries::ForEach(dir, DirEntries::Links::AsEntries, DirEntries::Hidden::Keep, [&](const DirEntries::Entry &e) {
         const char *name = e.Name();
         const size_t len = std::strlen(name);
         if (len <= size_t(base.size()) || std::memcmp(name, base.constData(), size_t(base.size())) != 0)
             return;
         const char *rest = name + base.size();
-        for (int i = 0; i < 4; ++i) {
-            if (::strcasecmp(rest, kSuffixes[i]) == 0) {
+        for (int i = 0; i < SideFileNames::kCount; ++i) {
+            if (::strcasecmp(rest, SideFileNames::kSuffixes[i]) == 0) {
                 const EntryKind kind = e.Kind();
                 if (kind != EntryKind::Folder && kind != EntryKind::Gone)
                     found[i].emplace_back(name);

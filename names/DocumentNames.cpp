@@ -2,6 +2,7 @@
 #include "names/DocumentNames.h"
 
 #include "newbook/BookName.h"
+#include "platform/SideFileNames.h"
 #include "platform/TextFiles.h"
 #include "viewer/DocumentText.h"
 
@@ -77,7 +78,7 @@ DocumentFindings FindInDocument(const QString &path, DocumentText *text,
                                 const std::function<bool()> &cancelled) {
     DocumentFindings out;
     FoundIsbns found;
-    const QString side = path + QStringLiteral(".ISBN");
+    const QString side = path + QLatin1String(SideFileNames::kIsbn);
     // The side file holds ISBNs and nothing else: the word ISBN need not stand there.
     if (QFileInfo(side).isFile())
         found.Add(readSideFile(side), QStringLiteral("side"), true);

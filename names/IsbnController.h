@@ -10,6 +10,7 @@
 #include <vector>
 
 class IsbnDatabase;
+class Job;
 
 // Runs one load and one search of a database at a time, each on a thread of its own.
 // The database in use is only changed on the owner's thread: emptied when a load starts
@@ -62,18 +63,14 @@ Q_SIGNALS:
     void searchFinished();
 
 private:
-    struct Job;
-    // A job whose work runs on a new thread; finished() comes on this object's thread.
-    std::shared_ptr<Job> start(std::function<void(Job &)> work);
-    void finished(const std::shared_ptr<Job> &job);
-    // From a worker: runs report(job) on this object's thread, while the job is alive.
-    template <typename Report>
-    void post(const Job &job, Report report);
-    void stopAndWait(const std::shared_ptr<Job> &job);
+    struct Loaded;
+    // Jobs that were silenced while they still ran (a load cancelled or replaced, on
+    // a database of its own): kept until they end, or waited for at the end.
+    void keepUntilEnded(std::unique_ptr<Job> job);
 
     IsbnDatabase &m_database;
-    std::shared_ptr<Job> m_load, m_search;
+    std::unique_ptr<Job> m_load, m_search;
     // What the database held before the running load, given back when it is cancelled.
     std::unique_ptr<IsbnDatabase> m_before;
-    std::vector<std::shared_ptr<Job>> m_jobs;  // every job whose thread runs
+    std::vector<std::unique_ptr<Job>> m_ending;
 };

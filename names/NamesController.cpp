@@ -5,16 +5,15 @@
 #include "names/IsbnController.h"
 #include "names/IsbnDatabase.h"
 #include "names/NamesView.h"
+#include "names/SideSuggestions.h"
 #include "names/UnitBestName.h"
 #include "newbook/BookName.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/BusyProgress.h"
 #include "platform/MessageTexts.h"
-#include "platform/TextFiles.h"
 #include "platform/Ui.h"
 
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
@@ -200,21 +199,18 @@ void NamesController::LoadNameSuggestions(const QString &fullPath) {
     }
     m_finder->Find(fullPath);
     ShowFoundIsbns(m_view, {});
-    const QString file = fullPath + QStringLiteral(".NameBook");
-    if (!QFileInfo::exists(file)) {
+    const SideSuggestions side = ReadSideSuggestions(fullPath);
+    if (!side.anyFile) {
         m_view.EnableUseName(false);
         m_bestName->ClearSuggestions();
         return;
     }
-    QStringList lines;
-    QString error;
     // A file that cannot be read leaves no suggestions of an earlier document behind.
-    const bool read = TextFiles::ReadLines(file, lines, &error);
-    m_bestName->SetSuggestions(fullPath, lines);
-    m_view.EnableUseName(!lines.isEmpty());
-    if (!read)
-        Ui::ShowError(MessageTexts::CannotOpenFile(file, error), m_messageParent);
-    else if (!lines.isEmpty())
+    m_bestName->SetSuggestions(fullPath, side.names);
+    m_view.EnableUseName(!side.names.isEmpty());
+    for (const SideSuggestions::Failure &failure : side.unreadable)
+        Ui::ShowError(MessageTexts::CannotOpenFile(failure.file, failure.error), m_messageParent);
+    if (side.unreadable.isEmpty() && !side.names.isEmpty())
         Ui::Beep();
 }
 

@@ -6,9 +6,12 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
+
+class Job;
 
 // Runs one title search at a time on a thread of its own. A newer search stops the older
 // one and waits for it before it starts (both read the same title buffer); the older's
@@ -43,10 +46,8 @@ Q_SIGNALS:
     void fuzzyFinished(const FuzzyTitleRows &rows);
 
 private:
-    struct Job;
-    void start(std::function<void(Job &, const TitleProgress &)> work);
-    void finished(const std::shared_ptr<Job> &job);
-    void reportSteps(const std::shared_ptr<Job> &job);
+    struct Found;
+    void start(std::function<void(Found &, const TitleProgress &, const std::atomic<bool> &stop)> work);
 
-    std::shared_ptr<Job> m_job;
+    std::unique_ptr<Job> m_job;
 };

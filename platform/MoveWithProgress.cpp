@@ -2,42 +2,36 @@
 #include "platform/MoveWithProgress.h"
 
 #include "platform/BusyProgress.h"
+#include "platform/Job.h"
 #include "platform/NativeNames.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
-
-#include <memory>
 
 bool WaitWithProgress(QWidget *parent, const QString &caption,
                       const std::function<void(const std::atomic<bool> &cancel)> &work,
                       const std::function<void(BusyProgress &)> &update) {
-    std::atomic<bool> cancel{false};
-    std::unique_ptr<QThread> worker(QThread::create([&] { work(cancel); }));
-    worker->start();
-
-    if (!worker->wait(QDeadlineTimer(BusyProgress::kShowAfterMs))) {
+    QEventLoop loop;
+    Job job([&work](Job::Worker &worker) { work(worker.CancelFlag()); }, [&loop] { loop.quit(); });
+    if (!job.Wait(BusyProgress::kShowAfterMs)) {
         BusyProgress box(parent, BusyProgress::Form::OverParent);
-        QObject::connect(&box, &BusyProgress::canceled, [&cancel] { cancel = true; });
+        QObject::connect(&box, &BusyProgress::canceled, [&job] { job.Cancel(); });
         QTimer tick;
         if (update)
             QObject::connect(&tick, &QTimer::timeout, &box, [&] { update(box); });
-        QEventLoop loop;
-        QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
         box.start(caption, 0);
         if (update)
             update(box);
         tick.start(100);
-        // Finished before the connection was made: the loop would wait for nothing.
-        if (!worker->isFinished())
+        // The loop ends with the job; one that has ended already would leave it waiting
+        // for nothing.
+        if (!job.Ended())
             loop.exec();
         box.finish();
     }
-    worker->wait();
-    return cancel;
+    job.Wait();
+    return job.Cancelled();
 }
 
 bool MoveWithProgress(QWidget *parent, const QByteArray &source, const QByteArray &target,

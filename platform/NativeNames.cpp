@@ -2,6 +2,7 @@
 #include "platform/NativeNames.h"
 
 #include "platform/Cp1251.h"
+#include "platform/SideFileNames.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -68,8 +69,6 @@ QByteArray BytesFor(const QString &text, const QByteArray &original) {
 }
 
 namespace {
-const char *const kSideSuffixes[] = {".info", ".txt", ".ISBN", ".NameBook"};
-
 QString linkFolder() {
     static std::once_flag once;
     static QTemporaryDir *dir = nullptr;
@@ -105,7 +104,7 @@ QString TextPath(const QByteArray &bytes) {
     // A link's target is taken from the link's own folder.
     const QByteArray target = bytes.startsWith('/') ? bytes : QFile::encodeName(QDir::currentPath()) + '/' + bytes;
     link(target, at);
-    for (const char *suffix : kSideSuffixes)
+    for (const char *suffix : SideFileNames::kSuffixes)
         link(target + suffix, at + suffix);
     return shown;
 }
