@@ -7,7 +7,7 @@
 #include "app/WindowPlacement.h"
 #include "platform/Language.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "ui_UnitTomesifter.h"
 
 #include <QApplication>
@@ -214,7 +214,7 @@ int RunTomesifter(int argc, char **argv) {
     QLockFile lock(ProgramFolder::Path() + QStringLiteral(".tomesifter.lock"));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
-        Ui::ShowMessage(QCoreApplication::translate("Application", "Tomesifter уже запущен с папкой программы %1")
+        Desktop::ShowMessage(QCoreApplication::translate("Application", "Tomesifter уже запущен с папкой программы %1")
                             .arg(ProgramFolder::Path()));
         return 1;
     }

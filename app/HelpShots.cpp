@@ -13,7 +13,7 @@
 #include "newbook/UnitNewBook.h"
 #include "platform/Language.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "tests/common/MainControls.h"
 
 #include <QApplication>
@@ -87,8 +87,8 @@ int main(int argc, char **argv) {
     const QString home = QFileInfo(args[1]).absoluteFilePath();
     const QString scratch = QFileInfo(home).absolutePath();
     ProgramFolder::Set(home);
-    Ui::Recorder quiet;  // no message box or beep may stop the pictures
-    Ui::InstallRecorder(&quiet);
+    Desktop::Recorder quiet;  // no message box or beep may stop the pictures
+    Desktop::InstallRecorder(&quiet);
     CreateForms();
     TFormTomesifter *w = FormTomesifter;
     w->resize(kReadmeSize);
@@ -151,6 +151,6 @@ int main(int argc, char **argv) {
     save(FormNewBook, QStringLiteral("newbook.png"), "PNG");
     FormNewBook->hide();
     DestroyForms();
-    Ui::InstallRecorder(nullptr);
+    Desktop::InstallRecorder(nullptr);
     return 0;
 }

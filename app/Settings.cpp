@@ -11,7 +11,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RootFolders.h"
 #include "platform/TextFiles.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "ui_UnitTomesifter.h"
 
 #include <QCheckBox>
@@ -47,7 +47,7 @@ void loadList(LineList &list, const QString &path) {
     QList<TextFiles::OwnLine> lines;
     QString error;
     if (!TextFiles::ReadOwnLines(path, lines, &error)) {
-        Ui::ShowError(MessageTexts::CannotOpenFile(path, error));
+        Desktop::ShowError(MessageTexts::CannotOpenFile(path, error));
         return;
     }
     QList<LineList::Line> read;
@@ -60,7 +60,7 @@ void loadList(LineList &list, const QString &path) {
 bool saveList(const LineList &list, const QString &path) {
     QString error;
     if (!TextFiles::WriteRawLines(path, list.AllBytes(), &error)) {
-        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
+        Desktop::ShowError(MessageTexts::CannotCreateFile(path, error));
         return false;
     }
     return true;
@@ -77,7 +77,7 @@ void TFormTomesifter::LoadSettings() {
         QList<TextFiles::OwnLine> own;
         QString error;
         if (!TextFiles::ReadOwnLines(ops, own, &error)) {
-            Ui::ShowError(MessageTexts::CannotOpenFile(ops, error));
+            Desktop::ShowError(MessageTexts::CannotOpenFile(ops, error));
         } else {
             QStringList lines;
             for (const TextFiles::OwnLine &line : own)
@@ -94,7 +94,7 @@ void TFormTomesifter::LoadSettings() {
             auto number = [](const QString &v, int &out) {
                 if (Settings::ToInt(v, out))
                     return true;
-                Ui::ShowError(MessageTexts::NotAnInteger(v));
+                Desktop::ShowError(MessageTexts::NotAnInteger(v));
                 return false;
             };
             ui->EditDir->setText(value("EditDir.Text"));
@@ -169,7 +169,7 @@ bool TFormTomesifter::SaveSettings() {
     const QString path = ProgramFolder::Path() + QStringLiteral("ops.txt");
     QString error;
     if (!TextFiles::WriteRawLines(path, lines, &error)) {
-        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
+        Desktop::ShowError(MessageTexts::CannotCreateFile(path, error));
         return false;
     }
     return true;
@@ -183,7 +183,7 @@ bool TFormTomesifter::SaveLists() {
 }
 
 void TFormTomesifter::BitBtnGetDirClick() {
-    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), ui->EditDir->text());
+    const QString chosen = Desktop::PickFolder(this, tr(" Выбор каталога "), ui->EditDir->text());
     if (chosen.isEmpty())
         return;
     ui->EditDir->setText(chosen);
@@ -191,13 +191,13 @@ void TFormTomesifter::BitBtnGetDirClick() {
 }
 
 void TFormTomesifter::BitBtnGetDirToDelClick() {
-    const QString chosen = Ui::PickFolder(this, tr(" Выбор каталога "), ui->EDirToDel->text());
+    const QString chosen = Desktop::PickFolder(this, tr(" Выбор каталога "), ui->EDirToDel->text());
     if (!chosen.isEmpty())
         ui->EDirToDel->setText(chosen);
 }
 
 void TFormTomesifter::ButtonAddDirClick() {
-    const QString chosen = Ui::PickFolder(this, tr(" Выбор папки "), QString());
+    const QString chosen = Desktop::PickFolder(this, tr(" Выбор папки "), QString());
     if (!chosen.isEmpty())
         Roots->Append(chosen);
 }
@@ -215,7 +215,7 @@ void TFormTomesifter::BitBtnGetBookmarksClick() {
     const int slash = text.lastIndexOf(QLatin1Char('/'));
     if (slash >= 0)
         OpenTextFileDialogFolder = text.left(slash + 1);
-    const QString chosen = Ui::PickOpenFile(this, QString(), OpenTextFileDialogFolder,
+    const QString chosen = Desktop::PickOpenFile(this, QString(), OpenTextFileDialogFolder,
                                             tr("*.txt (*.txt)"));
     if (chosen.isEmpty())
         return;

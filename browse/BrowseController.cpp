@@ -7,7 +7,7 @@
 #include "platform/BusyProgress.h"
 #include "platform/MessageTexts.h"
 #include "platform/MoveWithProgress.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 
 #include <QFileInfo>
 
@@ -101,7 +101,7 @@ void BrowseController::GoTo() {
     bool ok = false;
     const int number = text.toInt(&ok);
     if (!ok) {
-        Ui::ShowError(MessageTexts::NotAnInteger(text), m_view.DialogParent());
+        Desktop::ShowError(MessageTexts::NotAnInteger(text), m_view.DialogParent());
         return;
     }
     m_view.SelectDocument(number - 1);
@@ -110,7 +110,7 @@ void BrowseController::GoTo() {
 
 void BrowseController::OpenElsewhere() {
     if (const ShownDocument document = Current(); !document.IsNone())
-        Ui::OpenWithUserApplication(document.openPath);
+        Desktop::OpenWithUserApplication(document.openPath);
 }
 
 void BrowseController::ToggleList() { m_view.SetListHidden(!m_view.ListHidden()); }

@@ -1,7 +1,7 @@
 // The go-to dialog: a document number typed or picked on the track bar.
 #include "browse/UnitGoToDoc.h"
 
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "ui_UnitGoToDoc.h"
 
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ void TFormGoToDoc::ButtonGoToClick() {
     const QString number = ui->EditNom->text().trimmed();
     for (QChar c : number) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            Ui::ShowMessage(tr("Номер документа должен состоять из цифр!"), this);
+            Desktop::ShowMessage(tr("Номер документа должен состоять из цифр!"), this);
             return;
         }
     }

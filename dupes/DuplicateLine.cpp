@@ -2,7 +2,7 @@
 #include "dupes/DuplicateLine.h"
 
 #include "platform/ProgramFolder.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QFileInfo>
@@ -108,13 +108,13 @@ void DuplicateLine::mouseReleaseEvent(QMouseEvent *event) {
         return;
     const QStringList all = m_report.library + m_report.inbox;
     if (!m_text.isEmpty() && !all.isEmpty())
-        Ui::OpenWithUserApplication(QFileInfo(all.first()).absolutePath());
+        Desktop::OpenWithUserApplication(QFileInfo(all.first()).absolutePath());
 }
 
 bool DuplicateLine::ConfirmFiling(const QString &path, QWidget *parent) {
     if (m_report.document != path || m_report.library.isEmpty())
         return true;
-    return Ui::AskYesNo(tr("Этот документ уже есть в библиотеке: %1.\nВсё равно поместить его в папку книги?")
+    return Desktop::AskYesNo(tr("Этот документ уже есть в библиотеке: %1.\nВсё равно поместить его в папку книги?")
                             .arg(named(m_report.libraryShown)),
                         parent, false);
 }

@@ -17,7 +17,7 @@
 #include "platform/MoveWithProgress.h"
 #include "platform/NativeNames.h"
 #include "platform/RootFolders.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "textmatch/NameRules.h"
 #include "textmatch/TextRules.h"
 
@@ -50,7 +50,7 @@ void FilingController::FileIntoBookFolder() {
     const QByteArray &fromBytes = document.path;
     const QString fileName = LastPathPart(entry);
     auto lineBreak = [this](const QString &name) {
-        Ui::ShowMessage(tr("Ошибка переноса файла!%1\n%2").arg(name, LineBreakReason()), m_messageParent);
+        Desktop::ShowMessage(tr("Ошибка переноса файла!%1\n%2").arg(name, LineBreakReason()), m_messageParent);
     };
     if (HasLineBreak(fromBytes)) {
         lineBreak(fileName);
@@ -92,7 +92,7 @@ void FilingController::FileIntoBookFolder() {
     const QStringList parts = BookNameParts(bookName);
     const QString wanted = BookFolderPath(root, bookName);
     auto cannotCreate = [&](const QString &reason) {
-        Ui::ShowMessage(tr("Невозможно создать каталог - %1\n%2").arg(wanted, reason), m_messageParent);
+        Desktop::ShowMessage(tr("Невозможно создать каталог - %1\n%2").arg(wanted, reason), m_messageParent);
     };
     if (!PartsStayInside(parts)) {
         cannotCreate(ReasonLine(tr("в имени книги есть пустая часть, «.» или «..»")));
@@ -115,7 +115,7 @@ void FilingController::FileIntoBookFolder() {
     // 8-9. The file name there, corrected by the user when asked for or too long.
     QString target = TargetFileName(fileName, findRazd, settings.razdel);
     auto notMoved = [&](const QString &reason) {
-        Ui::ShowMessage(tr("Ошибка переноса файла!%1\n%2").arg(target, reason), m_messageParent);
+        Desktop::ShowMessage(tr("Ошибка переноса файла!%1\n%2").arg(target, reason), m_messageParent);
     };
     auto targetPath = [&] { return folder + QLatin1Char('/') + target; };
     if (m_changeName &&
@@ -138,7 +138,7 @@ void FilingController::FileIntoBookFolder() {
 
     // 11. Too long even after the correction dialog.
     if (targetPath().size() > kMaxTargetPath) {
-        Ui::ShowMessage(tr("Ошибка! длина полного имени файла >255 %1").arg(targetPath()), m_messageParent);
+        Desktop::ShowMessage(tr("Ошибка! длина полного имени файла >255 %1").arg(targetPath()), m_messageParent);
         return;
     }
 
@@ -167,7 +167,7 @@ void FilingController::FileIntoBookFolder() {
     } else {
         JournalMoved(m_journal, line);
         if (!RemoveSideFilesNative(fromBytes))
-            Ui::Beep();
+            Desktop::Beep();
         Q_EMIT filed(document.row, fullNameFile, NativeNames::TextPath(toBytes));
     }
     // 13. The name is used up, whether the move succeeded or failed.

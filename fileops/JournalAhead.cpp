@@ -7,7 +7,7 @@
 #include "platform/MessageTexts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StepSeam.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +30,7 @@ bool JournalAhead(const RestoreList &journal, const QByteArray &line) {
     QString error;
     if (RestoreJournal::Begin(path, line, linesOf(journal), &error))
         return true;
-    Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
+    Desktop::ShowError(MessageTexts::CannotCreateFile(path, error));
     return false;
 }
 
@@ -45,7 +45,7 @@ void JournalNotMoved(const RestoreList &journal) {
     const QString path = RestoreJournalPath();
     QString error;
     if (!RestoreJournal::Withdraw(path, linesOf(journal), &error))
-        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
+        Desktop::ShowError(MessageTexts::CannotCreateFile(path, error));
 }
 
 bool HasLineBreak(const QByteArray &path) { return path.contains('\n') || path.contains('\r'); }
@@ -61,11 +61,11 @@ void LoadRestoreJournal(RestoreList &journal) {
     bool lastOpen = false;
     QString error;
     if (!RestoreJournal::Read(path, lines, &lastOpen, &error)) {
-        Ui::ShowError(MessageTexts::CannotOpenFile(path, error));
+        Desktop::ShowError(MessageTexts::CannotOpenFile(path, error));
         return;
     }
     if (!RestoreJournal::Settle(path, lines, lastOpen, RestoreJournal::PathExists, &error))
-        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
+        Desktop::ShowError(MessageTexts::CannotCreateFile(path, error));
     QList<LineList::Line> listed;
     listed.reserve(lines.size());
     for (const QByteArray &line : lines)

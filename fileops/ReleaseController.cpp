@@ -12,7 +12,7 @@
 #include "platform/MoveWithProgress.h"
 #include "platform/NativeNames.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -63,7 +63,7 @@ bool ReleaseController::ReleaseDocument() {
     const QByteArray text = "Delay for guaranteed closing the document= " + QByteArray::number(delay) + " mc\r\n";
     QFile f(placeholder);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() || !f.flush()) {
-        Ui::ShowError(MessageTexts::CannotCreateFile(placeholder, f.errorString()));
+        Desktop::ShowError(MessageTexts::CannotCreateFile(placeholder, f.errorString()));
         m_releaseFailed = g_lastReleaseFailed = true;
         return false;
     }
@@ -100,7 +100,7 @@ void ReleaseController::DeleteCurrentDocument() {
     const QByteArray targetBytes = QFile::encodeName(holding) + sourceBytes.mid(sourceBytes.lastIndexOf('/'));
     const QString &source = document.shownPath;
     if (HasLineBreak(sourceBytes) || HasLineBreak(targetBytes)) {
-        Ui::ShowMessage(moveFailedText(source, LineBreakReason()));
+        Desktop::ShowMessage(moveFailedText(source, LineBreakReason()));
         return;
     }
 
@@ -119,7 +119,7 @@ void ReleaseController::DeleteCurrentDocument() {
     JournalMoved(m_journal, line);
     Q_EMIT documentMoved(document.openPath, NativeNames::TextPath(targetBytes));
     if (!RemoveSideFilesNative(sourceBytes))
-        Ui::ShowMessage(tr("Ошибка удаление вспомог.файлов у файла:%1").arg(source));
+        Desktop::ShowMessage(tr("Ошибка удаление вспомог.файлов у файла:%1").arg(source));
     Q_EMIT documentRemoved(document.row);
 }
 
@@ -127,7 +127,7 @@ void ReleaseController::notMoved(const QString &path, const MoveFailure &failure
     // Nothing moved: the line written ahead goes. The user's own cancel is no failure.
     JournalNotMoved(m_journal);
     if (failure.step != MoveFailure::Step::Cancelled)
-        Ui::ShowMessage(moveFailedText(path, failure));
+        Desktop::ShowMessage(moveFailedText(path, failure));
 }
 
 void ReleaseController::ShowJournalLine() {
@@ -154,7 +154,7 @@ void ReleaseController::ShowJournalLine() {
 
 void ReleaseController::Restore() {
     if (m_inPieces) {
-        Ui::ShowMessage(tr("Восстановление невозможно: путь в строке журнала содержит "
+        Desktop::ShowMessage(tr("Восстановление невозможно: путь в строке журнала содержит "
                            "знак \";\", и место файла нельзя определить однозначно. "
                            "Перенесите файл вручную."));
         return;
@@ -164,7 +164,7 @@ void ReleaseController::Restore() {
     MoveFailure failure;
     if (fromBytes.isEmpty() || toBytes.isEmpty()) {
         failure.code = ENOENT;
-        Ui::ShowMessage(moveFailedText(to, failure));
+        Desktop::ShowMessage(moveFailedText(to, failure));
         return;
     }
     const QByteArray line = RestoreJournal::LineBytes(fromBytes, toBytes, QDateTime::currentDateTime(),
@@ -183,7 +183,7 @@ void ReleaseController::Restore() {
 
 void ReleaseController::ViewHeld() {
     if (RestoreJournal::IsFile(m_to))
-        Ui::OpenWithUserApplication(NativeNames::TextPath(m_to));
+        Desktop::OpenWithUserApplication(NativeNames::TextPath(m_to));
 }
 
 void ReleaseController::ClearJournal() {
@@ -191,5 +191,5 @@ void ReleaseController::ClearJournal() {
     const QString path = RestoreJournalPath();
     QString error;
     if (!RestoreJournal::Clear(path, &error))
-        Ui::ShowError(MessageTexts::CannotCreateFile(path, error));
+        Desktop::ShowError(MessageTexts::CannotCreateFile(path, error));
 }

@@ -11,7 +11,7 @@
 #include "newbook/UnitNewBook.h"
 #include "platform/BusyProgress.h"
 #include "platform/MessageTexts.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -70,7 +70,7 @@ void NamesController::FreeIsbnTables() {
 void NamesController::PickIsbnFile() {
     const QString text = m_view.IsbnFileName();
     const QString folder = text.left(text.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString chosen = Ui::PickOpenFile(m_messageParent, QString(), folder, tr("*.txt (*.txt)"));
+    const QString chosen = Desktop::PickOpenFile(m_messageParent, QString(), folder, tr("*.txt (*.txt)"));
     if (!chosen.isEmpty())
         m_view.SetIsbnFileName(chosen);
 }
@@ -99,7 +99,7 @@ IsbnController *NamesController::IsbnWorker() {
                 if (loaded)
                     m_view.ShowLoadLog(tr("Загрузка завершена."));
                 else if (!error.isEmpty())
-                    Ui::ShowError(MessageTexts::CannotOpenFile(path, error), m_messageParent);
+                    Desktop::ShowError(MessageTexts::CannotOpenFile(path, error), m_messageParent);
             });
     // Found texts go into the memo in batches, at each progress step: one line each,
     // an empty record text as an empty line.
@@ -177,7 +177,7 @@ void NamesController::NameFromIsbn() {
     m_newBook->SetName(name);
     if (name == kBlankName) {
         m_newBook->ClearName();
-        Ui::Beep();
+        Desktop::Beep();
         return;
     }
     // Filing moves the document: it runs alone, like every other way into it.
@@ -209,9 +209,9 @@ void NamesController::LoadNameSuggestions(const QString &fullPath) {
     m_bestName->SetSuggestions(fullPath, side.names);
     m_view.EnableUseName(!side.names.isEmpty());
     for (const SideSuggestions::Failure &failure : side.unreadable)
-        Ui::ShowError(MessageTexts::CannotOpenFile(failure.file, failure.error), m_messageParent);
+        Desktop::ShowError(MessageTexts::CannotOpenFile(failure.file, failure.error), m_messageParent);
     if (side.unreadable.isEmpty() && !side.names.isEmpty())
-        Ui::Beep();
+        Desktop::Beep();
 }
 
 void NamesController::findingsArrived() {
@@ -249,7 +249,7 @@ void NamesController::DropText(const QString &text) {
 
 bool NamesController::TakeDrop(const QMimeData *data) {
     if (!data) {
-        Ui::ShowError(tr("IDataObject-Pointer is not valid!"), m_messageParent);
+        Desktop::ShowError(tr("IDataObject-Pointer is not valid!"), m_messageParent);
         return false;
     }
     // Files dragged from a file manager come with their paths as text as well; they

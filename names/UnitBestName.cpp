@@ -2,7 +2,7 @@
 #include "names/UnitBestName.h"
 
 #include "newbook/DialogKeys.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 
 #include "ui_UnitBestName.h"
 
@@ -128,7 +128,7 @@ void TFormBN::keyPressEvent(QKeyEvent *event) {
         break;
     case BestNameKeys::AcceptLine:
         if (place >= ui->LBName->count()) {
-            Ui::Beep();
+            Desktop::Beep();
             break;
         }
         ui->LBName->setCurrentRow(place);
@@ -176,6 +176,6 @@ void TFormBN::ButtonNoClick() {
     close();
 }
 
-void TFormBN::ButtonViewClick() { Ui::OpenWithUserApplication(DocPath); }
+void TFormBN::ButtonViewClick() { Desktop::OpenWithUserApplication(DocPath); }
 
 void TFormBN::TrackBarProzrachChange() { setWindowOpacity(ui->TrackBarProzrach->value() / 255.0); }

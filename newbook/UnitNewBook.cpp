@@ -11,7 +11,7 @@
 #include "newbook/UnitSpeedDir.h"
 #include "platform/FolderNames.h"
 #include "platform/SvgIcon.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "textmatch/NameRules.h"
 #include "textmatch/TextRules.h"
 #include "ui_UnitNewBook.h"
@@ -233,7 +233,7 @@ void TFormNewBook::LBFileInDirBookDblClick() {
     const int row = SelectedRow(LBFileInDirBook);
     if (folder.isNull() || row < 0)
         return;
-    Ui::OpenWithUserApplication(folder + QLatin1Char('/') + LBFileInDirBook->item(row)->text());
+    Desktop::OpenWithUserApplication(folder + QLatin1Char('/') + LBFileInDirBook->item(row)->text());
 }
 
 void TFormNewBook::SpeedButtonDirClick() {
@@ -343,16 +343,16 @@ void TFormNewBook::ShowNameLengths() {
 void TFormNewBook::ButtonOkClick() {
     const QString root = SelectedRoot();
     if (root.isNull()) {
-        Ui::ShowMessage(tr("Ошибка! Выбери каталог, куда переносить файл!not Dir  !"), this);
+        Desktop::ShowMessage(tr("Ошибка! Выбери каталог, куда переносить файл!not Dir  !"), this);
         return;
     }
     if (IsAllEntry(root)) {
-        Ui::ShowMessage(tr("Ошибка! Выбери каталок куда переносить файл! Dir not = ALL !"), this);
+        Desktop::ShowMessage(tr("Ошибка! Выбери каталок куда переносить файл! Dir not = ALL !"), this);
         return;
     }
     // A blank name would file nothing: the dialog stays open for one.
     if (TrimLow(EditPoiskQ->text()).isEmpty()) {
-        Ui::Beep();
+        Desktop::Beep();
         return;
     }
     OldName = EditPoiskQ->text();
@@ -442,12 +442,12 @@ void TFormNewBook::ButtonAddNewBookmarksClick() {
     QString error;
     switch (AddBookmark(FullNameFile, FileBookmarks, TrimLow(EditPoiskQ->text()), &error)) {
     case BookmarkResult::Added:
-        Ui::Beep();
+        Desktop::Beep();
         break;
     case BookmarkResult::Skipped:
         break;
     case BookmarkResult::Failed:
-        Ui::ShowError(error, this);
+        Desktop::ShowError(error, this);
         break;
     }
 }
@@ -541,7 +541,7 @@ bool TFormNewBook::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_F11: {
         const QString found = DocumentIsbnName ? DocumentIsbnName() : QString();
         if (found.isEmpty())
-            Ui::Beep();
+            Desktop::Beep();
         else
             EditPoiskQ->setText(CleanBookName(found));
         EditPoiskQ->setFocus();

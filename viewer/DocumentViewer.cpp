@@ -1,7 +1,7 @@
 // The document viewer: its pages, its notice page and its ready state.
 #include "viewer/DocumentViewer.h"
 
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "viewer/PageView.h"
 #include "viewer/RenderWorker.h"
 
@@ -46,7 +46,7 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
 
     connect(m_openButton, &QPushButton::clicked, this, [this] {
         if (!m_path.isEmpty())
-            Ui::OpenWithUserApplication(m_path);
+            Desktop::OpenWithUserApplication(m_path);
     });
 
     RenderWorker::Callbacks cb;

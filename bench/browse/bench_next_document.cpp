@@ -5,7 +5,7 @@
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "tests/common/MainControls.h"
 #include "viewer/DocumentViewer.h"
 
@@ -75,8 +75,8 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     ProgramFolder::Set(home.path() + QLatin1Char('/'));
     qputenv("TOMESIFTER_CACHE", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    Ui::Recorder recorder;
-    Ui::InstallRecorder(&recorder);
+    Desktop::Recorder recorder;
+    Desktop::InstallRecorder(&recorder);
     CreateForms();
     TFormTomesifter *w = FormTomesifter;
     EditDir(w)->setText(qEnvironmentVariable("BOOKS"));
@@ -105,6 +105,6 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     DestroyForms();
-    Ui::InstallRecorder(nullptr);
+    Desktop::InstallRecorder(nullptr);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "app/UnitTomesifter.h"
 #include "bench/OffscreenBenchMain.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "tests/common/MainControls.h"
 #include "viewer/DocumentViewer.h"
 
@@ -67,8 +67,8 @@ void BM_DeleteShowNext(benchmark::State &state) {
         entries << name;
     }
 
-    Ui::Recorder recorder;
-    Ui::InstallRecorder(&recorder);
+    Desktop::Recorder recorder;
+    Desktop::InstallRecorder(&recorder);
     ProgramFolder::Set(home);
     qputenv("TOMESIFTER_CACHE", QFile::encodeName(home + QStringLiteral("cache")));
     CreateForms();
@@ -107,7 +107,7 @@ void BM_DeleteShowNext(benchmark::State &state) {
     state.counters["shown"] = shown;
     state.counters["messages"] = int(recorder.messages.size());
     DestroyForms();
-    Ui::InstallRecorder(nullptr);
+    Desktop::InstallRecorder(nullptr);
     QDir(base).removeRecursively();
 }
 BENCHMARK(BM_DeleteShowNext)->Unit(benchmark::kMillisecond)->Iterations(200);

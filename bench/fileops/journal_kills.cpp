@@ -5,7 +5,7 @@
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "tests/common/MainControls.h"
 
 #include <QApplication>
@@ -30,8 +30,8 @@ constexpr int kOtherDocs = 2000;
 constexpr int kDocBytes = 8 << 20;
 
 int child(const QString &root) {
-    Ui::Recorder recorder;
-    Ui::InstallRecorder(&recorder);
+    Desktop::Recorder recorder;
+    Desktop::InstallRecorder(&recorder);
     ProgramFolder::Set(root + QStringLiteral("/home/"));
     CreateForms();
     TFormTomesifter *w = FormTomesifter;
@@ -57,13 +57,13 @@ struct Outcome {
 
 // The program started again on the folder: what its Restore tab shows.
 int shownLines(const QString &home) {
-    Ui::Recorder recorder;
-    Ui::InstallRecorder(&recorder);
+    Desktop::Recorder recorder;
+    Desktop::InstallRecorder(&recorder);
     ProgramFolder::Set(home);
     CreateForms();
     const int n = ListBoxRest(FormTomesifter)->count();
     DestroyForms();
-    Ui::InstallRecorder(nullptr);
+    Desktop::InstallRecorder(nullptr);
     return n;
 }
 

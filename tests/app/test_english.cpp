@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     // Texts set while the program runs: captions, pickers and messages.
     void textsWhileRunning() {
-        Ui::Recorder &ui = m_app->ui;
+        Desktop::Recorder &ui = m_app->ui;
         ui.messages.clear();
         ui.captions.clear();
 

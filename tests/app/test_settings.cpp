@@ -195,7 +195,7 @@ private Q_SLOTS:
 
     void failedWritesAtExitAreReportedAndTheRestWritten() {
         TestDir home;
-        Ui::Recorder *seen = nullptr;
+        Desktop::Recorder *seen = nullptr;
         {
             MainWindowFixture f(home.path());
             Journal(f.w()).AddLine(QStringLiteral("/a;/b; d  t; СОРТИРОВКА ;").toUtf8());

@@ -6,22 +6,22 @@
 #include "app/UnitTomesifter.h"
 #include "tests/common/MainControls.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 
 #include <QTest>
 
 struct MainWindowFixture {
-    Ui::Recorder ui;
+    Desktop::Recorder ui;
     QStringList dispatched;  // the commands the hot-key dispatch ran ("prev", "next", ...)
     explicit MainWindowFixture(const QString &programFolder) {
         ProgramFolder::Set(programFolder);
-        Ui::InstallRecorder(&ui);
+        Desktop::InstallRecorder(&ui);
         CreateForms();
         FormTomesifter->DispatchTrace = [this](const char *name) { dispatched << QLatin1String(name); };
     }
     ~MainWindowFixture() {
         DestroyForms();
-        Ui::InstallRecorder(nullptr);
+        Desktop::InstallRecorder(nullptr);
     }
     TFormTomesifter *w() const { return FormTomesifter; }
 };

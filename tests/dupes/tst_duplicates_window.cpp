@@ -98,7 +98,7 @@ void TestDuplicatesWindow::lineNamesTheCopies() {
 void TestDuplicatesWindow::enterInTheFilingQuestionMeansNo() {
     QCOMPARE(lineFor(rowOf("/a.pdf")), QStringLiteral("Уже в библиотеке: Other/a.pdf (всего 2)"));
     // The real question box, answered with Enter.
-    Ui::InstallRecorder(nullptr);
+    Desktop::InstallRecorder(nullptr);
     QString asked;
     QTimer poll;
     poll.setInterval(10);
@@ -113,7 +113,7 @@ void TestDuplicatesWindow::enterInTheFilingQuestionMeansNo() {
     poll.start();
     QScopedPointer<WhenShown> answer(answerNewBook("Title"));
     SpeedButtonNewDoc(w())->click();
-    Ui::InstallRecorder(&m_fx->ui);
+    Desktop::InstallRecorder(&m_fx->ui);
     QVERIFY(answer->appeared());
     QCOMPARE(asked, QStringLiteral("Этот документ уже есть в библиотеке: Other/a.pdf (всего 2).\n"
                                    "Всё равно поместить его в папку книги?"));

@@ -6,7 +6,7 @@
 #include "fileops/ReleaseController.h"
 #include "fileops/ReleaseView.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "tests/common/ProgressUser.h"
 #include "tests/common/TestDir.h"
 
@@ -52,13 +52,13 @@ struct FakeReleaseView : ReleaseView {
 
 class TestReleaseController : public QObject {
     Q_OBJECT
-    Ui::Recorder m_ui;
+    Desktop::Recorder m_ui;
 
 private Q_SLOTS:
-    void init() { Ui::InstallRecorder(&m_ui); }
+    void init() { Desktop::InstallRecorder(&m_ui); }
     void cleanup() {
-        Ui::InstallRecorder(nullptr);
-        m_ui = Ui::Recorder();
+        Desktop::InstallRecorder(nullptr);
+        m_ui = Desktop::Recorder();
     }
 
     void deleteStepsInOrder() {

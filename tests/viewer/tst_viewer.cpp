@@ -1,6 +1,6 @@
 // The document viewer: ready state for each kind of file, the notice page, letting go
 // of the file on Stop and on a new Navigate, the newest of quick requests winning.
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 #include "tests/common/TestDir.h"
 #include "tests/viewer/ViewerFixtures.h"
 #include "viewer/DocumentViewer.h"
@@ -17,7 +17,7 @@ using namespace ViewerFixtures;
 class TestViewer : public QObject {
     Q_OBJECT
     TestDir m_dir;
-    Ui::Recorder m_ui;
+    Desktop::Recorder m_ui;
 
     // The viewer on screen, 300 x 400, with the file complete; its page area.
     PageView *showBook(DocumentViewer &v, const char *file) {
@@ -33,7 +33,7 @@ class TestViewer : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        Ui::InstallRecorder(&m_ui);
+        Desktop::InstallRecorder(&m_ui);
         QVERIFY(MakePdf(m_dir("three.pdf"), 3));
         QVERIFY(MakePdf(m_dir("one.pdf"), 1));
         QVERIFY(MakePdf(m_dir("forty.pdf"), 40));
@@ -44,7 +44,7 @@ private Q_SLOTS:
         m_dir.file("broken.pdf", "%PDF-1.4\nthis is no pdf at all\n");
         m_dir.file("book.epub", "PK\x03\x04 something zipped");
     }
-    void cleanupTestCase() { Ui::InstallRecorder(nullptr); }
+    void cleanupTestCase() { Desktop::InstallRecorder(nullptr); }
 
     void readyState_data() {
         QTest::addColumn<QString>("file");

@@ -8,7 +8,7 @@ class QWidget;
 
 // The program's ways of speaking to the user and the desktop. Tests queue answers
 // here instead of facing a modal dialog, and read back what was said.
-namespace Ui {
+namespace Desktop {
 
 // A modal message box with an OK button (the toolkit's ShowMessage).
 void ShowMessage(const QString &text, QWidget *parent = nullptr);
@@ -44,4 +44,4 @@ struct Recorder {
 // from its queues. Pass nullptr to go back to real dialogs.
 void InstallRecorder(Recorder *recorder);
 
-}  // namespace Ui
+}  // namespace Desktop

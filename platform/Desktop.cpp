@@ -1,5 +1,5 @@
 // Message boxes, pickers, the beep and the desktop's open, with the test recorder.
-#include "platform/Ui.h"
+#include "platform/Desktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-namespace Ui {
+namespace Desktop {
 namespace {
 Recorder *g_recorder = nullptr;
 // Message boxes carry the program's name, whatever the application object is called.
@@ -88,4 +88,4 @@ QString PickOpenFile(QWidget *parent, const QString &caption, const QString &sta
     return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
 }
 
-}  // namespace Ui
+}  // namespace Desktop
