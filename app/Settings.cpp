@@ -28,6 +28,18 @@ const char *const kKeys[] = {"EditDir.Text", "EditExt.Text", "EDirToDel.Text", "
                              "CheckBoxSubDir.Checked", "CheckBoxFindRazdInNameFile.Checked",
                              "EditBookmarks.Text", "LastViewFile"};
 
+// The settings that came after ops.txt's eleven lines, in ops2.txt beside it (the same
+// "key=value" lines), so that ops.txt stays as other copies of the program read it.
+const char *const kOps2File = "ops2.txt";
+struct Ops2Box {
+    const char *key;
+    QCheckBox *Ui::FormTomesifter::*box;
+};
+const Ops2Box kOps2Boxes[] = {
+    {"CheckBoxProposals.Checked", &Ui::FormTomesifter::CheckBoxProposals},
+    {"CheckBoxIsbnAtStart.Checked", &Ui::FormTomesifter::CheckBoxIsbnAtStart},
+};
+
 // Settings lines of ops.txt that could not be read as they are (a byte without a
 // character): written back as they were while their setting keeps the value read.
 struct KeptLine {
@@ -66,6 +78,39 @@ bool saveList(const LineList &list, const QString &path) {
     return true;
 }
 }  // namespace
+
+void TFormTomesifter::loadOps2(const QString &path) {
+    if (!QFileInfo::exists(path))
+        return;
+    QList<TextFiles::OwnLine> own;
+    QString error;
+    if (!TextFiles::ReadOwnLines(path, own, &error)) {
+        Desktop::ShowError(MessageTexts::CannotOpenFile(path, error));
+        return;
+    }
+    QStringList lines;
+    for (const TextFiles::OwnLine &line : own)
+        lines << line.text;
+    for (const Ops2Box &b : kOps2Boxes) {
+        const QString v = Settings::ValueOf(lines, QLatin1String(b.key)).trimmed();
+        if (v == QLatin1String("0") || v == QLatin1String("1"))
+            (ui.get()->*b.box)->setChecked(v == QLatin1String("1"));
+    }
+}
+
+bool TFormTomesifter::saveOps2(const QString &path) {
+    QList<QByteArray> lines;
+    for (const Ops2Box &b : kOps2Boxes)
+        lines << (QLatin1String(b.key) + QLatin1Char('=') +
+                  ((ui.get()->*b.box)->isChecked() ? QLatin1Char('1') : QLatin1Char('0')))
+                     .toUtf8();
+    QString error;
+    if (!TextFiles::WriteRawLines(path, lines, &error)) {
+        Desktop::ShowError(MessageTexts::CannotCreateFile(path, error));
+        return false;
+    }
+    return true;
+}
 
 void TFormTomesifter::LoadSettings() {
     const QString folder = ProgramFolder::Path();
@@ -132,6 +177,7 @@ void TFormTomesifter::LoadSettings() {
                 Browse->LastViewFile = n;
         }
     }
+    loadOps2(folder + QLatin1String(kOps2File));
     loadList(*Roots, folder + QStringLiteral("baza.Dir"));
     LoadRestoreJournal(Release->Journal());
 
@@ -172,7 +218,7 @@ bool TFormTomesifter::SaveSettings() {
         Desktop::ShowError(MessageTexts::CannotCreateFile(path, error));
         return false;
     }
-    return true;
+    return saveOps2(ProgramFolder::Path() + QLatin1String(kOps2File));
 }
 
 bool TFormTomesifter::SaveLists() {

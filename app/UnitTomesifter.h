@@ -148,6 +148,9 @@ private:
     void ShowHelpPage();
     void LoadSettings();
     bool SaveSettings();
+    // ops2.txt: the check boxes that came after the eleven settings of ops.txt.
+    void loadOps2(const QString &path);
+    bool saveOps2(const QString &path);
     void BitBtnGetDirClick();
 
     // ===== browse/ =====

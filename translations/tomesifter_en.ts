@@ -4,7 +4,7 @@
 <context>
     <name>Application</name>
     <message>
-        <location filename="../app/Application.cpp" line="+216"/>
+        <location filename="../app/Application.cpp" line="+217"/>
         <source>Tomesifter уже запущен с папкой программы %1</source>
         <translation>Tomesifter is already running with the program folder %1</translation>
     </message>
@@ -25,7 +25,7 @@
 <context>
     <name>BrowseController</name>
     <message>
-        <location filename="../browse/BrowseController.cpp" line="+24"/>
+        <location filename="../browse/BrowseController.cpp" line="+30"/>
         <source>Поиск документов</source>
         <translation>Looking for documents</translation>
     </message>
@@ -47,7 +47,7 @@
     <name>Cli</name>
     <message>
         <location filename="../cli/IsbnCli.h" line="+12"/>
-        <location filename="../cli/cmd_isbn_find.cpp" line="+21"/>
+        <location filename="../cli/cmd_isbn_find.cpp" line="+18"/>
         <source>tomesifter-cli: cannot read %1: %2</source>
         <translation>tomesifter-cli: cannot read %1: %2</translation>
     </message>
@@ -99,12 +99,12 @@
         <translation>fuzzy FIRST SECOND</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_isbn_find.cpp" line="-30"/>
+        <location filename="../cli/cmd_isbn_find.cpp" line="-26"/>
         <source>isbn-find FILE [--db DB]</source>
         <translation>isbn-find FILE [--db DB]</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+26"/>
         <source>not a file</source>
         <translation>not a file</translation>
     </message>
@@ -139,12 +139,12 @@
         <translation>tomesifter-cli move: not moved: %1 -&gt; %2: %3</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_render.cpp" line="+9"/>
+        <location filename="../cli/cmd_render.cpp" line="+10"/>
         <source>render FILE PAGE OUT.png [--width PIXELS]</source>
         <translation>render FILE PAGE OUT.png [--width PIXELS]</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+34"/>
         <source>tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool</source>
         <translation>tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool</translation>
     </message>
@@ -212,7 +212,7 @@ commands:</translation>
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/Application.cpp" line="-166"/>
+        <location filename="../app/Application.cpp" line="-167"/>
         <source>Справка: tomesifter --help</source>
         <translation>See tomesifter --help</translation>
     </message>
@@ -302,7 +302,7 @@ commands:</translation>
     <message>
         <location line="+1"/>
         <source>в список файлов книги</source>
-        <translation>into the list of the book's files</translation>
+        <translation>into the list of the book&apos;s files</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -407,7 +407,7 @@ commands:</translation>
     <message>
         <location line="+2"/>
         <source>«Именем файла сделать первые буквы слов»</source>
-        <translation>“Make the words' first letters the file name”</translation>
+        <translation>“Make the words&apos; first letters the file name”</translation>
     </message>
 </context>
 <context>
@@ -454,12 +454,12 @@ commands:</translation>
 <context>
     <name>DuplicateLine</name>
     <message>
-        <location filename="../dupes/DuplicateLine.cpp" line="+20"/>
+        <location filename="../dupes/DuplicateLine.cpp" line="+19"/>
         <source> (всего %1)</source>
         <translation> (%1 in all)</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+65"/>
         <source>Уже в библиотеке: %1</source>
         <translation>Already in the library: %1</translation>
     </message>
@@ -618,7 +618,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FileMove</name>
     <message>
-        <location filename="../platform/FileMove.cpp" line="+41"/>
+        <location filename="../platform/FileMove.cpp" line="+40"/>
         <source>not a regular file</source>
         <translation>not a regular file</translation>
     </message>
@@ -633,7 +633,7 @@ File it into the book folder anyway?</translation>
         <translation>cancelled</translation>
     </message>
     <message>
-        <location line="+449"/>
+        <location line="+444"/>
         <source>это не обычный файл</source>
         <translation>it is not a regular file</translation>
     </message>
@@ -651,7 +651,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FilingController</name>
     <message>
-        <location filename="../fileops/FilingController.cpp" line="+50"/>
+        <location filename="../fileops/FilingController.cpp" line="+53"/>
         <location line="+65"/>
         <source>Ошибка переноса файла!%1
 %2</source>
@@ -1017,12 +1017,12 @@ File it into the book folder anyway?</translation>
     <message>
         <location line="+44"/>
         <location line="+3"/>
-        <location line="+495"/>
+        <location line="+492"/>
         <source>Выход (Exit)</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-405"/>
+        <location line="-402"/>
         <source>Настройки (Options)</source>
         <translation>Options</translation>
     </message>
@@ -1034,12 +1034,12 @@ File it into the book folder anyway?</translation>
     <message>
         <location line="+12"/>
         <location line="+52"/>
-        <location line="+155"/>
+        <location line="+152"/>
         <source>Получить</source>
         <translation>Browse...</translation>
     </message>
     <message>
-        <location line="-196"/>
+        <location line="-193"/>
         <source>Искать документы  во вложенных папках</source>
         <translation>Search subfolders too</translation>
     </message>
@@ -1084,7 +1084,7 @@ File it into the book folder anyway?</translation>
         <translation>Look for the separator in the file name</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+7"/>
         <source>Разделитель:</source>
         <translation>Separator:</translation>
     </message>
@@ -1099,7 +1099,12 @@ File it into the book folder anyway?</translation>
         <translation>How close a book name must be to the typed name to be listed by the fuzzy search (0 to 1000)</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+12"/>
+        <source>Предлагать имя книги: окно новой книги открывается на лучшем из найденных имён</source>
+        <translation>Propose book names: the New-book dialog opens on the best name found</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Файл для обмена закладками</source>
         <translation>Bookmarks file</translation>
     </message>
@@ -1179,7 +1184,12 @@ File it into the book folder anyway?</translation>
         <translation>Load Database</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+14"/>
+        <source>Загружать базу при запуске программы</source>
+        <translation>Load the database when the program starts</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Поиск в базе книг </source>
         <translation>Search the database</translation>
     </message>
@@ -1200,7 +1210,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>JournalAhead</name>
     <message>
-        <location filename="../fileops/JournalAhead.cpp" line="+55"/>
+        <location filename="../fileops/JournalAhead.cpp" line="+54"/>
         <source>в пути есть перевод строки (CR или LF), а такой путь нельзя записать в журнал восстановления; переименуйте файл</source>
         <translation>the path contains a line break (CR or LF), which cannot be written to the restore journal; rename the file</translation>
     </message>
@@ -1226,7 +1236,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>MoveWithProgress</name>
     <message>
-        <location filename="../platform/MoveWithProgress.cpp" line="+66"/>
+        <location filename="../platform/MoveWithProgress.cpp" line="+60"/>
         <source>Перенос файла %1</source>
         <translation>Moving %1</translation>
     </message>
@@ -1247,7 +1257,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>NamesController</name>
     <message>
-        <location filename="../names/NamesController.cpp" line="+29"/>
+        <location filename="../names/NamesController.cpp" line="+28"/>
         <source>файл .ISBN</source>
         <translation>.ISBN file</translation>
     </message>
@@ -1297,7 +1307,7 @@ File it into the book folder anyway?</translation>
         <translation>&amp;Search</translation>
     </message>
     <message>
-        <location line="+140"/>
+        <location line="+137"/>
         <source>IDataObject-Pointer is not valid!</source>
         <translation>The dropped data cannot be read.</translation>
     </message>
@@ -1305,7 +1315,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>PageBasics</name>
     <message>
-        <location filename="../viewer/PageBasics.cpp" line="+20"/>
+        <location filename="../viewer/PageBasics.cpp" line="+17"/>
         <source>Файл не найден.</source>
         <translation>File not found.</translation>
     </message>
@@ -1394,7 +1404,7 @@ File it into the book folder anyway?</translation>
         <translation>Cannot delete the side files of %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+35"/>
         <source>Восстановление невозможно: путь в строке журнала содержит знак &quot;;&quot;, и место файла нельзя определить однозначно. Перенесите файл вручную.</source>
         <translation>Cannot restore: a path in this journal line contains “;”, so where the file belongs cannot be told for certain. Move the file back by hand.</translation>
     </message>
@@ -1402,7 +1412,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>TFormBN</name>
     <message>
-        <location filename="../names/UnitBestName.cpp" line="+151"/>
+        <location filename="../names/UnitBestName.cpp" line="+149"/>
         <source>Выбор наилучшего имени для файла: %1</source>
         <translation>Choose the Best Name for %1</translation>
     </message>
@@ -1590,7 +1600,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>TFormTomesifter</name>
     <message>
-        <location filename="../app/Settings.cpp" line="+180"/>
+        <location filename="../app/Settings.cpp" line="+232"/>
         <location line="+8"/>
         <source> Выбор каталога </source>
         <translation>Choose a Folder</translation>
