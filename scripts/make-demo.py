@@ -4,7 +4,10 @@
     DIR/hold     the holding folder for deleted documents
     DIR/library/Книги, DIR/library/Журналы   two root folders with some book folders
     DIR/home     the program folder: ops.txt and baza.Dir pointing at the above
+    DIR/isbn.txt a small ISBN database, named in ops.txt
 With --lang en the folders, files and names are English ones (for the English pictures).
+With --filing the documents folder holds only the five everyday filing documents (see
+filing_documents); the library is the same.
 DjVu files are made from PDF pages with pdftoppm and c44 (poppler-utils, djvulibre-bin)."""
 import os
 import subprocess
@@ -98,6 +101,14 @@ ENGLISH = {
     "Чехов А.П. - Повести": "Chekhov A. - Novellas",
     "Страуструп Б. - Язык программирования C++": "Stroustrup B. - The C++ Programming Language",
     "Радио 1984": "Radio 1984",
+    "Радио 1985": "Radio 1985",
+    "Радио 1986": "Radio 1986",
+    "Кнут Д. - Искусство программирования. Том 2": "Knuth D. - The Art of Computer Programming. Vol. 2",
+    "Кнут Д. - Искусство программирования. Том 1\r\nИскусство программирования. Том 1. Основные алгоритмы\r\n":
+        "Knuth D. - The Art of Computer Programming. Vol. 1\r\n"
+        "The Art of Computer Programming. Vol. 1. Fundamental Algorithms\r\n",
+    "Кормен Т. - Алгоритмы. Построение и анализ.pdf": "Cormen T. - Introduction to Algorithms.pdf",
+    "Язык программированя С++ Страуструп.pdf": "The C++ Programing Language Stroustrup.pdf",
     "Техника молодежи 1959": "Popular Mechanics 1959",
     "Наука и жизнь 1971": "Popular Science 1971",
     "5798901270;Язык программирования C++;Страуструп Б.;2000;991;5-7989-0127-0\r\n"
@@ -107,30 +118,19 @@ ENGLISH = {
 }
 names = {}
 
+# The library's book folders, by root.
+BOOK_FOLDERS = ("Пушкин А.С. - Стихотворения", "Толстой Л.Н. - Война и мир", "Чехов А.П. - Повести",
+                "Страуструп Б. - Язык программирования C++", "Кнут Д. - Искусство программирования. Том 2")
+MAGAZINE_FOLDERS = ("Радио 1984", "Радио 1985", "Радио 1986", "Техника молодежи 1959", "Наука и жизнь 1971")
+
 
 def t(text):
     """The name in the demo's language."""
     return names.get(text, text)
 
 
-def main():
-    args = sys.argv[1:]
-    if len(args) == 3 and args[1] == "--lang" and args[2] in ("ru", "en"):
-        if args[2] == "en":
-            names.update(ENGLISH)
-        args = args[:1]
-    if len(args) != 1:
-        print("usage: make-demo.py DIR [--lang ru|en]", file=sys.stderr)
-        return 2
-    root = os.path.abspath(args[0])
-    inbox = os.path.join(root, "inbox")
-    hold = os.path.join(root, "hold")
-    lib1 = os.path.join(root, "library", t("Книги"))
-    lib2 = os.path.join(root, "library", t("Журналы"))
-    home = os.path.join(root, "home")
-    for d in (inbox, hold, lib1, lib2, home):
-        os.makedirs(d, exist_ok=True)
-
+def other_documents(inbox):
+    """The rest of the demo's documents, with the side files other tools leave."""
     books = [
         ("Pushkin_=Evgenij Onegin.pdf", "Evgenij Onegin", 3),
         ("Tolstoy - Anna Karenina (1878).pdf", "Anna Karenina", 2),
@@ -158,12 +158,62 @@ def main():
     write(os.path.join(inbox, "scan0042.pdf.ISBN"), b"5-7989-0127-0\r\n")
     write(os.path.join(inbox, t("Радио 1985-03.pdf") + ".info"), t("Журнал Радио, 1985, №3\r\n").encode("utf-8"))
 
-    for d in ("Пушкин А.С. - Стихотворения", "Толстой Л.Н. - Война и мир",
-              "Чехов А.П. - Повести", "Страуструп Б. - Язык программирования C++"):
+
+def filing_documents(inbox):
+    """The five documents a user files every day, each named by another source:
+    scan0093.pdf      its ISBN, printed on its second page, is in the ISBN database; the
+                      record's book has its folder, "Страуструп Б. - Язык программирования C++";
+    scan0107.pdf      a ".NameBook" side file names it: volume 1 of a book whose volume 2
+                      has a folder;
+    "Кормен Т. - Алгоритмы. Построение и анализ.pdf"   its file name is its title;
+    "Язык программированя С++ Страуструп.pdf"          its file name is, misspelt and in
+                      another order, the name of the folder "Страуструп Б. - ..." (С++ with a
+                      Cyrillic С, as typed in a Russian layout);
+    Radio_1985_10.djvu  the tenth issue of a magazine whose year has a folder, "Радио 1985"
+                      under the magazines' root, beside "Радио 1984" and "Радио 1986"."""
+    write(os.path.join(inbox, "scan0093.pdf"),
+          pdf_bytes("B. Stroustrup", ["Yazyk programmirovaniya C++", "ISBN 5-7989-0127-0", "Page 3"]))
+    write(os.path.join(inbox, "scan0107.pdf"), pdf_bytes("D. Knuth", ["Tom 1", "Page 2"]))
+    write(os.path.join(inbox, "scan0107.pdf.NameBook"),
+          t("Кнут Д. - Искусство программирования. Том 1\r\n"
+            "Искусство программирования. Том 1. Основные алгоритмы\r\n").encode("utf-8"))
+    write(os.path.join(inbox, t("Кормен Т. - Алгоритмы. Построение и анализ.pdf")),
+          pdf_bytes("T. Cormen", ["Algoritmy", "Page 2"]))
+    write(os.path.join(inbox, t("Язык программированя С++ Страуструп.pdf")),
+          pdf_bytes("Stroustrup", ["C++", "Page 2"]))
+    make_djvu(os.path.join(inbox, "Radio_1985_10.djvu"), "Radio 1985 N10", ["Page 1", "Page 2"])
+
+
+def main():
+    args = sys.argv[1:]
+    only_filing = "--filing" in args
+    if only_filing:
+        args.remove("--filing")
+    if len(args) == 3 and args[1] == "--lang" and args[2] in ("ru", "en"):
+        if args[2] == "en":
+            names.update(ENGLISH)
+        args = args[:1]
+    if len(args) != 1:
+        print("usage: make-demo.py DIR [--lang ru|en] [--filing]", file=sys.stderr)
+        return 2
+    root = os.path.abspath(args[0])
+    inbox = os.path.join(root, "inbox")
+    hold = os.path.join(root, "hold")
+    lib1 = os.path.join(root, "library", t("Книги"))
+    lib2 = os.path.join(root, "library", t("Журналы"))
+    home = os.path.join(root, "home")
+    for d in (inbox, hold, lib1, lib2, home):
+        os.makedirs(d, exist_ok=True)
+
+    if not only_filing:
+        other_documents(inbox)
+    filing_documents(inbox)
+
+    for d in BOOK_FOLDERS:
         os.makedirs(os.path.join(lib1, t(d)), exist_ok=True)
     write(os.path.join(lib1, t("Толстой Л.Н. - Война и мир"), "voyna-i-mir-t1.pdf"),
           pdf_bytes("Voyna i mir", ["Tom 1"]))
-    for d in ("Радио 1984", "Техника молодежи 1959", "Наука и жизнь 1971"):
+    for d in MAGAZINE_FOLDERS:
         os.makedirs(os.path.join(lib2, t(d)), exist_ok=True)
 
     # A small ISBN database with the books of the ISBNs above (load it on the ISBN tab).

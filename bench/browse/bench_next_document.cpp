@@ -2,11 +2,7 @@
 // offscreen platform, the window sized so that pages are 1000 pixels wide.
 // Env BOOKS: a folder holding a.pdf (any small PDF), big.pdf and big.djvu; LIBRARY:
 // root folders (":" between them), indexed and checked for copies meanwhile.
-#include "app/Forms.h"
-#include "app/UnitTomesifter.h"
-#include "platform/ProgramFolder.h"
-#include "platform/Desktop.h"
-#include "tests/common/MainControls.h"
+#include "bench/FormsBench.h"
 #include "viewer/DocumentViewer.h"
 
 #include <benchmark/benchmark.h>
@@ -15,11 +11,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 namespace {
 // Notes the first paint of the viewer's page area once the viewer is complete.
@@ -72,18 +66,9 @@ BENCHMARK(BM_NextToDjvuAfterStay)->UseManualTime()->Unit(benchmark::kMillisecond
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir home;
-    ProgramFolder::Set(home.path() + QLatin1Char('/'));
-    qputenv("TOMESIFTER_CACHE", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    Desktop::Recorder recorder;
-    Desktop::InstallRecorder(&recorder);
-    CreateForms();
-    TFormTomesifter *w = FormTomesifter;
-    EditDir(w)->setText(qEnvironmentVariable("BOOKS"));
-    EditExt(w)->setText(QStringLiteral("a.pdf;big.pdf;big.djvu"));
-    for (const QString &root : qEnvironmentVariable("LIBRARY").split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        Roots(w).Append(root);
-    w->RescanDocuments();
+    FormsBench bench(qEnvironmentVariable("BOOKS"), QStringLiteral("a.pdf;big.pdf;big.djvu"),
+                     qEnvironmentVariable("LIBRARY").split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    TFormTomesifter *w = bench.w();
     if (LBFiles(w)->count() != 3) {
         std::fprintf(stderr, "BOOKS must hold a.pdf, big.pdf and big.djvu\n");
         return 1;
@@ -101,10 +86,6 @@ int main(int argc, char **argv) {
     pages->viewport()->installEventFilter(&watch);
     g_watch = &watch;
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyForms();
-    Desktop::InstallRecorder(nullptr);
+    FormsBench::Run(argc, argv);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The New-book dialog on a root of 100,000 book folders (choosing it against
-# find | sort -f; the fuzzy search against the bare fuzzy pass), and Crc32OfFile on a
+# find | sort -f; the fuzzy search against the bare fuzzy pass; its opening from the hot
+# key against an empty dialog's), and Crc32OfFile on a
 # 1 GB file against Python's zlib.crc32 read in blocks, with resident memory.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,11 +16,19 @@ json=$(mktemp)
 ROOT=$root "$BENCH_BUILD/bench/newbook/bench_newbook" --benchmark_format=json \
   --benchmark_enable_random_interleaving=true \
   --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
-ms() { python3 -c "import json,sys
+# The dialog's opening from the hot key, with a.pdf shown in the main window.
+books=$BENCH_OUT/books
+make_books "$books"
+open_json=$(mktemp)
+ROOT=$root BOOKS=$books "$BENCH_BUILD/bench/newbook/bench_newbook_open" --benchmark_format=json \
+  --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$open_json" --benchmark_out_format=json >/dev/null 2>&1
+ms_in() { python3 -c "import json,sys
 runs = [b for b in json.load(open(sys.argv[1]))['benchmarks'] if b['name'].split('/')[0] == sys.argv[2]]
 median = [b for b in runs if b.get('aggregate_name') == 'median']
-print('%.2f' % (median or runs)[0]['real_time'])" "$json" "$1"; }
-rm_json() { rm -f "$json"; }
+print('%.2f' % (median or runs)[0]['real_time'])" "$1" "$2"; }
+ms() { ms_in "$json" "$1"; }
+rm_json() { rm -f "$json" "$open_json"; }
 
 find_s=$(hyperfine_mean 10 "sh -c 'find \"$root\" -mindepth 1 -maxdepth 1 -type d | sort -f > /dev/null'")
 find_ms=$(awk -v s="$find_s" 'BEGIN { printf "%.2f", s * 1000 }')
@@ -31,6 +40,10 @@ figure "fuzzy search, first click at once (ms)" "$(ms FuzzySearchFirstClickAtOnc
 figure "fuzzy search without the window (ms)" "$(ms FuzzySearchNoWindow)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
 # Why the caption counts in at most 2,000 steps: one caption per title alone would cost this.
 figure "a caption for each of the titles (ms)" "$(ms CaptionPerTitle)" "$(ms FuzzyBarePass)" ms "bare fuzzy pass"
+# Shift+keypad* to the New-book dialog's first frame: the run's first opening, and every
+# later one, with the root of $count books chosen before and listed.
+figure "New-book dialog opening, first (ms)" "$(ms_in "$open_json" OpenFirst)" "$(ms_in "$open_json" OpenEmptyDialog)" ms "empty dialog"
+figure "New-book dialog opening, $count listed (ms)" "$(ms_in "$open_json" OpenRootChosen)" "$(ms_in "$open_json" OpenEmptyDialog)" ms "empty dialog"
 rm_json
 
 # CRC-32 of 1 GB: both read the file in 1 MB blocks from the page cache.
