@@ -125,6 +125,8 @@ void TFormTomesifter::wireFilingAndNames() {
             Dupes->Moved(from, to);
         Browse->DropDocument(row);
     });
+    // A filing that stopped after the release shows the document again.
+    connect(Filing, &FilingController::documentKept, Browse, &BrowseController::ShowCurrent);
     Names = new NamesController(*new NamesSide(this), ui->WBAll, this, this);
     // A name from any source is a command: it runs alone, like every way into filing.
     connect(Names, &NamesController::openNewBookWith, this, [this](const QString &text) { OpenNewBookWith(text); });

@@ -166,6 +166,8 @@ void TFormTomesifter::createBrowseAndRelease() {
             [this](const ShownDocument &document) { LoadNameSuggestions(document.openPath); });
     // A deleted document leaves the list; the next one is shown.
     connect(Release, &ReleaseController::documentRemoved, Browse, &BrowseController::DropDocument);
+    // A delete that stopped after the release shows the document again.
+    connect(Release, &ReleaseController::documentKept, Browse, &BrowseController::ShowCurrent);
 }
 
 // --- browse/ ---

@@ -35,6 +35,18 @@ void MarkMadeForFiling(const QList<QByteArray> &folders) {
     }
 }
 
+int RemoveUnusedFolders(const QList<QByteArray> &made) {
+    int removed = 0;
+    // rmdir takes only an empty folder: one that holds anything stays, and so do the
+    // folders above it.
+    for (auto it = made.crbegin(); it != made.crend() && ::rmdir(it->constData()) == 0; ++it) {
+        std::lock_guard<std::mutex> guard(notes().lock);
+        notes().folders.remove(*it);
+        ++removed;
+    }
+    return removed;
+}
+
 int RemoveEmptiedBookFolders(const QByteArray &filedPath) {
     int removed = 0;
     QByteArray folder = filedPath.left(filedPath.lastIndexOf('/'));

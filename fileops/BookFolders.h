@@ -8,6 +8,11 @@
 // that keep no such marks.
 void MarkMadeForFiling(const QList<QByteArray> &folders);
 
+// A filing that stopped before its document moved: the folders it made (outermost
+// first, as MarkMadeForFiling got them) go again, the deepest first, while they are
+// empty. Returns how many went.
+int RemoveUnusedFolders(const QList<QByteArray> &made);
+
 // After a filed document went back: its folder, and the folders above it, go while
 // they are empty and were made for a filing. Returns how many went.
 int RemoveEmptiedBookFolders(const QByteArray &filedPath);

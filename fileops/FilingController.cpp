@@ -10,6 +10,8 @@
 #include "fileops/SideFiles.h"
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/BookName.h"
+#include "newbook/LibraryFolders.h"
+#include "newbook/NameProposals.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/FileErrors.h"
 #include "platform/FileMove.h"
@@ -23,6 +25,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 // The longest full path a filed document may get.
@@ -38,7 +41,24 @@ void FilingController::SetDialogs(TFormNewBook *newBook, TFormChangeNameFile *ch
     m_changeName = changeName;
 }
 
+void FilingController::SetFolderIndex(BookFolderIndex *index) { m_index = index; }
+
 void FilingController::FileIntoBookFolder() {
+    Steps steps;
+    fileIntoBookFolder(steps);
+    if (steps.filed) {
+        if (m_index && !steps.made.isEmpty())
+            m_index->FolderMade(steps.root, steps.bookName);
+        return;
+    }
+    // Stopped before the move: the folders it made go while empty (never one that was
+    // there before), and the document the viewer let go of is shown again.
+    RemoveUnusedFolders(steps.made);
+    if (steps.released)
+        Q_EMIT documentKept();
+}
+
+void FilingController::fileIntoBookFolder(Steps &steps) {
     if (!m_newBook)
         return;
     // 1-2. The current document, by its exact bytes; the dialog gets a text path that
@@ -71,10 +91,14 @@ void FilingController::FileIntoBookFolder() {
     request.fileBookmarks = settings.fileBookmarks;
     request.roots = m_roots.Texts();
 
-    // 4-5. The user's decision.
-    const std::optional<NewBookResult> decision = m_newBook->Ask(request);
-    if (!decision || TrimLow(decision->name).isEmpty())
-        return;
+    // 4-5. The user's decision; asked again when the user goes back from the question
+    // about the same book in another folder.
+    std::optional<NewBookResult> decision;
+    do {
+        decision = m_newBook->Ask(request);
+        if (!decision || TrimLow(decision->name).isEmpty())
+            return;
+    } while (!settleSameBook(*decision, settings.porog));
     const QString &root = decision->root;
     const QString &bookName = decision->name;
     const QString &fullNameFile = request.fullNameFile;
@@ -111,6 +135,9 @@ void FilingController::FileIntoBookFolder() {
     }
     const QString folder = made.path;
     MarkMadeForFiling(made.made);
+    steps.made = made.made;
+    steps.root = root;
+    steps.bookName = bookName;
 
     // 8-9. The file name there, corrected by the user when asked for or too long.
     QString target = TargetFileName(fileName, findRazd, settings.razdel);
@@ -135,6 +162,7 @@ void FilingController::FileIntoBookFolder() {
     // 10. Only now, every decision made, the viewer lets go of the document.
     if (!m_view.ReleaseDocument())
         return;
+    steps.released = true;
 
     // 11. Too long even after the correction dialog.
     if (targetPath().size() > kMaxTargetPath) {
@@ -166,6 +194,7 @@ void FilingController::FileIntoBookFolder() {
         notMoved(MoveFailureReason(failure));
     } else {
         JournalMoved(m_journal, line);
+        steps.filed = true;
         if (!RemoveSideFilesNative(fromBytes))
             Desktop::Beep();
         Q_EMIT filed(document.row, fullNameFile, NativeNames::TextPath(toBytes));
@@ -173,6 +202,41 @@ void FilingController::FileIntoBookFolder() {
     // 13. The name is used up, whether the move succeeded or failed.
     if (m_newBook)
         m_newBook->ClearName();
+}
+
+bool FilingController::settleSameBook(NewBookResult &decision, double porog) {
+    if (!m_index)
+        return true;
+    // Only a new book folder is asked about: the book name's first part, when the
+    // chosen root has no folder of that name ignoring letter case. The disk is read
+    // for that only when the library holds the same book elsewhere.
+    QStringList parts = BookNameParts(decision.name);
+    if (parts.isEmpty() || !PartsStayInside(parts) ||
+        QFileInfo(BookFolderPath(decision.root, parts.front())).isDir())
+        return true;
+    const std::shared_ptr<const LibraryFolders> library = m_index->Snapshot();
+    if (!library)
+        return true;
+    const std::optional<SameBookFolder> same = FindSameBook(*library, parts.front(), porog);
+    if (!same || !FolderNames::FindFolder(decision.root, parts.front()).isNull())
+        return true;
+    const QString there = BookFolderPath(same->root, same->folder);
+    const int answer = Desktop::AskChoice(
+        tr("Эта книга, похоже, уже есть в библиотеке:\n%1\n\n"
+           "Положить файл в эту папку (Enter), создать новую папку «%2» (F2) "
+           "или вернуться к выбору имени (Esc)?")
+            .arg(there, parts.front()),
+        {tr("В эту папку (Enter)"), tr("Создать новую (F2)"), tr("Назад (Esc)")},
+        {QString(), QStringLiteral("F2"), QString()}, m_messageParent);
+    if (answer == 1)
+        return true;
+    if (answer != 0)
+        return false;
+    // Into the existing folder; the nested names under it stay as typed.
+    parts.front() = same->folder;
+    decision.root = same->root;
+    decision.name = parts.join(QLatin1Char('/'));
+    return true;
 }
 
 void FilingController::OpenNewBookWith(const QString &text) {

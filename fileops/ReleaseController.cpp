@@ -68,6 +68,7 @@ bool ReleaseController::ReleaseDocument() {
         return false;
     }
     f.close();
+    m_released = true;
     m_view.StopViewer();
     m_view.NavigateViewer(placeholder);
 
@@ -87,13 +88,20 @@ bool ReleaseController::ReleaseDocument() {
 void ReleaseController::DeleteCurrentDocument() {
     if (std::exchange(m_releaseFailed, false))
         return;
+    const bool released = std::exchange(m_released, false);
+    // Stopped after the viewer let go of it: the document is shown again.
+    if (!deleteCurrent() && released)
+        Q_EMIT documentKept();
+}
+
+bool ReleaseController::deleteCurrent() {
     const ShownDocument document = m_view.CurrentDocument();
     if (document.IsNone())
-        return;
+        return false;
     // No holding folder: a silent stop, as the user has come to expect.
     const QString holding = m_view.HoldingFolder();
     if (holding.isEmpty() || !QFileInfo(holding).isDir())
-        return;
+        return false;
 
     // The document by its exact bytes; messages show it as the list does.
     const QByteArray &sourceBytes = document.path;
@@ -101,26 +109,27 @@ void ReleaseController::DeleteCurrentDocument() {
     const QString &source = document.shownPath;
     if (HasLineBreak(sourceBytes) || HasLineBreak(targetBytes)) {
         Desktop::ShowMessage(moveFailedText(source, LineBreakReason()));
-        return;
+        return false;
     }
 
     // Written ahead: the line is on disk before the document leaves its folder.
     const QByteArray line = RestoreJournal::LineBytes(sourceBytes, targetBytes, QDateTime::currentDateTime(),
                                                       RestoreJournal::DeleteMarker());
     if (!JournalAhead(m_journal, line))
-        return;
+        return false;
     MoveFailure failure;
     // A delete cut short after its copy reached the holding folder is finished now.
     if (!MoveWithProgress(m_view.DialogParent(), sourceBytes, targetBytes, MoveCaption(sourceBytes), &failure,
                           FileMove::Existing::FinishIfIdentical)) {
         notMoved(source, failure);
-        return;
+        return false;
     }
     JournalMoved(m_journal, line);
     Q_EMIT documentMoved(document.openPath, NativeNames::TextPath(targetBytes));
     if (!RemoveSideFilesNative(sourceBytes))
         Desktop::ShowMessage(tr("Ошибка удаление вспомог.файлов у файла:%1").arg(source));
     Q_EMIT documentRemoved(document.row);
+    return true;
 }
 
 void ReleaseController::notMoved(const QString &path, const MoveFailure &failure) {

@@ -26,7 +26,8 @@ public:
     bool ReleaseDocument();
     // Moves the selected document to the holding folder, journaled ahead, with its
     // side files gone. Does nothing after a release that failed, without a document or
-    // without a holding folder.
+    // without a holding folder; when it stops after the release, the document is to be
+    // shown again (documentKept).
     void DeleteCurrentDocument();
 
     // The Restore tab: shows the chosen line's paths; moves the document back from To
@@ -41,14 +42,20 @@ Q_SIGNALS:
     void documentMoved(const QString &from, const QString &to);
     // The document at this row of the list left the documents folder.
     void documentRemoved(int row);
+    // The viewer let go of the document, but the delete stopped and the document stays
+    // in the documents folder: it is to be shown again.
+    void documentKept();
 
 private:
     // A move that did not happen: its journal line withdrawn, the failure shown.
     void notMoved(const QString &path, const MoveFailure &failure);
+    // The delete proper; true when the document left the documents folder.
+    bool deleteCurrent();
 
     ReleaseView &m_view;
     RestoreList m_journal;
     bool m_releaseFailed = false;
+    bool m_released = false;  // the viewer let go of the document, and no delete has followed
     // The paths of the line the Restore tab shows, by their bytes; whether they are
     // only pieces of a line whose paths hold ";" and cannot be told apart by the files
     // (Restore then refuses); and the line's marker (a filing's restore takes away the

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QUrl>
 
 namespace Desktop {
@@ -46,6 +48,29 @@ bool AskYesNo(const QString &text, QWidget *parent, bool yesByDefault) {
     return QMessageBox::question(parent, caption(), text,
                                  QMessageBox::Yes | QMessageBox::No,
                                  yesByDefault ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
+}
+
+int AskChoice(const QString &text, const QStringList &answers, const QStringList &keys, QWidget *parent) {
+    if (g_recorder) {
+        g_recorder->messages << text;
+        return g_recorder->choiceAnswers.isEmpty() ? 0 : g_recorder->choiceAnswers.takeFirst();
+    }
+    QMessageBox box(QMessageBox::Question, caption(), text, QMessageBox::NoButton, parent);
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < answers.size(); ++i) {
+        QPushButton *button = box.addButton(answers[i], QMessageBox::AcceptRole);
+        buttons << button;
+        if (!keys.value(i).isEmpty()) {
+            auto *shortcut = new QShortcut(QKeySequence(keys[i]), &box);
+            QObject::connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+        }
+    }
+    if (buttons.isEmpty())
+        return -1;
+    box.setDefaultButton(buttons.first());
+    box.setEscapeButton(buttons.last());
+    box.exec();
+    return int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
 }
 
 void Beep() {

@@ -16,6 +16,11 @@ void ShowMessage(const QString &text, QWidget *parent = nullptr);
 void ShowError(const QString &text, QWidget *parent = nullptr);
 // A Yes/No question; true for Yes. Enter answers Yes, or No when yesByDefault is false.
 bool AskYesNo(const QString &text, QWidget *parent = nullptr, bool yesByDefault = true);
+// A question with answers of its own, one button each (the captions, in order): gives
+// the index of the button taken. Enter takes the first; keys[i], a key such as "F2"
+// (empty for none), takes button i; Escape and the close box take the last.
+int AskChoice(const QString &text, const QStringList &answers, const QStringList &keys,
+              QWidget *parent = nullptr);
 
 // The system's default beep.
 void Beep();
@@ -31,12 +36,13 @@ QString PickOpenFile(QWidget *parent, const QString &caption, const QString &sta
 
 // --- test seams ---
 struct Recorder {
-    QStringList messages;     // every text shown by ShowMessage, ShowError, AskYesNo
+    QStringList messages;     // every text shown by ShowMessage, ShowError, AskYesNo, AskChoice
     QStringList opened;       // every path given to OpenWithUserApplication
     int beeps = 0;
     QStringList folderAnswers;  // answers for PickFolder, taken from the front; "" = cancel
     QStringList fileAnswers;    // answers for PickOpenFile
     QList<bool> yesNoAnswers;   // answers for AskYesNo (default: Yes)
+    QList<int> choiceAnswers;   // answers for AskChoice, a button's index (default: the first)
     QStringList folderStarts;   // the starting folders the pickers were given
     QStringList captions;       // the captions the pickers were given
 };

@@ -99,6 +99,14 @@ CaseMatch findIgnoringCase(const QByteArray &folder, const QString &wanted) {
 
 }  // namespace
 
+QString FindFolder(const QString &folder, const QString &name) {
+    const QByteArray at = QFile::encodeName(folder);
+    if (isFolder(at + '/' + QFile::encodeName(name)))
+        return name;
+    const QByteArray found = findIgnoringCase(at, name).folder;
+    return found.isEmpty() ? QString() : QFile::decodeName(found);
+}
+
 Outcome FindOrMakeFolders(const QString &root, const QStringList &parts) {
     Outcome out;
     QByteArray at = QFile::encodeName(root);

@@ -24,6 +24,10 @@ struct Outcome {
     QList<QByteArray> made;  // the folders below the root that were made, outermost first
 };
 
+// The folder directly in folder whose name equals name ignoring letter case, chosen as
+// FindOrMakeFolders chooses it: its name as it is there, a null text when there is none.
+QString FindFolder(const QString &folder, const QString &name);
+
 // Finds or makes the folders parts[0]/parts[1]/... under root, one after another.
 // An existing folder whose name equals the wanted one ignoring letter case is that
 // folder: the one of exactly that name when there is one, else the first such name

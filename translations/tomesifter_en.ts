@@ -651,15 +651,15 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FilingController</name>
     <message>
-        <location filename="../fileops/FilingController.cpp" line="+53"/>
-        <location line="+65"/>
+        <location filename="../fileops/FilingController.cpp" line="+73"/>
+        <location line="+72"/>
         <source>Ошибка переноса файла!%1
 %2</source>
         <translation>Cannot move the file %1
 %2</translation>
     </message>
     <message>
-        <location line="-23"/>
+        <location line="-26"/>
         <source>Невозможно создать каталог - %1
 %2</source>
         <translation>Cannot create the folder %1
@@ -676,7 +676,7 @@ File it into the book folder anyway?</translation>
         <translation>“%1” is already there and is not a folder</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>Ошибка! длина полного имени файла &gt;255 %1</source>
         <translation>The full path of the file is too long: %1</translation>
     </message>
@@ -684,6 +684,32 @@ File it into the book folder anyway?</translation>
         <location line="+14"/>
         <source>имя файла пустое, «.», «..» или содержит «/»</source>
         <translation>the file name is empty, “.” or “..”, or contains “/”</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Эта книга, похоже, уже есть в библиотеке:
+%1
+
+Положить файл в эту папку (Enter), создать новую папку «%2» (F2) или вернуться к выбору имени (Esc)?</source>
+        <translation>This book seems to be in the library already:
+%1
+
+Put the file into that folder (Enter), make a new folder “%2” (F2), or go back to the name (Esc)?</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>В эту папку (Enter)</source>
+        <translation>Into that folder (Enter)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Создать новую (F2)</source>
+        <translation>Make a new one (F2)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Назад (Esc)</source>
+        <translation>Back (Esc)</translation>
     </message>
 </context>
 <context>
@@ -1399,12 +1425,12 @@ File it into the book folder anyway?</translation>
 %2</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+92"/>
         <source>Ошибка удаление вспомог.файлов у файла:%1</source>
         <translation>Cannot delete the side files of %1</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Восстановление невозможно: путь в строке журнала содержит знак &quot;;&quot;, и место файла нельзя определить однозначно. Перенесите файл вручную.</source>
         <translation>Cannot restore: a path in this journal line contains “;”, so where the file belongs cannot be told for certain. Move the file back by hand.</translation>
     </message>

@@ -223,6 +223,9 @@ void TestDelete::deleteDocument() {
     if (!moved) {
         QCOMPARE(journal, QStringList());
         QCOMPARE(s.w->windowTitle(), shownBefore);
+        // Refused, failed or stopped: the document the viewer let go of is shown again.
+        if (showing)
+            QCOMPARE(WBAll(s.w)->CurrentPath(), source);
         return;
     }
     // One deletion line, in the list and already in the file.

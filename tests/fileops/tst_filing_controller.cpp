@@ -1,6 +1,7 @@
 // Filing seen from the window's side: what the filing controller asks of the window, in
 // which order, and what it leaves when the window says no at each step or the user
-// cancels the move.
+// cancels the move (the folders it made gone, the document shown again); and the
+// question about a book that the library holds under another folder.
 #include "../common/Child.h"
 #include "../common/MainWindowFixture.h"
 #include "../common/ProgressUser.h"
@@ -11,12 +12,14 @@
 #include "fileops/FilingView.h"
 #include "fileops/RestoreList.h"
 #include "fileops/UnitChangeNameFile.h"
+#include "newbook/LibraryFolders.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/RootFolders.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +54,23 @@ struct FakeWindow : FilingView {
 };
 
 QString NameField() { return Child<QLineEdit>(FormNewBook, "EditPoiskQ")->text(); }
+
+// The folders below a folder, relative to it, sorted.
+QStringList FoldersUnder(const QString &top) {
+    QStringList out;
+    QDirIterator it(top, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(top.size() + 1);
+    out.sort();
+    return out;
+}
+
+// Answers the New-book dialog with this root and name.
+void Confirm(int root, const QString &name) {
+    FormNewBook->SelectRootFolder(root);
+    Child<QLineEdit>(FormNewBook, "EditPoiskQ")->setText(name);
+    Child<QPushButton>(FormNewBook, "ButtonOk")->click();
+}
 }  // namespace
 
 class TestFilingController : public QObject {
@@ -58,32 +78,54 @@ class TestFilingController : public QObject {
 private Q_SLOTS:
     void windowAnswers_data();
     void windowAnswers();
+    void sameBookAsked_data();
+    void sameBookAsked();
 };
 
 void TestFilingController::windowAnswers_data() {
     QTest::addColumn<QString>("refuse");  // the window's step that says no, or a file already in the way
+    QTest::addColumn<QString>("name");    // the book name typed
+    QTest::addColumn<QString>("before");  // a folder under the root before the filing
     QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<bool>("folderMade");
+    QTest::addColumn<QStringList>("after");  // the folders under the root afterwards
     QTest::addColumn<bool>("moved");
     QTest::addColumn<bool>("nameKept");
     QTest::addColumn<int>("messages");
+    QTest::addColumn<bool>("shownAgain");  // the document the viewer let go of is to be shown again
     const QStringList all{"confirm /sub/b.pdf", "release", "listed"};
-    QTest::newRow("filed") << "" << all << true << true << false << 0;
+    const QStringList book{"Book"}, none;
+    QTest::newRow("filed") << "" << "Book" << "" << all << book << true << false << 0 << false;
     QTest::newRow("a copy in the library, not wanted")
-        << "confirm" << all.mid(0, 1) << false << false << true << 0;
-    QTest::newRow("the viewer keeps the document") << "release" << all.mid(0, 2) << true << false << true << 0;
-    QTest::newRow("the journal cannot be written") << "ahead" << all.mid(0, 2) << true << false << true << 1;
-    QTest::newRow("a file of that name in the book") << "occupied" << all.mid(0, 2) << true << false << false << 1;
-    QTest::newRow("the move cancelled by the user") << "cancel" << all.mid(0, 2) << true << false << true << 0;
+        << "confirm" << "Book" << "" << all.mid(0, 1) << none << false << true << 0 << false;
+    QTest::newRow("the viewer keeps the document: the folder made goes")
+        << "release" << "Book" << "" << all.mid(0, 2) << none << false << true << 0 << false;
+    QTest::newRow("the journal cannot be written: the folder made goes")
+        << "ahead" << "Book" << "" << all.mid(0, 2) << none << false << true << 1 << true;
+    QTest::newRow("a file of that name in the book: the folder stays")
+        << "occupied" << "Book" << "Book" << all.mid(0, 2) << book << false << false << 1 << true;
+    QTest::newRow("the move cancelled by the user: the folder made goes")
+        << "cancel" << "Book" << "" << all.mid(0, 2) << none << false << true << 0 << true;
+    QTest::newRow("an empty folder that was there stays")
+        << "ahead" << "Book" << "Book" << all.mid(0, 2) << book << false << true << 1 << true;
+    QTest::newRow("nested, both made: both go")
+        << "ahead" << "Series/Vol 1" << "" << all.mid(0, 2) << none << false << true << 1 << true;
+    QTest::newRow("nested, the outer there: only the inner goes")
+        << "ahead" << "Series/Vol 1" << "Series" << all.mid(0, 2) << QStringList{"Series"} << false << true << 1
+        << true;
+    QTest::newRow("nested, filed: both stay")
+        << "" << "Series/Vol 1" << "" << all << QStringList{"Series", "Series/Vol 1"} << true << false << 0 << false;
 }
 
 void TestFilingController::windowAnswers() {
     QFETCH(QString, refuse);
+    QFETCH(QString, name);
+    QFETCH(QString, before);
     QFETCH(QStringList, calls);
-    QFETCH(bool, folderMade);
+    QFETCH(QStringList, after);
     QFETCH(bool, moved);
     QFETCH(bool, nameKept);
     QFETCH(int, messages);
+    QFETCH(bool, shownAgain);
     TestDir dir;
     MainWindowFixture f(dir.dir("prog"));
     FakeWindow view;
@@ -95,6 +137,8 @@ void TestFilingController::windowAnswers() {
     QVERIFY(shm.isValid());
     const QString lib = refuse == "cancel" ? shm.path() + QStringLiteral("/lib") : dir.dir("lib");
     QDir().mkpath(lib);
+    if (!before.isEmpty())
+        QDir().mkpath(lib + QLatin1Char('/') + before);
     auto readLib = [&](const QString &rel) {
         QFile file(lib + QLatin1Char('/') + rel);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -110,7 +154,8 @@ void TestFilingController::windowAnswers() {
     FilingController filing(view, view.journal, view.roots, nullptr);
     filing.SetDialogs(FormNewBook, FormChangeNameFile);
     QSignalSpy filed(&filing, &FilingController::filed);
-    FormNewBook->SetName("Book");
+    QSignalSpy kept(&filing, &FilingController::documentKept);
+    FormNewBook->SetName(name);
     WhenShown answer(FormNewBook, [] {
         FormNewBook->SelectRootFolder(0);
         Child<QPushButton>(FormNewBook, "ButtonOk")->click();
@@ -126,17 +171,122 @@ void TestFilingController::windowAnswers() {
     QCOMPARE(view.calls, calls);
     // Written ahead, the line stays in the journal file only when the document moved.
     QCOMPARE(dir.read("prog/RestoreList.txt").count('\n'), moved ? 1 : 0);
-    QCOMPARE(QFileInfo::exists(lib + QStringLiteral("/Book")), folderMade);
-    QCOMPARE(readLib("Book/b.pdf") == "B", moved);
-    if (refuse == "cancel")
-        QCOMPARE(QDir(lib + QStringLiteral("/Book")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(FoldersUnder(lib), after);
+    QCOMPARE(readLib(name + "/b.pdf") == "B", moved);
     QCOMPARE(dir.exists("docs/sub/b.pdf"), !moved);
     QCOMPARE(dir.exists("docs/sub/b.pdf.NameBook"), !moved);  // side files go with a move only
     QCOMPARE(filed.size(), moved ? 1 : 0);
     if (moved)
-        QCOMPARE(filed[0], (QVariantList{1, dir("docs/sub/b.pdf"), lib + QStringLiteral("/Book/b.pdf")}));
-    QCOMPARE(NameField(), nameKept ? QStringLiteral("Book") : QString());
+        QCOMPARE(filed[0], (QVariantList{1, dir("docs/sub/b.pdf"), lib + "/" + name + "/b.pdf"}));
+    QCOMPARE(kept.size(), shownAgain ? 1 : 0);
+    QCOMPARE(NameField(), nameKept ? name : QString());
     QCOMPARE(f.ui.messages.size(), messages);
+}
+
+// A new book folder whose book the library holds under another folder (of either root)
+// is asked about: Enter files into that folder, F2 makes the new one, Esc goes back to
+// the New-book dialog with the name kept. A name that is only another book, or a folder
+// of the chosen root in other letters, is not asked about; nor anything without an index.
+void TestFilingController::sameBookAsked_data() {
+    QTest::addColumn<QString>("existing");   // "<root index>:<folder>", the folder already in the library
+    QTest::addColumn<QString>("typed");      // the book name, filed under the first root
+    QTest::addColumn<bool>("index");         // the controller has the library's index
+    QTest::addColumn<int>("answer");         // of the question: 0 Enter, 1 F2, 2 Esc
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("landed");     // "<root index>:<folder>"; "" not moved
+
+    const QString stroustrup = QStringLiteral("Страуструп Б. - Язык программирования C++");
+    const QString isbnName = QStringLiteral("Страуструп Б. Язык программирования C++ 2000г. 991с. ISBN 5-7989-0127-0");
+    QTest::newRow("same book, Enter: into the existing folder")
+        << "1:" + stroustrup << isbnName << true << 0 << true << "1:" + stroustrup;
+    QTest::newRow("same book, F2: the new folder")
+        << "1:" + stroustrup << isbnName << true << 1 << true << "0:" + isbnName;
+    QTest::newRow("same book, Esc: back to the dialog")
+        << "1:" + stroustrup << isbnName << true << 2 << true << "";
+    QTest::newRow("same book nested, Enter: the inner part under the existing folder")
+        << "0:" + stroustrup << isbnName + "/Том 1" << true << 0 << true << "0:" + stroustrup + "/Том 1";
+    QTest::newRow("another year: not asked")
+        << "0:Радио 1985" << "Радио 1986" << true << 0 << false << "0:Радио 1986";
+    QTest::newRow("another issue: not asked")
+        << "0:Наука и жизнь 1972-02" << "Наука и жизнь 1972-01" << true << 0 << false << "0:Наука и жизнь 1972-01";
+    QTest::newRow("the folder of the chosen root in other letters: not asked")
+        << "0:Толстой Л.Н. - Война и мир" << "толстой л.н. - война и мир" << true << 0 << false
+        << "0:Толстой Л.Н. - Война и мир";
+    QTest::newRow("equal but for punctuation, another root: asked")
+        << "1:Толстой Л.Н. - Война и мир" << "толстой л н война и мир" << true << 0 << true
+        << "1:Толстой Л.Н. - Война и мир";
+    QTest::newRow("no index: not asked") << "1:" + stroustrup << isbnName << false << 0 << false << "0:" + isbnName;
+}
+
+void TestFilingController::sameBookAsked() {
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    QFETCH(bool, index);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, landed);
+    TestDir dir;
+    MainWindowFixture f(dir.dir("prog"));
+    FakeWindow view;
+    view.docs = dir.dir("docs");
+    dir.file("docs/sub/b.pdf", "B");
+    const QStringList roots{dir.dir("lib0"), dir.dir("lib1")};
+    auto place = [&](const QString &at) { return roots[at.left(1).toInt()] + "/" + at.mid(2); };
+    QDir().mkpath(place(existing));
+    for (const QString &r : roots)
+        view.roots.Append(r);
+    BookFolderIndex library;
+    library.SetRoots(roots);
+    const QStringList foldersBefore = library.Snapshot()->Folders(roots[0]);
+
+    FilingController filing(view, view.journal, view.roots, nullptr);
+    filing.SetDialogs(FormNewBook, FormChangeNameFile);
+    if (index)
+        filing.SetFolderIndex(&library);
+    QSignalSpy kept(&filing, &FilingController::documentKept);
+    f.ui.choiceAnswers << answer;
+    FormNewBook->ClearName();
+    // Esc shows the dialog again, with the name as it was; it is then left.
+    std::unique_ptr<WhenShown> again;
+    QString nameAgain;
+    WhenShown first(FormNewBook, [&] {
+        Confirm(0, typed);
+        if (answer == 2)
+            again = std::make_unique<WhenShown>(FormNewBook, [&] {
+                nameAgain = NameField();
+                Child<QPushButton>(FormNewBook, "ButtonExit")->click();
+            });
+    });
+    filing.FileIntoBookFolder();
+    QVERIFY(first.appeared());
+    QCOMPARE(again && again->appeared(), answer == 2 && asked);
+    if (again)
+        QCOMPARE(nameAgain, typed);
+
+    QCOMPARE(f.ui.messages.size(), asked ? 1 : 0);
+    if (asked) {
+        // The question names the folder: its root and its name.
+        const QString there = place(existing);
+        QVERIFY2(f.ui.messages[0].contains(there), qPrintable(f.ui.messages[0]));
+    }
+    QCOMPARE(dir.exists("docs/sub/b.pdf"), landed.isEmpty());
+    if (!landed.isEmpty())
+        QVERIFY2(QFileInfo::exists(place(landed) + "/b.pdf"), qPrintable(place(landed)));
+    // Only a new folder filed into is made, and the index learns of it; going back
+    // leaves nothing made.
+    const QString landedBook = landed.section('/', 0, 0);
+    const QString made = landed.startsWith("0:") && landedBook != existing ? landedBook.mid(2) : QString();
+    QStringList wanted = foldersBefore;
+    if (!made.isEmpty())
+        wanted << made;
+    wanted.sort();
+    QStringList top = QDir(roots[0]).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    top.sort();
+    QCOMPARE(top, wanted);
+    QStringList known = library.Snapshot()->Folders(roots[0]);
+    known.sort();
+    QCOMPARE(known, index ? wanted : foldersBefore);
+    QCOMPARE(kept.size(), 0);  // nothing was released for a filing given up in the dialog
 }
 
 QTEST_MAIN(TestFilingController)

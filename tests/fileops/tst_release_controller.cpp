@@ -112,7 +112,8 @@ private Q_SLOTS:
     }
 
     // A move that runs long (held here) shows its window; cancelled there, nothing has
-    // moved, the journal line written ahead is gone again, and no error is shown.
+    // moved, the journal line written ahead is gone again, and no error is shown; a
+    // delete's document, let go of by the viewer, is to be shown again.
     void cancelledMove_data() {
         QTest::addColumn<bool>("restore");
         QTest::newRow("delete") << false;
@@ -144,8 +145,11 @@ private Q_SLOTS:
         const QByteArray journalFile = dir.read("home/RestoreList.txt");
         QSignalSpy moved(&release, &ReleaseController::documentMoved);
         QSignalSpy removed(&release, &ReleaseController::documentRemoved);
+        QSignalSpy kept(&release, &ReleaseController::documentKept);
         {
             ProgressUser user("copied", true);
+            if (!restore)
+                QVERIFY(release.ReleaseDocument());
             restore ? release.Restore() : release.DeleteCurrentDocument();
             QVERIFY(user.shown());
             QVERIFY(user.busyCursor());
@@ -158,6 +162,7 @@ private Q_SLOTS:
         QCOMPARE(view.journal->AllBytes(), journal);
         QCOMPARE(dir.read("home/RestoreList.txt"), journalFile);
         QCOMPARE(moved.size() + removed.size(), 0);
+        QCOMPARE(kept.size(), restore ? 0 : 1);
         QCOMPARE(m_ui.messages, QStringList());
         QVERIFY(!QApplication::overrideCursor());
     }

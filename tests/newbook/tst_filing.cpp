@@ -9,6 +9,7 @@
 #include "../common/TestDir.h"
 #include "WhenShown.h"
 #include "platform/HotKeys.h"
+#include "viewer/DocumentViewer.h"
 
 #include <QTabWidget>
 #include <QToolButton>
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void lengthLimit_data();
     void lengthLimit();
     void correctionDialogOnRequest();
+    void stoppedFilingLeavesNothing_data();
+    void stoppedFilingLeavesNothing();
     void correctionDialogKeys_data();
     void correctionDialogKeys();
     void bookFolderLetterCase_data();
@@ -308,12 +311,74 @@ void TestFiling::lengthLimit() {
     if (answer == "cancel") {
         QCOMPARE(m_f->ui.messages, QStringList({QStringLiteral("Ошибка! длина полного имени файла >255 ") + m_lib +
                                                 "/" + name + "/book.pdf"}));
-        QVERIFY(QFileInfo(m_lib + "/" + name).isDir());  // the folder stays
+        QVERIFY(!QFileInfo::exists(m_lib + "/" + name));  // the folder it made goes again
         QCOMPARE(EditPoiskQ(FormNewBook)->text(), name);
     } else {
         QVERIFY(m_f->ui.messages.isEmpty());
         QVERIFY(QFileInfo::exists(m_lib + "/" + name + (answer == "short" ? "/b.pdf" : "/book.pdf")));
     }
+}
+
+// Every way a filing stops once its folder is there: the document stays listed and
+// current, and is shown (again, when the viewer had let go of it); the book folder
+// goes when this filing made it, and stays when it was there before.
+void TestFiling::stoppedFilingLeavesNothing_data() {
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<bool>("folderBefore");
+    QTest::addColumn<QString>("message");  // the refusal's first words; "" none
+    const QString tooLong = QStringLiteral("Ошибка! длина полного имени файла >255 ");
+    const QString notMoved = QStringLiteral("Ошибка переноса файла!");
+    QTest::newRow("path too long after the correction dialog: the folder made goes") << "long" << false << tooLong;
+    QTest::newRow("path too long, the folder was there: it stays") << "long" << true << tooLong;
+    QTest::newRow("a file of that name there: the folder stays") << "occupied" << true << notMoved;
+    QTest::newRow("file name too long: the folder made goes") << "longName" << false << notMoved;
+    QTest::newRow("correction dialog left by Esc: the folder made goes") << "Esc" << false << "";
+    QTest::newRow("correction dialog left by Esc, the folder was there: it stays") << "Esc" << true << "";
+}
+
+void TestFiling::stoppedFilingLeavesNothing() {
+    QFETCH(QString, stop);
+    QFETCH(bool, folderBefore);
+    QFETCH(QString, message);
+    documents({"book.pdf", "other.pdf"});
+    const QString doc = (*m_dir)("docs/book.pdf");
+    w()->ShowCurrentDocument();
+    const bool showing = WBAll(w())->CurrentPath() == doc;
+    // A name that makes the path 241 characters long opens the correction dialog.
+    const QString name = stop == "long" ? QString(241 - int(m_lib.size()) - 2 - 8, QLatin1Char('n'))
+                                        : QStringLiteral("Title");
+    if (folderBefore)
+        m_dir->dir("lib/" + name);
+    if (stop == "occupied")
+        m_dir->file("lib/Title/book.pdf", "first");
+    QScopedPointer<WhenShown> newBook(answerNewBook(name, stop == "longName" || stop == "Esc"));
+    WhenShown change(FormChangeNameFile, [&] {
+        QLineEdit *edit = Child<QLineEdit>(FormChangeNameFile, "EditNameFile");
+        if (stop == "Esc") {
+            QVERIFY(QTest::qWaitForWindowActive(FormChangeNameFile));
+            QVERIFY(PressNamedKey(edit, "Esc"));
+        } else if (stop == "longName") {
+            edit->setText(QString(300, QLatin1Char('z')) + ".pdf");
+            Child<QPushButton>(FormChangeNameFile, "ButtonOk")->click();
+        } else {
+            Child<QPushButton>(FormChangeNameFile, "ButtonCancel")->click();
+        }
+    });
+    w()->FileIntoBookFolder();
+    QVERIFY(newBook->appeared());
+    QCOMPARE(change.appeared(), stop != "occupied");
+    QCOMPARE(m_f->ui.messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QVERIFY2(m_f->ui.messages[0].startsWith(message), qPrintable(m_f->ui.messages[0]));
+    QVERIFY(m_dir->exists("docs/book.pdf"));
+    QCOMPARE(LBFiles(w())->count(), 2);
+    QCOMPARE(LBFiles(w())->currentRow(), 0);
+    if (showing)
+        QCOMPARE(WBAll(w())->CurrentPath(), doc);
+    else
+        qWarning("ShowCurrentDocument shows nothing yet: the document shown again is not checked");
+    QCOMPARE(QFileInfo(m_lib + "/" + name).isDir(), folderBefore);
+    QCOMPARE(ListBoxRest(w())->count(), 0);
 }
 
 void TestFiling::correctionDialogOnRequest() {
@@ -506,11 +571,10 @@ void TestFiling::nameByteLimit() {
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(message), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(QStringLiteral("Причина: ")) && lines[1].contains(reasonHas), qPrintable(lines[1]));
-    // Nothing moved; no folder made, but for the book folder made before the file name
-    // was typed.
+    // Nothing moved, and no folder left: the book folder made before the file name was
+    // typed goes again.
     QVERIFY(m_dir->exists("docs/doc.pdf"));
-    QCOMPARE(QDir(m_lib).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             fileName.isEmpty() ? QStringList() : QStringList{name});
+    QCOMPARE(QDir(m_lib).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!m_dir->exists("lib/" + name + "/" + fileName));
     QCOMPARE(EditPoiskQ(FormNewBook)->text(), name);  // kept for the next try
 }
