@@ -14,13 +14,16 @@
 #include "fileops/UnitChangeNameFile.h"
 #include "newbook/LibraryFolders.h"
 #include "newbook/UnitNewBook.h"
+#include "platform/Desktop.h"
 #include "platform/RootFolders.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <optional>
@@ -80,6 +83,8 @@ private Q_SLOTS:
     void windowAnswers();
     void sameBookAsked_data();
     void sameBookAsked();
+    void questionKeys_data();
+    void questionKeys();
 };
 
 void TestFilingController::windowAnswers_data() {
@@ -287,6 +292,47 @@ void TestFilingController::sameBookAsked() {
     known.sort();
     QCOMPARE(known, index ? wanted : foldersBefore);
     QCOMPARE(kept.size(), 0);  // nothing was released for a filing given up in the dialog
+}
+
+// The question's own keys, the same in every keyboard layout: Enter the first answer,
+// F2 the second, Escape and the close box the last.
+void TestFilingController::questionKeys_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Enter") << "Enter" << 0;
+    QTest::newRow("F2") << "F2" << 1;
+    QTest::newRow("Escape") << "Escape" << 2;
+    QTest::newRow("close box") << "close" << 2;
+}
+
+void TestFilingController::questionKeys() {
+    QFETCH(QString, key);
+    QFETCH(int, answer);
+    bool shown = false;
+    QTimer answering;
+    answering.setInterval(5);
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || !QTest::qWaitForWindowActive(box))
+            return;
+        answering.stop();
+        shown = true;
+        if (key == "close")
+            box->close();
+        else
+            QTest::keyClick(box, key == "Enter" ? Qt::Key_Return : key == "F2" ? Qt::Key_F2 : Qt::Key_Escape);
+    });
+    answering.start();
+    QTimer giveUp;  // never hang on a key that did nothing
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    giveUp.start(5000);
+    const int got = Desktop::AskChoice(QStringLiteral("?"), {"first", "second", "back"}, {QString(), "F2", QString()});
+    QVERIFY(shown);
+    QCOMPARE(got, answer);
 }
 
 QTEST_MAIN(TestFilingController)
