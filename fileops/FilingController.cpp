@@ -175,9 +175,11 @@ void FilingController::FileIntoBookFolder() {
         m_newBook->ClearName();
 }
 
-void FilingController::OpenNewBookWith(const QString &text) {
+void FilingController::OpenNewBookWith(const QString &text, const QString &proposedRoot) {
     if (!m_newBook)
         return;
+    if (!proposedRoot.isEmpty())
+        m_newBook->SelectRootFolder(m_roots.Texts().indexOf(proposedRoot));
     m_newBook->SetName(CleanBookName(text));
     FileIntoBookFolder();
 }
