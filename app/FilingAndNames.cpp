@@ -9,6 +9,7 @@
 #include "fileops/JournalAhead.h"
 #include "names/NamesController.h"
 #include "names/NamesView.h"
+#include "names/ProposalsController.h"
 #include "names/WindowIntakeFilter.h"
 #include "platform/BusyProgress.h"
 #include "fileops/ReleaseController.h"
@@ -138,16 +139,17 @@ void TFormTomesifter::TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *ch
     Browse->SetGoToDialog(goTo);
     Filing->SetDialogs(newBook, changeName);
     Names->SetDialogs(newBook, bestName);
+    Proposals->SetBestNameWindow(bestName);
 }
 
 // ---- filing ----
 
 void TFormTomesifter::FileIntoBookFolder() { Filing->FileIntoBookFolder(); }
 
-void TFormTomesifter::OpenNewBookWith(const QString &text) {
+void TFormTomesifter::OpenNewBookWith(const QString &text, const QString &proposedRoot) {
     CommandScope scope(this);
     if (scope.Entered())
-        Filing->OpenNewBookWith(text);
+        Filing->OpenNewBookWith(text, proposedRoot);
 }
 
 void TFormTomesifter::SpeedButtonNewDocClick() {
@@ -163,7 +165,11 @@ void TFormTomesifter::ButtonLoadInMemClick() { Names->LoadIsbnFile(); }
 void TFormTomesifter::ButtonPoiskIsbnClick() { Names->SearchIsbn(); }
 void TFormTomesifter::SpeedButtonShISBNClick() { Names->NameFromIsbn(); }
 void TFormTomesifter::LoadNameSuggestions(const QString &fullPath) { Names->LoadNameSuggestions(fullPath); }
-void TFormTomesifter::SpeedButtonYesNBClick() { Names->UseNameSuggestion(); }
+void TFormTomesifter::SpeedButtonYesNBClick() {
+    // The name proposals when they are on, else the ".NameBook" lines alone.
+    if (!Proposals->UseProposal())
+        Names->UseNameSuggestion();
+}
 void TFormTomesifter::SpeedButtonNewDocAndCopyTextClick() { Names->NewBookFromClipboard(); }
 void TFormTomesifter::SpeedButtonAddDropTextClick() { Names->NewBookFromDropBox(); }
 void TFormTomesifter::SpeedButtonAddToEditDropTextClick() { Names->AddClipboardToDropBox(); }

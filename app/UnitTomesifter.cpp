@@ -61,6 +61,7 @@ TFormTomesifter::TFormTomesifter(QWidget *parent)
     connectHandlers();
     createBrowseAndRelease();
     wireFilingAndNames();
+    wireProposals();
     qApp->installEventFilter(this);
 }
 

@@ -15,6 +15,7 @@ class ReleaseController;
 class HotKeys;
 class FilingController;
 class NamesController;
+class ProposalsController;
 class RootFolders;
 namespace Ui {
 class FormTomesifter;
@@ -71,6 +72,8 @@ public:
     ReleaseController *Release = nullptr;  // release, delete and the Restore tab
     FilingController *Filing = nullptr;    // filing into a book folder
     NamesController *Names = nullptr;      // the ISBN database and its tab, the name suggestions, the text intake
+    // The library's book folders and the name proposals of the document shown (app/Proposals.cpp).
+    ProposalsController *Proposals = nullptr;
     // Hands the dialogs that browsing, filing and the name sources ask to their
     // controllers (they are made after the main window).
     void TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName,
@@ -117,8 +120,9 @@ public:
     void ButtonViewClick();
     void ButtonClearListRestoreClick();
     // FileIntoBookFolder is called with the command scope held; OpenNewBookWith takes it.
+    // A name proposal brings the root folder of its book folder.
     void FileIntoBookFolder();
-    void OpenNewBookWith(const QString &text);
+    void OpenNewBookWith(const QString &text, const QString &proposedRoot = QString());
 
     // ===== names/ =====
     void ButtonPoiskIsbnClick();
@@ -183,8 +187,10 @@ private:
     class ReleaseSide;
     class FilingSide;
     class NamesSide;
+    class ProposalsSide;
     void createBrowseAndRelease();
     void wireFilingAndNames();
+    void wireProposals();
     std::unique_ptr<Ui::FormTomesifter> ui;  // the layout, app/UnitTomesifter.ui
 
     bool m_destroyed = false;

@@ -239,9 +239,11 @@ bool FilingController::settleSameBook(NewBookResult &decision, double porog) {
     return true;
 }
 
-void FilingController::OpenNewBookWith(const QString &text) {
+void FilingController::OpenNewBookWith(const QString &text, const QString &proposedRoot) {
     if (!m_newBook)
         return;
+    if (!proposedRoot.isEmpty())
+        m_newBook->SelectRootFolder(m_roots.Texts().indexOf(proposedRoot));
     m_newBook->SetName(CleanBookName(text));
     FileIntoBookFolder();
 }

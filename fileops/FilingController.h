@@ -37,8 +37,10 @@ public:
     // the text commands) hold the command scope, so that no release or move runs
     // nested in this one.
     void FileIntoBookFolder();
-    // Puts the text, cleaned, into the New-book dialog's name field and files.
-    void OpenNewBookWith(const QString &text);
+    // Puts the text, cleaned, into the New-book dialog's name field and files. A name
+    // proposal taken outside the dialog brings its root folder, which the dialog then
+    // selects when it lists it.
+    void OpenNewBookWith(const QString &text, const QString &proposedRoot = QString());
 
 Q_SIGNALS:
     // The document of this list row now lies at to (full paths); its side files are gone.

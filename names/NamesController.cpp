@@ -215,13 +215,9 @@ void NamesController::LoadNameSuggestions(const QString &fullPath) {
 }
 
 void NamesController::findingsArrived() {
-    const DocumentFindings &findings = m_finder->Findings();
-    ShowFoundIsbns(m_view, findings.isbns);
-    // The document's own title and author: one more suggestion after the side file's.
-    if (findings.suggestion.isEmpty() || !m_bestName)
-        return;
-    m_bestName->AddSuggestion(m_finder->Path(), findings.suggestion);
-    m_view.EnableUseName(true);
+    // The suggestions are the side file's alone; the document's own title and author
+    // are among the name proposals.
+    ShowFoundIsbns(m_view, m_finder->Findings().isbns);
 }
 
 void NamesController::UseNameSuggestion() {

@@ -52,13 +52,15 @@ public:
     void NameFromIsbn();
 
     // ---- name suggestions ----
-    // The shown document's suggestions: its ".NameBook" file now, and its ISBNs and own
-    // title found in the background.
+    // The shown document's suggestions: its ".NameBook" file now, and its ISBNs (and own
+    // title, which the proposals take) found in the background.
     void LoadNameSuggestions(const QString &fullPath);
     // Offers the suggestions; the one accepted is the name.
     void UseNameSuggestion();
     // Finds the shown document's ISBNs and own title (made with the first document shown).
     DocumentFinder *Finder() const { return m_finder; }
+    // The record texts of the ISBNs found in the current document that the database has.
+    QStringList foundIsbnRecords() const;
 
     // ---- text intake ----
     void NewBookFromClipboard();
@@ -77,8 +79,6 @@ Q_SIGNALS:
     void fileDocument();
 
 private:
-    // The record texts of the ISBNs found in the current document that the database has.
-    QStringList foundIsbnRecords() const;
     void findingsArrived();
 
     NamesView &m_view;

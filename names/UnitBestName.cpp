@@ -40,14 +40,6 @@ void TFormBN::SetSuggestions(const QString &docPath, const QStringList &lines) {
 
 void TFormBN::ClearSuggestions() { ui->LBName->clear(); }
 
-void TFormBN::AddSuggestion(const QString &docPath, const QString &line) {
-    if (ui->LBName->count() == 0) {
-        DocPath = docPath;
-        ui->MemoName->clear();
-    }
-    ui->LBName->addItem(line);
-}
-
 QStringList TFormBN::Suggestions() const {
     QStringList lines;
     for (int i = 0; i < ui->LBName->count(); ++i)

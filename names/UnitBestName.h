@@ -25,8 +25,8 @@ struct BestNameResult {
 };
 
 // The best-name dialog: the current document's name suggestions (its ".NameBook"
-// file and what the document says of itself), one of which the user accepts to
-// propose it as the book's name.
+// file), or the name proposals offered in their place, one of which the user accepts
+// to propose it as the book's name.
 class TFormBN : public QDialog {
     Q_OBJECT
 public:
@@ -34,11 +34,9 @@ public:
     ~TFormBN() override;
 
     // The document's suggestions: replaced by those of a newly shown document, dropped
-    // when it has none, grown by one found later. A suggestion added to an empty list
-    // makes its document the window's.
+    // when it has none.
     void SetSuggestions(const QString &docPath, const QStringList &lines);
     void ClearSuggestions();
-    void AddSuggestion(const QString &docPath, const QString &line);
     QStringList Suggestions() const;
     const QString &DocumentPath() const { return DocPath; }
 

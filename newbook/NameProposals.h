@@ -55,6 +55,13 @@ struct NameProposal {
     QString candidate;      // the cleaned candidate text that found it (of that source)
 };
 
+// The proposals the New-book dialog opens with, and the library they were
+// matched in (the dialog lists a root's books from it instead of the disk).
+struct NewBookProposals {
+    QVector<NameProposal> list;
+    std::shared_ptr<const LibraryFolders> library;
+};
+
 struct ProposalOptions {
     double porog = 0.1;     // the fuzzy threshold from 0 to 1 (Options: SpinEditPorog / 1000)
     QString lastRoot;       // the root used last: for a new name that no root resembles

@@ -1333,7 +1333,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>&amp;Search</translation>
     </message>
     <message>
-        <location line="+137"/>
+        <location line="+133"/>
         <source>IDataObject-Pointer is not valid!</source>
         <translation>The dropped data cannot be read.</translation>
     </message>
@@ -1416,6 +1416,54 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     </message>
 </context>
 <context>
+    <name>ProposalsController</name>
+    <message>
+        <location filename="../names/ProposalsController.cpp" line="+63"/>
+        <source>база ISBN</source>
+        <translation>ISBN database</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>файл .NameBook</source>
+        <translation>.NameBook file</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>заглавие документа</source>
+        <translation>document title</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>имя файла</source>
+        <translation>file name</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>подпапка</source>
+        <translation>subfolder</translation>
+    </message>
+    <message>
+        <location line="+234"/>
+        <source>есть</source>
+        <translation>exists</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>новая</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 (%2, %3)</source>
+        <translation>%1 (%2, %3)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 — %2 (%3, %4)</source>
+        <translation>%1 — %2 (%3, %4)</translation>
+    </message>
+</context>
+<context>
     <name>ReleaseController</name>
     <message>
         <location filename="../fileops/ReleaseController.cpp" line="+38"/>
@@ -1438,7 +1486,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>TFormBN</name>
     <message>
-        <location filename="../names/UnitBestName.cpp" line="+149"/>
+        <location filename="../names/UnitBestName.cpp" line="+141"/>
         <source>Выбор наилучшего имени для файла: %1</source>
         <translation>Choose the Best Name for %1</translation>
     </message>

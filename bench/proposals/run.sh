@@ -2,7 +2,9 @@
 # Name proposals for five everyday documents (about five candidates each) against
 # 100,000 generated book folders plus the documents' own books, on a snapshot read
 # once; reading the snapshot beside find | sort -f of the same roots; the same-book
-# check before a new folder; the snapshot after filing made a folder.
+# check before a new folder; the snapshot after filing made a folder. In the program's
+# window: the proposals ready after the first page is painted, and NextDocument to the
+# first page painted with proposals on beside off.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
@@ -40,3 +42,25 @@ figure "read the snapshot of $count folders (ms)" "$(ms ReadLibrary)" "$find_ms"
 figure "same-book check of a new name (ms)" "$(ms SameBookCheck)" 100 ms "goal"
 figure "snapshot after filing made a folder (ms)" "$(ms FolderMade)" 1 ms "goal"
 rm -f "$json"
+
+# --- in the window: first page painted to proposals ready, NextDocument on and off ---
+# The documents: a.pdf and the two books under the names of two everyday documents.
+books=$BENCH_OUT/books
+make_books "$books"
+docs=$BENCH_OUT/proposals-docs
+mkdir -p "$docs"
+[ -f "$docs/a.pdf" ] || cp "$books/a.pdf" "$docs/a.pdf"
+[ -f "$docs/Язык программированя С++ Страуструп.pdf" ] || cp "$books/big.pdf" "$docs/Язык программированя С++ Страуструп.pdf"
+[ -f "$docs/Radio_1985_10.djvu" ] || cp "$books/big.djvu" "$docs/Radio_1985_10.djvu"
+wjson=$(mktemp)
+DOCS=$docs ROOTS=$roots "$BENCH_BUILD/bench/proposals/bench_proposals_window" --benchmark_format=json \
+  --benchmark_out="$wjson" --benchmark_out_format=json >/dev/null 2>&1
+read -r ready next_off next_on < <(python3 - "$wjson" <<'PY'
+import json, sys
+b = {x["name"].split("/iterations")[0].replace("/manual_time", ""): x for x in json.load(open(sys.argv[1]))["benchmarks"]}
+print(" ".join("%.2f" % b[n]["real_time"] for n in ("BM_PaintToProposals", "BM_NextToPage/0", "BM_NextToPage/1")))
+PY
+)
+figure "proposals ready after page painted (ms)" "$ready" 100 ms "goal"
+figure "NextDocument to page painted, proposals on" "$next_on" "$next_off" ms "proposals off (goal 1.10)"
+rm -f "$wjson"

@@ -8,6 +8,7 @@
 #include "names/DocumentNames.h"
 #include "names/IsbnDatabase.h"
 #include "names/NamesController.h"
+#include "names/ProposalsController.h"
 #include "names/UnitBestName.h"
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentText.h"
@@ -306,9 +307,16 @@ void TestDocumentNames::window() {
              plainHint + "\nISBN в документе:\n5941571232 (файл .ISBN)\n978-5-89012-345-9 (имя файла)\n"
                          "978-0-306-40615-7 (стр. 2)\n0-8044-2957-X (стр. 30)");
     QVERIFY(!SpeedButtonShISBN(w)->autoRaise());  // drawn raised: something was found
-    // The document's own title: one more suggestion, the button enabled for it.
-    QCOMPARE(FormBN->Suggestions(), QStringList{"Война и мир"});
+    // The document's own title: a name proposal of its own, which the ✔ button offers.
+    auto titleProposed = [w] {
+        for (const NameProposal &p : w->Proposals->Ready().list)
+            if (p.folder == "Война и мир" && p.source == NameSource::DocumentTitle)
+                return w->Proposals->ReadyDocument().openPath == w->Browse->Current().openPath;
+        return false;
+    };
+    QTRY_VERIFY(titleProposed());
     QVERIFY(SpeedButtonYesNB(w)->isEnabled());
+    QVERIFY(FormBN->Suggestions().isEmpty());  // no ".NameBook": no suggestion
 
     // Two of the ISBNs are in the database: they are offered to pick from, and the
     // window's own suggestions come back afterwards.
@@ -323,7 +331,7 @@ void TestDocumentNames::window() {
     });
     QCOMPARE(NewBookOpenedWith([&] { SpeedButtonShISBN(w)->click(); }), "Book B");
     QCOMPARE(offered, (QStringList{"Book A", "Book B"}));
-    QCOMPARE(FormBN->Suggestions(), QStringList{"Война и мир"});
+    QVERIFY(FormBN->Suggestions().isEmpty());
 
     // F11 in the New-book dialog: the first found ISBN that has a record.
     auto nameAfterF11 = [&] { return NameAfterF11(w); };
@@ -344,7 +352,8 @@ void TestDocumentNames::window() {
     QTRY_VERIFY_WITH_TIMEOUT(w->Names->Finder()->Done(), 15000);
     QCOMPARE(SpeedButtonShISBN(w)->toolTip(), plainHint);
     QVERIFY(SpeedButtonShISBN(w)->autoRaise());
-    QVERIFY(!SpeedButtonYesNB(w)->isEnabled());
+    QTRY_COMPARE(w->Proposals->ReadyDocument().openPath, w->Browse->Current().openPath);
+    QVERIFY(!titleProposed());
 
     // A PDF that opens only with a password: no text, but its name is still read.
     LBFiles(w)->setCurrentRow(2);

@@ -24,7 +24,11 @@
 #include <QtTest>
 
 namespace {
-using Window = DocWindow;
+// The name suggestions alone, with the name proposals off (the proposals have a test
+// of their own).
+struct Window : DocWindow {
+    Window() { CheckBoxProposals(w)->setChecked(false); }
+};
 
 // No load or search of the ISBN database runs (or is left to report).
 bool IsbnIdle(const TFormTomesifter *w) {
