@@ -1257,7 +1257,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>NamesController</name>
     <message>
-        <location filename="../names/NamesController.cpp" line="+28"/>
+        <location filename="../names/NamesController.cpp" line="+30"/>
         <source>файл .ISBN</source>
         <translation>.ISBN file</translation>
     </message>
@@ -1272,7 +1272,7 @@ File it into the book folder anyway?</translation>
         <translation>page %1</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+196"/>
         <source>Поиск в базе ISBN названия книги</source>
         <translation>Look the book&apos;s name up in the ISBN database</translation>
     </message>
@@ -1282,32 +1282,48 @@ File it into the book folder anyway?</translation>
         <translation>ISBNs in the document:</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="-167"/>
         <source>*.txt (*.txt)</source>
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
         <location line="+18"/>
+        <location line="+72"/>
         <source>Sort...</source>
         <translation>Sorting...</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-69"/>
         <source>Загрузка прервана.</source>
         <translation>Loading cancelled.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Загрузка завершена.</source>
         <translation>Loaded.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+19"/>
         <source>П&amp;оиск</source>
         <translation>&amp;Search</translation>
     </message>
     <message>
-        <location line="+137"/>
+        <location line="+12"/>
+        <source>Нет файла базы ISBN: %1</source>
+        <translation>No ISBN database file: %1</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Загрузка базы ISBN</source>
+        <translation>Loading the ISBN database</translation>
+    </message>
+    <message>
+        <location line="+90"/>
+        <source>База ISBN загружается...</source>
+        <translation>The ISBN database is loading...</translation>
+    </message>
+    <message>
+        <location line="+73"/>
         <source>IDataObject-Pointer is not valid!</source>
         <translation>The dropped data cannot be read.</translation>
     </message>
