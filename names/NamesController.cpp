@@ -13,6 +13,7 @@
 #include "platform/MessageTexts.h"
 #include "platform/Desktop.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -155,9 +156,15 @@ void NamesController::WaitForIsbnLoad(QWidget *over) {
     connect(work, &IsbnController::loadFinished, &loop, &QEventLoop::quit);
     connect(work, &IsbnController::loadCanceled, &loop, &QEventLoop::quit);
     connect(work, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // The keyboard comes back where it was.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     box.start(caption, 0);
     loop.exec();
     box.finish();
+    if (focus) {
+        focus->activateWindow();
+        focus->setFocus();
+    }
 }
 
 void NamesController::SearchIsbn() {
