@@ -79,24 +79,26 @@ IsbnController *NamesController::IsbnWorker() {
     connect(loading, &BusyProgress::canceled, m_isbnWork, &IsbnController::CancelLoad);
     connect(searching, &BusyProgress::canceled, m_isbnWork, &IsbnController::CancelSearch);
     connect(m_isbnWork, &IsbnController::loadProgress, this,
-            [this](qsizetype records) { m_view.ShowLoadLog(QString::number(records)); });
-    connect(m_isbnWork, &IsbnController::loadSorting, this, [this] { m_view.ShowLoadLog(tr("Sort...")); });
+            [this](qsizetype records) { m_view.ShowLoadLog(QString::number(records), {}); });
+    connect(m_isbnWork, &IsbnController::loadSorting, this, [this] { m_view.ShowLoadLog(tr("Sort..."), {}); });
     connect(m_isbnWork, &IsbnController::loadCanceled, this, [this, loading] {
         loading->finish();
-        m_view.ShowLoadLog(tr("Загрузка прервана."));
+        m_view.ShowLoadLog(tr("Загрузка прервана."), {});
         showFoundIsbns();
+        Q_EMIT isbnLoadEnded();
     });
     connect(m_isbnWork, &IsbnController::loadFinished, this,
             [this, loading](bool loaded, const QString &path, const QString &error) {
                 loading->finish();
                 if (loaded)
-                    m_view.ShowLoadLog(tr("Загрузка завершена."));
+                    m_view.ShowLoadLog(tr("Загрузка завершена."), {});
                 else if (!error.isEmpty() && m_quietLoad)
-                    m_view.ShowLoadLog(MessageTexts::CannotOpenFile(path, error));
+                    m_view.ShowLoadLog(tr("Файл базы ISBN не прочитан"), MessageTexts::CannotOpenFile(path, error));
                 else if (!error.isEmpty())
                     Desktop::ShowError(MessageTexts::CannotOpenFile(path, error), m_messageParent);
                 // The ISBNs found in the shown document are looked up in what was loaded.
                 showFoundIsbns();
+                Q_EMIT isbnLoadEnded();
             });
     // Found texts go into the memo in batches, at each progress step: one line each,
     // an empty record text as an empty line.
@@ -121,7 +123,7 @@ void NamesController::LoadIsbnAtStart(const QString &fileName) {
     if (fileName.isEmpty())
         return;
     if (!QFileInfo::exists(fileName)) {
-        m_view.ShowLoadLog(tr("Нет файла базы ISBN: %1").arg(fileName));
+        m_view.ShowLoadLog(tr("Нет файла базы ISBN"), fileName);
         return;
     }
     startIsbnLoad(fileName, true);

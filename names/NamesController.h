@@ -83,6 +83,9 @@ Q_SIGNALS:
     void openNewBookWith(const QString &text);
     // The New-book dialog's name is set: the document is filed.
     void fileDocument();
+    // A load of the ISBN database has ended, loaded, failed or cancelled: the tables
+    // hold what it left (the shown document's ISBNs may name other books now).
+    void isbnLoadEnded();
 
 private:
     // The record texts of the ISBNs found in the current document that the database has.

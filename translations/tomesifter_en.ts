@@ -1257,7 +1257,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>NamesController</name>
     <message>
-        <location filename="../names/NamesController.cpp" line="+30"/>
+        <location filename="../names/NamesController.cpp" line="+31"/>
         <source>файл .ISBN</source>
         <translation>.ISBN file</translation>
     </message>
@@ -1272,7 +1272,17 @@ File it into the book folder anyway?</translation>
         <translation>page %1</translation>
     </message>
     <message>
-        <location line="+196"/>
+        <location line="+62"/>
+        <source>Файл базы ISBN не прочитан</source>
+        <translation>The ISBN database file cannot be read</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Нет файла базы ISBN</source>
+        <translation>No ISBN database file</translation>
+    </message>
+    <message>
+        <location line="+112"/>
         <source>Поиск в базе ISBN названия книги</source>
         <translation>Look the book&apos;s name up in the ISBN database</translation>
     </message>
@@ -1282,43 +1292,38 @@ File it into the book folder anyway?</translation>
         <translation>ISBNs in the document:</translation>
     </message>
     <message>
-        <location line="-167"/>
+        <location line="-175"/>
         <source>*.txt (*.txt)</source>
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
         <location line="+18"/>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Sort...</source>
         <translation>Sorting...</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-71"/>
         <source>Загрузка прервана.</source>
         <translation>Loading cancelled.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Загрузка завершена.</source>
         <translation>Loaded.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+20"/>
         <source>П&amp;оиск</source>
         <translation>&amp;Search</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>Нет файла базы ISBN: %1</source>
-        <translation>No ISBN database file: %1</translation>
-    </message>
-    <message>
-        <location line="+26"/>
+        <location line="+38"/>
         <source>Загрузка базы ISBN</source>
         <translation>Loading the ISBN database</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+96"/>
         <source>База ISBN загружается...</source>
         <translation>The ISBN database is loading...</translation>
     </message>

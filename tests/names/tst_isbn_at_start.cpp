@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
@@ -80,13 +81,16 @@ void TestIsbnAtStart::atStart_data() {
     QTest::addColumn<QString>("named");
     QTest::addColumn<bool>("atStart");
     QTest::addColumn<qsizetype>("records");
-    QTest::addColumn<QString>("log");  // the ISBN tab's log line afterwards; "@" the file's path
-    QTest::newRow("box on: loaded without the button") << "file" << true << qsizetype(2) << "Загрузка завершена.";
-    QTest::newRow("box off: nothing loads") << "file" << false << qsizetype(0) << "********";
-    QTest::newRow("no file named: nothing loads") << "" << true << qsizetype(0) << "********";
-    QTest::newRow("missing file: the log line says so") << "missing" << true << qsizetype(0)
-                                                        << "Нет файла базы ISBN: @";
-    QTest::newRow("unreadable: the log line says why") << "folder" << true << qsizetype(0) << "@";
+    QTest::addColumn<QString>("log");   // the ISBN tab's log line afterwards
+    QTest::addColumn<QString>("more");  // its hint; "@" stands for the file's path
+    QTest::newRow("box on: loaded without the button")
+        << "file" << true << qsizetype(2) << "Загрузка завершена." << "";
+    QTest::newRow("box off: nothing loads") << "file" << false << qsizetype(0) << "********" << "";
+    QTest::newRow("no file named: nothing loads") << "" << true << qsizetype(0) << "********" << "";
+    QTest::newRow("missing file: the log line says so")
+        << "missing" << true << qsizetype(0) << "Нет файла базы ISBN" << "@";
+    QTest::newRow("unreadable: the log line says why")
+        << "folder" << true << qsizetype(0) << "Файл базы ISBN не прочитан" << "Cannot open file \"@\". *";
 }
 
 void TestIsbnAtStart::atStart() {
@@ -94,6 +98,7 @@ void TestIsbnAtStart::atStart() {
     QFETCH(bool, atStart);
     QFETCH(qsizetype, records);
     QFETCH(QString, log);
+    QFETCH(QString, more);
     Start start(named, atStart);
     start.Open();
     // Nothing has started before the program runs on: the window's first frame and the
@@ -103,10 +108,14 @@ void TestIsbnAtStart::atStart() {
     QTRY_VERIFY(!start.Loading());
     QTRY_VERIFY_WITH_TIMEOUT(start.Found(), 15000);
     QCOMPARE(start.Records(), records);
-    if (log.startsWith('@'))
-        QVERIFY2(LabelLog(start.w)->text().contains(start.database), qPrintable(LabelLog(start.w)->text()));
-    else
-        QCOMPARE(LabelLog(start.w)->text(), log.replace('@', start.database));
+    QCOMPARE(LabelLog(start.w)->text(), log);
+    const QString hint = LabelLog(start.w)->toolTip();
+    QVERIFY2(QRegularExpression::fromWildcard(more.replace('@', start.database), Qt::CaseSensitive,
+                                              QRegularExpression::UnanchoredWildcardConversion)
+                 .match(hint)
+                 .hasMatch() &&
+                 (more.isEmpty() == hint.isEmpty()),
+             qPrintable(hint));
     // Nobody asked for the database yet: no message box, whatever became of it.
     QCOMPARE(start.f->ui.messages, QStringList{});
     // The load button still tells of a file it cannot read, as ever.
@@ -127,6 +136,7 @@ void TestIsbnAtStart::hintAfterTheLoad() {
             QThread::msleep(10);
     });
     start.Open();
+    QSignalSpy ended(start.w->Names, &NamesController::isbnLoadEnded);
     QToolButton *button = SpeedButtonShISBN(start.w);
     QTRY_VERIFY(start.Loading());
     QTRY_VERIFY_WITH_TIMEOUT(start.Found(), 15000);
@@ -136,6 +146,7 @@ void TestIsbnAtStart::hintAfterTheLoad() {
     QTRY_VERIFY(!start.Loading());
     StepSeam::SetHook(nullptr);
     QCOMPARE(button->toolTip(), found + ": Книга из базы");
+    QCOMPARE(ended.size(), 1);
 }
 
 void TestIsbnAtStart::pressedWhileLoading_data() {
