@@ -99,7 +99,10 @@ public:
 
     QString IsbnFileName() const override { return m_w->ui->EditNBazaISBN->text(); }
     void SetIsbnFileName(const QString &path) override { m_w->ui->EditNBazaISBN->setText(path); }
-    void ShowLoadLog(const QString &text) override { m_w->ui->LabelLog->setText(text); }
+    void ShowLoadLog(const QString &text, const QString &more) override {
+        m_w->ui->LabelLog->setText(text);
+        m_w->ui->LabelLog->setToolTip(more);
+    }
     QString SearchExpression() const override { return m_w->ui->EditPoisk->text(); }
     void ClearFound() override { m_w->ui->MemoPoiskISBN->clear(); }
     void AppendFound(const QString &text) override {

@@ -29,6 +29,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 TFormTomesifter::TFormTomesifter(QWidget *parent)
@@ -117,8 +118,11 @@ void TFormTomesifter::connectHandlers() {
 void TFormTomesifter::FormCreate() {
     // 1. Settings and the persisted lists.
     LoadSettings();
-    // 2. The empty tables of the ISBN database.
+    // 2. The empty tables of the ISBN database; the database the settings name loads
+    // in the background once the program runs, when the ISBN tab asks for that.
     Names->MakeIsbnTables();
+    if (ui->CheckBoxIsbnAtStart->isChecked())
+        QTimer::singleShot(0, Names, [names = Names, file = ui->EditNBazaISBN->text()] { names->LoadIsbnAtStart(file); });
     // 3. The title.
     setWindowTitle(QStringLiteral("Tomesifter "));
     // 4. The four hot keys, in the order prev, Next, CreatNewBook, DelFile.

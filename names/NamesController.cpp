@@ -13,7 +13,10 @@
 #include "platform/MessageTexts.h"
 #include "platform/Desktop.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
@@ -31,17 +34,6 @@ QString WhereFound(const QString &where) {
     return NamesController::tr("стр. %1").arg(where);
 }
 
-// The strip's ISBN button tells whether the shown document holds ISBNs; its hint
-// lists them.
-void ShowFoundIsbns(NamesView &view, const QVector<FoundIsbn> &isbns) {
-    QString hint = NamesController::tr("Поиск в базе ISBN названия книги");
-    if (!isbns.isEmpty()) {
-        hint += QLatin1Char('\n') + NamesController::tr("ISBN в документе:");
-        for (const FoundIsbn &isbn : isbns)
-            hint += QStringLiteral("\n") + isbn.written + QStringLiteral(" (") + WhereFound(isbn.where) + QLatin1Char(')');
-    }
-    view.ShowIsbnButton(hint, !isbns.isEmpty());
-}
 }  // namespace
 
 NamesController::NamesController(NamesView &view, DocumentViewer *viewer, QWidget *messageParent, QObject *parent)
@@ -87,19 +79,26 @@ IsbnController *NamesController::IsbnWorker() {
     connect(loading, &BusyProgress::canceled, m_isbnWork, &IsbnController::CancelLoad);
     connect(searching, &BusyProgress::canceled, m_isbnWork, &IsbnController::CancelSearch);
     connect(m_isbnWork, &IsbnController::loadProgress, this,
-            [this](qsizetype records) { m_view.ShowLoadLog(QString::number(records)); });
-    connect(m_isbnWork, &IsbnController::loadSorting, this, [this] { m_view.ShowLoadLog(tr("Sort...")); });
+            [this](qsizetype records) { m_view.ShowLoadLog(QString::number(records), {}); });
+    connect(m_isbnWork, &IsbnController::loadSorting, this, [this] { m_view.ShowLoadLog(tr("Sort..."), {}); });
     connect(m_isbnWork, &IsbnController::loadCanceled, this, [this, loading] {
         loading->finish();
-        m_view.ShowLoadLog(tr("Загрузка прервана."));
+        m_view.ShowLoadLog(tr("Загрузка прервана."), {});
+        showFoundIsbns();
+        Q_EMIT isbnLoadEnded();
     });
     connect(m_isbnWork, &IsbnController::loadFinished, this,
             [this, loading](bool loaded, const QString &path, const QString &error) {
                 loading->finish();
                 if (loaded)
-                    m_view.ShowLoadLog(tr("Загрузка завершена."));
+                    m_view.ShowLoadLog(tr("Загрузка завершена."), {});
+                else if (!error.isEmpty() && m_quietLoad)
+                    m_view.ShowLoadLog(tr("Файл базы ISBN не прочитан"), MessageTexts::CannotOpenFile(path, error));
                 else if (!error.isEmpty())
                     Desktop::ShowError(MessageTexts::CannotOpenFile(path, error), m_messageParent);
+                // The ISBNs found in the shown document are looked up in what was loaded.
+                showFoundIsbns();
+                Q_EMIT isbnLoadEnded();
             });
     // Found texts go into the memo in batches, at each progress step: one line each,
     // an empty record text as an empty line.
@@ -118,11 +117,56 @@ IsbnController *NamesController::IsbnWorker() {
     return m_isbnWork;
 }
 
-void NamesController::LoadIsbnFile() {
+void NamesController::LoadIsbnFile() { startIsbnLoad(m_view.IsbnFileName(), false); }
+
+void NamesController::LoadIsbnAtStart(const QString &fileName) {
+    if (fileName.isEmpty())
+        return;
+    if (!QFileInfo::exists(fileName)) {
+        m_view.ShowLoadLog(tr("Нет файла базы ISBN"), fileName);
+        return;
+    }
+    startIsbnLoad(fileName, true);
+}
+
+void NamesController::startIsbnLoad(const QString &fileName, bool quiet) {
     // A load replaces a load that still runs; it does not start while a search runs.
     // Its log line tells how far it has come.
-    if (IsbnController *work = IsbnWorker(); work && work->Load(m_view.IsbnFileName()))
-        m_view.IsbnLoadProgress()->start(QString());
+    IsbnController *work = IsbnWorker();
+    if (!work || !work->Load(fileName))
+        return;
+    m_quietLoad = quiet;
+    m_view.IsbnLoadProgress()->start(QString());
+    // The books of the shown document's ISBNs are gone with the tables until it is over.
+    showFoundIsbns();
+}
+
+void NamesController::WaitForIsbnLoad(QWidget *over) {
+    IsbnController *work = m_isbnWork;
+    if (!work || !work->Loading())
+        return;
+    // The window comes at once: the user asked for the database and waits for it, and
+    // Escape must reach the window, not the one under it.
+    BusyProgress box(over, BusyProgress::Form::OverParent);
+    box.setObjectName(QStringLiteral("IsbnLoadWait"));
+    const QString caption = tr("Загрузка базы ISBN");
+    const auto told = [&box, caption](const QString &how) { box.setCaption(caption + QStringLiteral(": ") + how); };
+    QEventLoop loop;
+    connect(&box, &BusyProgress::canceled, work, &IsbnController::CancelLoad);
+    connect(work, &IsbnController::loadProgress, &box, [told](qsizetype records) { told(QString::number(records)); });
+    connect(work, &IsbnController::loadSorting, &box, [told] { told(tr("Sort...")); });
+    connect(work, &IsbnController::loadFinished, &loop, &QEventLoop::quit);
+    connect(work, &IsbnController::loadCanceled, &loop, &QEventLoop::quit);
+    connect(work, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // The keyboard comes back where it was.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    box.start(caption, 0);
+    loop.exec();
+    box.finish();
+    if (focus) {
+        focus->activateWindow();
+        focus->setFocus();
+    }
 }
 
 void NamesController::SearchIsbn() {
@@ -157,6 +201,9 @@ QStringList NamesController::foundIsbnRecords() const {
 void NamesController::NameFromIsbn() {
     if (!m_newBook)
         return;
+    // The database that is still loading is waited for; the button then acts on what
+    // was loaded, or on nothing when the load failed or was cancelled.
+    WaitForIsbnLoad(m_messageParent);
     // The books of the ISBNs found in the shown document, picked from when there are
     // several (the best-name window's own suggestions are put back afterwards);
     // without any, the ISBN on the clipboard.
@@ -184,6 +231,25 @@ void NamesController::NameFromIsbn() {
     Q_EMIT fileDocument();
 }
 
+// The button's hint lists the ISBNs found, each with the book the database has for
+// it; while the database loads it says so.
+void NamesController::showFoundIsbns() {
+    const QVector<FoundIsbn> isbns = m_finder && m_finder->Done() ? m_finder->Findings().isbns : QVector<FoundIsbn>{};
+    QString hint = tr("Поиск в базе ISBN названия книги");
+    if (!isbns.isEmpty()) {
+        hint += QLatin1Char('\n') + tr("ISBN в документе:");
+        for (const FoundIsbn &isbn : isbns) {
+            hint += QStringLiteral("\n") + isbn.written + QStringLiteral(" (") + WhereFound(isbn.where) + QLatin1Char(')');
+            const qsizetype record = m_isbnTables ? LookupFoundIsbn(*m_isbnTables, isbn.isbn13) : -1;
+            if (record >= 0)
+                hint += QStringLiteral(": ") + m_isbnTables->IsbnRecordText(record);
+        }
+        if (m_isbnWork && m_isbnWork->Loading())
+            hint += QLatin1Char('\n') + tr("База ISBN загружается...");
+    }
+    m_view.ShowIsbnButton(hint, !isbns.isEmpty());
+}
+
 // ---- name suggestions ----
 
 void NamesController::LoadNameSuggestions(const QString &fullPath) {
@@ -195,10 +261,13 @@ void NamesController::LoadNameSuggestions(const QString &fullPath) {
         m_finder = new DocumentFinder(m_viewer, this);
         connect(m_finder, &DocumentFinder::found, this, [this] { findingsArrived(); });
         if (m_newBook)
-            m_newBook->DocumentIsbnName = [this] { return foundIsbnRecords().value(0); };
+            m_newBook->DocumentIsbnName = [this] {
+                WaitForIsbnLoad(m_newBook);
+                return foundIsbnRecords().value(0);
+            };
     }
     m_finder->Find(fullPath);
-    ShowFoundIsbns(m_view, {});
+    showFoundIsbns();
     const SideSuggestions side = ReadSideSuggestions(fullPath);
     if (!side.anyFile) {
         m_view.EnableUseName(false);
@@ -217,7 +286,7 @@ void NamesController::LoadNameSuggestions(const QString &fullPath) {
 void NamesController::findingsArrived() {
     // The suggestions are the side file's alone; the document's own title and author
     // are among the name proposals.
-    ShowFoundIsbns(m_view, m_finder->Findings().isbns);
+    showFoundIsbns();
 }
 
 void NamesController::UseNameSuggestion() {

@@ -47,6 +47,14 @@ public:
     void PickIsbnFile();
     void LoadIsbnFile();
     void SearchIsbn();
+    // The database the settings name, loaded in the background as the program starts,
+    // as the load button loads it; nobody has asked for it yet, so a file that is
+    // missing (nothing loads then) or cannot be read is told on the log line only.
+    void LoadIsbnAtStart(const QString &fileName);
+    // While a load of the database runs, waits for its end: the busy cursor and the
+    // load's progress in a window over `over`, whose "Отмена" and Escape cancel the
+    // load. Returns at once when no load runs.
+    void WaitForIsbnLoad(QWidget *over);
     // The strip's ISBN button: the book of an ISBN found in the shown document (picked
     // from when there are several) or else of the ISBN on the clipboard, as the name.
     void NameFromIsbn();
@@ -77,9 +85,17 @@ Q_SIGNALS:
     void openNewBookWith(const QString &text);
     // The New-book dialog's name is set: the document is filed.
     void fileDocument();
+    // A load of the ISBN database has ended, loaded, failed or cancelled: the tables
+    // hold what it left (the shown document's ISBNs may name other books now).
+    void isbnLoadEnded();
 
 private:
     void findingsArrived();
+    // Starts a load of fileName; quiet: its failure goes to the log line, not a message.
+    void startIsbnLoad(const QString &fileName, bool quiet);
+    // The strip's ISBN button tells of the ISBNs found in the shown document and the
+    // books the database has for them.
+    void showFoundIsbns();
 
     NamesView &m_view;
     DocumentViewer *m_viewer;
@@ -88,5 +104,6 @@ private:
     QPointer<TFormBN> m_bestName;
     std::unique_ptr<IsbnDatabase> m_isbnTables;
     IsbnController *m_isbnWork = nullptr;
+    bool m_quietLoad = false;  // the running load was started by the program, not the user
     DocumentFinder *m_finder = nullptr;
 };

@@ -24,11 +24,12 @@ public:
     virtual QString DropBoxText() const = 0;
     virtual void SetDropBoxText(const QString &text) = 0;
 
-    // The ISBN tab: the database file, the load's log line, the search expression,
+    // The ISBN tab: the database file, the load's log line (a short text beside the
+    // load button; its hint tells more, when there is more), the search expression,
     // the found texts and the search button.
     virtual QString IsbnFileName() const = 0;
     virtual void SetIsbnFileName(const QString &path) = 0;
-    virtual void ShowLoadLog(const QString &text) = 0;
+    virtual void ShowLoadLog(const QString &text, const QString &more) = 0;
     virtual QString SearchExpression() const = 0;
     virtual void ClearFound() = 0;
     virtual void AppendFound(const QString &text) = 0;  // at the very end, as it stands

@@ -171,9 +171,9 @@ void ProposalsController::watchSources() {
         m_finderHeard = true;
         connect(m_names.Finder(), &DocumentFinder::found, this, [this] { SourcesChanged(); });
     }
-    if (!m_isbnHeard && m_names.IsbnWork()) {
+    if (!m_isbnHeard) {
         m_isbnHeard = true;
-        connect(m_names.IsbnWork(), &IsbnController::loadFinished, this, [this] { SourcesChanged(); });
+        connect(&m_names, &NamesController::isbnLoadEnded, this, [this] { SourcesChanged(); });
     }
 }
 

@@ -539,13 +539,15 @@ bool TFormNewBook::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return false;
     }
     case Qt::Key_F11: {
+        // The name may wait for the ISBN database to load: the key is taken here, so
+        // that it does not act again on its way to the dialog once the wait is over.
         const QString found = DocumentIsbnName ? DocumentIsbnName() : QString();
         if (found.isEmpty())
             Desktop::Beep();
         else
             EditPoiskQ->setText(CleanBookName(found));
         EditPoiskQ->setFocus();
-        return false;
+        return true;
     }
     default:
         return false;

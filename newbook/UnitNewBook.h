@@ -87,7 +87,8 @@ public:
     double Porog = FilingDefaults::porog;      // input: the fuzzy-search threshold, 0..1
     QString FileBookmarks;   // input: the bookmarks file
     // F11: the record text of the first ISBN found in the document that the ISBN
-    // database has, or an empty text (set by the main window).
+    // database has, or an empty text (set by the main window; it waits for a load of
+    // the database that runs).
     std::function<QString()> DocumentIsbnName;
 
     // The lines of LBDirBook.

@@ -1283,7 +1283,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>NamesController</name>
     <message>
-        <location filename="../names/NamesController.cpp" line="+28"/>
+        <location filename="../names/NamesController.cpp" line="+31"/>
         <source>файл .ISBN</source>
         <translation>.ISBN file</translation>
     </message>
@@ -1298,7 +1298,17 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>page %1</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+62"/>
+        <source>Файл базы ISBN не прочитан</source>
+        <translation>The ISBN database file cannot be read</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Нет файла базы ISBN</source>
+        <translation>No ISBN database file</translation>
+    </message>
+    <message>
+        <location line="+112"/>
         <source>Поиск в базе ISBN названия книги</source>
         <translation>Look the book&apos;s name up in the ISBN database</translation>
     </message>
@@ -1308,32 +1318,43 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>ISBNs in the document:</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="-175"/>
         <source>*.txt (*.txt)</source>
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
         <location line="+18"/>
+        <location line="+74"/>
         <source>Sort...</source>
         <translation>Sorting...</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-71"/>
         <source>Загрузка прервана.</source>
         <translation>Loading cancelled.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>Загрузка завершена.</source>
         <translation>Loaded.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+20"/>
         <source>П&amp;оиск</source>
         <translation>&amp;Search</translation>
     </message>
     <message>
-        <location line="+133"/>
+        <location line="+38"/>
+        <source>Загрузка базы ISBN</source>
+        <translation>Loading the ISBN database</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>База ISBN загружается...</source>
+        <translation>The ISBN database is loading...</translation>
+    </message>
+    <message>
+        <location line="+73"/>
         <source>IDataObject-Pointer is not valid!</source>
         <translation>The dropped data cannot be read.</translation>
     </message>
