@@ -38,6 +38,10 @@ void FilingController::SetDialogs(TFormNewBook *newBook, TFormChangeNameFile *ch
     m_changeName = changeName;
 }
 
+void FilingController::SetProposalSource(std::function<NewBookProposals(const ShownDocument &)> source) {
+    m_proposalSource = std::move(source);
+}
+
 void FilingController::FileIntoBookFolder() {
     if (!m_newBook)
         return;
@@ -70,6 +74,8 @@ void FilingController::FileIntoBookFolder() {
     request.speedHeight = settings.speedHeight;
     request.fileBookmarks = settings.fileBookmarks;
     request.roots = m_roots.Texts();
+    if (settings.proposals && m_proposalSource)
+        request.proposals = m_proposalSource(document);
 
     // 4-5. The user's decision.
     const std::optional<NewBookResult> decision = m_newBook->Ask(request);

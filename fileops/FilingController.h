@@ -4,7 +4,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class FilingView;
+struct NewBookProposals;
+struct ShownDocument;
 class QWidget;
 class RestoreList;
 class RootFolders;
@@ -25,6 +29,10 @@ public:
     // The New-book and file-name correction dialogs; filing does nothing without them.
     void SetDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName);
 
+    // The names proposed for a document, asked at each filing while the settings have
+    // proposals on; without a source the dialog opens without proposals.
+    void SetProposalSource(std::function<NewBookProposals(const ShownDocument &)> source);
+
     // Files the current document. Callers that start a command (buttons, the hot key,
     // the text commands) hold the command scope, so that no release or move runs
     // nested in this one.
@@ -43,4 +51,5 @@ private:
     QWidget *m_messageParent;
     QPointer<TFormNewBook> m_newBook;
     QPointer<TFormChangeNameFile> m_changeName;
+    std::function<NewBookProposals(const ShownDocument &)> m_proposalSource;
 };

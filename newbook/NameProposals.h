@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 // Where a name candidate came from, in the order of trust: an earlier source ranks
@@ -53,6 +54,13 @@ struct NameProposal {
     NameSource source = NameSource::FileName;  // the most trusted source that proposed it
     unsigned sources = 0;   // bit 1 << int(NameSource) for every source that proposed it
     QString candidate;      // the cleaned candidate text that found it (of that source)
+};
+
+// The proposals the New-book dialog opens with, and the library they were
+// matched in (the dialog lists a root's books from it instead of the disk).
+struct NewBookProposals {
+    QVector<NameProposal> list;
+    std::shared_ptr<const LibraryFolders> library;
 };
 
 struct ProposalOptions {
