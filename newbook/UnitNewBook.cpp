@@ -243,6 +243,7 @@ QString TFormNewBook::ProposalLine(int number, const NameProposal &proposal) {
 }
 
 void TFormNewBook::listProposals() {
+    const int height = this->height();
     const int before = LBProposals->isHidden() ? 0 : LBProposals->height() + layout()->spacing();
     LBProposals->clear();
     const QVector<NameProposal> &list = m_proposals.list;
@@ -260,8 +261,10 @@ void TFormNewBook::listProposals() {
         LBProposals->show();
     }
     const int after = LBProposals->isHidden() ? 0 : LBProposals->height() + layout()->spacing();
-    if (after != before)
-        resize(width(), height() + after - before);
+    if (after != before) {
+        layout()->activate();  // the minimum height follows the list now, not at the next show
+        resize(width(), height + after - before);
+    }
 }
 
 void TFormNewBook::TakeProposal(int index) {
