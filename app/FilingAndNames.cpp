@@ -42,6 +42,7 @@ public:
         s.porog = m_w->ui->SpinEditPorog->value() / double(m_w->ui->SpinEditPorog->maximum());
         s.fileBookmarks = m_w->ui->EditBookmarks->text();
         s.speedHeight = m_w->height();
+        s.proposals = m_w->ui->CheckBoxProposals->isChecked();
         return s;
     }
 

@@ -53,6 +53,8 @@ void TFormTomesifter::wireProposals() {
     // Filing asks about a book already in the library, and tells the index of a folder
     // it made, through the same index.
     Filing->SetFolderIndex(&Proposals->FolderIndex());
+    // The New-book dialog opens on the proposals of the document it files.
+    Filing->SetProposalSource([this](const ShownDocument &doc) { return Proposals->ProposalsFor(doc); });
     // A proposal taken is a command, like every name from a source.
     connect(Proposals, &ProposalsController::openNewBookIn, this,
             [this](const QString &name, const QString &root) { OpenNewBookWith(name, root); });

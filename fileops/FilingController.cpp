@@ -42,6 +42,9 @@ void FilingController::SetDialogs(TFormNewBook *newBook, TFormChangeNameFile *ch
 }
 
 void FilingController::SetFolderIndex(BookFolderIndex *index) { m_index = index; }
+void FilingController::SetProposalSource(std::function<NewBookProposals(const ShownDocument &)> source) {
+    m_proposalSource = std::move(source);
+}
 
 void FilingController::FileIntoBookFolder() {
     Steps steps;
@@ -90,6 +93,8 @@ void FilingController::fileIntoBookFolder(Steps &steps) {
     request.speedHeight = settings.speedHeight;
     request.fileBookmarks = settings.fileBookmarks;
     request.roots = m_roots.Texts();
+    if (settings.proposals && m_proposalSource)
+        request.proposals = m_proposalSource(document);
 
     // 4-5. The user's decision; asked again when the user goes back from the question
     // about the same book in another folder.

@@ -6,8 +6,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class BookFolderIndex;
 class FilingView;
+struct NewBookProposals;
+struct ShownDocument;
 class QWidget;
 class RestoreList;
 class RootFolders;
@@ -32,6 +36,10 @@ public:
     // same book under another name is asked about; the folders that filing makes are
     // added. Without it nothing is asked.
     void SetFolderIndex(BookFolderIndex *index);
+
+    // The names proposed for a document, asked at each filing while the settings have
+    // proposals on; without a source the dialog opens without proposals.
+    void SetProposalSource(std::function<NewBookProposals(const ShownDocument &)> source);
 
     // Files the current document. Callers that start a command (buttons, the hot key,
     // the text commands) hold the command scope, so that no release or move runs
@@ -71,4 +79,5 @@ private:
     QPointer<TFormNewBook> m_newBook;
     QPointer<TFormChangeNameFile> m_changeName;
     BookFolderIndex *m_index = nullptr;
+    std::function<NewBookProposals(const ShownDocument &)> m_proposalSource;
 };

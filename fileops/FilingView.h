@@ -14,6 +14,7 @@ struct FilingSettings {
     double porog = FilingDefaults::porog;      // the fuzzy-search threshold, 0..1
     QString fileBookmarks;  // the bookmarks file
     int speedHeight = 0;    // the main window's height, by which the New-book dialog sizes itself
+    bool proposals = FilingDefaults::proposals;  // the dialog lists the names proposed for the document
 };
 
 // The main window as filing sees it: the current document, the settings and the

@@ -94,6 +94,7 @@ void TitleBuffer::Clear() {
     stopPreparing();
     m_entries.clear();
     m_upperNames.clear();
+    m_namesInOrder = true;
     m_fuzzy.reset();
 }
 
@@ -156,6 +157,7 @@ void TitleBuffer::Assign(QStringList entries) {
         lastKey = &key;
         m_entries.append(entries[i]);
         m_upperNames.push_back(LastPathPart(key));
+        m_namesInOrder = m_namesInOrder && m_upperNames.back().size() == key.size();
     }
 }
 
@@ -189,12 +191,27 @@ void TitleBuffer::gather(const QStringList &roots, int index,
     Assign(all);
 }
 
-std::vector<int> TitleBuffer::PositionsStartingWith(const QString &name) const {
+void TitleBuffer::visitStartingWith(const QString &name, const std::function<bool(int)> &visit) const {
     const QString upper = name.toUpper();
+    size_t i = 0;
+    if (m_namesInOrder)
+        i = size_t(std::lower_bound(m_upperNames.begin(), m_upperNames.end(), upper) - m_upperNames.begin());
+    for (; i < m_upperNames.size(); ++i) {
+        if (m_upperNames[i].startsWith(upper)) {
+            if (!visit(int(i)))
+                return;
+        } else if (m_namesInOrder) {
+            return;  // past the names that begin with it
+        }
+    }
+}
+
+std::vector<int> TitleBuffer::PositionsStartingWith(const QString &name) const {
     std::vector<int> out;
-    for (int i = 0; i < Count(); ++i)
-        if (m_upperNames[size_t(i)].startsWith(upper))
-            out.push_back(i);
+    visitStartingWith(name, [&out](int i) {
+        out.push_back(i);
+        return true;
+    });
     return out;
 }
 
@@ -206,11 +223,12 @@ QStringList TitleBuffer::StartingWith(const QString &name) const {
 }
 
 int TitleBuffer::FirstStartingWith(const QString &name) const {
-    const QString upper = name.toUpper();
-    for (int i = 0; i < Count(); ++i)
-        if (m_upperNames[size_t(i)].startsWith(upper))
-            return i;
-    return -1;
+    int first = -1;
+    visitStartingWith(name, [&first](int i) {
+        first = i;
+        return false;
+    });
+    return first;
 }
 
 std::vector<int> ExactTitlePositions(const TitleBuffer &titles, const QString &nameText,

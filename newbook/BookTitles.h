@@ -62,6 +62,12 @@ public:
 private:
     QStringList m_entries;
     std::vector<QString> m_upperNames;
+    // The book names ascend (no entry holds a root): those beginning with a text stand
+    // together, found by halving.
+    bool m_namesInOrder = true;
+    // Calls visit with each position whose book name begins with the name ignoring
+    // letter case, in buffer order, until it returns false.
+    void visitStartingWith(const QString &name, const std::function<bool(int)> &visit) const;
     mutable std::unique_ptr<FuzzyTitles> m_fuzzy;
     struct Preparing;
     mutable std::unique_ptr<Preparing> m_preparing;

@@ -55,6 +55,12 @@ QStringList DialogKeyHelpLines(const DialogKeyTable &table) {
 
 const DialogKeyTable &NewBookKeys::Table() {
     static const DialogKeyTable table = {
+        {k(Qt::Key_1, Qt::ControlModifier), TakeProposal,
+         QT_TRANSLATE_NOOP("DialogKeys", "взять предложенное имя 1 … 9 с его корневой папкой"), 9},
+        {k(Qt::Key_0, Qt::ControlModifier), FocusProposals,
+         QT_TRANSLATE_NOOP("DialogKeys", "в список предложенных имён (стрелки берут имя)")},
+        {k(Qt::Key_Return), FileProposal,
+         QT_TRANSLATE_NOOP("DialogKeys", "в списке предложенных имён: взять имя и создать книгу")},
         {k(Qt::Key_F1, kShift), Help, QT_TRANSLATE_NOOP("DialogKeys", "эта помощь")},
         {k(Qt::Key_F2, kShift), QuickRoots, QT_TRANSLATE_NOOP("DialogKeys", "окно быстрого выбора корневой папки")},
         {k(Qt::Key_F3, kShift), FocusRoots,

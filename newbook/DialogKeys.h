@@ -32,7 +32,7 @@ QString DialogKeyName(const DialogKey &key);
 QStringList DialogKeyHelpLines(const DialogKeyTable &table);
 
 // The New-book dialog's keys besides those its help has always listed (Enter,
-// Shift+Enter, Esc, F1 to F9, F11). Ctrl with a digit is kept free for name proposals.
+// Shift+Enter, Esc, F1 to F9, F11). Ctrl with a digit is the name proposals' alone.
 namespace NewBookKeys {
 enum Action {
     Help,
@@ -51,6 +51,9 @@ enum Action {
     Bookmark,
     TakeLine,  // Enter in the book list: the line becomes the name
     OpenFile,  // Enter in the file list: the file opens
+    TakeProposal,    // Ctrl+1 ... Ctrl+9: that proposal's name and root folder
+    FocusProposals,  // Ctrl+0: into the proposals (the arrows take them)
+    FileProposal,    // Enter in the proposals: that one taken, and filed
 };
 const DialogKeyTable &Table();
 }  // namespace NewBookKeys

@@ -11,4 +11,6 @@ struct FilingDefaults {
     static constexpr int porogValue = 100;
     static constexpr int porogMax = 1000;
     static constexpr double porog = double(porogValue) / porogMax;
+    // The New-book dialog opens on the names proposed for the document (CheckBoxProposals).
+    static constexpr bool proposals = true;
 };

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 // Where a name candidate came from, in the order of trust: an earlier source ranks

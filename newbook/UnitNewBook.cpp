@@ -34,6 +34,12 @@ namespace {
 // The byte counter's background when a folder name is too long: white text on it stays
 // readable on light and dark palettes.
 const QColor kTooLongBackground(192, 0, 0);
+
+// The name that files into the book folder exactly as on disk: the one final "." that
+// a book name loses is given back, so a folder whose name ends with a dot is that folder.
+QString nameOfFolder(const QString &folder) {
+    return folder.endsWith(QLatin1Char('.')) ? folder + QLatin1Char('.') : folder;
+}
 }  // namespace
 
 TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNewBook) {
@@ -42,6 +48,8 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNe
     GBSpeedForm = ui->GBSpeedForm;
     LBDirBibl = ui->LBDirBibl;
     GroupBox2 = ui->GroupBox2;
+    LBProposals = ui->LBProposals;
+    LBProposals->hide();
     EditPoiskQ = ui->EditPoiskQ;
     LabelBytes = ui->LabelBytes;
     GroupBox3 = ui->GroupBox3;
@@ -108,6 +116,7 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNe
     connect(TrackBarProzrach, &QSlider::valueChanged, this, [this] { TrackBarProzrachChange(); });
     connect(EditPoiskQ, &QLineEdit::textChanged, this, [this] { EditPoiskQChange(); });
     connect(LBDirBibl, &QListWidget::itemClicked, this, [this] { LBDirBiblClick(); });
+    connect(LBProposals, &QListWidget::itemClicked, this, [this] { TakeProposal(SelectedRow(LBProposals)); });
     connect(LBDirBook, &QAbstractItemView::clicked, this, [this] { LBDirBookClick(); });
     connect(LBDirBook, &QAbstractItemView::doubleClicked, this, [this] { LBDirBookDblClick(); });
     connect(LBFileInDirBook, &QListWidget::itemDoubleClicked, this,
@@ -137,6 +146,12 @@ std::optional<NewBookResult> TFormNewBook::Ask(const NewBookRequest &request) {
     FileBookmarks = request.fileBookmarks;
     if (LBDirBibl->count() == 0)
         LBDirBibl->addItems(request.roots);
+    m_proposals = request.proposals;
+    listProposals();
+    // An empty name (as every filing leaves it) starts from the best proposal; a name
+    // the caller put there stays.
+    if (!m_proposals.list.isEmpty() && EditPoiskQ->text().isEmpty())
+        TakeProposal(0);
     exec();
     const QString root = SelectedRoot();
     if (ResultOk != 1 || root.isNull())
@@ -172,18 +187,103 @@ void TFormNewBook::SelectRootFolder(int index) {
     EditPoiskQ->setFocus();
 }
 
-void TFormNewBook::LBDirBiblClick() {
-    const int i = SelectedRootIndex();
-    if (i < 0)
-        return;
-    ButtonStopPoiskClick();  // it reads the title buffer, which is about to change
+QStringList TFormNewBook::rootTexts() const {
     QStringList roots;
     roots.reserve(LBDirBibl->count());
     for (int r = 0; r < LBDirBibl->count(); ++r)
         roots.append(LBDirBibl->item(r)->text());
-    BookTitles.Gather(roots, i);
+    return roots;
+}
+
+void TFormNewBook::LBDirBiblClick() {
+    const int i = SelectedRootIndex();
+    if (i >= 0)
+        listRoot(i, nullptr);
+}
+
+void TFormNewBook::listRoot(int i, const LibraryFolders *library) {
+    ButtonStopPoiskClick();  // it reads the title buffer, which is about to change
+    if (library)
+        BookTitles.Gather(*library, rootTexts(), i);
+    else
+        BookTitles.Gather(rootTexts(), i);
     BookTitles.PrepareFuzzyNamesInBackground();
     m_bookList->ShowAll(BookTitles.Entries());
+}
+
+// ----- proposals -----
+
+QString TFormNewBook::ProposalLine(int number, const NameProposal &proposal) {
+    QStringList sources;
+    auto add = [&](NameSource source) {
+        if (!sources.isEmpty() && source == proposal.source)
+            return;
+        switch (source) {
+        case NameSource::IsbnRecord: sources << QStringLiteral("ISBN"); break;
+        case NameSource::NameBookLine: sources << QStringLiteral(".NameBook"); break;
+        case NameSource::DocumentTitle: sources << tr("заголовок документа"); break;
+        case NameSource::FileName: sources << tr("имя файла"); break;
+        case NameSource::Subfolder: sources << tr("папка документа"); break;
+        }
+    };
+    // The most trusted source first, then the others that proposed it too.
+    add(proposal.source);
+    for (NameSource source : {NameSource::IsbnRecord, NameSource::NameBookLine, NameSource::DocumentTitle,
+                              NameSource::FileName, NameSource::Subfolder})
+        if (proposal.sources & (1u << unsigned(source)))
+            add(source);
+    QString root = proposal.root;
+    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    // %1 the number, %2 the book folder, %3 the root folder's own name, %4 the sources,
+    // %5 whether the folder exists.
+    return tr("%1. %2 — %3 · %4 · %5")
+        .arg(QString::number(number), proposal.folder, LastPathPart(root), sources.join(QStringLiteral(", ")),
+             proposal.exists ? tr("есть") : tr("новая"));
+}
+
+void TFormNewBook::listProposals() {
+    const int height = this->height();
+    const int before = LBProposals->isHidden() ? 0 : LBProposals->height() + layout()->spacing();
+    LBProposals->clear();
+    const QVector<NameProposal> &list = m_proposals.list;
+    for (int i = 0; i < list.size(); ++i) {
+        auto *item = new QListWidgetItem(ProposalLine(i + 1, list[i]), LBProposals);
+        item->setToolTip(list[i].root + QLatin1Char('/') + list[i].folder);
+    }
+    if (list.isEmpty()) {
+        LBProposals->hide();
+    } else {
+        // A few lines tall; the others a scroll away (and Ctrl with their digit).
+        constexpr int kShownLines = 5;
+        const int lines = int(qMin<qsizetype>(list.size(), kShownLines));
+        LBProposals->setFixedHeight(lines * LBProposals->sizeHintForRow(0) + 2 * LBProposals->frameWidth());
+        LBProposals->show();
+    }
+    const int after = LBProposals->isHidden() ? 0 : LBProposals->height() + layout()->spacing();
+    if (after != before) {
+        layout()->activate();  // the minimum height follows the list now, not at the next show
+        resize(width(), height + after - before);
+    }
+}
+
+void TFormNewBook::TakeProposal(int index) {
+    if (index < 0 || index >= m_proposals.list.size())
+        return;
+    const NameProposal &proposal = m_proposals.list[index];
+    // Its root chosen first, so that the name's type-ahead and caption follow it. A root
+    // already chosen keeps its list: its books are the ones listed.
+    const int root = rootTexts().indexOf(proposal.root);
+    if (root >= 0 && root != SelectedRootIndex()) {
+        LBDirBibl->setCurrentRow(root);
+        listRoot(root, m_proposals.library.get());
+    }
+    const QString name = nameOfFolder(proposal.folder);
+    if (EditPoiskQ->text() == name)
+        EditPoiskQChange();  // the root may have changed: the list and caption follow it
+    else
+        EditPoiskQ->setText(name);
+    SetCurrentRow(LBProposals, index);
 }
 
 QString TFormNewBook::bookFolderOfSelection() const {
@@ -241,8 +341,7 @@ void TFormNewBook::SpeedButtonDirClick() {
         return;
     SpeedDirRequest request;
     request.geometry = QRect(x() + 50, 0, width() - 55, SpeedHeight);
-    for (int r = 0; r < LBDirBibl->count(); ++r)
-        request.roots << LBDirBibl->item(r)->text();
+    request.roots = rootTexts();
     if (const std::optional<SpeedDirResult> chosen = m_speedDir->Ask(request))
         SelectRootFolder(chosen->index);
 }
@@ -288,6 +387,10 @@ void TFormNewBook::EditPoiskQDblClick() { ButtonOldNameClick(); }
 void TFormNewBook::EditPoiskQChange() {
     // The results of a search for the name before would replace the filtered list.
     ButtonStopPoiskClick();
+    // A name of the user's own is no longer the proposal chosen in the list.
+    if (const int taken = SelectedRow(LBProposals);
+        taken >= 0 && EditPoiskQ->text() != nameOfFolder(m_proposals.list[taken].folder))
+        LBProposals->clearSelection();
     LBFileInDirBook->clear();
     LBDirBook->setToolTip(QString());
     FilterBookList();
@@ -455,8 +558,13 @@ void TFormNewBook::ButtonAddNewBookmarksClick() {
 // ----- window events and keys -----
 
 bool TFormNewBook::tableKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    const DialogKey *entry = FindDialogKey(NewBookKeys::Table(), key, modifiers, Qt::ShiftModifier);
+    int place = 0;
+    const DialogKey *entry = FindDialogKey(NewBookKeys::Table(), key, modifiers, Qt::ShiftModifier, &place);
     if (!entry)
+        return false;
+    // Ctrl is examined only for the keys made with it (a digit alone is typed); the
+    // other keys ignore it, as the form's keys always have.
+    if ((entry->key.keyboardModifiers() & Qt::ControlModifier) && !(modifiers & Qt::ControlModifier))
         return false;
     // Moving into a list chooses its first line when none is chosen yet, so that Enter
     // has one to act on.
@@ -485,7 +593,23 @@ bool TFormNewBook::tableKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case NewBookKeys::FuzzySearch: ButtonFuzzyCStr->click(); break;
     case NewBookKeys::ExactSearch: ButtonSearching->click(); break;
     case NewBookKeys::Bookmark: ButtonAddNewBookmarks->click(); break;
-    case NewBookKeys::TakeLine: case NewBookKeys::OpenFile: return false;  // Enter, below
+    case NewBookKeys::TakeProposal:
+        // Without proposals the key is the focused control's, as it always was.
+        if (m_proposals.list.isEmpty())
+            return false;
+        if (place < m_proposals.list.size())
+            TakeProposal(place);
+        else
+            Desktop::Beep();
+        break;
+    case NewBookKeys::FocusProposals:
+        if (m_proposals.list.isEmpty())
+            return false;
+        if (focusList(LBProposals))
+            TakeProposal(0);
+        break;
+    case NewBookKeys::TakeLine: case NewBookKeys::OpenFile: case NewBookKeys::FileProposal:
+        return false;  // Enter, below
     }
     return true;
 }
@@ -498,6 +622,9 @@ bool TFormNewBook::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         // Enter on a chosen line of the book list takes that book, on one of the file
         // list opens that file; anywhere else it confirms.
         QWidget *focus = focusWidget();
+        // Enter on a proposal takes it and files, Shift+Enter with the correction dialog.
+        if (focus == LBProposals && SelectedRow(LBProposals) >= 0)
+            TakeProposal(SelectedRow(LBProposals));
         if (!shift && focus == LBDirBook && SelectedRow(LBDirBook) >= 0) {
             LBDirBookDblClick();
             EditPoiskQ->setFocus();
@@ -570,14 +697,16 @@ bool TFormNewBook::eventFilter(QObject *watched, QEvent *event) {
         if (FormKeyDown(ke->key(), ke->modifiers()))
             return true;
         // A keyboard move in the root list chooses that root; in the book list it lists
-        // the book's files, as a click does.
-        if (w == LBDirBibl || w == LBDirBook) {
+        // the book's files, as a click does; in the proposals it takes the proposal.
+        if (w == LBDirBibl || w == LBDirBook || w == LBProposals) {
             auto *list = static_cast<QAbstractItemView *>(w);
             if (LetListMove(list, ke)) {
                 if (list == LBDirBibl)
                     LBDirBiblClick();
-                else
+                else if (list == LBDirBook)
                     LBDirBookClick();
+                else
+                    TakeProposal(SelectedRow(LBProposals));
             }
             return true;
         }

@@ -2,6 +2,7 @@
 // The New-book dialog (TFormNewBook).
 #include "newbook/BookTitles.h"
 #include "newbook/FilingDefaults.h"
+#include "newbook/NameProposals.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -43,6 +44,9 @@ struct NewBookRequest {
     double porog = FilingDefaults::porog;      // the fuzzy-search threshold, 0..1
     QString fileBookmarks;   // the bookmarks file
     QStringList roots;       // the library's root folders, listed if the dialog has none yet
+    // The names proposed for the document, best first, and the library they were found
+    // in; with none the dialog is as it always was.
+    NewBookProposals proposals;
 };
 
 // The user's decision: the root folder and the book name as typed, and whether the
@@ -93,6 +97,15 @@ public:
 
     // The lines of LBDirBook.
     BookListModel *BookList() const { return m_bookList; }
+
+    // The proposals of the current opening, as listed in LBProposals.
+    const QVector<NameProposal> &Proposals() const { return m_proposals.list; }
+    // Takes the proposal at index of Proposals(): its root folder is chosen (its books
+    // listed from the proposals' library, not read again from the disk) and its book
+    // folder becomes the name, exactly as on disk when it exists.
+    void TakeProposal(int index);
+    // The line LBProposals shows for a proposal: "n. folder — root · source · exists".
+    static QString ProposalLine(int number, const NameProposal &proposal);
 
     // The index of the selected root entry, -1 for none.
     int SelectedRootIndex() const;
@@ -153,6 +166,7 @@ private:
     QGroupBox *GBSpeedForm;
     QListWidget *LBDirBibl;
     QGroupBox *GroupBox2;
+    QListWidget *LBProposals;  // the names proposed for the document; hidden when none
     QLineEdit *EditPoiskQ;
     QLabel *LabelBytes;  // the longest folder name of EditPoiskQ in bytes; red past the limit
     QGroupBox *GroupBox3;
@@ -170,6 +184,16 @@ private:
     QPushButton *ButtonStopPoisk;    // cancels it
     QPointer<TFormSpeedDir> m_speedDir;
     QPointer<TFormHelpNewBook> m_help;
+
+    // The root entries of LBDirBibl, in order.
+    QStringList rootTexts() const;
+    // Fills the title buffer and the book list with the books of root entry i: from the
+    // library snapshot when one is given, else from the disk.
+    void listRoot(int i, const LibraryFolders *library);
+    // Lists m_proposals in LBProposals, shown only when there are some; the dialog grows
+    // or shrinks by the list's height, so the other controls keep their sizes.
+    void listProposals();
+    NewBookProposals m_proposals;
 
     // The keys of NewBookKeys::Table; true when the key was one of them.
     bool tableKeyDown(int key, Qt::KeyboardModifiers modifiers);

@@ -275,7 +275,22 @@ commands:</translation>
 <context>
     <name>DialogKeys</name>
     <message>
-        <location filename="../newbook/DialogKeys.cpp" line="+58"/>
+        <location filename="../newbook/DialogKeys.cpp" line="+59"/>
+        <source>взять предложенное имя 1 … 9 с его корневой папкой</source>
+        <translation>take proposed name 1 … 9 with its root folder</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>в список предложенных имён (стрелки берут имя)</source>
+        <translation>to the proposed names (the arrows take a name)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>в списке предложенных имён: взять имя и создать книгу</source>
+        <translation>in the proposed names: take the name and create the book</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>эта помощь</source>
         <translation>this help</translation>
     </message>
@@ -651,8 +666,8 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FilingController</name>
     <message>
-        <location filename="../fileops/FilingController.cpp" line="+73"/>
-        <location line="+72"/>
+        <location filename="../fileops/FilingController.cpp" line="+76"/>
+        <location line="+74"/>
         <source>Ошибка переноса файла!%1
 %2</source>
         <translation>Cannot move the file %1
@@ -857,7 +872,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Stop the search (Esc)</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+28"/>
         <source>Содержимое текущей корневой папки</source>
         <translation>Contents of the current root folder</translation>
     </message>
@@ -1354,7 +1369,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>The ISBN database is loading...</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+69"/>
         <source>IDataObject-Pointer is not valid!</source>
         <translation>The dropped data cannot be read.</translation>
     </message>
@@ -1671,13 +1686,43 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>TFormNewBook</name>
     <message>
-        <location filename="../newbook/UnitNewBook.cpp" line="+84"/>
-        <location line="+245"/>
+        <location filename="../newbook/UnitNewBook.cpp" line="+92"/>
+        <location line="+340"/>
         <source>%1/%2 байт</source>
         <translation>%1/%2 bytes</translation>
     </message>
     <message>
+        <location line="-208"/>
+        <source>заголовок документа</source>
+        <translation>document title</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>имя файла</source>
+        <translation>file name</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>папка документа</source>
+        <translation>document folder</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1. %2 — %3 · %4 · %5</source>
+        <translation>%1. %2 — %3 · %4 · %5</translation>
+    </message>
+    <message>
         <location line="+2"/>
+        <source>есть</source>
+        <translation>exists</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>новая</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <location line="+192"/>
         <source>Самая длинная часть имени книги в байтах UTF-8 и предел файловой системы</source>
         <translation>The longest part of the book name in UTF-8 bytes, and the file system&apos;s limit</translation>
     </message>

@@ -5,10 +5,18 @@
 //   OpenFirst          the run's first opening: no root folder chosen yet, lists empty;
 //   OpenRootChosen     every later one: the root chosen at an earlier filing, its book
 //                      list (every book folder) kept and painted again;
+//   OpenWithProposals  as OpenRootChosen, with nine names proposed for the document
+//                      under that root: the name field empty, the best one fills it;
+//   OpenWithNoProposals the same with an empty list of proposals;
+//   OpenFirstWithProposals the run's first opening with the proposals: their root is
+//                      chosen and listed from the proposals' library, not the disk;
 //   OpenEmptyDialog    a plain dialog without controls, shown the same way.
 // On the offscreen platform; the dialog is closed again, untimed, after each opening.
 #include "bench/FormsBench.h"
+#include "fileops/FilingController.h"
 #include "newbook/BookList.h"
+#include "newbook/LibraryFolders.h"
+#include "newbook/NameProposals.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/HotKeys.h"
 #include "viewer/DocumentViewer.h"
@@ -70,6 +78,7 @@ private:
 };
 
 OpeningWatch *g_watch = nullptr;
+NewBookProposals g_proposals;  // nine folders of the root, read once
 OpeningWatch *g_emptyWatch = nullptr;
 QDialog *g_empty = nullptr;
 
@@ -100,19 +109,42 @@ void timeOpenings(benchmark::State &state, OpeningWatch &watch, const std::funct
 
 QListWidget *rootList() { return FormNewBook->findChild<QListWidget *>(QStringLiteral("LBDirBibl")); }
 
-void OpenFirst(benchmark::State &state) {
+// The names the filing offers the dialog: none (no source, as without proposals), an
+// empty list, or g_proposals.
+enum class Offered { None, Empty, Nine };
+void offer(Offered offered) {
+    if (offered == Offered::None)
+        FormTomesifter->Filing->SetProposalSource(nullptr);
+    else
+        FormTomesifter->Filing->SetProposalSource([offered](const ShownDocument &) {
+            return offered == Offered::Nine ? g_proposals : NewBookProposals{};
+        });
+}
+
+// The name field empty, as every filing leaves it.
+void clearName() {
+    if (!FormNewBook->Name().isEmpty())
+        FormNewBook->ClearName();
+}
+
+void openFirst(benchmark::State &state, Offered offered) {
     // As at the first filing of a run: the root list is filled from the settings when
     // the dialog opens, nothing is chosen and nothing listed.
-    timeOpenings(state, *g_watch, [] {
+    timeOpenings(state, *g_watch, [offered] {
+        offer(offered);
         rootList()->clear();
         FormNewBook->BookList()->Clear();
+        clearName();
+        FormNewBook->BookTitles.Clear();  // no worker left busy beside the opening
     }, pressFileKey);
     state.counters["books"] = FormNewBook->BookList()->Count();
 }
 
-void OpenRootChosen(benchmark::State &state) {
+void openRootChosen(benchmark::State &state, Offered offered) {
     // The root chosen at an earlier filing (F1 in the dialog): its books stay listed.
-    timeOpenings(state, *g_watch, [] {
+    timeOpenings(state, *g_watch, [offered] {
+        offer(offered);
+        clearName();
         if (rootList()->count() == 0)
             rootList()->addItem(qEnvironmentVariable("ROOT"));
         if (FormNewBook->SelectedRootIndex() != 0 || FormNewBook->BookList()->Count() == 0) {
@@ -123,12 +155,21 @@ void OpenRootChosen(benchmark::State &state) {
     state.counters["books"] = FormNewBook->BookList()->Count();
 }
 
+void OpenFirst(benchmark::State &state) { openFirst(state, Offered::None); }
+void OpenRootChosen(benchmark::State &state) { openRootChosen(state, Offered::None); }
+void OpenWithProposals(benchmark::State &state) { openRootChosen(state, Offered::Nine); }
+void OpenWithNoProposals(benchmark::State &state) { openRootChosen(state, Offered::Empty); }
+void OpenFirstWithProposals(benchmark::State &state) { openFirst(state, Offered::Nine); }
+
 void OpenEmptyDialog(benchmark::State &state) {
     timeOpenings(state, *g_emptyWatch, [] {}, [] { g_empty->exec(); });
 }
 
 BENCHMARK(OpenFirst)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 BENCHMARK(OpenRootChosen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+BENCHMARK(OpenWithProposals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+BENCHMARK(OpenWithNoProposals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+BENCHMARK(OpenFirstWithProposals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 BENCHMARK(OpenEmptyDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 }  // namespace
 
@@ -164,6 +205,21 @@ int main(int argc, char **argv) {
     emptyWatch.watch(empty);
     g_empty = empty;
     g_emptyWatch = &emptyWatch;
+
+    // Nine folders spread over the root, as the proposals of a document would name them.
+    const QString root = qEnvironmentVariable("ROOT");
+    g_proposals.library = LibraryFolders::Read({root});
+    const QStringList folders = g_proposals.library->Folders(root);
+    for (int i = 0; i < 9 && !folders.isEmpty(); ++i) {
+        NameProposal p;
+        p.root = root;
+        p.folder = folders[int(qsizetype(i) * folders.size() / 9)];
+        p.exists = true;
+        p.kind = ProposalKind::Equal;
+        p.source = NameSource::FileName;
+        p.sources = 1u << unsigned(NameSource::FileName);
+        g_proposals.list.append(p);
+    }
 
     FormsBench::Run(argc, argv);
     return 0;

@@ -44,6 +44,12 @@ figure "a caption for each of the titles (ms)" "$(ms CaptionPerTitle)" "$(ms Fuz
 # later one, with the root of $count books chosen before and listed.
 figure "New-book dialog opening, first (ms)" "$(ms_in "$open_json" OpenFirst)" "$(ms_in "$open_json" OpenEmptyDialog)" ms "empty dialog"
 figure "New-book dialog opening, $count listed (ms)" "$(ms_in "$open_json" OpenRootChosen)" "$(ms_in "$open_json" OpenEmptyDialog)" ms "empty dialog"
+# The same opening with nine names proposed (the best fills the name), and with an empty
+# list of proposals, beside today's; the goal is at most 1.2 times.
+figure "New-book dialog opening with proposals (ms)" "$(ms_in "$open_json" OpenWithProposals)" "$(ms_in "$open_json" OpenRootChosen)" ms "without proposals"
+figure "New-book dialog opening, no proposal (ms)" "$(ms_in "$open_json" OpenWithNoProposals)" "$(ms_in "$open_json" OpenRootChosen)" ms "without proposals"
+# The run's first opening with proposals lists their root from the library's snapshot.
+figure "New-book dialog opening, first, proposals (ms)" "$(ms_in "$open_json" OpenFirstWithProposals)" "$(ms_in "$open_json" OpenFirst)" ms "first, without"
 rm_json
 
 # CRC-32 of 1 GB: both read the file in 1 MB blocks from the page cache.

@@ -95,7 +95,7 @@ private Q_SLOTS:
         const QStringList help =
             Child<QPlainTextEdit>(FormHelpNewBook, "MemoHelp")->toPlainText().split(QLatin1Char('\n'));
         QTest::newRow("FormHelpNewBook: first line") << help.value(0) << " Choose a root folder.";
-        QTest::newRow("FormHelpNewBook: lines kept") << QString::number(help.size()) << "68";
+        QTest::newRow("FormHelpNewBook: lines kept") << QString::number(help.size()) << "71";
         QTest::newRow("FormHelpNewBook: a key line")
             << help.value(help.indexOf(QRegularExpression("^ Shift\\+F4 - .*"))) << " Shift+F4 - into the book list (search results), choosing its first line";
         QTest::newRow("FormBN: caption before a document") << FormBN->windowTitle() << "Choose the Best Name";

@@ -18,6 +18,7 @@
     inline Type *Name(const TFormNewBook *dialog) { return Child<Type>(dialog, #Name); }
 TOME_NEWBOOK_CONTROL(QToolButton, SpeedButtonDir)
 TOME_NEWBOOK_CONTROL(QListWidget, LBDirBibl)
+TOME_NEWBOOK_CONTROL(QListWidget, LBProposals)
 TOME_NEWBOOK_CONTROL(QLineEdit, EditPoiskQ)
 TOME_NEWBOOK_CONTROL(QLabel, LabelBytes)
 TOME_NEWBOOK_CONTROL(QListView, LBDirBook)

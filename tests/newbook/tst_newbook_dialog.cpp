@@ -160,7 +160,7 @@ void TestNewBookDialog::captionsAndHelpLines() {
     QCOMPARE(FormHelpNewBook->windowTitle(), QStringLiteral("Помощь -Help-"));
     const QStringList lines =
         Child<QPlainTextEdit>(FormHelpNewBook, "MemoHelp")->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 68);
+    QCOMPARE(lines.size(), 71);
     QCOMPARE(lines[5], QStringLiteral(" Shift+Enter- создать книгу  и вызать диалог смены имени файла"));
     QCOMPARE(lines[10], QStringLiteral(" Shift-F9 -добавить текст  из буфера к значению поля "));
     QCOMPARE(lines[23], QStringLiteral("  \"+\" -исходная строка str должна  обязательно содержать этот фрагмент"));
@@ -610,7 +610,7 @@ void TestNewBookDialog::everyKeyInTheHelp() {
     QVERIFY(help.contains(QStringLiteral(" Ctrl+1 … Ctrl+9 - принять строку 1 … 9")));
     QVERIFY(help.contains(QStringLiteral(" Esc - прекратить перенос, ничего не переносить")));
     // No key twice in one dialog, and none of the New-book dialog's on Ctrl with a digit
-    // (kept for name proposals) or on the keys it always had.
+    // but the name proposals' or on the keys it always had.
     for (const DialogKeyTable *table : {&NewBookKeys::Table(), &BestNameKeys::Table(), &ChangeNameKeys::Table()}) {
         QStringList names;
         for (const DialogKey &k : *table)
@@ -620,7 +620,8 @@ void TestNewBookDialog::everyKeyInTheHelp() {
     }
     for (const DialogKey &k : NewBookKeys::Table()) {
         const QString n = DialogKeyName(k);
-        QVERIFY2(!n.startsWith(QLatin1String("Ctrl+")), qPrintable(n));
+        const bool proposals = k.action == NewBookKeys::TakeProposal || k.action == NewBookKeys::FocusProposals;
+        QVERIFY2(n.startsWith(QLatin1String("Ctrl+")) == proposals, qPrintable(n));
         static const QRegularExpression kept(QStringLiteral("^(F[1-9]|F11|Shift\\+F9|Esc|Shift\\+Enter)$"));
         QVERIFY2(!kept.match(n).hasMatch(), qPrintable(n));
     }

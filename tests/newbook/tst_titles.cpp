@@ -99,6 +99,19 @@ void TestTitles::typeAhead() {
             expected << e;
     QCOMPARE(b.StartingWith(name), expected);
     QCOMPARE(b.FirstStartingWith(name), first < 0 ? -1 : all.indexOf(expected.value(0)));
+    // A single root's buffer, its bare names in order, is searched by halves: the same books.
+    TitleBuffer bare;
+    QStringList names;
+    for (const QString &e : all)
+        names << e.mid(e.lastIndexOf(QLatin1Char('/')) + 1);
+    names << QStringLiteral("воз") << QStringLiteral("Фз") << "x";  // neighbours that do not begin with it
+    bare.Assign(names);
+    QStringList expectedBare;
+    for (const QString &e : bare.Entries())
+        if (name.isEmpty() || found.contains(QStringLiteral("/a/") + e) || found.contains(QStringLiteral("/b/") + e))
+            expectedBare << e;
+    QCOMPARE(bare.StartingWith(name), expectedBare);
+    QCOMPARE(bare.FirstStartingWith(name), expectedBare.isEmpty() ? -1 : int(bare.Entries().indexOf(expectedBare[0])));
 }
 
 void TestTitles::exactSearch_data() {
