@@ -88,6 +88,26 @@ void TFormTomesifter::connectHandlers() {
     click(ui->SpeedButtonOpenFileNewWin, &TFormTomesifter::SpeedButtonOpenFileNewWinClick);
     click(ui->SpeedButtonYesNB, &TFormTomesifter::SpeedButtonYesNBClick);
     click(ui->SpeedButtonExit, &TFormTomesifter::SpeedButtonExitClick);
+    // The strip's other buttons have a function key each (function keys are the same
+    // in every keyboard layout); a button's key acts only while the button is on
+    // screen and enabled, that is on the View tab. The four commands of the
+    // system-wide keys and Escape need none. The help page lists them.
+    const struct {
+        QAbstractButton *button;
+        QKeySequence key;
+    } stripKeys[] = {
+        {ui->SpeedButtonYesNB, QKeySequence(Qt::Key_F2)},
+        {ui->SpeedButtonShISBN, QKeySequence(Qt::Key_F3)},
+        {ui->SpeedButtonCFiles, QKeySequence(Qt::Key_F4)},
+        {ui->SpeedButtonRefreshDir, QKeySequence(Qt::Key_F5)},
+        {ui->SpeedButtonGoTo, QKeySequence(Qt::Key_F6)},
+        {ui->SpeedButtonNewDocAndCopyText, QKeySequence(Qt::Key_F7)},
+        {ui->SpeedButtonAddDropText, QKeySequence(Qt::Key_F8)},
+        {ui->SpeedButtonAddToEditDropText, QKeySequence(Qt::SHIFT | Qt::Key_F8)},
+        {ui->SpeedButtonOpenFileNewWin, QKeySequence(Qt::Key_F9)},
+    };
+    for (const auto &k : stripKeys)
+        k.button->setShortcut(k.key);
 
     click(ui->BitBtnGetDir, &TFormTomesifter::BitBtnGetDirClick);
     click(ui->BitBtnGetDirToDel, &TFormTomesifter::BitBtnGetDirToDelClick);

@@ -115,6 +115,54 @@ private Q_SLOTS:
         QCOMPARE(trace, (QStringList{"next", "prev", "file"}));
     }
 
+    // The strip's buttons each have a function key on the View tab, and none elsewhere.
+    void stripKeys_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F2 ✔ use the name") << "SpeedButtonYesNB" << int(Qt::Key_F2) << 0;
+        QTest::newRow("F3 ISBN") << "SpeedButtonShISBN" << int(Qt::Key_F3) << 0;
+        QTest::newRow("F4 the list") << "SpeedButtonCFiles" << int(Qt::Key_F4) << 0;
+        QTest::newRow("F5 refresh") << "SpeedButtonRefreshDir" << int(Qt::Key_F5) << 0;
+        QTest::newRow("F6 go to") << "SpeedButtonGoTo" << int(Qt::Key_F6) << 0;
+        QTest::newRow("F7 clipboard") << "SpeedButtonNewDocAndCopyText" << int(Qt::Key_F7) << 0;
+        QTest::newRow("F8 drop box") << "SpeedButtonAddDropText" << int(Qt::Key_F8) << 0;
+        QTest::newRow("Shift+F8 add to the drop box") << "SpeedButtonAddToEditDropText" << int(Qt::Key_F8)
+                                                      << int(Qt::ShiftModifier);
+        QTest::newRow("F9 open elsewhere") << "SpeedButtonOpenFileNewWin" << int(Qt::Key_F9) << 0;
+    }
+    void stripKeys() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TestDir home;
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        QVERIFY(showActive(w));
+        auto *b = w->findChild<QAbstractButton *>(button);
+        QVERIFY(b);
+        b->setEnabled(true);
+        // Only whether the key clicks the button: its command (a dialog) is not run.
+        QObject::disconnect(b, &QAbstractButton::clicked, w, nullptr);
+        QSignalSpy clicked(b, &QAbstractButton::clicked);
+        QCOMPARE(b->shortcut(), QKeySequence(key | modifiers));
+        // Not on another tab.
+        PageControlAll(w)->setCurrentIndex(1);
+        QTest::keyClick(PageControlAll(w)->currentWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // A key clicks its button as the mouse does, the button drawn pressed a moment.
+        QTest::qWait(250);
+        QCOMPARE(clicked.count(), 0);
+        PageControlAll(w)->setCurrentIndex(0);
+        LBFiles(w)->setFocus();
+        QTest::keyClick(LBFiles(w), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(clicked.count(), 1);
+        // A button that cannot act takes no key.
+        b->setEnabled(false);
+        QTest::keyClick(LBFiles(w), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(250);
+        QCOMPARE(clicked.count(), 1);
+    }
+
     // Without X11 the shortcuts are on only while the dispatch can act on them, and on
     // again once it can.
     void shortcutsOnlyWhileTheyCanAct_data() {
