@@ -258,6 +258,16 @@ bool TFormTomesifter::eventFilter(QObject *watched, QEvent *event) {
                 FormKeyUp(ke->key(), focused);
             }
         }
+    } else if (type == QEvent::Hide && watched != this) {
+        // A dialog of ours closed. A window manager gives the keyboard back to the main
+        // window; without one it stays with the closed window and the four keys stay
+        // off, so the window takes it back itself when no window of ours has it.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->isWindow())
+            QTimer::singleShot(0, this, [this] {
+                if (!QApplication::activeWindow() && isVisible() && !isMinimized() && !m_destroyed)
+                    activateWindow();
+            });
     }
     return QWidget::eventFilter(watched, event);
 }

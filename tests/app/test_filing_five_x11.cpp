@@ -213,6 +213,10 @@ private Q_SLOTS:
             wantMade << root + QLatin1Char('/') + folder;
         QVERIFY2(made == wantMade, qPrintable(QStringLiteral("filing %1 made the book folders: %2")
                                                   .arg(file, QStringList(made.values()).join(QStringLiteral(", ")))));
+        // The keyboard is back on the main window, so the next document takes the keys at
+        // once (without a window manager nobody else gives it back).
+        QVERIFY2(QTest::qWaitFor([&] { return XTools::xdotool({"getwindowfocus"}) == m_main; }, 3000),
+                 qPrintable("after filing " + file + " the keyboard is not on the main window"));
     }
 };
 
