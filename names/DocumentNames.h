@@ -15,8 +15,11 @@ class DocumentText;
 QVector<int> PagesToRead(int pageCount);
 
 // "Author - Title" from a document's own information, cleaned as a book name; an empty
-// text when the title is missing or generic ("untitled", "Microsoft Word - ...", a file
-// name). An author that says nothing ("unknown", "user") is left out.
+// text when the title is missing, generic ("untitled", "Microsoft Word - ...", a file
+// name, "scan0001") or no name at all (longer than a folder name may be, more than one
+// line, control characters, a run of punctuation). An author that says nothing
+// ("unknown", "user") or is no name is left out. Apostrophes and letters a book name
+// cannot hold are taken out of the words, not made blanks: "User's" gives "Users".
 QString DocumentTitleSuggestion(const QString &author, const QString &title, const QString &fileName);
 
 struct DocumentFindings {

@@ -77,22 +77,27 @@ bool wordBefore(const QString &text, qsizetype p) {
     return false;
 }
 
-// A separator between two groups of a number starting at p: a hyphen or a blank, or a
-// hyphen that ends a line (blanks around the line break included). Returns the
-// position after it, or p when there is none.
+// A separator between two groups of a number starting at p: a hyphen or a blank; a
+// hyphen with one blank before or after it (a text layer that breaks the number into
+// two words there: "0-596 -00287-4"); or a hyphen that ends a line (blanks around the
+// line break included). Returns the position after it, or p when there is none.
 qsizetype skipSeparator(const QString &text, qsizetype p) {
     const qsizetype n = text.size();
     if (p >= n)
         return p;
-    if (isBlank(text[p]))
+    if (isBlank(text[p])) {
+        // A blank and a hyphen, but not a dash set between blanks.
+        if (p + 2 < n && isHyphen(text[p + 1]) && !isBlank(text[p + 2]))
+            return p + 2;
         return p + 1;
+    }
     if (!isHyphen(text[p]))
         return p;
     qsizetype q = p + 1;
     while (q < n && isBlank(text[q]))
         ++q;
     if (q >= n || !isLineBreak(text[q]))
-        return p + 1;
+        return q == p + 2 ? q : p + 1;
     if (text[q] == QLatin1Char('\r') && q + 1 < n && text[q + 1] == QLatin1Char('\n'))
         ++q;
     ++q;
@@ -101,19 +106,24 @@ qsizetype skipSeparator(const QString &text, qsizetype p) {
     return q;
 }
 
-// The text as written from start to end, without the line breaks (and the blanks
-// around them) that a hyphen at a line end leaves inside it.
+// The number as printed from start to end: each separator between its groups given as
+// its hyphen, or its blank when it has none, so that the line breaks and the blanks
+// that a text layer leaves beside a hyphen are left out.
 QString writtenForm(const QString &text, qsizetype start, qsizetype end) {
     QString out;
     out.reserve(end - start);
-    for (qsizetype i = start; i < end; ++i) {
-        if (isHyphen(text[i])) {
-            const qsizetype next = skipSeparator(text, i);
-            out += text[i];
-            i = next - 1;
+    for (qsizetype i = start; i < end;) {
+        const qsizetype next = skipSeparator(text, i);
+        if (next == i) {
+            out += text[i++];
             continue;
         }
-        out += text[i];
+        QChar shown = text[i];
+        for (qsizetype k = i; k < next; ++k)
+            if (isHyphen(text[k]))
+                shown = text[k];
+        out += shown;
+        i = next;
     }
     return out;
 }

@@ -18,11 +18,12 @@ QString Isbn13To10(const QString &isbn13);
 
 struct IsbnInText {
     QString isbn13;   // the ISBN-13, digits only
-    QString written;  // as it stands in the text (a line break after a hyphen left out)
+    QString written;  // as printed: the line breaks and blanks beside a hyphen left out
 };
 
 // The ISBNs in a text, in the order they stand. A number is written as 10 or 13 digits,
-// single hyphens or blanks allowed between them (also a hyphen that ends a line); the
+// single hyphens or blanks allowed between them (also a hyphen that ends a line, and a
+// hyphen with one blank before or after it, as text layers split a number); the
 // tenth character of a 10-digit number may be X, x or the Cyrillic Х, х. A 10-digit
 // number counts only after the word ISBN (any case; "-10", "-13", ":" and blanks may
 // follow the word); a 13-digit one after that word or when it begins with 978 or 979.

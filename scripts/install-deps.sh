@@ -14,7 +14,7 @@ build=(cmake g++ ninja-build pkg-config ccache libicu-dev
        qt6-l10n-tools qt6-tools-dev librsvg2-bin
        libdjvulibre-dev libpoppler-cpp-dev zlib1g-dev libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
 demo=(python3 poppler-utils djvulibre-bin)
-test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin poppler-utils imagemagick e2fsprogs
+test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin pdf2djvu poppler-utils imagemagick e2fsprogs
       desktop-file-utils appstream man-db dpkg-dev file)
 package=(dpkg-dev file)
 shots=(pngquant optipng)

@@ -46,14 +46,14 @@
 <context>
     <name>Cli</name>
     <message>
+        <location filename="../cli/DocumentCli.h" line="+18"/>
         <location filename="../cli/IsbnCli.h" line="+12"/>
-        <location filename="../cli/cmd_isbn_find.cpp" line="+18"/>
         <source>tomesifter-cli: cannot read %1: %2</source>
         <translation>tomesifter-cli: cannot read %1: %2</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location filename="../cli/cmd_isbn_find.cpp" line="+23"/>
+        <location line="+14"/>
+        <location filename="../cli/IsbnCli.h" line="+1"/>
         <source>no such file</source>
         <translation>no such file</translation>
     </message>
@@ -99,17 +99,17 @@
         <translation>fuzzy FIRST SECOND</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_isbn_find.cpp" line="-26"/>
+        <location filename="../cli/cmd_isbn_find.cpp" line="+8"/>
         <source>isbn-find FILE [--db DB]</source>
         <translation>isbn-find FILE [--db DB]</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location filename="../cli/DocumentCli.h" line="+0"/>
         <source>not a file</source>
         <translation>not a file</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+12"/>
         <source>the reader tomesifter-cli-%1.so is missing beside the tool</source>
         <translation>the reader tomesifter-cli-%1.so is missing beside the tool</translation>
     </message>
@@ -207,6 +207,31 @@ commands:</translation>
         <location line="+20"/>
         <source>tomesifter-cli: unknown command &apos;%1&apos; (see tomesifter-cli --help)</source>
         <translation>tomesifter-cli: unknown command &apos;%1&apos; (see tomesifter-cli --help)</translation>
+    </message>
+    <message>
+        <location filename="../cli/cmd_info.cpp" line="+9"/>
+        <source>info FILE</source>
+        <translation>info FILE</translation>
+    </message>
+    <message>
+        <location filename="../cli/cmd_text.cpp" line="+8"/>
+        <source>text FILE PAGE</source>
+        <translation>text FILE PAGE</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>tomesifter-cli: the page is a number from 1, not &apos;%1&apos;</source>
+        <translation>tomesifter-cli: the page is a number from 1, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>files of this kind have no text layer</source>
+        <translation>files of this kind have no text layer</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>tomesifter-cli: %1 has pages 1 to %2, not %3</source>
+        <translation>tomesifter-cli: %1 has pages 1 to %2, not %3</translation>
     </message>
 </context>
 <context>

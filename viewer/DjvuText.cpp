@@ -9,10 +9,17 @@ public:
     bool Open(const QString &path, QString *error) { return m_doc.Open(path, error); }
     int pageCount() const override { return m_doc.PageCount(); }
     QString pageText(int page) override { return m_doc.PageText(page); }
-    QString title() override { return m_doc.Metadata("title"); }
-    QString author() override { return m_doc.Metadata("author"); }
+    // djvused's own documentation and pdf2djvu write the keys capitalised, as a PDF's
+    // information has them; BibTeX-minded tools write them in lower case.
+    QString title() override { return either("title", "Title"); }
+    QString author() override { return either("author", "Author"); }
 
 private:
+    QString either(const char *key, const char *capitalised) {
+        const QString value = m_doc.Metadata(key);
+        return value.isEmpty() ? m_doc.Metadata(capitalised) : value;
+    }
+
     DjvuDocument m_doc;
 };
 }  // namespace

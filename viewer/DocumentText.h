@@ -14,6 +14,9 @@ public:
     virtual int pageCount() const = 0;
     // The text of a page (from 0); empty for a page without a text layer.
     virtual QString pageText(int page) = 0;
+    // The page's text as a reader reads it, columns one after the other; the same as
+    // pageText where the format keeps its text in that order.
+    virtual QString readingText(int page) { return pageText(page); }
     // The document's own title and author; empty when it gives none.
     virtual QString title() = 0;
     virtual QString author() = 0;

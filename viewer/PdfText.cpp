@@ -55,6 +55,11 @@ public:
         const std::unique_ptr<poppler::page> p(m_doc->create_page(page));
         return p ? FromPoppler(p->text(poppler::rectf(), poppler::page::raw_order_layout)) : QString();
     }
+    // Reading order as poppler finds it: columns and lines sorted on the page.
+    QString readingText(int page) override {
+        const std::unique_ptr<poppler::page> p(m_doc->create_page(page));
+        return p ? FromPoppler(p->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)) : QString();
+    }
     QString title() override { return FromPoppler(m_doc->info_key("Title")); }
     QString author() override { return FromPoppler(m_doc->info_key("Author")); }
 

@@ -1,6 +1,7 @@
 // Names from the document itself, on real documents made here: a PDF written by Qt, a
 // DjVu with a text layer and metadata set by djvused, pages without text; through the
 // library, through tomesifter-cli isbn-find, and in the main window (ISBN button, F11).
+#include "DocumentFixtures.h"
 #include "NamesFixture.h"
 #include "tests/common/Child.h"
 
@@ -18,9 +19,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
 
@@ -75,63 +74,6 @@ QByteArray LockedPdf() {
            "trailer << /Root 1 0 R /Size 5 /Encrypt 4 0 R"
            " /ID [<0123456789abcdef0123456789abcdef> <0123456789abcdef0123456789abcdef>] >>\n"
            "%%EOF\n";
-}
-
-QString Run(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
-    return QString();
-}
-
-// A DjVu of blank bitonal pages; texts[i] (when not empty) is page i's text layer, one
-// line per "\n", set with djvused, as is the document's metadata.
-QString MakeTextDjvu(const QString &path, const QStringList &texts, const QString &meta, const QString &scratch) {
-    for (const char *tool : {"cjb2", "djvm", "djvused"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            return QStringLiteral("%1 missing: install djvulibre-bin").arg(QLatin1String(tool));
-    QFile pbm(scratch + QStringLiteral("/blank.pbm"));
-    if (!pbm.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write the page");
-    pbm.write("P4\n600 800\n" + QByteArray(75 * 790, '\0') + QByteArray(75 * 10, '\xff'));
-    pbm.close();
-    QStringList parts{QStringLiteral("-c"), path};
-    for (int i = 0; i < texts.size(); ++i) {
-        parts << scratch + QStringLiteral("/p%1.djvu").arg(i);
-        if (QString e = Run(QStringLiteral("cjb2"), {QStringLiteral("-dpi"), QStringLiteral("100"), pbm.fileName(), parts.last()}); !e.isEmpty())
-            return e;
-    }
-    if (QString e = Run(QStringLiteral("djvm"), parts); !e.isEmpty())
-        return e;
-    QString script;
-    for (int i = 0; i < texts.size(); ++i) {
-        if (texts[i].isEmpty())
-            continue;
-        QString zone = QStringLiteral("(page 0 0 600 800");
-        int y = 760;
-        for (const QString &line : texts[i].split(QLatin1Char('\n'))) {
-            zone += QStringLiteral(" (line 10 %1 590 %2").arg(y - 30).arg(y);
-            for (const QString &word : line.split(QLatin1Char(' ')))
-                zone += QStringLiteral(" (word 10 %1 590 %2 \"%3\")").arg(y - 30).arg(y).arg(word);
-            zone += QLatin1Char(')');
-            y -= 40;
-        }
-        const QString txt = scratch + QStringLiteral("/t%1.txt").arg(i);
-        QFile f(txt);
-        if (!f.open(QIODevice::WriteOnly))
-            return QStringLiteral("cannot write the text");
-        f.write((zone + QLatin1Char(')')).toUtf8());
-        script += QStringLiteral("select %1; set-txt %2; ").arg(i + 1).arg(txt);
-    }
-    if (!meta.isEmpty()) {
-        QFile f(scratch + QStringLiteral("/meta.txt"));
-        if (!f.open(QIODevice::WriteOnly))
-            return QStringLiteral("cannot write the metadata");
-        f.write(meta.toUtf8());
-        script += QStringLiteral("select; set-meta %1; ").arg(f.fileName());
-    }
-    return script.isEmpty() ? QString() : Run(QStringLiteral("djvused"), {path, QStringLiteral("-e"), script, QStringLiteral("-s")});
 }
 
 QStringList Lines(const DocumentFindings &f) {
@@ -202,6 +144,21 @@ void TestDocumentNames::initTestCase() {
 
     QVERIFY(MakeImagePdf(m_docs("scan.pdf")));
     QVERIFY(MakeTextDjvu(m_docs("scan.djvu"), {QString()}, QString(), m_docs.dir(QStringLiteral("scratch"))).isEmpty());
+    // pdf2djvu writes the information under the PDF's capitalised keys and splits the
+    // ISBN into two words where the PDF draws its parts apart.
+    m_docs.file("perl.pdf", HandMadePdf({{"Programming Perl", "ISBN: 0-596\t-00287-4"}},
+                                        {{"Title", QStringLiteral("Война и мир")}, {"Author", QStringLiteral("Лев Толстой")}}));
+    QString made = MakePdf2Djvu(m_docs("perl.pdf"), m_docs("pdf2djvu.djvu"));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    made = MakeTextDjvu(m_docs("capitals.djvu"), {QStringLiteral("Физика")},
+                        QStringLiteral("Title \"Физика\"\nAuthor \"Иванов\"\n"), m_docs.dir(QStringLiteral("scratch")));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    m_docs.file("licence.pdf",
+                HandMadePdf({{"ISBN 5-94157-123-2"}},
+                            {{"Title", QStringLiteral("This work is licensed under a Creative Commons licence.\n"
+                                                      "You may copy and share it for any purpose, provided the "
+                                                      "author is named.")},
+                             {"Author", QStringLiteral("Иванов")}}));
     m_docs.file("bad.pdf", "%PDF-1.4\nnot really\n");
     m_docs.file("locked 9785941571239.pdf", LockedPdf());
     m_docs.file("notes 9785941571239.txt", "ISBN 0-306-40615-2\n");
@@ -216,6 +173,11 @@ void TestDocumentNames::documents_data() {
     QTest::newRow("DjVu text layer and metadata") << "book.djvu" << m_djvuLines << "Лев Толстой - Война и мир";
     QTest::newRow("PDF: ISBN broken after a hyphen at a line end")
         << "broken.pdf" << QStringList{"9780306406157\t1\t978-0-306-40615-7"} << "";
+    QTest::newRow("DjVu made by pdf2djvu") << "pdf2djvu.djvu" << QStringList{"9780596002879\t1\t0-596-00287-4"}
+                                           << "Лев Толстой - Война и мир";
+    QTest::newRow("DjVu, capitalised keys set by djvused") << "capitals.djvu" << QStringList{} << "Иванов - Физика";
+    QTest::newRow("PDF whose title is a licence")
+        << "licence.pdf" << QStringList{"9785941571239\t1\t5-94157-123-2"} << "";
     QTest::newRow("scanned PDF page") << "scan.pdf" << QStringList{} << "";
     QTest::newRow("DjVu page without text") << "scan.djvu" << QStringList{} << "";
 }
@@ -274,18 +236,8 @@ void TestDocumentNames::cli() {
     for (QString &a : args)
         if (a.startsWith(QLatin1Char('@')))
             a = m_docs(a.mid(1));
-    QProcess p;
-    p.start(qEnvironmentVariable("TOMESIFTER_CLI"), QStringList{"isbn-find"} + args);
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    const QString stdOut = QString::fromUtf8(p.readAllStandardOutput());
-    QCOMPARE(stdOut, out.isEmpty() ? QString() : out.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    QCOMPARE(p.exitCode(), code);
-    const QString stdErr = QString::fromUtf8(p.readAllStandardError());
-    if (code == 2)
-        QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
-    else
-        QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr));
+    CompareCliRun(QStringList{"isbn-find"} + args, out.isEmpty() ? QString() : out.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+                  code, err);
 }
 
 void TestDocumentNames::window() {

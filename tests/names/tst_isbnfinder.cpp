@@ -72,6 +72,16 @@ void TestIsbnFinder::writtenForms_data() {
     QTest::newRow("split after a hyphen and a blank") << "ISBN 978-0-306- \n40615-7 \n"
                                                       << QStringList{"9780306406157=978-0-306-40615-7"};
     QTest::newRow("split without a hyphen") << "ISBN 978594157\n1239" << QStringList{};
+    // A text layer that breaks a number into two words beside a hyphen (pdf2djvu's
+    // "0-596" "-00287-4"): printed as one number; a dash between blanks is not one.
+    QTest::newRow("blank before a hyphen") << "ISBN: 0-596 -00287-4" << QStringList{"9780596002879=0-596-00287-4"};
+    QTest::newRow("blank after a hyphen") << "ISBN 0-596- 00287-4." << QStringList{"9780596002879=0-596-00287-4"};
+    QTest::newRow("13 digits, blank before a hyphen") << "978-0-306 -40615-7"
+                                                      << QStringList{"9780306406157=978-0-306-40615-7"};
+    QTest::newRow("blank before a hyphen, wrong check digit") << "ISBN: 0-596 -00287-5" << QStringList{};
+    QTest::newRow("dash between blanks") << "ISBN 0-596 - 00287-4" << QStringList{};
+    QTest::newRow("two blanks before a hyphen") << "ISBN 0-596  -00287-4" << QStringList{};
+    QTest::newRow("hyphen and two blanks") << "ISBN 0-596-  00287-4" << QStringList{};
 }
 
 void TestIsbnFinder::writtenForms() {
@@ -168,6 +178,39 @@ void TestIsbnFinder::titleSuggestion_data() {
     QTest::newRow("the document's own name") << "" << "Scan0001" << "";
     QTest::newRow("generic author left out") << "Administrator" << "Теория чисел" << "Теория чисел";
     QTest::newRow("nothing usable") << "" << "???" << "";
+    // Fields filled with what is no name.
+    const QString licence = QStringLiteral(
+        "This work is licensed under the Creative Commons Attribution-ShareAlike 4.0 International License.\n"
+        "To view a copy of this license, visit the Creative Commons web site or send a letter to Creative Commons,\n"
+        "PO Box 1866, Mountain View, CA 94042, USA. You may share and adapt the material for any purpose.");
+    QTest::newRow("a licence paragraph") << "" << licence << "";
+    QTest::newRow("two lines") << "" << "Война и мир\nТом 1" << "";
+    QTest::newRow("paragraph separator") << "" << QStringLiteral("Война\u2029и мир") << "";
+    QTest::newRow("a line break at the end only") << "" << "Война и мир\r\n" << "Война и мир";
+    QTest::newRow("longer than a folder name") << "" << QString(128, QChar(u'ж')) << "";
+    QTest::newRow("a folder name's length") << "" << QString(127, QChar(u'ж')) + "X" << QString(127, QChar(u'ж')) + "X";
+    QTest::newRow("control character") << "" << QStringLiteral("Война\u0001и мир") << "";
+    QTest::newRow("run of punctuation") << "" << "# 12_ __ .1.1" << "";
+    QTest::newRow("more punctuation than words") << "" << "#1-.(2)" << "";
+    QTest::newRow("punctuation a title has") << "Bjarne Stroustrup" << "C++ (2nd ed.)" << "Bjarne Stroustrup - C++ (2nd ed.)";
+    QTest::newRow("Microsoft Word, report") << "" << "Microsoft Word - report.doc" << "";
+    QTest::newRow("a file name of its own") << "" << "doc1.pdf" << "";
+    QTest::newRow("another scan's name") << "" << "scan0042" << "";
+    QTest::newRow("numbered picture") << "Иванов" << "IMG_0042" << "";
+    QTest::newRow("an author of two lines left out") << "Иванов\nПетров" << "Физика" << "Физика";
+    QTest::newRow("a licence as author left out") << licence << "Физика" << "Физика";
+    QTest::newRow("too long together: title alone")
+        << QString(60, QChar(u'ф')) << QString(70, QChar(u'ж')) << QString(70, QChar(u'ж'));
+    // Characters a book name cannot hold do not cut a word in two.
+    QTest::newRow("apostrophe") << "" << "User's Guide" << "Users Guide";
+    QTest::newRow("typographic apostrophe") << "O\u2019Reilly" << "Perl Developer\u2019s Guide"
+                                            << "OReilly - Perl Developers Guide";
+    QTest::newRow("quotes are no apostrophes") << "" << "'Hamlet' and 'Lear'" << "Hamlet and Lear";
+    QTest::newRow("accents") << "Gabriel García Márquez" << "Cien años de soledad"
+                             << "Gabriel Garcia Marquez - Cien anos de soledad";
+    QTest::newRow("ß and ligature") << "" << "Straße der \uFB01sh" << "Strasse der fish";
+    QTest::newRow("ё and й kept") << "Пётр Ильин" << "Ёжик и йод" << "Пётр Ильин - Ёжик и йод";
+    QTest::newRow("Greek letter dropped") << "" << "Функция \u03c6 Эйлера" << "Функция Эйлера";
 }
 
 void TestIsbnFinder::titleSuggestion() {

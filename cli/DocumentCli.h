@@ -1,0 +1,52 @@
+#pragma once
+// Shared by the subcommands that read a document: the file named on the command line
+// checked, and its text layer opened through the module that the format table names
+// for its format (DjVu with DjVuLibre alone, PDF with poppler alone).
+#include "cli/Cli.h"
+#include "viewer/DocumentFormats.h"
+#include "viewer/DocumentText.h"
+#include "viewer/PageBasics.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace Cli {
+// Says on standard error that the file cannot be read, and why; returns 2.
+inline int CannotRead(const QString &file, const QString &why) {
+    Err(Texts::tr("tomesifter-cli: cannot read %1: %2").arg(file, why));
+    return 2;
+}
+
+struct OpenedDocument {
+    const DocumentFormat *format = nullptr;  // nullptr: no format of the table claims it
+    std::unique_ptr<DocumentText> text;      // nullptr: its format has no text to read
+};
+
+// Opens the file as its format; 0, or 2 when it is missing, unreadable or damaged (said
+// on standard error).
+inline int OpenDocumentArg(const QString &file, OpenedDocument &doc) {
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return CannotRead(file, info.exists() ? Texts::tr("not a file") : Texts::tr("no such file"));
+    {
+        QFile probe(file);
+        if (!probe.open(QIODevice::ReadOnly))
+            return CannotRead(file, probe.errorString());
+    }
+    doc.format = FindDocumentFormat(file);
+    if (!doc.format || !doc.format->textModule)
+        return 0;
+    const char *module = doc.format->textModule;
+    auto open = reinterpret_cast<ModuleOpenText>(ModuleSymbol(module, "tome_cli_open_text"));
+    if (!open)
+        return CannotRead(file, Texts::tr("the reader tomesifter-cli-%1.so is missing beside the tool")
+                                    .arg(QLatin1String(module)));
+    QString error;
+    doc.text.reset(open(doc.format->name, file, &error));
+    if (!doc.text)
+        return CannotRead(file, error.isEmpty() ? OpenFailureText(OpenFailure::Damaged) : error);
+    return 0;
+}
+}  // namespace Cli
