@@ -106,6 +106,46 @@ void Utf8DecodeQt(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * utf8().size());
 }
 
+// The fields of the ISBN records, decoded one by one as a search reads them: the same
+// text in pieces of a few dozen bytes, cut at field ends.
+const QList<QByteArrayView> &fields() {
+    static const QList<QByteArrayView> f = [] {
+        QList<QByteArrayView> out;
+        const QByteArray &u = utf8();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < u.size(); ++i)
+            if (u[i] == ';' || u[i] == '\n' || u[i] == '.') {
+                out << QByteArrayView(u.constData() + start, i - start);
+                start = i + 1;
+            }
+        return out;
+    }();
+    return f;
+}
+void Utf8FieldsOwn(benchmark::State &state) {
+    QString out(utf8().size(), Qt::Uninitialized);
+    for (auto _ : state) {
+        auto *o = reinterpret_cast<char16_t *>(out.data());
+        for (QByteArrayView f : fields()) {
+            const auto *s = reinterpret_cast<const unsigned char *>(f.data());
+            o = IsbnData::DecodeUtf8(o, s, s + f.size());
+        }
+        benchmark::DoNotOptimize(o);
+    }
+    state.SetBytesProcessed(state.iterations() * utf8().size());
+}
+void Utf8FieldsQt(benchmark::State &state) {
+    QString out(utf8().size(), Qt::Uninitialized);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    for (auto _ : state) {
+        QChar *o = out.data();
+        for (QByteArrayView f : fields())
+            o = decoder.appendToBuffer(o, f);
+        benchmark::DoNotOptimize(o);
+    }
+    state.SetBytesProcessed(state.iterations() * utf8().size());
+}
+
 // A page in grey as the command line draws it: BENCH_PAGE (run.sh draws a page of a
 // DjVu book at 2480 px), else paper with lines of letter strokes.
 const QImage &page() {
@@ -193,6 +233,8 @@ BENCHMARK(Utf8CheckOwn)->Unit(benchmark::kMillisecond);
 BENCHMARK(Utf8CheckQt)->Unit(benchmark::kMillisecond);
 BENCHMARK(Utf8DecodeOwn)->Unit(benchmark::kMillisecond);
 BENCHMARK(Utf8DecodeQt)->Unit(benchmark::kMillisecond);
+BENCHMARK(Utf8FieldsOwn)->Unit(benchmark::kMillisecond);
+BENCHMARK(Utf8FieldsQt)->Unit(benchmark::kMillisecond);
 BENCHMARK(PngOwn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PngLibpng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PngQtWriter)->Arg(-1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();

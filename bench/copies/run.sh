@@ -22,6 +22,7 @@ rows = [
     ("cp1251_per_character_8M", t("Cp1251HoldsTable"), "%.2f" % (8 * b["Cp1251HoldsIcu"]["real_time"]), "ms", "ICU_x8"),
     ("utf8_check_8MB", t("Utf8CheckOwn"), t("Utf8CheckQt"), "ms", "Qt_isValidUtf8"),
     ("utf8_decode_8MB", t("Utf8DecodeOwn"), t("Utf8DecodeQt"), "ms", "Qt_fromUtf8"),
+    ("utf8_decode_fields_8MB", t("Utf8FieldsOwn"), t("Utf8FieldsQt"), "ms", "QStringDecoder"),
     ("png_page_time", t("PngOwn"), t("PngLibpng"), "ms", "libpng_same_settings"),
     ("png_page_size", k("PngOwn"), k("PngLibpng"), "KB", "libpng_same_settings"),
     ("png_page_time_qt", t("PngOwn"), t("PngQtWriter/-1"), "ms", "QImageWriter"),
