@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageWriter>
+#include <QPixmapCache>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -206,15 +207,18 @@ void PngQtWriter(benchmark::State &state) {
     state.counters["KB"] = double(QFileInfo(path).size()) / 1024;
 }
 
-// The fifteen strip and dialog buttons' icons made and drawn once at 24 px, as at start.
+// The fifteen strip and dialog buttons' icons made and drawn at 24 px for the first time,
+// as at start.
 const QStringList &icons() {
     static const QStringList l = QDir(":/icons").entryList({"*.svg"});
     return l;
 }
 void IconsOwnEngine(benchmark::State &state) {
-    for (auto _ : state)
+    for (auto _ : state) {
+        QPixmapCache::clear();  // each time the first painting
         for (const QString &name : icons())
             benchmark::DoNotOptimize(SvgIcon(":/icons/" + name).pixmap(24, 24));
+    }
 }
 void IconsQtSvgEngine(benchmark::State &state) {
     for (auto _ : state)
