@@ -22,8 +22,9 @@ deb=$(realpath "$deb")
 echo "package: $deb"
 
 if command -v lintian >/dev/null; then
-  # Informational tags are listed but pass (the DjVu module calls no function whose
-  # size the compiler knows: lintian's "no fortify functions" is a guess there).
+  # Informational tags are listed but pass: the modules' lazy binding (their calls into
+  # tomesifter-cli), and "no fortify functions" for the DjVu module, which calls no
+  # function whose buffer size the compiler knows.
   lint=$(mktemp /tmp/tomesifter-lintian.XXXXXX)
   rc=0
   lintian --pedantic --fail-on error,warning "$deb" >"$lint" 2>&1 || rc=$?
