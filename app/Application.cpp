@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLockFile>
@@ -30,6 +31,14 @@ struct CommandLine {
     QString folder;    // the documents folder named on the command line, with a trailing "/"
     QString document;  // the document named on the command line
 };
+
+// The installed icon's bitmaps (packaging/), built into the program.
+QIcon windowIcon() {
+    QIcon icon;
+    for (int size : {48, 128, 256})
+        icon.addFile(QStringLiteral(":/window-icon/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 void setNames() {
     // Nothing but "tomesifter": the per-user folders are ~/.config/tomesifter and
@@ -202,7 +211,10 @@ int RunTomesifter(int argc, char **argv) {
     }
     QApplication app(argc, argv);
     setNames();
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tomesifter.Tomesifter"));
+    // The installed icon on every window, and on Wayland the name of the installed
+    // desktop entry, from which the desktop takes the same icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOMESIFTER_APP_ID));
+    QApplication::setWindowIcon(windowIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     // The program's texts and Qt's own dialogs (folder picker, file dialog, the buttons of
     // message boxes) in the language of the command line or of the locale.

@@ -177,6 +177,11 @@ void TFormTomesifter::LoadSettings() {
                 Browse->LastViewFile = n;
         }
     }
+    // A relative bookmarks file lies in the program's folder, never in the folder the
+    // program was started from; the full path is what is shown and saved.
+    const QString bookmarks = ui->EditBookmarks->text();
+    if (!bookmarks.isEmpty() && QFileInfo(bookmarks).isRelative())
+        ui->EditBookmarks->setText(folder + bookmarks);
     loadOps2(folder + QLatin1String(kOps2File));
     loadList(*Roots, folder + QStringLiteral("baza.Dir"));
     LoadRestoreJournal(Release->Journal());

@@ -28,4 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # buttons; Qt's catalogues translate its own dialogs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# The modules in /usr/lib/tomesifter are the program's own, loaded by path: no ldconfig.
+# CPack calls it after install and removal for any shared object below /usr/lib unless
+# the package brings its own scripts; these two names lead to no file, so the package
+# has none.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_BINARY_DIR}/no-maintainer-scripts/postinst;${CMAKE_BINARY_DIR}/no-maintainer-scripts/postrm")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/StripPackage.cmake)
 include(CPack)

@@ -4,7 +4,8 @@
 #   - GUI tests link tomegui and run on the offscreen platform;
 #   - XVFB tests link tomegui and run on the X server that test.sh starts
 #     (TOMESIFTER_TEST_DISPLAY); without one they skip themselves.
-# Every test gets TOMESIFTER_SOURCE_DIR and its own temporary folders via QTemporaryDir.
+# Every test gets TOMESIFTER_SOURCE_DIR and its own temporary folders via QTemporaryDir,
+# and the C locale with no LANGUAGE list: the language is what the test chooses.
 function(tome_add_test)
   cmake_parse_arguments(T "GUI;XVFB" "NAME;TIMEOUT" "SOURCES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -21,7 +22,7 @@ function(tome_add_test)
     set(T_TIMEOUT 300)
   endif()
   # The library indexes of a test's windows go to a cache folder of that test's own.
-  set(env "LC_ALL=C.UTF-8;TOMESIFTER_CLI=$<TARGET_FILE:tomesifter-cli>;TOMESIFTER_BIN=$<TARGET_FILE:tomesifter>;TOMESIFTER_CACHE=${CMAKE_BINARY_DIR}/test-cache/${T_NAME}")
+  set(env "LC_ALL=C.UTF-8;LANGUAGE=;TOMESIFTER_CLI=$<TARGET_FILE:tomesifter-cli>;TOMESIFTER_BIN=$<TARGET_FILE:tomesifter>;TOMESIFTER_CACHE=${CMAKE_BINARY_DIR}/test-cache/${T_NAME}")
   if(T_XVFB)
     set_tests_properties(${T_NAME} PROPERTIES LABELS xvfb RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
     list(APPEND env "QT_QPA_PLATFORM=xcb")

@@ -9,6 +9,9 @@
 
 namespace IsbnData {
 
+// Kept beside Qt's check for its speed on the database's text (Cyrillic and Latin):
+// 8 MB in 2.2 ms against 11 ms by QByteArrayView::isValidUtf8 (bench/copies); it also
+// stops short of a character cut by the end of what has come in, which the follower needs.
 qint64 CheckUtf8(const unsigned char *s, std::size_t from, std::size_t n, bool final) {
     std::size_t i = from;
     while (i < n) {
@@ -66,6 +69,9 @@ qint64 CheckUtf8(const unsigned char *s, std::size_t from, std::size_t n, bool f
     return qint64(i);
 }
 
+// Kept beside QStringDecoder for the fields a search decodes one by one, a few dozen
+// bytes each: 8 MB of fields in 15 ms against 47 ms by QStringDecoder::appendToBuffer
+// (bench/copies; a whole text at once: 10 ms against 9 ms).
 char16_t *DecodeUtf8(char16_t *out, const unsigned char *s, const unsigned char *e) {
     while (s < e) {
         const unsigned c = *s;

@@ -1,5 +1,7 @@
-// The Windows-1251 code page: its table and the conversions.
+// The Windows-1251 code page: its table, the conversions of one character and of a text.
 #include "platform/Cp1251.h"
+
+#include <QStringDecoder>
 
 #include <array>
 
@@ -64,6 +66,11 @@ QChar Decode(unsigned char b) {
     return u ? QChar(u) : QChar(0xFFFD);
 }
 
+// The table, not ICU: ICU writes a character the code page cannot hold as 0x1A (one
+// for a surrogate pair), where the program's rules want "?" for each unit; and one
+// character at a time (Holds, Encode) the table is 27 times as fast as a converter
+// call (8M characters: 25 ms against 680 ms, bench/copies). A whole text encodes at
+// about ICU's speed (28 ms against 26 ms).
 QByteArray EncodeText(const QString &text) {
     QByteArray out;
     out.resize(text.size());
@@ -72,12 +79,19 @@ QByteArray EncodeText(const QString &text) {
     return out;
 }
 
+// A whole text through ICU's converter (8 MB: 18 ms with the pass below, where the
+// table took 32 ms; bench/copies); ICU gives the one unassigned byte as U+0098, which
+// here is U+FFFD, as in Decode.
 QString DecodeText(const QByteArray &bytes) {
-    QString out;
-    out.resize(bytes.size());
-    for (int i = 0; i < bytes.size(); ++i)
-        out[i] = Decode(static_cast<unsigned char>(bytes[i]));
-    return out;
+    QStringDecoder decoder("windows-1251", QStringDecoder::Flag::Stateless);
+    QString out = decoder.decode(bytes);
+    if (decoder.hasError() || out.size() != bytes.size()) {
+        out.resize(bytes.size());
+        for (int i = 0; i < bytes.size(); ++i)
+            out[i] = Decode(static_cast<unsigned char>(bytes[i]));
+        return out;
+    }
+    return out.replace(QChar(0x98), QChar(0xFFFD));
 }
 
 }  // namespace Cp1251

@@ -2,6 +2,7 @@
 #include "platform/HotKeys.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QWidget>
@@ -10,6 +11,9 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
+// Xlib's macros of these names would hide Qt's event types.
+#undef KeyPress
+#undef KeyRelease
 #endif
 
 namespace {
@@ -35,6 +39,10 @@ QNativeInterface::QX11Application *x11() {
 xcb_window_t rootOf(xcb_connection_t *c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
 #endif
 
+// The keypad's "*" as the keyboard map names it (the keysym XK_KP_Multiply), which Qt
+// gives as the native virtual key on X11 and on Wayland alike.
+constexpr quint32 kKeypadMultiplySym = 0xffaa;
+
 QKeySequence sequenceOf(int vk) {
     switch (vk) {
     case HotKeys::VkLeft: return QKeySequence(Qt::SHIFT | Qt::Key_Left);
@@ -53,6 +61,8 @@ HotKeys::HotKeys(QWidget *window) : QObject(window), m_window(window) {
     if (m_x11)
         qGuiApp->installNativeEventFilter(this);
 #endif
+    if (!m_x11 && QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 HotKeys::~HotKeys() {
@@ -171,6 +181,23 @@ void HotKeys::giveBack(Key &k) {
         xcb_ungrab_key(c, static_cast<xcb_keycode_t>(k.keycode), root, mods);
     xcb_flush(c);
 #endif
+}
+
+bool HotKeys::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    // With the keypad modifier reported the shortcut has taken the key already.
+    const auto *e = static_cast<const QKeyEvent *>(event);
+    if (e->key() != Qt::Key_Asterisk || e->nativeVirtualKey() != kKeypadMultiplySym ||
+        e->modifiers() != Qt::ShiftModifier)
+        return false;
+    for (const Key &key : m_keys) {
+        if (key.vk == VkMultiply && key.shortcut && key.shortcut->isEnabled()) {
+            Q_EMIT activated(ModShift, VkMultiply);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool HotKeys::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {

@@ -10,7 +10,8 @@ class QWidget;
 // System-wide hot keys. On X11 each key is grabbed on the root window (also with
 // NumLock and CapsLock on), so the desktop's other programs do not get it while it is
 // grabbed; without X11 (offscreen, Wayland) application-wide shortcuts of the window
-// stand in. Either way a press arrives as activated(modifiers, virtualKey), with the
+// stand in (the keypad's "*" also known by its key, as Wayland reports it without the
+// keypad modifier). Either way a press arrives as activated(modifiers, virtualKey), with the
 // modifier code of Shift being 4 and the key codes those of the Windows virtual keys.
 //
 // A registered key is only taken while the keys are armed (SetArmed): the window arms
@@ -38,6 +39,9 @@ public:
     bool IsX11() const { return m_x11; }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    // Without X11: the keypad's "*" with Shift, known by its key where the platform
+    // does not report the keypad modifier (Wayland), which the shortcut needs.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void activated(int modifiers, int virtualKey);

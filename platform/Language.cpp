@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QList>
+#include <QLocale>
 #include <QPointer>
 #include <QStringList>
 #include <QTranslator>
@@ -23,15 +24,17 @@ bool IsKnown(const QString &lang) { return lang == QLatin1String("ru") || lang =
 QString Choose(const QString &option) {
     if (IsKnown(option))
         return option;
-    QString locale;
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        locale = qEnvironmentVariable(name);
-        if (!locale.isEmpty())
+    // Qt's list follows LANGUAGE (a list by preference), then LC_ALL, LC_MESSAGES, LANG.
+    for (const QString &tag : QLocale::system().uiLanguages()) {
+        switch (QLocale(tag).language()) {
+        case QLocale::Russian:
+            return QStringLiteral("ru");
+        case QLocale::English:
+            return QStringLiteral("en");
+        default:
             break;
+        }
     }
-    if (locale == QLatin1String("ru") || locale.startsWith(QLatin1String("ru_")) ||
-        locale.startsWith(QLatin1String("ru.")))
-        return QStringLiteral("ru");
     return QStringLiteral("en");
 }
 

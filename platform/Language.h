@@ -10,9 +10,9 @@ namespace Language {
 // "ru" and "en".
 bool IsKnown(const QString &lang);
 
-// The option when it is given ("ru" or "en"); otherwise the locale of messages decides,
-// as for any program: the first of LC_ALL, LC_MESSAGES and LANG that is set; Russian
-// for ru / ru_*, English for anything else.
+// The option when it is given ("ru" or "en"); otherwise the user's languages as Qt's
+// system locale lists them (LANGUAGE first, then the locale of messages): the first
+// that is Russian or English; English when none is.
 QString Choose(const QString &option = QString());
 
 // Installs the program's and Qt's catalogues for lang on the running application, in

@@ -83,7 +83,8 @@ QString linkFolder() {
 void link(const QByteArray &target, const QByteArray &at) {
     if (::symlink(target.constData(), at.constData()) != 0) {
         ::unlink(at.constData());
-        ::symlink(target.constData(), at.constData());
+        // A link that cannot be made shows as a missing file where it is opened.
+        [[maybe_unused]] const int made = ::symlink(target.constData(), at.constData());
     }
 }
 }  // namespace

@@ -1,5 +1,10 @@
 // The icon engine behind SvgIcon: the SVG drawn on demand in the palette's text colour,
 // through Qt's SVG image plugin, which is loaded only when the first icon is painted.
+//
+// Kept beside QtSvg's own icon engine, which draws "currentColor" black whatever the
+// palette (the buttons would vanish on a dark one) and is slower at start: the fifteen
+// button icons painted for the first time at 24 px take 1.1 ms here, 1.9 ms there
+// (bench/copies).
 #include "platform/SvgIcon.h"
 
 #include <QBuffer>

@@ -1,23 +1,15 @@
 #!/usr/bin/env bash
 # scripts/deb-roundtrip.sh [PACKAGE.deb | BUILD-DIR]
-# Installs the package with apt, runs tomesifter-cli --version and starts tomesifter
-# from the installed path until its window maps (under Xvfb), then removes the package
-# with apt remove --purge and checks that none of its files is left. Given a built build
-# folder, packs it there with cpack; given nothing, builds one with scripts/package.sh. Needs root and apt: exits 77 (skipped)
-# without them, or when tomesifter is already installed (it would be replaced).
+# Checks the package with lintian --pedantic (no error, no warning) where lintian is
+# installed, then installs it with apt, runs tomesifter-cli --version and starts
+# tomesifter from the installed path until its window maps (under Xvfb), then removes the
+# package with apt remove --purge and checks that none of its files is left. Given a
+# built build folder, packs it there with cpack; given nothing, builds one with
+# scripts/package.sh. The round trip needs root and apt: exits 77 (skipped) without
+# them, or when tomesifter is already installed (it would be replaced).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 skip() { echo "SKIP: $*"; exit 77; }
-[ "$(id -u)" -eq 0 ] || skip "the package round trip installs a Debian package: it needs root"
-command -v apt-get >/dev/null && command -v dpkg >/dev/null || skip "no apt-get/dpkg on this machine"
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || skip "Xvfb and xdotool are needed (scripts/install-deps.sh test)"
-
-# One round trip at a time on the machine: the package is installed system-wide.
-exec 9>/tmp/tomesifter-deb-roundtrip.lock
-flock -w 60 9 || skip "another package round trip holds /tmp/tomesifter-deb-roundtrip.lock"
-if dpkg-query -W -f='${Status}' tomesifter 2>/dev/null | grep -q 'ok installed'; then
-  skip "tomesifter is already installed here; the round trip would replace and remove it"
-fi
 
 deb=${1:-}
 if [ -z "$deb" ]; then
@@ -28,6 +20,31 @@ elif [ -d "$deb" ]; then
 fi
 deb=$(realpath "$deb")
 echo "package: $deb"
+
+if command -v lintian >/dev/null; then
+  # Informational tags are listed but pass: the modules' lazy binding (their calls into
+  # tomesifter-cli), and "no fortify functions" for the DjVu module, which calls no
+  # function whose buffer size the compiler knows.
+  lint=$(mktemp /tmp/tomesifter-lintian.XXXXXX)
+  rc=0
+  lintian --pedantic --fail-on error,warning "$deb" >"$lint" 2>&1 || rc=$?
+  grep -v 'running with root privileges' "$lint" || true
+  rm -f "$lint"
+  [ $rc -eq 0 ] || { echo "lintian --pedantic: errors or warnings in the package" >&2; exit 1; }
+  echo "lintian --pedantic: no error, no warning"
+else
+  echo "lintian is not installed (scripts/install-deps.sh test): the package is not linted"
+fi
+[ "$(id -u)" -eq 0 ] || skip "the package round trip installs a Debian package: it needs root"
+command -v apt-get >/dev/null && command -v dpkg >/dev/null || skip "no apt-get/dpkg on this machine"
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || skip "Xvfb and xdotool are needed (scripts/install-deps.sh test)"
+
+# One round trip at a time on the machine: the package is installed system-wide.
+exec 9>/tmp/tomesifter-deb-roundtrip.lock
+flock -w 60 9 || skip "another package round trip holds /tmp/tomesifter-deb-roundtrip.lock"
+if dpkg-query -W -f='${Status}' tomesifter 2>/dev/null | grep -q 'ok installed'; then
+  skip "tomesifter is already installed here; the round trip would replace and remove it"
+fi
 
 scratch=$(mktemp -d /tmp/tomesifter-roundtrip.XXXXXX)
 app_pid=
@@ -44,7 +61,19 @@ trap cleanup EXIT
 apt=(apt-get -o DPkg::Lock::Timeout=120 -y -qq --no-install-recommends)
 export DEBIAN_FRONTEND=noninteractive
 
+# The programs that open a PDF, a DjVu and a folder are the same after the install.
+mime_defaults() {
+  command -v xdg-mime >/dev/null || return 0
+  local t
+  for t in application/pdf image/vnd.djvu image/x-djvu inode/directory; do
+    echo "$t: $(HOME="$scratch" xdg-mime query default "$t" 2>&1)"
+  done
+}
+mime_defaults >"$scratch/mime-before"
+
 "${apt[@]}" install "$deb" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; exit 1; }
+mime_defaults >"$scratch/mime-after"
+diff "$scratch/mime-before" "$scratch/mime-after" >&2 || { echo "installing changed a default program" >&2; exit 1; }
 dpkg -L tomesifter >"$scratch/files"
 echo "installed: $(wc -l <"$scratch/files") paths"
 

@@ -15,7 +15,7 @@ build=(cmake g++ ninja-build pkg-config ccache libicu-dev
        libdjvulibre-dev libpoppler-cpp-dev zlib1g-dev libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
 demo=(python3 poppler-utils djvulibre-bin)
 test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin pdf2djvu poppler-utils imagemagick e2fsprogs
-      desktop-file-utils appstream man-db dpkg-dev file)
+      desktop-file-utils appstream man-db dpkg-dev file xdg-utils lintian weston qt6-wayland)
 package=(dpkg-dev file)
 shots=(pngquant optipng)
 bench=(libbenchmark-dev hyperfine fzf fd-find python3 time clang libclang-rt-14-dev libtasn1-doc)

@@ -1,4 +1,10 @@
 // Writes a page picture to a PNG file, packed in stretches on both cores.
+//
+// Kept beside the libraries for its speed on pages: a DjVu book's page at 2480 px in
+// grey is written in 27 ms (409 KB), by libpng with the same settings (no filter,
+// deflate level 1 with runs) in 39 ms (410 KB), by Qt's image writer in 162 ms
+// (357 KB; bench/copies). Qt's writer would also load the GUI library, which the
+// command line's DjVu module does without.
 #include "viewer/PngFile.h"
 
 #include "platform/CRC32.h"

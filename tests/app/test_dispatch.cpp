@@ -112,7 +112,19 @@ private Q_SLOTS:
         QTest::keyClick(LBFiles(w), Qt::Key_Left, Qt::ShiftModifier);
         QTest::keyClick(LBFiles(w), Qt::Key_Asterisk, Qt::ShiftModifier | Qt::KeypadModifier);
         QTest::keyClick(LBFiles(w), Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
-        QCOMPARE(trace, (QStringList{"next", "prev", "file"}));
+        // The keypad's "*" is also known by its key symbol without the keypad modifier,
+        // as Wayland gives it; the "*" of Shift+8 is not it, nor the keypad's with Ctrl.
+        auto star = [w](Qt::KeyboardModifiers modifiers, quint32 keysym) {
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent e(type, Qt::Key_Asterisk, modifiers, 63, keysym, 0, QStringLiteral("*"));
+                QApplication::sendEvent(LBFiles(w), &e);
+            }
+        };
+        star(Qt::ShiftModifier, 0xffaa);
+        star(Qt::ShiftModifier, 0x2a);
+        star(Qt::ShiftModifier | Qt::ControlModifier, 0xffaa);
+        star(Qt::NoModifier, 0xffaa);
+        QCOMPARE(trace, (QStringList{"next", "prev", "file", "file"}));
     }
 
     // The strip's buttons each have a function key on the View tab, and none elsewhere.

@@ -1,5 +1,5 @@
 // The real program picks its language from the locale: started with LANG of each
-// language (LC_ALL and LC_MESSAGES unset), the window its hot key opens has its caption
+// language (LANGUAGE, LC_ALL and LC_MESSAGES unset), the window its hot key opens has its caption
 // in that language.
 #include "tests/common/TestDir.h"
 #include "tests/common/XTools.h"
@@ -26,6 +26,7 @@ private Q_SLOTS:
         docs.file("a.pdf", "not much of a document\n");
         home.file("ops.txt", "EditExt.Text=*.pdf\r\n");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("LANGUAGE");
         env.remove("LC_ALL");
         env.remove("LC_MESSAGES");
         env.insert("LANG", lang);

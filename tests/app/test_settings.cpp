@@ -35,7 +35,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("findRazd");
         QTest::addColumn<int>("lastView");
 
-        QTest::newRow("first run") << kNoFile << "@" << "_=" << "Bookmarks.txt" << 100 << 500 << false << true << 0;
+        QTest::newRow("first run") << kNoFile << "@" << "_=" << "@Bookmarks.txt" << 100 << 500 << false << true << 0;
         QTest::newRow("empty file") << QByteArray() << "" << "" << "@Bookmarks.Txt" << 100 << 500 << false << true << -1;
         QTest::newRow("separator keeps its =")
             << QByteArray("EditRazdel.Text=_=\r\nLastViewFile=7\r\n") << "" << "_=" << "@Bookmarks.Txt" << 100 << 500 << false << true << 7;
@@ -49,7 +49,12 @@ private Q_SLOTS:
             << QByteArray("CheckBoxFindRazdInNameFile.Checked=2\r\n") << "" << "" << "@Bookmarks.Txt" << 100 << 500 << false << true << -1;
         QTest::newRow("windows-1251 file")
             << QByteArray("EditDir.Text=C:/\xca\xed\xe8\xe3\xe8/\r\nEditBookmarks.Text=b.txt\r\nLastViewFile=-1\r\n")
-            << QString::fromUtf8("C:/Книги/") << "" << "b.txt" << 100 << 500 << false << true << -1;
+            << QString::fromUtf8("C:/Книги/") << "" << "@b.txt" << 100 << 500 << false << true << -1;
+        // A relative bookmarks file is the program folder's, not the starting folder's.
+        QTest::newRow("relative bookmarks")
+            << QByteArray("EditBookmarks.Text=sub/bm.txt\r\n") << "" << "" << "@sub/bm.txt" << 100 << 500 << false << true << -1;
+        QTest::newRow("absolute bookmarks kept")
+            << QByteArray("EditBookmarks.Text=/x/bm.txt\r\n") << "" << "" << "/x/bm.txt" << 100 << 500 << false << true << -1;
         QTest::newRow("utf-8 file, lone LF ends")
             << QByteArray("EditDir.Text=/\xd0\x9a/\nSpinEditPorog.Value=7") << QString::fromUtf8("/К/") << "" << "@Bookmarks.Txt" << 7 << 500 << false << true << -1;
     }
@@ -82,6 +87,15 @@ private Q_SLOTS:
         QVERIFY(EditFilter(w)->text().isEmpty());
         QVERIFY(f.ui.messages.isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Tomesifter "));
+    }
+
+    // A first run saves the bookmarks file's full path, so that a later run started
+    // from another folder still finds it.
+    void firstRunSavesTheFullBookmarksPath() {
+        TestDir home;
+        { MainWindowFixture f(home.path()); }
+        QVERIFY2(home.read("ops.txt").contains("\r\nEditBookmarks.Text=" + home("Bookmarks.txt").toUtf8() + "\r\n"),
+                 home.read("ops.txt").constData());
     }
 
     void roundTrip() {

@@ -114,6 +114,17 @@ private Q_SLOTS:
         }
         QVERIFY(!Cp1251::Holds(QChar(0x4E2D)));
         QCOMPARE(Cp1251::Encode(QChar(0x4E2D)), '?');
+        // A whole text decodes as its bytes one by one (the text goes through ICU):
+        // every byte, the one without a character as U+FFFD.
+        QByteArray all;
+        QString expected;
+        for (int b = 0; b < 256; ++b) {
+            all.append(char(b));
+            expected.append(Cp1251::Decode(static_cast<unsigned char>(b)));
+        }
+        QCOMPARE(Cp1251::DecodeText(all + all), expected + expected);
+        QCOMPARE(expected.at(0x98), QChar(0xFFFD));
+        QCOMPARE(Cp1251::EncodeText(QString::fromUtf8("a€中😀")), QByteArray("a\x88???"));
     }
 
     void writeIsWholeAndCrlf() {

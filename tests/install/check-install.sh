@@ -43,6 +43,49 @@ for page in tomesifter tomesifter-cli; do
   grep -q "^NAME" "$prefix/$page.txt" || bad "man $page renders no NAME section"
 done
 
+# Installing changes no default program: with no mimeapps.list a desktop takes the first
+# program that lists a type, so the entry must list none. Asked of xdg-mime (and of GIO,
+# GNOME's answer, when gio is there) on a desktop with a document viewer and a file
+# manager, before and after the install: beside them in one folder, as in /usr/share,
+# and from its own prefix first in XDG_DATA_DIRS.
+if command -v xdg-mime >/dev/null && command -v update-desktop-database >/dev/null; then
+  desk=$prefix/desktop
+  mkdir -p "$desk/sys/applications" "$desk/home" "$desk/config"
+  printf '[Desktop Entry]\nType=Application\nName=Document Viewer\nExec=true %%U\nMimeType=application/pdf;image/vnd.djvu;\n' \
+    >"$desk/sys/applications/org.gnome.Evince.desktop"
+  printf '[Desktop Entry]\nType=Application\nName=Files\nExec=true %%U\nMimeType=inode/directory;\n' \
+    >"$desk/sys/applications/org.gnome.Nautilus.desktop"
+  cp -r "$desk/sys" "$desk/beside"
+  cp "$prefix/share/applications/"*.desktop "$desk/beside/applications/"
+  for d in sys beside; do update-desktop-database "$desk/$d/applications"; done
+  update-desktop-database "$prefix/share/applications"
+  # GIO passes over an entry whose program is not on PATH: the viewers' is true.
+  defaults() {  # XDG_DATA_DIRS: one line per type and tool
+    local t
+    for t in application/pdf image/vnd.djvu image/x-djvu inode/directory; do
+      echo "xdg-mime $t: $(env -i PATH="$prefix/bin:$PATH" LC_ALL=C.UTF-8 HOME="$desk/home" XDG_CONFIG_HOME="$desk/config" \
+        XDG_DATA_HOME="$desk/home/share" XDG_DATA_DIRS="$1" xdg-mime query default "$t" 2>&1)"
+      if command -v gio >/dev/null; then
+        echo "gio $t: $(env -i PATH="$prefix/bin:$PATH" LC_ALL=C.UTF-8 HOME="$desk/home" XDG_CONFIG_HOME="$desk/config" \
+          XDG_DATA_HOME="$desk/home/share" XDG_DATA_DIRS="$1" gio mime "$t" 2>&1 | head -n 1)"
+      fi
+    done
+  }
+  before=$(defaults "$desk/sys")
+  grep -q 'xdg-mime application/pdf: org.gnome.Evince.desktop' <<<"$before" ||
+    bad "the desktop without the program has no PDF default to keep: $before"
+  if command -v gio >/dev/null; then
+    grep -q "gio application/pdf: .*org.gnome.Evince.desktop" <<<"$before" || bad "GIO sees no PDF default: $before"
+  fi
+  for after in "$desk/beside" "$prefix/share:$desk/sys"; do
+    now=$(defaults "$after")
+    [ "$now" = "$before" ] || bad "installing changed a default (XDG_DATA_DIRS=$after):
+$(diff <(echo "$before") <(echo "$now"))"
+  done
+else
+  echo "SKIP the MIME defaults: no xdg-mime (xdg-utils) or update-desktop-database"
+fi
+
 # The installed tools start from the installed tree.
 env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/tomesifter" --version | grep -q '^tomesifter ' || bad "tomesifter --version"
 "$prefix/bin/tomesifter-cli" --version | grep -q '^tomesifter-cli ' || bad "tomesifter-cli --version"

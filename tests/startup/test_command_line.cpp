@@ -13,8 +13,8 @@ struct Run {
 // Runs a built program with no display at all: what needs no window must not need one.
 Run run(const QString &program, const QStringList &args, const QStringList &env = {}) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_ALL", "LC_MESSAGES",
-                             "TOMESIFTER_HOME"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE", "LC_ALL",
+                             "LC_MESSAGES", "TOMESIFTER_HOME"})
         e.remove(QString::fromLatin1(name));
     for (const QString &kv : env)
         e.insert(kv.section('=', 0, 0), kv.section('=', 1));
@@ -63,6 +63,18 @@ private Q_SLOTS:
         QTest::newRow("LC_ALL over LANG") << "app" << QStringList{"-h"}
                                           << QStringList{"LANG=ru_RU.UTF-8", "LC_ALL=C.UTF-8"} << 0 << "out"
                                           << "The documents folder for this run";
+        QTest::newRow("LANGUAGE over LANG")
+            << "app" << QStringList{"-h"} << QStringList{"LANG=ru_RU.UTF-8", "LANGUAGE=en"} << 0 << "out"
+            << "The documents folder for this run";
+        QTest::newRow("LANGUAGE: the first language the program speaks")
+            << "app" << QStringList{"-h"} << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=de:ru:en"} << 0 << "out"
+            << "Папка с документами для этого запуска";
+        QTest::newRow("LANGUAGE of no language the program speaks: English")
+            << "app" << QStringList{"-h"} << QStringList{"LANG=ru_RU.UTF-8", "LANGUAGE=de:fr"} << 0 << "out"
+            << "The documents folder for this run";
+        QTest::newRow("--lang over LANGUAGE")
+            << "app" << QStringList{"--lang=en", "-h"} << QStringList{"LANGUAGE=ru"} << 0 << "out"
+            << "The documents folder for this run";
         QTest::newRow("--lang en over a Russian locale")
             << "app" << QStringList{"--lang", "en", "--help"} << QStringList{"LANG=ru_RU.UTF-8"} << 0 << "out"
             << "Tomesifter sorts e-books";
