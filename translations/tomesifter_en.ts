@@ -499,7 +499,7 @@ commands:</translation>
         <translation>This file cannot be shown here.</translation>
     </message>
     <message>
-        <location filename="../viewer/ViewerNavigation.cpp" line="+74"/>
+        <location filename="../viewer/ViewerNavigation.cpp" line="+84"/>
         <source>%1 %</source>
         <translation>%1 %</translation>
     </message>
@@ -514,7 +514,7 @@ commands:</translation>
         <translation>whole page, %1</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+37"/>
         <source>Оглавления в документе нет.</source>
         <translation>The document has no outline.</translation>
     </message>
@@ -1810,6 +1810,16 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <location line="+19"/>
         <source>*.txt (*.txt)</source>
         <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <location filename="../app/FilingAndNames.cpp" line="+92"/>
+        <source>ISBN, найденные в документе</source>
+        <translation>ISBNs found in the document</translation>
+    </message>
+    <message>
+        <location filename="../app/UnitTomesifter.cpp" line="+139"/>
+        <source>Копии</source>
+        <translation>Copies</translation>
     </message>
 </context>
 </TS>
