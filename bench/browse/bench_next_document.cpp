@@ -65,12 +65,23 @@ BENCHMARK(BM_NextToDjvuAfterStay)->UseManualTime()->Unit(benchmark::kMillisecond
 // To a book with an outline, with the outline and information panels hidden and shown:
 // shown, the outline and information are read once the first page is painted, and the
 // stay lets the reading of the book before run into the next NextDocument.
+// The pages stay 1000 pixels wide: the window widens by the panel.
+void pagesThousandWide() {
+    TFormTomesifter *w = FormTomesifter;
+    auto *pages = dynamic_cast<QAbstractScrollArea *>(WBAll(w)->findChild<QWidget *>(QStringLiteral("Pages")));
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        w->resize(w->width() + 1016 - pages->viewport()->width(), 1000);
+    }
+}
 void withPanels(benchmark::State &state, bool shown, int stayMs) {
     WBAll(FormTomesifter)->ShowOutline(shown);
     WBAll(FormTomesifter)->ShowInfo(shown);
+    pagesThousandWide();
     nextTo(state, 3, stayMs);
     WBAll(FormTomesifter)->ShowOutline(false);
     WBAll(FormTomesifter)->ShowInfo(false);
+    pagesThousandWide();
 }
 void BM_NextToOutlinedDjvu(benchmark::State &state) { withPanels(state, false, 0); }
 void BM_NextToOutlinedDjvuPanelsShown(benchmark::State &state) { withPanels(state, true, 0); }
@@ -93,11 +104,8 @@ int main(int argc, char **argv) {
     PageControlAll(w)->setCurrentIndex(0);
     w->show();
     // Pages 1000 pixels wide: the page width is the view's less a margin of 8 each side.
+    pagesThousandWide();
     auto *pages = dynamic_cast<QAbstractScrollArea *>(WBAll(w)->findChild<QWidget *>(QStringLiteral("Pages")));
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        w->resize(w->width() + 1016 - pages->viewport()->width(), 1000);
-    }
     PaintWatch watch;
     watch.viewer = WBAll(w);
     pages->viewport()->installEventFilter(&watch);
