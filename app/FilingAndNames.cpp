@@ -89,6 +89,8 @@ public:
             palette.setColor(QPalette::Button, QColor(214, 240, 214));
         }
         button->setPalette(palette);
+        // The viewer's information panel lists the ISBNs found: the hint's lines after its two first.
+        m_w->ui->WBAll->SetInfoLines(TFormTomesifter::tr("ISBN, найденные в документе"), found ? hint.section(QLatin1Char('\n'), 2) : QString());
     }
 
     void EnableUseName(bool enabled) override { m_w->ui->SpeedButtonYesNB->setEnabled(enabled); }

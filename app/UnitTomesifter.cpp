@@ -156,6 +156,7 @@ void TFormTomesifter::FormCreate() {
     // 5. The drop target: the window accepts drops (setAcceptDrops in the constructor).
     // The duplicate line by the page counter; the library is indexed in the background.
     Dupes = new DuplicateLine(ui->WBAll);
+    connect(Dupes, &DuplicateLine::reported, this, [this] { ui->WBAll->SetInfoLines(tr("Копии"), Dupes->Text()); });
     Dupes->Prepare(Roots->Texts(), ui->EditDir->text());
 }
 

@@ -19,7 +19,8 @@ hyperfine_mean() {
   rm -f "$json"
 }
 # The books in DIR, made once: big.djvu, Debian's DjVu manuals bound into one (430
-# pages); big.pdf, a pdfTeX manual repeated (432 pages); a.pdf, big.pdf's first page.
+# pages); big.pdf, a pdfTeX manual repeated (432 pages); a.pdf, big.pdf's first page;
+# big-outline.djvu, big.djvu with an outline of an entry a page.
 make_books() {
   local books=$1
   mkdir -p "$books"
@@ -39,6 +40,22 @@ make_books() {
     fi
   fi
   [ -f "$books/a.pdf" ] || pdfseparate -f 1 -l 1 "$books/big.pdf" "$books/a.pdf" 2>/dev/null
+  # big.djvu with an outline: a chapter every ten pages, an entry for each of its pages.
+  if [ ! -f "$books/big-outline.djvu" ]; then
+    local n outline
+    n=$(djvused -e n "$books/big.djvu")
+    outline=$(mktemp)
+    { echo "(bookmarks"
+      for ((c = 1; c <= n; c += 10)); do
+        printf '("Глава %d" "#%d"' "$(( (c + 9) / 10 ))" "$c"
+        for ((p = c; p < c + 10 && p <= n; p++)); do printf ' ("Страница %d" "#%d")' "$p" "$p"; done
+        echo ")"
+      done
+      echo ")"; } > "$outline"
+    cp "$books/big.djvu" "$books/big-outline.djvu"
+    djvused "$books/big-outline.djvu" -e "set-outline $outline" -s
+    rm -f "$outline"
+  fi
 }
 # The root of COUNT book folders named after the generated titles, made once.
 book_root() {

@@ -474,21 +474,99 @@ commands:</translation>
     </message>
 </context>
 <context>
+    <name>DocumentInfo</name>
+    <message>
+        <location filename="../viewer/DocumentInfo.cpp" line="+26"/>
+        <source>текст</source>
+        <translation>text</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Размер</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 байт</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Страниц</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Формат</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Заглавие</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Автор</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Программа</source>
+        <translation>Producer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Создан</source>
+        <translation>Created</translation>
+    </message>
+</context>
+<context>
     <name>DocumentViewer</name>
     <message>
-        <location filename="../viewer/DocumentViewer.cpp" line="+31"/>
+        <location filename="../viewer/DocumentViewer.cpp" line="+32"/>
         <source>Открыть в программе для этого типа файлов</source>
         <translation>Open with the Default Application</translation>
     </message>
     <message>
-        <location line="+38"/>
-        <source>Страница %1 из %2</source>
-        <translation>Page %1 of %2</translation>
-    </message>
-    <message>
-        <location line="+42"/>
+        <location line="+76"/>
         <source>Этот файл нельзя показать здесь.</source>
         <translation>This file cannot be shown here.</translation>
+    </message>
+    <message>
+        <location filename="../viewer/ViewerNavigation.cpp" line="+84"/>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>по ширине, %1</source>
+        <translation>fit width, %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>страница целиком, %1</source>
+        <translation>whole page, %1</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Оглавления в документе нет.</source>
+        <translation>The document has no outline.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>У документов этого типа оглавления нет.</source>
+        <translation>Documents of this type have no outline.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Оглавление читается...</source>
+        <translation>Reading the outline...</translation>
     </message>
 </context>
 <context>
@@ -1418,6 +1496,29 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     </message>
 </context>
 <context>
+    <name>PageNumberField</name>
+    <message>
+        <location filename="../viewer/PageNumberField.cpp" line="+17"/>
+        <source>Страница</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Номер страницы: Enter переходит к ней (Ctrl+G)</source>
+        <translation>Page number: Enter goes to it (Ctrl+G)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Масштаб: Ctrl+1 по ширине, Ctrl+2 страница целиком, Ctrl+0 100 %</source>
+        <translation>Zoom: Ctrl+1 fit width, Ctrl+2 whole page, Ctrl+0 100 %</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>из %1</source>
+        <translation>of %1</translation>
+    </message>
+</context>
+<context>
     <name>PdfPageSource</name>
     <message>
         <location filename="../viewer/PdfPageSource.cpp" line="+55"/>
@@ -1779,6 +1880,16 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <location line="+19"/>
         <source>*.txt (*.txt)</source>
         <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <location filename="../app/FilingAndNames.cpp" line="+92"/>
+        <source>ISBN, найденные в документе</source>
+        <translation>ISBNs found in the document</translation>
+    </message>
+    <message>
+        <location filename="../app/UnitTomesifter.cpp" line="+139"/>
+        <source>Копии</source>
+        <translation>Copies</translation>
     </message>
 </context>
 </TS>

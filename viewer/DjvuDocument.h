@@ -1,6 +1,8 @@
 #pragma once
 // A DjVu document through DjVuLibre's decoding API, with no GUI library: the viewer's
 // DjVu page source wraps it, and the command line renders through it straight to PNG.
+#include "viewer/DocumentOutline.h"
+
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -40,6 +42,8 @@ public:
     // A metadata entry (title, author, ...) of the document's annotations, or of its
     // first page's; empty when there is none.
     QString Metadata(const char *key);
+    // The document's outline (DjvuOutline.cpp); empty when it has none.
+    Outline ReadOutline();
 
     void Close();
 

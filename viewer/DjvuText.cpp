@@ -8,6 +8,9 @@ class DjvuText : public DocumentText {
 public:
     bool Open(const QString &path, QString *error) { return m_doc.Open(path, error); }
     int pageCount() const override { return m_doc.PageCount(); }
+    // The keys of a PDF's document information, as pdf2djvu copies them.
+    QString producer() override { return m_doc.Metadata("Producer"); }
+    QDateTime created() override { return MetadataDate(m_doc.Metadata("CreationDate")); }
     QString pageText(int page) override { return m_doc.PageText(page); }
     // djvused's own documentation and pdf2djvu write the keys capitalised, as a PDF's
     // information has them; BibTeX-minded tools write them in lower case.

@@ -4,6 +4,7 @@
 // linked (DjVu with DjVuLibre in tomedjvu, PDF with poppler in tomepdftext).
 #include "viewer/PageBasics.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -20,7 +21,16 @@ public:
     // The document's own title and author; empty when it gives none.
     virtual QString title() = 0;
     virtual QString author() = 0;
+    // The program that made the document, and when it was made; empty when it does not say.
+    virtual QString producer() { return QString(); }
+    virtual QDateTime created() { return QDateTime(); }
 };
+
+// A date as document information writes it: PDF's "D:20100317143005+01'00'" (any
+// tail after the year may be missing) or ISO 8601; invalid for any other text.
+QDateTime MetadataDate(const QString &text);
+
+struct DocumentFormat;
 
 // nullptr, with the reason in error, for a file that cannot be read as that format.
 using OpenTextFunction = std::unique_ptr<DocumentText> (*)(const QString &path, QString *error);
@@ -36,6 +46,11 @@ OpenTextFunction RegisteredTextReader(const char *format);
 // The text through the reader registered for the format; nullptr, with the reason in
 // error, when the file cannot be read so or no reader is linked in.
 std::unique_ptr<DocumentText> OpenRegisteredText(const char *format, const QString &path, QString *error);
+
+// The text through the reader linked in or, for a program that does not link it (the
+// window does not load poppler's dozen libraries at start), through the format's text
+// module beside the program, loaded when the first document of the format is read.
+std::unique_ptr<DocumentText> OpenDocumentText(const DocumentFormat &format, const QString &path, QString *error);
 
 // The module entry that gives a format's text to a program without the reader linked:
 //   DocumentText *tome_cli_open_text(const char *format, const QString &path, QString *error);

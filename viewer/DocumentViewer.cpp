@@ -2,6 +2,7 @@
 #include "viewer/DocumentViewer.h"
 
 #include "platform/Desktop.h"
+#include "viewer/PageNumberField.h"
 #include "viewer/PageView.h"
 #include "viewer/RenderWorker.h"
 
@@ -34,11 +35,8 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
     noticeLayout->addStretch(2);
     m_stack->addWidget(m_pages);
     m_stack->addWidget(m_notice);
-    layout->addWidget(m_stack, 1);
-    m_counter = new QLabel(this);
-    m_counter->setObjectName(QStringLiteral("PageCounter"));
-    m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_counter->setContentsMargins(4, 1, 4, 1);
+    m_counter = new PageNumberField(this);
+    setUpNavigation(layout);
     m_counterRow = new QHBoxLayout;
     m_counterRow->setContentsMargins(0, 0, 0, 0);
     m_counterRow->addWidget(m_counter, 1);
@@ -65,10 +63,7 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
         if (m_loaded)
             m_worker->Want(m_generation, width, pages);
     };
-    m_pages->onCurrentPage = [this](int current, int total) {
-        m_counter->setText(total > 0 ? tr("Страница %1 из %2").arg(current + 1).arg(total)
-                                     : QString());
-    };
+    m_pages->onCurrentPage = [this](int current, int total) { m_counter->SetPage(current, total); };
 }
 
 DocumentViewer::~DocumentViewer() {
@@ -80,6 +75,7 @@ void DocumentViewer::Navigate(const QString &address) {
     m_path = address.startsWith(QLatin1String("file://")) ? address.mid(7) : address;
     m_loaded = false;
     m_generation = m_worker->Show(m_path);
+    navigationShows(m_path);
     setReadyState(1);
 }
 
@@ -87,6 +83,7 @@ void DocumentViewer::Stop() {
     const bool started = m_readyState != 0;
     m_loaded = false;
     m_generation = m_worker->Show(QString());
+    navigationShows(QString());
     // Nothing was ever shown: nothing to let go of.
     if (started)
         setReadyState(m_worker->HoldsFile() ? 1 : 4);
@@ -116,7 +113,7 @@ void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, in
         m_noticeText->setText(text);
         m_openButton->setVisible(OpenFailure(failure) != OpenFailure::Missing);
         m_stack->setCurrentWidget(m_notice);
-        m_counter->clear();
+        m_counter->SetPage(-1, 0);
         setReadyState(4);
         return;
     }
@@ -149,5 +146,7 @@ void DocumentViewer::setReadyState(int state) {
     if (state == m_readyState)
         return;
     m_readyState = state;
+    if (state == 4)
+        navigationReady();
     Q_EMIT readyStateChanged(state);
 }

@@ -2,7 +2,10 @@
 // The document viewer of the View tab.
 #include <QWidget>
 
+#include <memory>
+
 class QHBoxLayout;
+class PageNumberField;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -38,6 +41,21 @@ public:
     // Puts a caller's widget on the page counter's line, left of the counter.
     void AddBesideCounter(QWidget *widget);
 
+    // Getting around (ViewerNavigation.cpp): the page field (Ctrl+G), the zoom keys
+    // (Ctrl+1 fit width, Ctrl+2 fit page, Ctrl+0 100 %), the outline (F9) and the
+    // document's information (F10) beside the pages.
+    // A part of the information panel under its heading, given by the window (the ISBNs
+    // found, the copies in the library); an empty text leaves it out. Every part is
+    // emptied when another document is shown.
+    void SetInfoLines(const QString &heading, const QString &text);
+    QStringList InfoLines() const;
+    void ShowOutline(bool shown);
+    void ShowInfo(bool shown);
+    bool OutlineShown() const;
+    bool InfoShown() const;
+    // The outline and information of the document shown have been read.
+    bool InfoRead() const;
+
 Q_SIGNALS:
     void readyStateChanged(int state);
 
@@ -49,6 +67,15 @@ private:
     void onPage(quint64 generation, int page, const QImage &image);
     void onReleased(quint64 generation);
     void checkComplete();
+    void setUpNavigation(QLayout *layout);
+    void navigationShows(const QString &path);  // another document ("" for none) is asked for
+    void navigationReady();    // the document's first pages are painted, or its notice
+
+    struct Navigation;
+    struct NavigationEnd {
+        void operator()(Navigation *n) const;
+    };
+    std::unique_ptr<Navigation, NavigationEnd> m_nav;
 
     int m_readyState = 0;
     QString m_path;
@@ -61,7 +88,7 @@ private:
     QWidget *m_notice;
     QLabel *m_noticeText;
     QPushButton *m_openButton;
-    QLabel *m_counter;
+    PageNumberField *m_counter;
     QHBoxLayout *m_counterRow;
     RenderWorker *m_worker;
 };

@@ -42,6 +42,7 @@ void PageView::SetPages(const QList<QSizeF> &sizes) {
     m_lastCurrent = -1;
     m_readAhead = false;
     m_readAheadDelay.stop();
+    applyFit();
     relayout();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -58,6 +59,7 @@ void PageView::UpdateSizes(const QList<QSizeF> &sizes) {
     const int page = m_sizes.isEmpty() ? 0 : pageAt(y);
     const double within = m_sizes.isEmpty() ? 0 : double(y - m_top[page]) / m_height[page];
     m_sizes = sizes;
+    applyFit();
     relayout();
     if (!m_sizes.isEmpty())
         verticalScrollBar()->setValue(m_top[page] + qRound(within * m_height[page]));
@@ -91,6 +93,51 @@ void PageView::relayout() {
     QScrollBar *h = horizontalScrollBar();
     h->setRange(0, qMax(0, w + 2 * kMargin - viewport()->width()));
     h->setPageStep(qMax(1, viewport()->width()));
+    if (onZoom)
+        onZoom();
+}
+
+void PageView::applyFit() {
+    if (m_fit == Fit::Free || m_fit == Fit::Width) {
+        if (m_fit == Fit::Width)
+            m_zoom = 1.0;
+        return;
+    }
+    const int page = qBound(0, m_lastCurrent, int(m_sizes.size()) - 1);
+    const QSizeF s = m_sizes.isEmpty() ? QSizeF(595, 842) : m_sizes[page];
+    if (s.width() <= 0 || s.height() <= 0)
+        return;
+    const double avail = qMax(50, viewport()->width() - 2 * kMargin);
+    double width = 0;
+    if (m_fit == Fit::Page)
+        width = qMin(avail, (viewport()->height() - 2 * kMargin) * s.width() / s.height());
+    else
+        width = s.width() * logicalDpiX() / 72.0;
+    m_zoom = qBound(kMinZoom, width / avail, kMaxZoom);
+}
+
+void PageView::SetFit(Fit fit) {
+    m_fit = fit;
+    const double before = m_zoom;
+    applyFit();
+    if (!qFuzzyCompare(before, m_zoom))
+        rescale();
+    else if (onZoom)
+        onZoom();
+}
+
+double PageView::Scale() const {
+    const int page = qBound(0, m_lastCurrent, int(m_sizes.size()) - 1);
+    const double points = m_sizes.isEmpty() ? 0 : m_sizes[page].width();
+    return points > 0 ? pageWidth() / (points * logicalDpiX() / 72.0) : 0;
+}
+
+void PageView::GoToPage(int page, double y) {
+    if (page < 0 || page >= m_sizes.size())
+        return;
+    const double perPoint = m_sizes[page].width() > 0 ? pageWidth() / m_sizes[page].width() : 0;
+    verticalScrollBar()->setValue(m_top[page] - kMargin / 2 + qRound(qMax(0.0, y) * perPoint));
+    updateNeeds();
 }
 
 int PageView::pageAt(int y) const {
@@ -180,8 +227,13 @@ void PageView::SetZoom(double zoom) {
     zoom = qBound(kMinZoom, zoom, kMaxZoom);
     if (qFuzzyCompare(zoom, m_zoom))
         return;
-    const double fraction = m_total > 0 ? double(verticalScrollBar()->value()) / m_total : 0;
+    m_fit = Fit::Free;
     m_zoom = zoom;
+    rescale();
+}
+
+void PageView::rescale() {
+    const double fraction = m_total > 0 ? double(verticalScrollBar()->value()) / m_total : 0;
     relayout();
     verticalScrollBar()->setValue(qRound(fraction * m_total));
     updateNeeds();
@@ -212,10 +264,8 @@ void PageView::paintEvent(QPaintEvent *event) {
 
 void PageView::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
-    const double fraction = m_total > 0 ? double(verticalScrollBar()->value()) / m_total : 0;
-    relayout();
-    verticalScrollBar()->setValue(qRound(fraction * m_total));
-    updateNeeds();
+    applyFit();
+    rescale();
 }
 
 void PageView::showEvent(QShowEvent *event) {

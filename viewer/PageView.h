@@ -20,6 +20,21 @@ public:
     std::function<void(int width, const QList<int> &pages)> onNeed;
     // Called when the page at the top of the view or the number of pages changes.
     std::function<void(int current, int total)> onCurrentPage;
+    // Called when the zoom changes, by a key, the wheel or the view's new size.
+    std::function<void()> onZoom;
+
+    // How the page width follows the view: its width, the whole page in view, the
+    // page's own size on the screen (100 %), or a factor of the width chosen by zooming.
+    // It stays for the documents shown after.
+    enum class Fit { Width, Page, Actual, Free };
+    void SetFit(Fit fit);
+    Fit CurrentFit() const { return m_fit; }
+    // The size shown of the current page against its own size on the screen (1: 100 %).
+    double Scale() const;
+    // Scrolls so that the page (from 0) is at the top, y points below its top edge.
+    void GoToPage(int page, double y = 0);
+    int CurrentPage() const { return m_lastCurrent; }
+    int PageCount() const { return int(m_sizes.size()); }
 
     void SetPages(const QList<QSizeF> &sizes);  // a new document: back to its top
     // The same document's pages measured anew: the page in view stays in view.
@@ -55,11 +70,16 @@ private:
     void updateNeeds();
     int pageWidth() const;
     int pageAt(int y) const;
+    // The zoom that the fit gives for the page shown and the view's size.
+    void applyFit();
+    // Lays the pages out anew at the zoom set, the same place in view.
+    void rescale();
 
     QList<QSizeF> m_sizes;
     QList<int> m_top, m_height;
     int m_total = 0;
     double m_zoom = 1.0;
+    Fit m_fit = Fit::Width;
     QHash<int, Cached> m_cache;
     int m_lastWidth = -1;
     QList<int> m_lastNeed;

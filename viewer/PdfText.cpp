@@ -47,6 +47,11 @@ public:
         return false;
     }
     int pageCount() const override { return m_pageCount; }
+    QString producer() override { return FromPoppler(m_doc->info_key("Producer")); }
+    QDateTime created() override {
+        const time_t t = m_doc->info_date_t("CreationDate");
+        return t > 0 ? QDateTime::fromSecsSinceEpoch(qint64(t)) : QDateTime();
+    }
     // The words in the order the page draws them, a line break where a line ends: a
     // number broken after a hyphen keeps its hyphen and the line break after it (the
     // reading-order layout would drop both), and blanks are never widened to columns

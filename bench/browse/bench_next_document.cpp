@@ -1,6 +1,7 @@
 // From NextDocument to the first page of the next book painted in the viewer, on the
 // offscreen platform, the window sized so that pages are 1000 pixels wide.
-// Env BOOKS: a folder holding a.pdf (any small PDF), big.pdf and big.djvu; LIBRARY:
+// Env BOOKS: a folder holding a.pdf (any small PDF), big.pdf, big.djvu and big.djvu
+// with an outline of an entry a page, big-outline.djvu; LIBRARY:
 // root folders (":" between them), indexed and checked for copies meanwhile.
 #include "bench/FormsBench.h"
 #include "viewer/DocumentViewer.h"
@@ -61,26 +62,50 @@ void BM_NextToPdfAfterStay(benchmark::State &state) { nextTo(state, 1, 230); }
 void BM_NextToDjvuAfterStay(benchmark::State &state) { nextTo(state, 2, 230); }
 BENCHMARK(BM_NextToPdfAfterStay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_NextToDjvuAfterStay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-}  // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    FormsBench bench(qEnvironmentVariable("BOOKS"), QStringLiteral("a.pdf;big.pdf;big.djvu"),
-                     qEnvironmentVariable("LIBRARY").split(QLatin1Char(':'), Qt::SkipEmptyParts));
-    TFormTomesifter *w = bench.w();
-    if (LBFiles(w)->count() != 3) {
-        std::fprintf(stderr, "BOOKS must hold a.pdf, big.pdf and big.djvu\n");
-        return 1;
-    }
-    PageControlAll(w)->setCurrentIndex(0);
-    w->show();
-    // Pages 1000 pixels wide: the page width is the view's less a margin of 8 each side.
+// To a book with an outline, with the outline and information panels hidden and shown:
+// shown, the outline and information are read once the first page is painted, and the
+// stay lets the reading of the book before run into the next NextDocument.
+// The pages stay 1000 pixels wide: the window widens by the panel.
+void pagesThousandWide() {
+    TFormTomesifter *w = FormTomesifter;
     auto *pages = dynamic_cast<QAbstractScrollArea *>(WBAll(w)->findChild<QWidget *>(QStringLiteral("Pages")));
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
         w->resize(w->width() + 1016 - pages->viewport()->width(), 1000);
     }
+}
+void withPanels(benchmark::State &state, bool shown, int stayMs) {
+    WBAll(FormTomesifter)->ShowOutline(shown);
+    WBAll(FormTomesifter)->ShowInfo(shown);
+    pagesThousandWide();
+    nextTo(state, 3, stayMs);
+    WBAll(FormTomesifter)->ShowOutline(false);
+    WBAll(FormTomesifter)->ShowInfo(false);
+    pagesThousandWide();
+}
+void BM_NextToOutlinedDjvu(benchmark::State &state) { withPanels(state, false, 0); }
+void BM_NextToOutlinedDjvuPanelsShown(benchmark::State &state) { withPanels(state, true, 0); }
+void BM_NextToOutlinedDjvuPanelsShownAfterStay(benchmark::State &state) { withPanels(state, true, 400); }
+BENCHMARK(BM_NextToOutlinedDjvu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NextToOutlinedDjvuPanelsShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NextToOutlinedDjvuPanelsShownAfterStay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+}  // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FormsBench bench(qEnvironmentVariable("BOOKS"), QStringLiteral("a.pdf;big.pdf;big.djvu;big-outline.djvu"),
+                     qEnvironmentVariable("LIBRARY").split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    TFormTomesifter *w = bench.w();
+    if (LBFiles(w)->count() != 4) {
+        std::fprintf(stderr, "BOOKS must hold a.pdf, big.pdf, big.djvu and big-outline.djvu\n");
+        return 1;
+    }
+    PageControlAll(w)->setCurrentIndex(0);
+    w->show();
+    // Pages 1000 pixels wide: the page width is the view's less a margin of 8 each side.
+    pagesThousandWide();
+    auto *pages = dynamic_cast<QAbstractScrollArea *>(WBAll(w)->findChild<QWidget *>(QStringLiteral("Pages")));
     PaintWatch watch;
     watch.viewer = WBAll(w);
     pages->viewport()->installEventFilter(&watch);

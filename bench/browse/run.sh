@@ -44,14 +44,18 @@ for b in big.pdf big.djvu; do
 done
 LIBRARY=$BENCH_OUT/books-library:$TREE BOOKS=$BOOKS "$BENCH_BUILD/bench/browse/bench_next_document" --benchmark_format=json \
   --benchmark_out="$json" >/dev/null 2>&1
-read -r next_pdf next_djvu stay_pdf stay_djvu < <(python3 - "$json" <<'PY'
+read -r next_pdf next_djvu stay_pdf stay_djvu outlined shown shown_stay < <(python3 - "$json" <<'PY'
 import json, sys
 b = {x["name"].split("/")[0]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
 print(" ".join("%.4f" % (b[n]["real_time"] / 1000) for n in
-      ("BM_NextToPdf", "BM_NextToDjvu", "BM_NextToPdfAfterStay", "BM_NextToDjvuAfterStay")))
+      ("BM_NextToPdf", "BM_NextToDjvu", "BM_NextToPdfAfterStay", "BM_NextToDjvuAfterStay",
+       "BM_NextToOutlinedDjvu", "BM_NextToOutlinedDjvuPanelsShown", "BM_NextToOutlinedDjvuPanelsShownAfterStay")))
 PY
 )
 figure "NextDocument to page painted, PDF" "$next_pdf" "$pdf_ours" s "first page (render)"
 figure "NextDocument to page painted, DjVu" "$next_djvu" "$djvu_ours" s "first page (render)"
 figure "  the same after a stay of 230 ms, PDF" "$stay_pdf" "$next_pdf" s "without the stay"
 figure "  the same after a stay of 230 ms, DjVu" "$stay_djvu" "$next_djvu" s "without the stay"
+figure "NextDocument to a DjVu with an outline" "$outlined" "$next_djvu" s "one without"
+figure "  the same, outline and information shown" "$shown" "$outlined" s "panels hidden"
+figure "  the same after a stay of 400 ms" "$shown_stay" "$outlined" s "panels hidden"

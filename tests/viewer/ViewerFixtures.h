@@ -93,6 +93,116 @@ inline QString MakeBitonalDjvu(const QString &path, const QString &scratch) {
                : QStringLiteral("cjb2 failed");
 }
 
+struct PdfBookmark {
+    QString title;
+    int page;        // from 0
+    int level = 0;   // 0 top, 1 under the top entry before it
+};
+
+// A PDF of empty A4 pages written by hand, with an outline (/Outlines, every entry's
+// /Dest the top of its page) and the document information given (Title, Author, ...).
+inline QByteArray PdfWithOutline(int pages, const QList<PdfBookmark> &outline,
+                                 const QList<QPair<QByteArray, QString>> &info = {}) {
+    // UTF-16 with its byte order mark, as PDF writes text outside Latin-1.
+    auto text = [](const QString &s) {
+        QByteArray hex = "<FEFF";
+        for (QChar c : s)
+            hex += QByteArray::number(c.unicode() + 0x10000, 16).mid(1).toUpper();
+        return hex + ">";
+    };
+    QList<QByteArray> objs;  // object i + 1
+    const int firstPage = 3, firstItem = firstPage + 2 * pages;
+    const int outlinesObj = firstItem + int(outline.size());
+    objs << "<< /Type /Catalog /Pages 2 0 R" + (outline.isEmpty() ? QByteArray() : " /Outlines " + QByteArray::number(outlinesObj) + " 0 R /PageMode /UseOutlines") + " >>";
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += QByteArray::number(firstPage + 2 * i) + " 0 R ";
+    objs << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
+    for (int i = 0; i < pages; ++i) {
+        const QByteArray content = "0.2 0.3 0.6 rg 60 600 475 150 re f";
+        objs << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + QByteArray::number(firstPage + 2 * i + 1) + " 0 R >>";
+        objs << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    }
+    // Each entry's parent, and its siblings before and after.
+    QList<int> parent(outline.size(), outlinesObj), prev(outline.size(), 0), next(outline.size(), 0);
+    QList<int> first(outline.size(), 0), last(outline.size(), 0), count(outline.size(), 0);
+    int topFirst = 0, topLast = 0, lastTop = -1, lastChild = -1;
+    for (int i = 0; i < outline.size(); ++i) {
+        const int obj = firstItem + i;
+        if (outline[i].level == 0 || lastTop < 0) {
+            if (lastTop >= 0) {
+                next[lastTop] = obj;
+                prev[i] = firstItem + lastTop;
+            } else {
+                topFirst = obj;
+            }
+            topLast = obj;
+            lastTop = i;
+            lastChild = -1;
+        } else {
+            parent[i] = firstItem + lastTop;
+            if (lastChild >= 0) {
+                next[lastChild] = obj;
+                prev[i] = firstItem + lastChild;
+            } else {
+                first[lastTop] = obj;
+            }
+            last[lastTop] = obj;
+            ++count[lastTop];
+            lastChild = i;
+        }
+    }
+    for (int i = 0; i < outline.size(); ++i) {
+        QByteArray item = "<< /Title " + text(outline[i].title) + " /Parent " + QByteArray::number(parent[i]) + " 0 R";
+        item += " /Dest [" + QByteArray::number(firstPage + 2 * outline[i].page) + " 0 R /XYZ 0 842 0]";
+        for (auto [key, obj] : {std::pair<const char *, int>{"Prev", prev[i]}, {"Next", next[i]}, {"First", first[i]}, {"Last", last[i]}})
+            if (obj)
+                item += QByteArray(" /") + key + " " + QByteArray::number(obj) + " 0 R";
+        if (count[i])
+            item += " /Count " + QByteArray::number(count[i]);
+        objs << item + " >>";
+    }
+    if (!outline.isEmpty())
+        objs << "<< /Type /Outlines /First " + QByteArray::number(topFirst) + " 0 R /Last " + QByteArray::number(topLast) + " 0 R /Count " + QByteArray::number(outline.size()) + " >>";
+    QByteArray infoDict;
+    for (const auto &[key, value] : info)
+        infoDict += "/" + key + " " + (key == "CreationDate" ? "(" + value.toLatin1() + ")" : text(value)) + " ";
+    if (!info.isEmpty())
+        objs << "<< " + infoDict + ">>";
+    QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objs.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objs.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype off : offsets)
+        out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objs.size() + 1) + " /Root 1 0 R";
+    if (!info.isEmpty())
+        out += " /Info " + QByteArray::number(objs.size()) + " 0 R";
+    out += " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// Sets a DjVu document's outline with djvused (its "bookmarks" expression, e.g.
+// ("Глава" "#2")); an empty text on success, or what went wrong.
+inline QString SetDjvuOutline(const QString &path, const QString &bookmarks, const QString &scratch) {
+    const QString djvused = QStandardPaths::findExecutable(QStringLiteral("djvused"));
+    if (djvused.isEmpty())
+        return QStringLiteral("djvused missing: install djvulibre-bin (scripts/install-deps.sh test)");
+    const QString file = scratch + QStringLiteral("/outline.txt");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write ") + file;
+    f.write("(bookmarks\n" + bookmarks.toUtf8() + ")\n");
+    f.close();
+    return QProcess::execute(djvused, {path, QStringLiteral("-e"), QStringLiteral("set-outline ") + file, QStringLiteral("-s")}) == 0
+               ? QString()
+               : QStringLiteral("djvused failed");
+}
+
 // Whether an image has real content: more than a share of its pixels (sampled)
 // far from the colour of its top-left corner.
 inline bool NotBlank(const QImage &image, double share = 0.02) {

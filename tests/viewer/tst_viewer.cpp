@@ -4,6 +4,7 @@
 #include "tests/common/TestDir.h"
 #include "tests/viewer/ViewerFixtures.h"
 #include "viewer/DocumentViewer.h"
+#include "viewer/PageNumberField.h"
 #include "viewer/PageView.h"
 
 #include <QApplication>
@@ -81,7 +82,7 @@ private Q_SLOTS:
                 QVERIFY(!v.HoldsFile());
             } else if (shown) {
                 QVERIFY(NotBlank(v.grab().toImage(), file.endsWith(".txt") ? 0.0005 : 0.02));
-                QCOMPARE(v.findChild<QLabel *>("PageCounter")->text(),
+                QCOMPARE(v.findChild<PageNumberField *>("PageCounter")->Text(),
                          QStringLiteral("Страница 1 из %1").arg(pages));
             }
         }
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QTRY_VERIFY(pages->CachedPages() > pages->VisiblePages().size());
 
         QTest::keyClick(pages, Qt::Key_End);
-        QCOMPARE(v.findChild<QLabel *>("PageCounter")->text(), QString("Страница 40 из 40"));
+        QCOMPARE(v.findChild<PageNumberField *>("PageCounter")->Text(), QString("Страница 40 из 40"));
         QTRY_VERIFY(pages->VisiblePagesReady());
 
         const int width = pages->RenderWidth();
