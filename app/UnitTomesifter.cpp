@@ -104,7 +104,7 @@ void TFormTomesifter::connectHandlers() {
         {ui->SpeedButtonNewDocAndCopyText, QKeySequence(Qt::Key_F7)},
         {ui->SpeedButtonAddDropText, QKeySequence(Qt::Key_F8)},
         {ui->SpeedButtonAddToEditDropText, QKeySequence(Qt::SHIFT | Qt::Key_F8)},
-        {ui->SpeedButtonOpenFileNewWin, QKeySequence(Qt::Key_F9)},
+        {ui->SpeedButtonOpenFileNewWin, QKeySequence(Qt::Key_F11)},
     };
     for (const auto &k : stripKeys)
         k.button->setShortcut(k.key);

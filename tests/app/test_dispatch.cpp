@@ -141,7 +141,7 @@ private Q_SLOTS:
         QTest::newRow("F8 drop box") << "SpeedButtonAddDropText" << int(Qt::Key_F8) << 0;
         QTest::newRow("Shift+F8 add to the drop box") << "SpeedButtonAddToEditDropText" << int(Qt::Key_F8)
                                                       << int(Qt::ShiftModifier);
-        QTest::newRow("F9 open elsewhere") << "SpeedButtonOpenFileNewWin" << int(Qt::Key_F9) << 0;
+        QTest::newRow("F11 open elsewhere") << "SpeedButtonOpenFileNewWin" << int(Qt::Key_F11) << 0;
     }
     void stripKeys() {
         QFETCH(QString, button);
