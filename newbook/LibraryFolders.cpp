@@ -133,12 +133,16 @@ std::shared_ptr<const LibraryFolders> LibraryFolders::Read(const QStringList &ro
             for (const auto &part : previous->m_parts)
                 if (part->root == root)
                     library->m_parts.push_back(part);
+            library->m_titles.push_back(previous->m_titles[size_t(previous->m_roots.indexOf(root))]);
             continue;
         }
         auto part = LibraryPart::Make(root, ListBookFolders(root), false, stop);
         if (!part)
             return nullptr;
+        library->m_titles.push_back(std::make_shared<const SortedTitles>(SortedTitles::Of(part->names)));
         library->m_parts.push_back(std::move(part));
+        if (stop && stop->load(std::memory_order_relaxed))
+            return nullptr;
     }
     return library;
 }
@@ -163,6 +167,7 @@ std::shared_ptr<const LibraryFolders> LibraryFolders::WithRootRead(const QString
     }
     if (!placed)
         parts.push_back(part);
+    library->m_titles[size_t(m_roots.indexOf(root))] = std::make_shared<const SortedTitles>(SortedTitles::Of(part->names));
     library->m_parts = std::move(parts);
     return library;
 }
@@ -185,6 +190,8 @@ std::shared_ptr<const LibraryFolders> LibraryFolders::WithFolder(const QString &
             if (FolderNames::FoldCase(p.names[f]) == folded)
                 return library;
     }
+    auto &titles = library->m_titles[size_t(m_roots.indexOf(root))];
+    titles = std::make_shared<const SortedTitles>(titles->With(name));
     // The folders added since the root was read form a small part of their own, made
     // again with each one: the root's big part stays as it is.
     if (last != m_parts.end() && (*last)->added) {
@@ -203,6 +210,11 @@ QStringList LibraryFolders::Folders(const QString &root) const {
         if (p->root == root)
             out += p->names;
     return out;
+}
+
+const SortedTitles *LibraryFolders::Titles(const QString &root) const {
+    const qsizetype at = m_roots.indexOf(root);
+    return at < 0 ? nullptr : m_titles[size_t(at)].get();
 }
 
 int LibraryFolders::Count() const {
