@@ -93,6 +93,8 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNe
     m_bookList = new BookListModel(LBDirBook);
     LBDirBook->setModel(m_bookList);
     LBDirBook->setItemDelegate(new BookLineDelegate(LBDirBook));
+    // The proposals are plain lines too, painted at every opening that has them.
+    LBProposals->setItemDelegate(new BookLineDelegate(LBProposals));
     move(0, 0);
 
     auto click = [this](QAbstractButton *b, void (TFormNewBook::*h)()) {
