@@ -159,9 +159,11 @@ SortedTitles SortedTitles::Of(const QStringList &entries) {
     return keptInOrder(order, keys, entries, [&keys](int i) { return LastPathPart(keys[size_t(i)]); });
 }
 
-SortedTitles SortedTitles::With(const QString &name) const {
-    if (!namesInOrder || name.contains(QLatin1Char('/')))
-        return Of(entries + QStringList{name});
+void SortedTitles::Add(const QString &name) {
+    if (!namesInOrder || name.contains(QLatin1Char('/'))) {
+        *this = Of(entries + QStringList{name});
+        return;
+    }
     const QString key = name.toUpper();
     // The first entry not before the name: keys ascend, equal keys by their text.
     qsizetype at = 0, end = entries.size();
@@ -174,17 +176,19 @@ SortedTitles SortedTitles::With(const QString &name) const {
             end = mid;
     }
     if (at > 0 && upperNames[at - 1] == key)
-        return *this;  // the one kept of the two comes first
+        return;  // the one kept of the two comes first
     if (at < entries.size() && upperNames[at] == key) {
-        if (entries[at] == name)
-            return *this;
-        SortedTitles t = *this;
-        t.entries[at] = name;  // the new one comes first: it is the one kept
-        return t;
+        if (entries[at] != name)
+            entries[at] = name;  // the new one comes first: it is the one kept
+        return;
     }
+    entries.insert(at, name);
+    upperNames.insert(at, key);
+}
+
+SortedTitles SortedTitles::With(const QString &name) const {
     SortedTitles t = *this;
-    t.entries.insert(at, name);
-    t.upperNames.insert(at, key);
+    t.Add(name);
     return t;
 }
 

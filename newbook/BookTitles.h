@@ -34,8 +34,9 @@ struct SortedTitles {
     bool namesInOrder = true;
 
     static SortedTitles Of(const QStringList &entries);
-    // These bare book names with one more, in its place; the same when one equal to it
-    // ignoring letter case is there and not after it in the order.
+    // One more bare book name, in its place; nothing changes when one equal to it
+    // ignoring letter case is there and not after it in the order. With: a copy so.
+    void Add(const QString &name);
     SortedTitles With(const QString &name) const;
     // The entries of "ALL": each root's titles (bare book names) as root + "/" + name,
     // merged in the same order, as Of would give them.

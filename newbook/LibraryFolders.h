@@ -44,7 +44,8 @@ public:
     bool HoldsRoot(const QString &root) const { return m_roots.contains(root); }
     // The book folders of a root as the New-book dialog lists them (sorted ignoring
     // letter case, repeats ignoring case left out), made with the snapshot so that the
-    // window's thread only shares them; nullptr for a root it does not hold.
+    // window's thread only shares them; nullptr for a root it does not hold. The folders
+    // filing added since the root was read are put in at the first call (any thread).
     const SortedTitles *Titles(const QString &root) const;
     // The book folders of all roots.
     int Count() const;
@@ -58,7 +59,9 @@ private:
     std::vector<std::shared_ptr<const LibraryPart>> m_parts;
     // The titles of each root, in the order of m_roots; a new snapshot shares those of
     // the roots it keeps.
-    std::vector<std::shared_ptr<const SortedTitles>> m_titles;
+    struct RootTitles;
+    std::vector<std::shared_ptr<const RootTitles>> m_titles;
+    static std::shared_ptr<const RootTitles> titlesRead(const QStringList &names);
 };
 
 // The current snapshot of the library's book folders, kept by the main window and
