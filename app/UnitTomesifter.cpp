@@ -43,6 +43,7 @@ TFormTomesifter::TFormTomesifter(QWidget *parent)
     ui->CheckBoxFindRazdInNameFile->setChecked(FilingDefaults::findRazd);
     ui->SpinEditPorog->setRange(0, FilingDefaults::porogMax);
     ui->SpinEditPorog->setValue(FilingDefaults::porogValue);
+    ui->CheckBoxProposals->setChecked(FilingDefaults::proposals);
 
     // The strip buttons show the program's own pictures (resources/icons), each named
     // in the form, drawn in the palette's text colour when first painted.

@@ -27,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 // The longest full path a filed document may get.
 constexpr int kMaxTargetPath = 240;
@@ -95,12 +97,14 @@ void FilingController::fileIntoBookFolder(Steps &steps) {
     request.roots = m_roots.Texts();
     if (settings.proposals && m_proposalSource)
         request.proposals = m_proposalSource(document);
+    request.preferredRoot = std::exchange(m_preferredRoot, QString());
 
     // 4-5. The user's decision; asked again when the user goes back from the question
     // about the same book in another folder.
     std::optional<NewBookResult> decision;
     do {
         decision = m_newBook->Ask(request);
+        request.preferredRoot.clear();  // asked again: the root the user chose stays
         if (!decision || TrimLow(decision->name).isEmpty())
             return;
     } while (!settleSameBook(*decision, settings.porog));
@@ -247,8 +251,8 @@ bool FilingController::settleSameBook(NewBookResult &decision, double porog) {
 void FilingController::OpenNewBookWith(const QString &text, const QString &proposedRoot) {
     if (!m_newBook)
         return;
-    if (!proposedRoot.isEmpty())
-        m_newBook->SelectRootFolder(m_roots.Texts().indexOf(proposedRoot));
     m_newBook->SetName(CleanBookName(text));
+    m_preferredRoot = proposedRoot;
     FileIntoBookFolder();
+    m_preferredRoot.clear();  // not taken when there was no document to file
 }

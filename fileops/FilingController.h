@@ -46,8 +46,8 @@ public:
     // nested in this one.
     void FileIntoBookFolder();
     // Puts the text, cleaned, into the New-book dialog's name field and files. A name
-    // proposal taken outside the dialog brings its root folder, which the dialog then
-    // selects when it lists it.
+    // proposal taken outside the dialog brings its root folder, which the dialog opens
+    // on when it lists it (by its text, whatever the dialog's own list holds).
     void OpenNewBookWith(const QString &text, const QString &proposedRoot = QString());
 
 Q_SIGNALS:
@@ -80,4 +80,5 @@ private:
     QPointer<TFormChangeNameFile> m_changeName;
     BookFolderIndex *m_index = nullptr;
     std::function<NewBookProposals(const ShownDocument &)> m_proposalSource;
+    QString m_preferredRoot;  // the root OpenNewBookWith brings, for the filing it starts
 };

@@ -92,34 +92,21 @@ void TitleBuffer::stopPreparing() {
 
 void TitleBuffer::Clear() {
     stopPreparing();
-    m_entries.clear();
-    m_upperNames.clear();
-    m_namesInOrder = true;
+    m_titles = SortedTitles();
     m_fuzzy.reset();
 }
 
-namespace {
-QStringList listOf(const std::vector<QString> &names) {
-    QStringList list;
-    list.reserve(qsizetype(names.size()));
-    for (const QString &n : names)
-        list.append(n);
-    return list;
-}
-}  // namespace
-
 void TitleBuffer::PrepareFuzzyNamesInBackground() {
-    if (m_fuzzy || m_preparing || m_upperNames.empty())
+    if (m_fuzzy || m_preparing || m_titles.upperNames.isEmpty())
         return;
     auto preparing = std::make_unique<Preparing>();
     Preparing *p = preparing.get();
-    // The worker only reads m_upperNames, which stays unchanged until stopPreparing
-    // has joined it.
-    const std::vector<QString> *names = &m_upperNames;
+    // The worker has a share of the names, which nobody changes.
+    const QStringList names = m_titles.upperNames;
     try {
         p->worker = std::thread([p, names] {
             try {
-                auto titles = std::make_unique<FuzzyTitles>(listOf(*names), p->stop);
+                auto titles = std::make_unique<FuzzyTitles>(names, p->stop);
                 if (!p->stop)
                     p->result = std::move(titles);
             } catch (const std::bad_alloc &) {
@@ -139,45 +126,117 @@ const FuzzyTitles &TitleBuffer::FuzzyNames() const {
         m_preparing.reset();
     }
     if (!m_fuzzy)
-        m_fuzzy = std::make_unique<FuzzyTitles>(listOf(m_upperNames));
+        m_fuzzy = std::make_unique<FuzzyTitles>(m_titles.upperNames);
     return *m_fuzzy;
 }
 
-void TitleBuffer::Assign(QStringList entries) {
-    std::vector<QString> keys;
-    const std::vector<int> order = orderIgnoringCase(entries, keys);
-    Clear();
-    m_entries.reserve(entries.size());
-    m_upperNames.reserve(size_t(entries.size()));
+namespace {
+// The entries in that order (ascending keys), each one whose upper-cased key equals the
+// one kept before it left out; bookName gives an entry's upper-cased book name.
+template <typename BookName>
+SortedTitles keptInOrder(const std::vector<int> &order, const std::vector<QString> &keys,
+                         const QStringList &entries, BookName &&bookName) {
+    SortedTitles t;
+    t.entries.reserve(entries.size());
+    t.upperNames.reserve(entries.size());
     const QString *lastKey = nullptr;
     for (int i : order) {
         const QString &key = keys[size_t(i)];
         if (lastKey && *lastKey == key)
             continue;
         lastKey = &key;
-        m_entries.append(entries[i]);
-        m_upperNames.push_back(LastPathPart(key));
-        m_namesInOrder = m_namesInOrder && m_upperNames.back().size() == key.size();
+        t.entries.append(entries[i]);
+        t.upperNames.append(bookName(i));
+        t.namesInOrder = t.namesInOrder && t.upperNames.back().size() == key.size();
     }
+    return t;
+}
+}  // namespace
+
+SortedTitles SortedTitles::Of(const QStringList &entries) {
+    std::vector<QString> keys;
+    const std::vector<int> order = orderIgnoringCase(entries, keys);
+    return keptInOrder(order, keys, entries, [&keys](int i) { return LastPathPart(keys[size_t(i)]); });
 }
 
-void TitleBuffer::Gather(const QStringList &roots, int index) { gather(roots, index, ListBookFolders); }
-
-void TitleBuffer::Gather(const LibraryFolders &library, const QStringList &roots, int index) {
-    gather(roots, index, [&library](const QString &root) {
-        return library.HoldsRoot(root) ? library.Folders(root) : ListBookFolders(root);
-    });
+void SortedTitles::Add(const QString &name) {
+    if (!namesInOrder || name.contains(QLatin1Char('/'))) {
+        *this = Of(entries + QStringList{name});
+        return;
+    }
+    const QString key = name.toUpper();
+    // The first entry not before the name: keys ascend, equal keys by their text.
+    qsizetype at = 0, end = entries.size();
+    while (at < end) {
+        const qsizetype mid = at + (end - at) / 2;
+        const int c = QString::compare(upperNames[mid], key);
+        if (c != 0 ? c < 0 : entries[mid] < name)
+            at = mid + 1;
+        else
+            end = mid;
+    }
+    if (at > 0 && upperNames[at - 1] == key)
+        return;  // the one kept of the two comes first
+    if (at < entries.size() && upperNames[at] == key) {
+        if (entries[at] != name)
+            entries[at] = name;  // the new one comes first: it is the one kept
+        return;
+    }
+    entries.insert(at, name);
+    upperNames.insert(at, key);
 }
 
-void TitleBuffer::gather(const QStringList &roots, int index,
-                         const std::function<QStringList(const QString &)> &folders) {
+SortedTitles SortedTitles::With(const QString &name) const {
+    SortedTitles t = *this;
+    t.Add(name);
+    return t;
+}
+
+SortedTitles SortedTitles::Merged(const std::vector<OfRoot> &roots) {
+    // Under one root the entries share their prefix, so each root's run stays in its
+    // order: only the runs are merged.
+    QStringList entries;
+    std::vector<QString> keys;
+    std::vector<const QString *> names;  // the book names, upper-cased
+    std::vector<size_t> runEnds;
+    for (const OfRoot &r : roots) {
+        const QString prefix = r.root + QLatin1Char('/');
+        const QString upperPrefix = prefix.toUpper();
+        const SortedTitles &t = *r.titles;
+        for (qsizetype i = 0; i < t.entries.size(); ++i) {
+            entries.append(prefix + t.entries[i]);
+            keys.push_back(upperPrefix + t.upperNames[i]);
+            names.push_back(&t.upperNames[i]);
+        }
+        runEnds.push_back(keys.size());
+    }
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto less = [&](int a, int b) {
+        const int c = QString::compare(keys[size_t(a)], keys[size_t(b)]);
+        return c != 0 ? c < 0 : entries[a] < entries[b];
+    };
+    for (size_t k = 1; k < runEnds.size(); ++k)
+        std::inplace_merge(order.begin(), order.begin() + qsizetype(runEnds[k - 1]),
+                           order.begin() + qsizetype(runEnds[k]), less);
+    return keptInOrder(order, keys, entries, [&names](int i) { return *names[size_t(i)]; });
+}
+
+void TitleBuffer::Assign(QStringList entries) { Assign(SortedTitles::Of(entries)); }
+
+void TitleBuffer::Assign(const SortedTitles &titles) {
+    Clear();
+    m_titles = titles;
+}
+
+void TitleBuffer::Gather(const QStringList &roots, int index) {
     if (index < 0 || index >= roots.size()) {
         Clear();
         return;
     }
     const QString &chosen = roots[index];
     if (!IsAllEntry(chosen)) {
-        Assign(folders(chosen));
+        Assign(ListBookFolders(chosen));
         return;
     }
     QStringList all;
@@ -185,22 +244,49 @@ void TitleBuffer::gather(const QStringList &roots, int index,
         if (IsAllEntry(root))
             continue;
         const QString prefix = root + QLatin1Char('/');
-        for (const QString &name : folders(root))
+        for (const QString &name : ListBookFolders(root))
             all.append(prefix + name);
     }
     Assign(all);
 }
 
+void TitleBuffer::Gather(const LibraryFolders &library, const QStringList &roots, int index) {
+    if (index < 0 || index >= roots.size()) {
+        Clear();
+        return;
+    }
+    // The roots that the snapshot does not hold, read here (kept in place for the merge).
+    std::vector<SortedTitles> read;
+    read.reserve(size_t(roots.size()));
+    auto titlesOf = [&](const QString &root) -> const SortedTitles & {
+        if (const SortedTitles *held = library.Titles(root))
+            return *held;
+        read.push_back(SortedTitles::Of(ListBookFolders(root)));
+        return read.back();
+    };
+    const QString &chosen = roots[index];
+    if (!IsAllEntry(chosen)) {
+        Assign(titlesOf(chosen));
+        return;
+    }
+    std::vector<SortedTitles::OfRoot> all;
+    for (const QString &root : roots)
+        if (!IsAllEntry(root))
+            all.push_back({root, &titlesOf(root)});
+    Assign(SortedTitles::Merged(all));
+}
+
 void TitleBuffer::visitStartingWith(const QString &name, const std::function<bool(int)> &visit) const {
     const QString upper = name.toUpper();
-    size_t i = 0;
-    if (m_namesInOrder)
-        i = size_t(std::lower_bound(m_upperNames.begin(), m_upperNames.end(), upper) - m_upperNames.begin());
-    for (; i < m_upperNames.size(); ++i) {
-        if (m_upperNames[i].startsWith(upper)) {
+    const QStringList &names = m_titles.upperNames;
+    qsizetype i = 0;
+    if (m_titles.namesInOrder)
+        i = std::lower_bound(names.cbegin(), names.cend(), upper) - names.cbegin();
+    for (; i < names.size(); ++i) {
+        if (names[i].startsWith(upper)) {
             if (!visit(int(i)))
                 return;
-        } else if (m_namesInOrder) {
+        } else if (m_titles.namesInOrder) {
             return;  // past the names that begin with it
         }
     }
@@ -218,7 +304,7 @@ std::vector<int> TitleBuffer::PositionsStartingWith(const QString &name) const {
 QStringList TitleBuffer::StartingWith(const QString &name) const {
     QStringList out;
     for (int i : PositionsStartingWith(name))
-        out.append(m_entries[i]);
+        out.append(m_titles.entries[i]);
     return out;
 }
 

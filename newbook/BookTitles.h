@@ -21,6 +21,32 @@ QStringList ListBookFiles(const QString &bookFolder);
 // Sorts lines ascending ignoring letter case, the way the dialog's sorted lists keep them.
 void SortIgnoringCase(QStringList &lines);
 
+// Entries in the title buffer's order: sorted ignoring letter case (equal ones by their
+// text), an entry equal to an earlier one ignoring letter case left out; with each
+// entry's book name (LastPathPart) upper-cased, what the searches compare. Made once
+// (the library snapshot makes one per root on its worker) and then only shared: the
+// lists are implicitly shared, so a buffer or a book list takes them without a copy.
+struct SortedTitles {
+    QStringList entries;
+    QStringList upperNames;
+    // No entry holds a root: the book names ascend, so those beginning with a text
+    // stand together.
+    bool namesInOrder = true;
+
+    static SortedTitles Of(const QStringList &entries);
+    // One more bare book name, in its place; nothing changes when one equal to it
+    // ignoring letter case is there and not after it in the order. With: a copy so.
+    void Add(const QString &name);
+    SortedTitles With(const QString &name) const;
+    // The entries of "ALL": each root's titles (bare book names) as root + "/" + name,
+    // merged in the same order, as Of would give them.
+    struct OfRoot {
+        QString root;
+        const SortedTitles *titles;
+    };
+    static SortedTitles Merged(const std::vector<OfRoot> &roots);
+};
+
 // The title buffer: entries kept sorted ignoring letter case, an entry equal to one
 // already present (ignoring letter case) left out. After a single root folder an
 // entry is a bare book name; after "ALL" it is root + "/" + book name.
@@ -28,17 +54,20 @@ class TitleBuffer {
 public:
     void Clear();
     void Assign(QStringList entries);
+    // Entries already in order: shared, not sorted again.
+    void Assign(const SortedTitles &titles);
     // The books of the root entry at index of roots: its folders, or after "ALL"
     // (exactly these three letters) those of every other entry, unreadable ones skipped.
     void Gather(const QStringList &roots, int index);
-    // The same from the library's snapshot of the folders, without reading the disk
-    // (a root the snapshot does not hold is read).
+    // The same from the library's snapshot of the folders, without reading or sorting
+    // them (a root the snapshot does not hold is read): a root's entries are shared
+    // with the snapshot, those of "ALL" merged from the roots' sorted ones.
     void Gather(const LibraryFolders &library, const QStringList &roots, int index);
 
-    int Count() const { return int(m_entries.size()); }
-    const QStringList &Entries() const { return m_entries; }
+    int Count() const { return int(m_titles.entries.size()); }
+    const QStringList &Entries() const { return m_titles.entries; }
     // The entry's book name (LastPathPart) upper-cased: what searches compare.
-    const QString &UpperBookName(int i) const { return m_upperNames[size_t(i)]; }
+    const QString &UpperBookName(int i) const { return m_titles.upperNames.at(i); }
 
     // Entries whose book name begins with the name, ignoring letter case; the position
     // of the first one (-1 for none).
@@ -60,11 +89,8 @@ public:
     ~TitleBuffer();
 
 private:
-    QStringList m_entries;
-    std::vector<QString> m_upperNames;
-    // The book names ascend (no entry holds a root): those beginning with a text stand
-    // together, found by halving.
-    bool m_namesInOrder = true;
+    // With namesInOrder the names beginning with a text are found by halving.
+    SortedTitles m_titles;
     // Calls visit with each position whose book name begins with the name ignoring
     // letter case, in buffer order, until it returns false.
     void visitStartingWith(const QString &name, const std::function<bool(int)> &visit) const;
@@ -72,7 +98,6 @@ private:
     struct Preparing;
     mutable std::unique_ptr<Preparing> m_preparing;
     void stopPreparing();
-    void gather(const QStringList &roots, int index, const std::function<QStringList(const QString &)> &folders);
 
     TitleBuffer(const TitleBuffer &) = delete;
     TitleBuffer &operator=(const TitleBuffer &) = delete;

@@ -8,6 +8,7 @@
 #include "textmatch/SameBook.h"
 
 #include <algorithm>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -119,6 +120,35 @@ std::shared_ptr<const LibraryPart> LibraryPart::Make(const QString &root, QStrin
     return part;
 }
 
+// A root's titles: those of its reading, and the folders filing added since, put in
+// once they are asked for (copying a hundred thousand names costs milliseconds, too much
+// for each folder filing makes).
+struct LibraryFolders::RootTitles {
+    explicit RootTitles(std::shared_ptr<const SortedTitles> titlesRead, QStringList addedSince = {})
+        : read(std::move(titlesRead)), added(std::move(addedSince)) {}
+    std::shared_ptr<const SortedTitles> read;
+    QStringList added;
+
+    const SortedTitles &Titles() const {
+        if (added.isEmpty())
+            return *read;
+        std::call_once(m_once, [this] {
+            m_titles = *read;
+            for (const QString &name : added)
+                m_titles.Add(name);
+        });
+        return m_titles;
+    }
+
+private:
+    mutable std::once_flag m_once;
+    mutable SortedTitles m_titles;
+};
+
+std::shared_ptr<const LibraryFolders::RootTitles> LibraryFolders::titlesRead(const QStringList &names) {
+    return std::make_shared<const RootTitles>(std::make_shared<const SortedTitles>(SortedTitles::Of(names)));
+}
+
 LibraryFolders::LibraryFolders() = default;
 LibraryFolders::~LibraryFolders() = default;
 
@@ -133,12 +163,16 @@ std::shared_ptr<const LibraryFolders> LibraryFolders::Read(const QStringList &ro
             for (const auto &part : previous->m_parts)
                 if (part->root == root)
                     library->m_parts.push_back(part);
+            library->m_titles.push_back(previous->m_titles[size_t(previous->m_roots.indexOf(root))]);
             continue;
         }
         auto part = LibraryPart::Make(root, ListBookFolders(root), false, stop);
         if (!part)
             return nullptr;
+        library->m_titles.push_back(titlesRead(part->names));
         library->m_parts.push_back(std::move(part));
+        if (stop && stop->load(std::memory_order_relaxed))
+            return nullptr;
     }
     return library;
 }
@@ -163,6 +197,7 @@ std::shared_ptr<const LibraryFolders> LibraryFolders::WithRootRead(const QString
     }
     if (!placed)
         parts.push_back(part);
+    library->m_titles[size_t(m_roots.indexOf(root))] = titlesRead(part->names);
     library->m_parts = std::move(parts);
     return library;
 }
@@ -185,6 +220,8 @@ std::shared_ptr<const LibraryFolders> LibraryFolders::WithFolder(const QString &
             if (FolderNames::FoldCase(p.names[f]) == folded)
                 return library;
     }
+    auto &titles = library->m_titles[size_t(m_roots.indexOf(root))];
+    titles = std::make_shared<const RootTitles>(titles->read, titles->added + QStringList{name});
     // The folders added since the root was read form a small part of their own, made
     // again with each one: the root's big part stays as it is.
     if (last != m_parts.end() && (*last)->added) {
@@ -203,6 +240,11 @@ QStringList LibraryFolders::Folders(const QString &root) const {
         if (p->root == root)
             out += p->names;
     return out;
+}
+
+const SortedTitles *LibraryFolders::Titles(const QString &root) const {
+    const qsizetype at = m_roots.indexOf(root);
+    return at < 0 ? nullptr : &m_titles[size_t(at)]->Titles();
 }
 
 int LibraryFolders::Count() const {

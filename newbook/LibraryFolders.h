@@ -11,6 +11,7 @@
 #include <vector>
 
 struct LibraryPart;
+struct SortedTitles;
 
 // The book folders (direct subfolders, as ListBookFolders gives them) of a list of
 // root folders, with what matching names against them needs. Never changes once made:
@@ -41,6 +42,11 @@ public:
     // root it does not hold.
     QStringList Folders(const QString &root) const;
     bool HoldsRoot(const QString &root) const { return m_roots.contains(root); }
+    // The book folders of a root as the New-book dialog lists them (sorted ignoring
+    // letter case, repeats ignoring case left out), made with the snapshot so that the
+    // window's thread only shares them; nullptr for a root it does not hold. The folders
+    // filing added since the root was read are put in at the first call (any thread).
+    const SortedTitles *Titles(const QString &root) const;
     // The book folders of all roots.
     int Count() const;
 
@@ -51,6 +57,11 @@ public:
 private:
     QStringList m_roots;
     std::vector<std::shared_ptr<const LibraryPart>> m_parts;
+    // The titles of each root, in the order of m_roots; a new snapshot shares those of
+    // the roots it keeps.
+    struct RootTitles;
+    std::vector<std::shared_ptr<const RootTitles>> m_titles;
+    static std::shared_ptr<const RootTitles> titlesRead(const QStringList &names);
 };
 
 // The current snapshot of the library's book folders, kept by the main window and

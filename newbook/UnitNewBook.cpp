@@ -93,6 +93,8 @@ TFormNewBook::TFormNewBook(QWidget *parent) : QDialog(parent), ui(new Ui::FormNe
     m_bookList = new BookListModel(LBDirBook);
     LBDirBook->setModel(m_bookList);
     LBDirBook->setItemDelegate(new BookLineDelegate(LBDirBook));
+    // The proposals are plain lines too, painted at every opening that has them.
+    LBProposals->setItemDelegate(new BookLineDelegate(LBProposals));
     move(0, 0);
 
     auto click = [this](QAbstractButton *b, void (TFormNewBook::*h)()) {
@@ -148,6 +150,9 @@ std::optional<NewBookResult> TFormNewBook::Ask(const NewBookRequest &request) {
         LBDirBibl->addItems(request.roots);
     m_proposals = request.proposals;
     listProposals();
+    // The name in the field is kept: the list and caption follow the root.
+    if (!request.preferredRoot.isEmpty() && chooseRoot(request.preferredRoot, m_proposals.library.get()))
+        EditPoiskQChange();
     // An empty name (as every filing leaves it) starts from the best proposal; a name
     // the caller put there stays.
     if (!m_proposals.list.isEmpty() && EditPoiskQ->text().isEmpty())
@@ -209,6 +214,15 @@ void TFormNewBook::listRoot(int i, const LibraryFolders *library) {
         BookTitles.Gather(rootTexts(), i);
     BookTitles.PrepareFuzzyNamesInBackground();
     m_bookList->ShowAll(BookTitles.Entries());
+}
+
+bool TFormNewBook::chooseRoot(const QString &root, const LibraryFolders *library) {
+    const int i = rootTexts().indexOf(root);
+    if (i < 0 || i == SelectedRootIndex())
+        return false;
+    LBDirBibl->setCurrentRow(i);
+    listRoot(i, library);
+    return true;
 }
 
 // ----- proposals -----
@@ -273,11 +287,7 @@ void TFormNewBook::TakeProposal(int index) {
     const NameProposal &proposal = m_proposals.list[index];
     // Its root chosen first, so that the name's type-ahead and caption follow it. A root
     // already chosen keeps its list: its books are the ones listed.
-    const int root = rootTexts().indexOf(proposal.root);
-    if (root >= 0 && root != SelectedRootIndex()) {
-        LBDirBibl->setCurrentRow(root);
-        listRoot(root, m_proposals.library.get());
-    }
+    chooseRoot(proposal.root, m_proposals.library.get());
     const QString name = nameOfFolder(proposal.folder);
     if (EditPoiskQ->text() == name)
         EditPoiskQChange();  // the root may have changed: the list and caption follow it

@@ -47,6 +47,10 @@ struct NewBookRequest {
     // The names proposed for the document, best first, and the library they were found
     // in; with none the dialog is as it always was.
     NewBookProposals proposals;
+    // A root folder to open on (a proposal taken outside the dialog brings its own):
+    // selected by its text when the dialog lists it, its books listed from the
+    // proposals' library when that holds it. Empty: the selection stays.
+    QString preferredRoot;
 };
 
 // The user's decision: the root folder and the book name as typed, and whether the
@@ -190,6 +194,9 @@ private:
     // Fills the title buffer and the book list with the books of root entry i: from the
     // library snapshot when one is given, else from the disk.
     void listRoot(int i, const LibraryFolders *library);
+    // Selects the root entry of that text, listed as listRoot does, unless it is the
+    // selected one already (its list stays); true when the selection changed.
+    bool chooseRoot(const QString &root, const LibraryFolders *library);
     // Lists m_proposals in LBProposals, shown only when there are some; the dialog grows
     // or shrinks by the list's height, so the other controls keep their sizes.
     void listProposals();

@@ -3,6 +3,7 @@
 #include "../common/MainWindowFixture.h"
 #include "../common/TestDir.h"
 #include "browse/BrowseController.h"
+#include "newbook/FilingDefaults.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -81,6 +82,8 @@ private Q_SLOTS:
         QCOMPARE(SpinEditSleepDel(w)->value(), sleep);
         QCOMPARE(CheckBoxSubDir(w)->isChecked(), subDir);
         QCOMPARE(CheckBoxFindRazdInNameFile(w)->isChecked(), findRazd);
+        // Never in ops.txt: no row changes it.
+        QCOMPARE(CheckBoxProposals(w)->isChecked(), FilingDefaults::proposals);
         QCOMPARE(w->Browse->LastViewFile, lastView);
         // Never saved: the filter starts off and empty every run.
         QVERIFY(!CheckBoxFilter(w)->isChecked());

@@ -131,6 +131,8 @@ private Q_SLOTS:
     void rootListedFromTheLibrary();
     void filingIntoTheExistingFolder_data();
     void filingIntoTheExistingFolder();
+    void proposedRootByItsText_data();
+    void proposedRootByItsText();
 };
 
 // Each line names the folder, its root's own name, its sources and whether it exists.
@@ -362,6 +364,70 @@ void TestNewBookProposals::filingIntoTheExistingFolder() {
         QVERIFY(m_dir->exists(QStringLiteral("lib/") + landed));
     }
     QCOMPARE(QDir(m_books).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+}
+
+void TestNewBookProposals::proposedRootByItsText_data() {
+    // The dialog's own root list before: "books", "mags" for those roots.
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<bool>("on");  // proposals on: their library at hand
+    QTest::newRow("before the first showing, from the disk") << QStringList() << false;
+    QTest::newRow("before the first showing, from the library") << QStringList() << true;
+    QTest::newRow("the dialog lists the roots in another order") << QStringList{"mags", "ALL", "books"} << true;
+    QTest::newRow("the root already selected keeps its list") << QStringList{"mags", "books"} << true;
+}
+
+// A name taken outside the dialog (the ✔ button) opens the dialog on its root, found by
+// its text in the dialog's own list: from the proposals' library when there is one.
+void TestNewBookProposals::proposedRootByItsText() {
+    QFETCH(QStringList, listed);
+    QFETCH(bool, on);
+    OneDocument view;
+    view.docs = m_dir->dir("docs");
+    m_dir->file("docs/b.pdf", "B");
+    view.settings.proposals = on;
+    RestoreList journal;
+    RootFolders folders;
+    for (const QString &root : roots())
+        folders.Append(root);
+    FilingController filing(view, journal, folders, nullptr);
+    filing.SetDialogs(FormNewBook, FormChangeNameFile);
+    filing.SetProposalSource([&](const ShownDocument &) {
+        NewBookProposals p = proposals();
+        p.library = m_library->WithFolder(m_mags, QStringLiteral("Только в снимке"));
+        return p;
+    });
+    CBFiltrOnPoisk(nb())->setChecked(false);  // the whole root listed, whatever the name
+    for (QString &r : listed)
+        r = r == QLatin1String("books") ? m_books : r == QLatin1String("mags") ? m_mags : r;
+    LBDirBibl(nb())->addItems(listed);
+    const bool chosenBefore = listed.size() == 2;
+    if (chosenBefore)
+        nb()->SelectRootFolder(0);  // listed from the disk before
+    QString root, name;
+    QStringList books;
+    WhenShown shown(FormNewBook, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(FormNewBook));
+        root = nb()->SelectedRoot();
+        name = EditPoiskQ(nb())->text();
+        books = listedBooks();
+        nb()->reject();
+    });
+    filing.OpenNewBookWith(QStringLiteral("Радио 1987"), m_mags);
+    QVERIFY(shown.appeared());
+    QCOMPARE(root, m_mags);
+    QCOMPARE(name, QStringLiteral("Радио 1987"));
+    QStringList expected = {QStringLiteral("Радио 1985"), QStringLiteral("Радио 1986")};
+    if (on && !chosenBefore)
+        expected << QStringLiteral("Только в снимке");
+    QCOMPARE(books, expected);
+    // Filed again without a root brought: the selection stays as the user left it.
+    WhenShown again(FormNewBook, [&] {
+        root = nb()->SelectedRoot();
+        nb()->reject();
+    });
+    filing.OpenNewBookWith(QStringLiteral("Радио 1987"));
+    QVERIFY(again.appeared());
+    QCOMPARE(root, m_mags);
 }
 
 QTEST_MAIN(TestNewBookProposals)

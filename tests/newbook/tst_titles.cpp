@@ -1,5 +1,6 @@
 // The book folders of a root, the title buffer and the searches' plumbing.
 #include "newbook/BookTitles.h"
+#include "newbook/LibraryFolders.h"
 #include "textmatch/FuzzyMatcher.h"
 #include "../common/TestDir.h"
 
@@ -15,6 +16,10 @@ private Q_SLOTS:
     void listingKeepsOnlyVisibleFolders();
     void bufferSortsAndDropsCaseDuplicates();
     void gatherAll();
+    void snapshotListsAsTheDisk_data();
+    void snapshotListsAsTheDisk();
+    void titlesWithOneMore_data();
+    void titlesWithOneMore();
     void typeAhead_data();
     void typeAhead();
     void exactSearch_data();
@@ -69,6 +74,90 @@ void TestTitles::gatherAll() {
     QCOMPARE(b.Entries(), QStringList({"Inside"}));
     b.Gather(roots, 7);
     QCOMPARE(b.Count(), 0);
+}
+
+void TestTitles::snapshotListsAsTheDisk_data() {
+    QTest::addColumn<QStringList>("x");   // the folders of root x
+    QTest::addColumn<QStringList>("X");   // of root X: the same ignoring letter case
+    QTest::addColumn<QString>("added");   // a folder filing made in x after the reading
+    QTest::addColumn<int>("index");       // the entry chosen in x, ALL, X, missing, unread
+    const QStringList mixed = {"beta", "Alpha", "ALPHA", "alpha", QStringLiteral("Ёж"), QStringLiteral("ёж"),
+                               QStringLiteral("Яблоко"), QStringLiteral("яблоко 2"), QStringLiteral("Straße"),
+                               "STRASSE", "a b", "a-b", "A", "10", "9"};
+    const QStringList other = {"alpha", "Beta", QStringLiteral("ЁЖ"), "zz", "STRASSE", "a.b"};
+    QTest::newRow("a root: letter case, Ё, ß and signs") << mixed << other << "" << 0;
+    QTest::newRow("ALL: the roots' names interleave, repeats ignoring case once") << mixed << other << "" << 1;
+    QTest::newRow("the other root") << mixed << other << "" << 2;
+    QTest::newRow("a missing root") << mixed << other << "" << 3;
+    QTest::newRow("a root the snapshot does not hold, read") << mixed << other << "" << 4;
+    QTest::newRow("a folder filing made, in its place") << mixed << other << "Alps" << 0;
+    QTest::newRow("a folder filing made, under ALL") << mixed << other << QStringLiteral("Аист") << 1;
+    QTest::newRow("the first folder of an empty root") << QStringList() << other << "New" << 0;
+    QTest::newRow("empty roots under ALL") << QStringList() << QStringList() << "" << 1;
+}
+
+// The dialog lists a root from the library's snapshot exactly as from the disk: the same
+// entries in the same order, the same names searched, the same type-ahead.
+void TestTitles::snapshotListsAsTheDisk() {
+    QFETCH(QStringList, x);
+    QFETCH(QStringList, X);
+    QFETCH(QString, added);
+    QFETCH(int, index);
+    TestDir d;
+    d.dir("x");
+    d.dir("X");
+    for (const QString &name : x)
+        d.dir("x/" + name);
+    for (const QString &name : X)
+        d.dir("X/" + name);
+    d.dir("unread/Omega");
+    d.dir("unread/omega");
+    std::shared_ptr<const LibraryFolders> library = LibraryFolders::Read({d("x"), d("X"), d("missing")});
+    if (!added.isEmpty()) {
+        d.dir("x/" + added);
+        library = library->WithFolder(d("x"), added);
+    }
+    const QStringList roots = {d("x"), "ALL", d("X"), d("missing"), d("unread")};
+    TitleBuffer disk, snapshot;
+    disk.Gather(roots, index);
+    snapshot.Gather(*library, roots, index);
+    QCOMPARE(snapshot.Entries(), disk.Entries());
+    for (int i = 0; i < disk.Count(); ++i)
+        QCOMPARE(snapshot.UpperBookName(i), disk.UpperBookName(i));
+    for (const QString &typed : {QString(), QStringLiteral("a"), QStringLiteral("ё"), QStringLiteral("STRA"),
+                                 QStringLiteral("яблоко"), QStringLiteral("zz"), QStringLiteral("1")}) {
+        QCOMPARE(snapshot.PositionsStartingWith(typed), disk.PositionsStartingWith(typed));
+        QCOMPARE(snapshot.FirstStartingWith(typed), disk.FirstStartingWith(typed));
+    }
+    QCOMPARE(ExactTitlePositions(snapshot, "A"), ExactTitlePositions(disk, "A"));
+    // A root it holds is its list itself, not a copy.
+    if (const SortedTitles *held = library->Titles(roots[index]))
+        QVERIFY(snapshot.Entries().isSharedWith(held->entries));
+}
+
+void TestTitles::titlesWithOneMore_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("in the middle") << QStringList{"alpha", "Gamma"} << "beta";
+    QTest::newRow("first") << QStringList{"beta", "Gamma"} << "Alpha";
+    QTest::newRow("last") << QStringList{"alpha", "beta"} << QStringLiteral("Ящик");
+    QTest::newRow("into none") << QStringList() << "alpha";
+    QTest::newRow("the same text") << QStringList{"alpha", "beta"} << "beta";
+    QTest::newRow("equal ignoring case, first in order: it is kept") << QStringList{"abc", "b"} << "ABC";
+    QTest::newRow("equal ignoring case, later in order: left out") << QStringList{"ABC", "b"} << "abc";
+    QTest::newRow("ß beside SS") << QStringList{"STRASSE", "Strasse 2"} << QStringLiteral("Straße");
+    QTest::newRow("entries with a root: sorted anew") << QStringList{"/r/b", "/s/a"} << "/r/a";
+}
+
+// One name more gives the titles that sorting all of them again gives.
+void TestTitles::titlesWithOneMore() {
+    QFETCH(QStringList, names);
+    QFETCH(QString, added);
+    const SortedTitles with = SortedTitles::Of(names).With(added);
+    const SortedTitles sorted = SortedTitles::Of(names + QStringList{added});
+    QCOMPARE(with.entries, sorted.entries);
+    QCOMPARE(with.upperNames, sorted.upperNames);
+    QCOMPARE(with.namesInOrder, sorted.namesInOrder);
 }
 
 void TestTitles::typeAhead_data() {
