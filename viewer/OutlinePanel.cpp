@@ -47,8 +47,11 @@ void OutlinePanel::SetMessage(const QString &text) {
     clear();
     auto *item = new QTreeWidgetItem(this);
     item->setText(0, text);
+    item->setToolTip(0, text);
     item->setData(0, kPageRole, -1);
     item->setFlags(Qt::ItemIsEnabled);
+    // The message is no entry: it takes the page column's room too.
+    item->setFirstColumnSpanned(true);
 }
 
 void OutlinePanel::go(QTreeWidgetItem *item) {
