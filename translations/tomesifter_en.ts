@@ -42,6 +42,11 @@
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <location line="+5"/>
+        <source>Ход работы</source>
+        <translation>Progress</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>
@@ -740,12 +745,22 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation> Choose the best suggestion </translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+6"/>
+        <source>Варианты имени</source>
+        <translation>Name choices</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Выбранный вариант целиком</source>
+        <translation>The chosen line in full</translation>
+    </message>
+    <message>
+        <location line="+34"/>
         <source>Пр&amp;осмотр (View)</source>
         <translation>&amp;View</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Прозрачность окна:</source>
         <translation>Window opacity:</translation>
     </message>
@@ -763,7 +778,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>FormChangeNameFile</name>
     <message>
-        <location filename="../fileops/UnitChangeNameFile.ui" line="+14"/>
+        <location filename="../fileops/UnitChangeNameFile.ui" line="+19"/>
         <source>Измени имя файла, общая длина (путь к вайлу + имя файла) должна быть меньше 255</source>
         <translation>Rename the File (path and name together must be shorter than 255)</translation>
     </message>
@@ -773,7 +788,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Folder:</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+17"/>
         <source>Имя Файла:</source>
         <translation>File name:</translation>
     </message>
@@ -811,12 +826,17 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Documents in all:</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+29"/>
         <source>Номер документа:</source>
         <translation>Document number:</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+10"/>
+        <source>Номер документа в списке</source>
+        <translation>Number of the document in the list</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Переход к документу </source>
         <translation>Go to Document</translation>
     </message>
@@ -852,17 +872,29 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>New Book</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+23"/>
+        <location line="+3"/>
+        <source>Быстрый выбор корневой папки</source>
+        <translation>Quick choice of the root folder</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <location line="+18"/>
         <source>Корневые папки</source>
         <translation>Root Folders</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+12"/>
         <source>Имя книги</source>
         <translation>Book Name</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+39"/>
+        <source>Ход поиска</source>
+        <translation>Search progress</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
@@ -872,12 +904,27 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Stop the search (Esc)</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+13"/>
+        <source>Предложенные имена книги</source>
+        <translation>Proposed book names</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Содержимое текущей корневой папки</source>
         <translation>Contents of the current root folder</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+18"/>
+        <source>Книги текущей корневой папки</source>
+        <translation>Books of the current root folder</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Файлы выбранной книги</source>
+        <translation>Files of the chosen book</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Из &amp;буфера</source>
         <translation>From &amp;Clipboard</translation>
     </message>
@@ -938,6 +985,11 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     </message>
     <message>
         <location line="+7"/>
+        <source>Степень прозрачности окна</source>
+        <translation>Window transparency</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Выбирайте степень прозрачность от 130 до 255 у.е.</source>
         <translation>Opacity, from 130 to 255</translation>
     </message>
@@ -966,6 +1018,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <name>FormSpeedDir</name>
     <message>
         <location filename="../newbook/UnitSpeedDir.ui" line="+6"/>
+        <location line="+18"/>
         <source>Корневые папки</source>
         <translation>Root Folders</translation>
     </message>
@@ -973,7 +1026,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>FormTomesifter</name>
     <message>
-        <location filename="../app/UnitTomesifter.ui" line="+51"/>
+        <location filename="../app/UnitTomesifter.ui" line="+57"/>
         <source>Просмотр (View)</source>
         <translation>View</translation>
     </message>
@@ -1026,7 +1079,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Open the New Book window with the text on the clipboard</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+31"/>
+        <source>Текст для новой книги (перетащите его сюда)</source>
+        <translation>Text for a new book (drop it here)</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <location line="+3"/>
         <source>Открыть окно &quot;Новая книга&quot; с текстом из поля Edit.(Open the window &quot;New book&quot; with text from Edit.)</source>
         <translation>Open the New Book window with the text of the drop box</translation>
@@ -1058,29 +1116,34 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <message>
         <location line="+44"/>
         <location line="+3"/>
-        <location line="+492"/>
+        <location line="+534"/>
         <source>Выход (Exit)</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-402"/>
+        <location line="-481"/>
+        <source>Список документов</source>
+        <translation>List of documents</translation>
+    </message>
+    <message>
+        <location line="+40"/>
         <source>Настройки (Options)</source>
         <translation>Options</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>Папка с документами для просмотра (Directory with the document for viewing):</source>
         <translation>Documents folder:</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+52"/>
-        <location line="+152"/>
+        <location line="+62"/>
+        <location line="+165"/>
         <source>Получить</source>
         <translation>Browse...</translation>
     </message>
     <message>
-        <location line="-193"/>
+        <location line="-216"/>
         <source>Искать документы  во вложенных папках</source>
         <translation>Search subfolders too</translation>
     </message>
@@ -1090,22 +1153,28 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Use the filter</translation>
     </message>
     <message>
+        <location line="+7"/>
+        <source>Выражение фильтра</source>
+        <translation>Filter expression</translation>
+    </message>
+    <message>
         <location line="+12"/>
         <source>Расширения документов которые будем просматривать:</source>
         <translation>Document masks:</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Папка для удаляемых документов</source>
         <translation>Holding folder for deleted documents</translation>
     </message>
     <message>
         <location line="+21"/>
+        <location line="+6"/>
         <source>Корневые ПАПКИ вашей библиотеки</source>
         <translation>Library root folders</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+9"/>
         <source>Добавить папку</source>
         <translation>Add Folder</translation>
     </message>
@@ -1125,12 +1194,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Look for the separator in the file name</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Разделитель:</source>
         <translation>Separator:</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+46"/>
         <source>Порог добавления в список при не четком поиске в названиях книг от 0 до 1000</source>
         <translation>Fuzzy search threshold for book names, 0 to 1000</translation>
     </message>
@@ -1145,12 +1214,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Propose book names: the New-book dialog opens on the best name found</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Файл для обмена закладками</source>
         <translation>Bookmarks file</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+30"/>
         <source>Принудительная Задержка перед удалением документа в милисекундах</source>
         <translation>Delay before deleting a document, in milliseconds</translation>
     </message>
@@ -1175,7 +1244,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Undo a delete</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+8"/>
+        <source>Журнал переносов</source>
+        <translation>Journal of moves</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Восстановление</source>
         <translation>Restore</translation>
     </message>
@@ -1205,12 +1279,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>The file was moved</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>Из (From)</source>
         <translation>From</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+21"/>
         <source>В (To)</source>
         <translation>To</translation>
     </message>
@@ -1220,7 +1294,13 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>ISBN database file</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+9"/>
+        <location line="+3"/>
+        <source>Выбрать файл базы ISBN</source>
+        <translation>Choose the ISBN database file</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Загрузка базы в память</source>
         <translation>Load Database</translation>
     </message>
@@ -1530,7 +1610,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>TFormGoToDoc</name>
     <message>
-        <location filename="../browse/UnitGoToDoc.cpp" line="+45"/>
+        <location filename="../browse/UnitGoToDoc.cpp" line="+46"/>
         <source>Номер документа должен состоять из цифр!</source>
         <translation>The document number may contain digits only.</translation>
     </message>
