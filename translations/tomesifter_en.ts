@@ -1116,12 +1116,22 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <message>
         <location line="+44"/>
         <location line="+3"/>
-        <location line="+534"/>
+        <location line="+587"/>
         <source>Выход (Exit)</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-481"/>
+        <location line="-531"/>
+        <source>Чтобы увидеть документы, укажите папку с документами и их расширения на вкладке «Настройки (Options)».</source>
+        <translation>To see documents, set the folder of documents and their extensions on the “Options” tab.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Открыть &amp;настройки</source>
+        <translation>Open &amp;options</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Список документов</source>
         <translation>List of documents</translation>
     </message>
@@ -1137,13 +1147,13 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     </message>
     <message>
         <location line="+12"/>
-        <location line="+62"/>
+        <location line="+79"/>
         <location line="+165"/>
         <source>Получить</source>
         <translation>Browse...</translation>
     </message>
     <message>
-        <location line="-216"/>
+        <location line="-233"/>
         <source>Искать документы  во вложенных папках</source>
         <translation>Search subfolders too</translation>
     </message>
@@ -1163,7 +1173,13 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Document masks:</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
+        <location line="+3"/>
+        <source>Вписать расширения PDF и DjVu</source>
+        <translation>Fill in the PDF and DjVu extensions</translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>Папка для удаляемых документов</source>
         <translation>Holding folder for deleted documents</translation>
     </message>
