@@ -8,6 +8,7 @@
 #include "newbook/UnitHelpNewBook.h"
 #include "newbook/UnitNewBook.h"
 #include "newbook/UnitSpeedDir.h"
+#include "platform/ScreenFit.h"
 
 TFormTomesifter *FormTomesifter = nullptr;
 TFormNewBook *FormNewBook = nullptr;
@@ -18,6 +19,7 @@ TFormChangeNameFile *FormChangeNameFile = nullptr;
 TFormBN *FormBN = nullptr;
 
 void CreateForms() {
+    ScreenFit::Install();
     FormTomesifter = new TFormTomesifter;
     FormTomesifter->FormCreate();
     FormNewBook = new TFormNewBook;

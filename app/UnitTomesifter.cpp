@@ -64,11 +64,14 @@ TFormTomesifter::TFormTomesifter(QWidget *parent)
     createBrowseAndRelease();
     wireFilingAndNames();
     wireProposals();
+    wireFirstRun();
     qApp->installEventFilter(this);
 }
 
 TFormTomesifter::~TFormTomesifter() {
     qApp->removeEventFilter(this);
+    // The list empties itself as it goes, when this window is gone already.
+    ui->LBFiles->model()->disconnect(this);
 }
 
 void TFormTomesifter::connectHandlers() {

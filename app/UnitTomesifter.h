@@ -181,6 +181,10 @@ private:
     std::unique_ptr<QObject> TextIntakeFilter{CreateTextIntakeFilter(this)};
 
     void connectHandlers();
+    // While the list is empty and no documents folder or no mask is set, the View tab
+    // says where to set them in place of the list (app/FirstRun.cpp).
+    void ShowFirstRunHint();
+    void wireFirstRun();
     // The controllers made and wired, and the window as each of them sees it
     // (app/MainBrowseRelease.cpp, app/FilingAndNames.cpp).
     class BrowseSide;

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/UnitTomesifter.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ScreenFit.h"
 #include "platform/TextFiles.h"
 
 #include <QEvent>
@@ -189,6 +190,7 @@ bool Apply(TFormTomesifter *window, const Placement &p) {
         const QTabBar *tabs = tabControl->findChild<QTabBar *>();
         const int tabsWidth = tabs ? tabs->sizeHint().width() + 8 : 0;
         window->resize(FirstSize(tabsWidth, screens.isEmpty() ? QRect() : screens.first()));
+        ScreenFit::FitOnFirstShow(window);  // wherever the system puts it, frame and all
         return p.maximised;
     }
     const Fitted f = Fit(p.geometry, screens);

@@ -2,9 +2,9 @@
 #include "browse/UnitGoToDoc.h"
 
 #include "platform/Desktop.h"
+#include "platform/ScreenFit.h"
 #include "ui_UnitGoToDoc.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 
 TFormGoToDoc::TFormGoToDoc(QWidget *parent) : QDialog(parent), ui(new Ui::FormGoToDoc) {
@@ -26,7 +26,8 @@ std::optional<GoToResult> TFormGoToDoc::Ask(const GoToRequest &request) {
     // Selected, so that a typed number replaces it.
     ui->EditNom->selectAll();
     ui->EditNom->setFocus();
-    if (QScreen *screen = QGuiApplication::primaryScreen())
+    // At the top-left corner of the screen of the window it is opened from.
+    if (const QScreen *screen = ScreenFit::ScreenFor(this))
         move(screen->availableGeometry().topLeft());
     exec();
     if (ResultOk != 1)

@@ -5,9 +5,9 @@
 #include "newbook/DialogKeys.h"
 #include "textmatch/NameRules.h"
 
+#include "platform/ScreenFit.h"
 #include "ui_UnitChangeNameFile.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -98,8 +98,10 @@ void TFormChangeNameFile::ButtonNameFCWClick() {
 }
 
 void TFormChangeNameFile::showEvent(QShowEvent *e) {
-    // Centred on the desktop.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    // Centred on the screen of the window it is opened from.
+    if (const QScreen *screen = ScreenFit::ScreenFor(this)) {
         move(screen->availableGeometry().center() - rect().center());
+        ScreenFit::Fit(this, screen);  // the frame too
+    }
     QDialog::showEvent(e);
 }

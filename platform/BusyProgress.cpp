@@ -23,6 +23,7 @@ BusyProgress::BusyProgress(QWidget *parent, Form form)
     setObjectName(QStringLiteral("BusyProgress"));
     m_bar->setObjectName(QStringLiteral("BusyProgressBar"));
     m_button->setObjectName(QStringLiteral("BusyProgressCancel"));
+    m_bar->setAccessibleName(tr("Ход работы"));
     m_escape->setContext(Qt::WindowShortcut);
     m_escape->setEnabled(false);
     connect(m_escape, &QShortcut::activated, this, &BusyProgress::cancel);

@@ -42,6 +42,11 @@
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <location line="+5"/>
+        <source>Ход работы</source>
+        <translation>Progress</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>
@@ -843,12 +848,22 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation> Choose the best suggestion </translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+6"/>
+        <source>Варианты имени</source>
+        <translation>Name choices</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Выбранный вариант целиком</source>
+        <translation>The chosen line in full</translation>
+    </message>
+    <message>
+        <location line="+34"/>
         <source>Пр&amp;осмотр (View)</source>
         <translation>&amp;View</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Прозрачность окна:</source>
         <translation>Window opacity:</translation>
     </message>
@@ -866,7 +881,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>FormChangeNameFile</name>
     <message>
-        <location filename="../fileops/UnitChangeNameFile.ui" line="+14"/>
+        <location filename="../fileops/UnitChangeNameFile.ui" line="+19"/>
         <source>Измени имя файла, общая длина (путь к вайлу + имя файла) должна быть меньше 255</source>
         <translation>Rename the File (path and name together must be shorter than 255)</translation>
     </message>
@@ -876,7 +891,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Folder:</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+17"/>
         <source>Имя Файла:</source>
         <translation>File name:</translation>
     </message>
@@ -914,12 +929,17 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Documents in all:</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+29"/>
         <source>Номер документа:</source>
         <translation>Document number:</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+10"/>
+        <source>Номер документа в списке</source>
+        <translation>Number of the document in the list</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Переход к документу </source>
         <translation>Go to Document</translation>
     </message>
@@ -955,17 +975,29 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>New Book</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+23"/>
+        <location line="+3"/>
+        <source>Быстрый выбор корневой папки</source>
+        <translation>Quick choice of the root folder</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <location line="+18"/>
         <source>Корневые папки</source>
         <translation>Root Folders</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+12"/>
         <source>Имя книги</source>
         <translation>Book Name</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+39"/>
+        <source>Ход поиска</source>
+        <translation>Search progress</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
@@ -975,12 +1007,27 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Stop the search (Esc)</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+13"/>
+        <source>Предложенные имена книги</source>
+        <translation>Proposed book names</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Содержимое текущей корневой папки</source>
         <translation>Contents of the current root folder</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+18"/>
+        <source>Книги текущей корневой папки</source>
+        <translation>Books of the current root folder</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Файлы выбранной книги</source>
+        <translation>Files of the chosen book</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Из &amp;буфера</source>
         <translation>From &amp;Clipboard</translation>
     </message>
@@ -1041,6 +1088,11 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     </message>
     <message>
         <location line="+7"/>
+        <source>Степень прозрачности окна</source>
+        <translation>Window transparency</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Выбирайте степень прозрачность от 130 до 255 у.е.</source>
         <translation>Opacity, from 130 to 255</translation>
     </message>
@@ -1069,6 +1121,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <name>FormSpeedDir</name>
     <message>
         <location filename="../newbook/UnitSpeedDir.ui" line="+6"/>
+        <location line="+18"/>
         <source>Корневые папки</source>
         <translation>Root Folders</translation>
     </message>
@@ -1076,7 +1129,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>FormTomesifter</name>
     <message>
-        <location filename="../app/UnitTomesifter.ui" line="+51"/>
+        <location filename="../app/UnitTomesifter.ui" line="+57"/>
         <source>Просмотр (View)</source>
         <translation>View</translation>
     </message>
@@ -1129,7 +1182,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Open the New Book window with the text on the clipboard</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+31"/>
+        <source>Текст для новой книги (перетащите его сюда)</source>
+        <translation>Text for a new book (drop it here)</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <location line="+3"/>
         <source>Открыть окно &quot;Новая книга&quot; с текстом из поля Edit.(Open the window &quot;New book&quot; with text from Edit.)</source>
         <translation>Open the New Book window with the text of the drop box</translation>
@@ -1161,29 +1219,44 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <message>
         <location line="+44"/>
         <location line="+3"/>
-        <location line="+492"/>
+        <location line="+587"/>
         <source>Выход (Exit)</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-402"/>
+        <location line="-531"/>
+        <source>Чтобы увидеть документы, укажите папку с документами и их расширения на вкладке «Настройки (Options)».</source>
+        <translation>To see documents, set the folder of documents and their extensions on the “Options” tab.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Открыть &amp;настройки</source>
+        <translation>Open &amp;options</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Список документов</source>
+        <translation>List of documents</translation>
+    </message>
+    <message>
+        <location line="+40"/>
         <source>Настройки (Options)</source>
         <translation>Options</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>Папка с документами для просмотра (Directory with the document for viewing):</source>
         <translation>Documents folder:</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+52"/>
-        <location line="+152"/>
+        <location line="+79"/>
+        <location line="+165"/>
         <source>Получить</source>
         <translation>Browse...</translation>
     </message>
     <message>
-        <location line="-193"/>
+        <location line="-233"/>
         <source>Искать документы  во вложенных папках</source>
         <translation>Search subfolders too</translation>
     </message>
@@ -1193,22 +1266,34 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Use the filter</translation>
     </message>
     <message>
+        <location line="+7"/>
+        <source>Выражение фильтра</source>
+        <translation>Filter expression</translation>
+    </message>
+    <message>
         <location line="+12"/>
         <source>Расширения документов которые будем просматривать:</source>
         <translation>Document masks:</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
+        <location line="+3"/>
+        <source>Вписать расширения PDF и DjVu</source>
+        <translation>Fill in the PDF and DjVu extensions</translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>Папка для удаляемых документов</source>
         <translation>Holding folder for deleted documents</translation>
     </message>
     <message>
         <location line="+21"/>
+        <location line="+6"/>
         <source>Корневые ПАПКИ вашей библиотеки</source>
         <translation>Library root folders</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+9"/>
         <source>Добавить папку</source>
         <translation>Add Folder</translation>
     </message>
@@ -1228,12 +1313,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Look for the separator in the file name</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Разделитель:</source>
         <translation>Separator:</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+46"/>
         <source>Порог добавления в список при не четком поиске в названиях книг от 0 до 1000</source>
         <translation>Fuzzy search threshold for book names, 0 to 1000</translation>
     </message>
@@ -1248,12 +1333,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Propose book names: the New-book dialog opens on the best name found</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Файл для обмена закладками</source>
         <translation>Bookmarks file</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+30"/>
         <source>Принудительная Задержка перед удалением документа в милисекундах</source>
         <translation>Delay before deleting a document, in milliseconds</translation>
     </message>
@@ -1278,7 +1363,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Undo a delete</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+8"/>
+        <source>Журнал переносов</source>
+        <translation>Journal of moves</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Восстановление</source>
         <translation>Restore</translation>
     </message>
@@ -1308,12 +1398,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>The file was moved</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>Из (From)</source>
         <translation>From</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+21"/>
         <source>В (To)</source>
         <translation>To</translation>
     </message>
@@ -1323,7 +1413,13 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>ISBN database file</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+9"/>
+        <location line="+3"/>
+        <source>Выбрать файл базы ISBN</source>
+        <translation>Choose the ISBN database file</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Загрузка базы в память</source>
         <translation>Load Database</translation>
     </message>
@@ -1656,7 +1752,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>TFormGoToDoc</name>
     <message>
-        <location filename="../browse/UnitGoToDoc.cpp" line="+45"/>
+        <location filename="../browse/UnitGoToDoc.cpp" line="+46"/>
         <source>Номер документа должен состоять из цифр!</source>
         <translation>The document number may contain digits only.</translation>
     </message>

@@ -285,6 +285,10 @@ private Q_SLOTS:
             QWidget *target = how == "escape-list" ? static_cast<QWidget *>(LBFiles(w))
                                                    : static_cast<QWidget *>(EditExt(w));
             PageControlAll(w)->setCurrentIndex(how == "escape-list" ? 0 : 1);
+            // The list is there once a folder and masks are set (a first start shows
+            // where to set them in its place).
+            EditDir(w)->setText(home.dir("docs"));
+            EditExt(w)->setText(QStringLiteral("*.pdf"));
             target->setFocus();
             QTest::keyClick(target, Qt::Key_Escape);
         }

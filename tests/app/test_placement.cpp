@@ -2,6 +2,7 @@
 // screens there are, the first start, and the round trip through window.txt beside an
 // untouched ops.txt. Runs offscreen on two screens side by side.
 #include "../common/MainWindowFixture.h"
+#include "../common/OffscreenScreens.h"
 #include "../common/TestDir.h"
 
 #include "app/WindowPlacement.h"
@@ -153,15 +154,11 @@ private Q_SLOTS:
 int main(int argc, char **argv) {
     // Two screens side by side, so that a position can lie on the second one or on none.
     QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("screens.json")));
-    if (!config.open(QIODevice::WriteOnly))
-        return 1;
-    config.write(R"({"screens": [
+    if (!UseOffscreenScreens(dir, R"([
         {"name": "first", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
         {"name": "second", "x": 1280, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-    ]})");
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    ])"))
+        return 1;
     QApplication app(argc, argv);
     TestPlacement test;
     return QTest::qExec(&test, argc, argv);

@@ -5,9 +5,11 @@
 #include "browse/BrowseController.h"
 #include "newbook/FilingDefaults.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -233,6 +235,51 @@ private Q_SLOTS:
             QVERIFY(seen->messages[1].startsWith("Cannot create file \"" + home("baza.Dir") + "\""));
         }
         QCOMPARE(home.read("RestoreList.txt"), QString::fromUtf8("/a;/b; d  t; СОРТИРОВКА ;\r\n").toUtf8());
+    }
+
+    // Until a folder of documents and a mask are set, the View tab says where to set
+    // them in place of the list.
+    void firstRunSaysWhatToDo_data() {
+        QTest::addColumn<QByteArray>("ops");  // "@" stands for a folder of documents
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("first run") << kNoFile << true;
+        QTest::newRow("folder and masks") << QByteArray("EditDir.Text=@\r\nEditExt.Text=*.pdf;\r\n") << false;
+        QTest::newRow("no masks") << QByteArray("EditDir.Text=@\r\nEditExt.Text=\r\n") << true;
+        QTest::newRow("masks of blanks") << QByteArray("EditDir.Text=@\r\nEditExt.Text= ; ;\r\n") << true;
+        QTest::newRow("no folder") << QByteArray("EditDir.Text=\r\nEditExt.Text=*.pdf\r\n") << true;
+    }
+    void firstRunSaysWhatToDo() {
+        QFETCH(QByteArray, ops);
+        QFETCH(bool, hint);
+        TestDir home;
+        const QString docs = home.dir("docs");
+        home.file("docs/a.pdf");
+        home.file("docs/b.djvu");
+        if (ops != kNoFile)
+            home.file("ops.txt", ops.replace('@', docs.toUtf8()));
+        MainWindowFixture f(home.path());
+        TFormTomesifter *w = f.w();
+        QWidget *panel = Child<QWidget>(w, "PanelFirstRun");
+        QCOMPARE(!panel->isHidden(), hint);
+        QCOMPARE(LBFiles(w)->isHidden(), hint);
+        if (!hint)
+            return;
+        // Its button opens the Options tab at the field to fill; one click there gives
+        // the help's masks, and the documents are listed.
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        PageControlAll(w)->setCurrentWidget(TabSheet1(w));
+        Child<QPushButton>(w, "ButtonOpenOptions")->click();
+        QCOMPARE(PageControlAll(w)->currentWidget(), TabSheet2(w));
+        QCOMPARE(QApplication::focusWidget(), EditDir(w)->text() == docs ? EditExt(w) : EditDir(w));
+        Child<QPushButton>(w, "ButtonSuggestedExt")->click();
+        QCOMPARE(EditExt(w)->text(), QStringLiteral("*.pdf;*.djvu;"));
+        EditDir(w)->setText(docs);
+        w->SpeedButtonRefreshDirClick();
+        QCOMPARE(LBFiles(w)->count(), 2);
+        QVERIFY(panel->isHidden());
+        QVERIFY(!LBFiles(w)->isHidden());
     }
 
     void optionsButtons() {
