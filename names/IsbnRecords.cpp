@@ -140,8 +140,13 @@ char16_t *Cut::decodeInto(char16_t *out, const unsigned char *s, std::size_t n, 
 std::pair<char16_t *, char16_t *> Cut::recordText(std::size_t record, char16_t *out,
                                              const char16_t *upper, bool &simple) const {
     const Line &l = lines[record];
+    return lineText(bytes + l.start, l.length, out, upper, simple);
+}
+
+std::pair<char16_t *, char16_t *> Cut::lineText(const unsigned char *line, std::size_t length, char16_t *out,
+                                                const char16_t *upper, bool &simple) const {
     Fields f;
-    CutFields(bytes + l.start, l.length, f);
+    CutFields(line, length, f);
     char16_t *w = out;
     auto literal = [&](const char16_t *text, const char16_t *upperText) {
         for (const char16_t *c = upper ? upperText : text; *c; ++c)
