@@ -1,4 +1,5 @@
-// tomesifter-cli: finds the subcommand, and loads the renderer modules when asked.
+// tomesifter-cli-core.so: finds the subcommand, and loads the renderer modules when asked.
+// The tool (cli/Start.cpp) loads it and calls tome_cli_main.
 #include "cli/Cli.h"
 #include "platform/ProgramFolder.h"
 
@@ -96,7 +97,7 @@ int Usage(const char *usage) {
 }
 }  // namespace Cli
 
-int main(int argc, char **argv) {
+extern "C" __attribute__((visibility("default"))) int tome_cli_main(int argc, char **argv) {
     if (argc < 2) {
         printHelp();
         return 2;
