@@ -1,5 +1,6 @@
 // The ISBN search's quick test of a stored line, before its text is built.
 #include "names/IsbnRawFilter.h"
+#include "names/IsbnStore.h"
 
 #include "platform/Cp1251.h"
 #include "textmatch/UnitAdvPoisk.h"
@@ -29,18 +30,20 @@ struct CaseData {
 
 const CaseData &Cases() {
     static const CaseData data = [] {
+        const IsbnData::FirstPlaneUpperCases &cases = IsbnData::UpperCases();
         CaseData d;
-        for (int c = 0; c < 0x10000; ++c) {
-            const QChar ch(static_cast<char16_t>(c));
-            if (ch.isSurrogate())
-                continue;
-            const QString u = QString(ch).toUpper();
-            if (u.size() == 1)
-                d.byUpper.emplace_back(u.at(0).unicode(), char16_t(c));
-            else
-                d.longer.emplace_back(char16_t(c), u);
-        }
-        std::sort(d.byUpper.begin(), d.byUpper.end());
+        // Sorted by counting: units in their order within each upper case.
+        std::vector<std::size_t> start(0x10001, 0);
+        for (std::size_t c = 0; c < cases.upper.size(); ++c)
+            if (cases.single[c])
+                ++start[std::size_t(cases.upper[c]) + 1];
+        for (std::size_t u = 1; u < start.size(); ++u)
+            start[u] += start[u - 1];
+        d.byUpper.resize(start.back());
+        for (std::size_t c = 0; c < cases.upper.size(); ++c)
+            if (cases.single[c])
+                d.byUpper[start[cases.upper[c]]++] = {cases.upper[c], char16_t(c)};
+        d.longer = cases.longer;
         return d;
     }();
     return data;

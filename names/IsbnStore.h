@@ -4,6 +4,7 @@
 #include "names/IsbnDatabase.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace IsbnData {
 
@@ -199,6 +201,14 @@ const char16_t *Cp1251Table();
 // upper case is not one unit (ß, ligatures, surrogates), for which the whole text goes
 // through QString::toUpper().
 const char16_t *UpperTable();
+// QString::toUpper() of every unit of the first plane: upper[c] where it is one unit
+// (single[c]), else the longer text in longer (ß, ligatures); surrogates in neither.
+struct FirstPlaneUpperCases {
+    std::vector<char16_t> upper;
+    std::vector<bool> single;
+    std::vector<std::pair<char16_t, QString>> longer;
+};
+const FirstPlaneUpperCases &UpperCases();
 
 // The records of the file or of one part of it: lines, keys and the folded keys.
 struct Cut {
