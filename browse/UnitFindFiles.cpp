@@ -1,4 +1,5 @@
-// The document list scan: masks, folder walks in name order, cycles of links stopped.
+// The document list scan: masks, one walk of the tree in name order for every mask,
+// cycles of links stopped.
 #include "browse/UnitFindFiles.h"
 
 #include "platform/DirEntries.h"
@@ -10,11 +11,16 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
-#include <optional>
-#include <cstring>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -42,6 +48,15 @@ namespace {
 // A whole-name wildcard pattern ("*" any run, "?" any one character), letter case
 // ignored. Plain ASCII names are matched on their bytes, the common case of a
 // large tree; any other name through case-folded code points.
+bool isAscii(const char *s, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
 class Mask {
 public:
     explicit Mask(const QString &mask) {
@@ -53,22 +68,36 @@ public:
             m_bytes = mask.toLatin1();
             for (char &c : m_bytes)
                 c = asciiLower(c);
+            m_tail = m_bytes.size() - (m_bytes.lastIndexOf('*') + 1);
         }
         m_folded = mask.toCaseFolded().toUcs4();
     }
 
-    bool matches(const char *name) const {
-        if (m_ascii && isAscii(name))
-            return glob(m_bytes.constData(), m_bytes.size(), name, qsizetype(std::strlen(name)), asciiLower);
-        const QList<uint> text = NativeNames::Display(QByteArray(name)).toCaseFolded().toUcs4();
+    bool matches(const char *name, size_t n) const {
+        const qsizetype len = qsizetype(n);
+        if (m_ascii) {
+            if (isAscii(name, n))
+                return glob(m_bytes.constData(), m_bytes.size(), name, len, asciiLower);
+            if (!tailMayMatch(name, len))
+                return false;
+        }
+        const QList<uint> text = NativeNames::Display(QByteArray(name, len)).toCaseFolded().toUcs4();
         return glob(m_folded.constData(), m_folded.size(), text.constData(), text.size(), same);
     }
 
 private:
-    static char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-    static bool isAscii(const char *s) {
-        for (; *s; ++s)
-            if (static_cast<unsigned char>(*s) >= 0x80)
+    // What an ASCII mask says of a name that is not: the mask's end after its last
+    // star must match the name's last characters. Where the name's last bytes are
+    // ASCII they are those characters, so most names are settled on their bytes
+    // without decoding them (a name has no more characters than bytes).
+    bool tailMayMatch(const char *name, qsizetype n) const {
+        if (n < m_tail)
+            return false;
+        const char *end = name + n - m_tail, *p = m_bytes.constData() + m_bytes.size() - m_tail;
+        if (!isAscii(end, size_t(m_tail)))
+            return true;
+        for (qsizetype i = 0; i < m_tail; ++i)
+            if (p[i] != '?' && p[i] != asciiLower(end[i]))
                 return false;
         return true;
     }
@@ -100,6 +129,7 @@ private:
 
     bool m_ascii;
     QByteArray m_bytes;
+    qsizetype m_tail = 0;  // the ASCII mask's characters after its last star
     QList<uint> m_folded;
 };
 
@@ -109,111 +139,161 @@ struct FolderId {
     bool operator==(const FolderId &o) const { return dev == o.dev && ino == o.ino; }
 };
 
-struct Entry {
-    QByteArray raw;  // the name as the file system gives it
-    QString name;    // as it is shown
-    FolderId id{};   // for folders: what it is, to stop a walk going round
-    bool plain = true;  // the name's UTF-8 is raw
+// Whether a name ends in a side-file suffix: on the bytes where the name's end is
+// plain ASCII, else as IsSideFileName sees the name's text.
+bool isSideName(const char *name, size_t n) {
+    constexpr size_t kLongest = 9;  // ".NameBook"
+    const size_t tail = std::min(n, kLongest);
+    if (!isAscii(name + n - tail, tail))
+        return IsSideFileName(NativeNames::Display(QByteArray(name, qsizetype(n))));
+    for (const char *side : SideFileNames::kSuffixes) {
+        const size_t len = std::strlen(side);
+        if (len > n)
+            continue;
+        size_t i = 0;
+        while (i < len && asciiLower(name[n - len + i]) == asciiLower(side[i]))
+            ++i;
+        if (i == len)
+            return true;
+    }
+    return false;
+}
 
-    Entry(const char *n, FolderId folder = {}) : raw(n), id(folder) {
-        name = NativeNames::Display(raw);
-        plain = NativeNames::IsPlain(raw);
+// One name of a folder, while the folder's listing is put in order.
+struct Item {
+    size_t at, len;  // in the folder's name bytes
+    QString shown;   // the name as shown, where it is not plain ASCII
+    bool ascii;
+};
+
+// The NTFS order: by name ignoring letter case, then by exact name; plain ASCII names
+// compared on their bytes, which gives the order their text would.
+struct ItemOrder {
+    const std::string &bytes;
+    bool operator()(const Item &a, const Item &b) const {
+        if (a.ascii && b.ascii) {
+            const char *x = bytes.data() + a.at, *y = bytes.data() + b.at;
+            const size_t n = std::min(a.len, b.len);
+            for (size_t i = 0; i < n; ++i) {
+                const char cx = asciiLower(x[i]), cy = asciiLower(y[i]);
+                if (cx != cy)
+                    return static_cast<unsigned char>(cx) < static_cast<unsigned char>(cy);
+            }
+            if (a.len != b.len)
+                return a.len < b.len;
+            return std::memcmp(x, y, n) < 0;
+        }
+        const QString &x = text(a), &y = text(b);
+        const int c = x.compare(y, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : x < y;
+    }
+    QString text(const Item &i) const {
+        return i.ascii ? QString::fromLatin1(bytes.data() + i.at, qsizetype(i.len)) : i.shown;
     }
 };
 
-// The NTFS order: by name ignoring letter case, then by exact name.
-bool entryLess(const Entry &a, const Entry &b) {
-    const int c = a.name.compare(b.name, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a.name < b.name;
-}
-
-struct Listing {
-    std::vector<Entry> files;    // plain files matching the mask
-    std::vector<Entry> folders;  // subfolders to walk
+// A folder of the walk: where it is, and once read, what it lists.
+struct Folder {
+    const Folder *parent = nullptr;
+    FolderId id{};
+    std::string path;  // below the documents folder, "/" at both ends
+    // Per mask, the names of the matching files in list order, each ending with a NUL.
+    std::vector<std::string> files;
+    std::vector<std::unique_ptr<Folder>> subfolders;  // in list order, those to walk
 };
 
-enum Want { WantFiles = 1, WantFolders = 2 };
+// The walk of one request: every folder is opened and read once, for every mask.
+class Walk {
+public:
+    Walk(const QStringList &masks, const QByteArray &dir, bool subdirs, const ScanProgress *progress)
+        : m_dir(dir.toStdString()), m_subdirs(subdirs), m_progress(progress) {
+        for (const QString &m : masks)
+            if (!m.isEmpty())
+                m_masks.emplace_back(m);
+    }
 
-// Reads an open folder once, without closing it.
-Listing readFolder(DIR *d, dev_t dev, const Mask *mask, int want) {
-    Listing out;
-    using DirEntries::EntryKind;
-    DirEntries::ForEach(d, DirEntries::Links::Follow, DirEntries::Hidden::Skip, [&](const DirEntries::Entry &e) {
-        const char *n = e.Name();
-        const EntryKind kind = e.Kind();  // a broken link is Gone, and neither
-        if (kind == EntryKind::File && (want & WantFiles) && mask->matches(n)) {
-            out.files.emplace_back(n);
-        } else if (kind == EntryKind::Folder && (want & WantFolders)) {
-            const struct stat *st = e.Examined();
-            out.folders.emplace_back(n, st ? FolderId{st->st_dev, st->st_ino} : FolderId{dev, e.Inode()});
+    bool stopped() const { return m_progress && m_progress->cancel && *m_progress->cancel; }
+    size_t maskCount() const { return m_masks.size(); }
+
+    // Reads the documents folder and, with subfolders on, every folder below it.
+    std::unique_ptr<Folder> run() {
+        auto root = std::make_unique<Folder>();
+        root->path = "/";
+        if (m_masks.empty() || stopped())
+            return root;
+        if (!read(*root, true))
+            return root;
+        told();
+        if (root->subfolders.empty())
+            return root;
+        for (auto it = root->subfolders.rbegin(); it != root->subfolders.rend(); ++it)
+            m_queue.push_back(it->get());
+        m_pending = m_queue.size();
+        const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+        std::vector<std::thread> helpers;
+        for (unsigned i = 1; i < threads; ++i)
+            helpers.emplace_back([this] { work(false); });
+        work(true);
+        for (std::thread &t : helpers)
+            t.join();
+        return root;
+    }
+
+private:
+    // Takes folders to read until none is left (or the scan is stopped); the scanning
+    // thread tells the progress as it goes.
+    void work(bool telling) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (stopped() || m_pending == 0)
+                break;
+            if (m_queue.empty()) {
+                m_wake.wait_for(lock, std::chrono::milliseconds(50));
+                if (telling) {
+                    lock.unlock();
+                    tell();
+                    lock.lock();
+                }
+                continue;
+            }
+            Folder *f = m_queue.back();
+            m_queue.pop_back();
+            lock.unlock();
+            read(*f, false);
+            if (telling)
+                told();
+            lock.lock();
+            for (auto it = f->subfolders.rbegin(); it != f->subfolders.rend(); ++it)
+                m_queue.push_back(it->get());
+            m_pending += f->subfolders.size();
+            --m_pending;
+            m_wake.notify_all();
         }
-    });
-    std::sort(out.files.begin(), out.files.end(), entryLess);
-    std::sort(out.folders.begin(), out.folders.end(), entryLess);
-    return out;
-}
+        m_wake.notify_all();
+    }
 
-DIR *openFolder(int at, const char *path) {
-    const int fd = openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    DIR *d = fdopendir(fd);
-    if (!d)
-        close(fd);
-    return d;
-}
-
-DIR *openFolder(const QByteArray &path) { return openFolder(AT_FDCWD, path.constData()); }
-
-dev_t deviceOf(DIR *d) {
-    struct stat st;
-    return fstat(dirfd(d), &st) == 0 ? st.st_dev : 0;
-}
-
-// Files found: their paths as shown, and as the file system's bytes where the text
-// does not say them (empty where it does).
-struct Found {
-    QStringList texts;
-    QList<QByteArray> bytes;
-    const ScanProgress *progress = nullptr;
-    qint64 folders = 0;
-
-    // One more folder read, told to the progress.
-    void folderRead() {
-        ++folders;
-        if (progress && progress->report)
-            progress->report(folders, texts.size());
+    void tell() const {
+        if (m_progress && m_progress->report)
+            m_progress->report(m_folders.load(), m_files.load());
+    }
+    void told() const {
+        tell();
         StepSeam::Reach("folder read");
     }
-    bool stopped() const { return progress && progress->cancel && *progress->cancel; }
-};
 
-// A folder as bytes and as shown, each ending with "/".
-struct Place {
-    QByteArray bytes;
-    QString text;
-    bool plain = true;
-    Place sub(const Entry &e) const {
-        return Place{bytes + e.raw + '/', text + e.name + QLatin1Char('/'), plain && e.plain};
+    // Whether a folder with that id holds, or is, the folder f: a link to it would
+    // walk the tree again.
+    bool onTheWay(const Folder &f, const FolderId &id) const {
+        for (const Folder *up = &f; up; up = up->parent)
+            if (up->id == id)
+                return true;
+        return std::find(m_above.begin(), m_above.end(), id) != m_above.end();
     }
-};
 
-void appendFiles(const Place &folder, const Listing &l, Found &found) {
-    for (const Entry &e : l.files) {
-        found.texts << folder.text + e.name;
-        found.bytes << (folder.plain && e.plain ? QByteArray() : folder.bytes + e.raw);
-    }
-}
-
-class Walker {
-public:
-    Walker(const Mask &mask, Found &found) : m_mask(mask), m_found(found) {}
-
-    // The folders that hold the start (its real path and every parent of it):
-    // a link back to any of them would walk the tree again, or leave it.
-    void seedWithParentsOf(DIR *d) {
+    // The folders that hold the documents folder (its real path and every parent).
+    void seedWithParentsOf(int fd) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "/proc/self/fd/%d", dirfd(d));
+        std::snprintf(buf, sizeof buf, "/proc/self/fd/%d", fd);
         char real[PATH_MAX];
         const ssize_t n = readlink(buf, real, sizeof real - 1);
         struct stat st;
@@ -222,81 +302,164 @@ public:
             std::string p(real);
             for (;;) {
                 if (stat(p.c_str(), &st) == 0)
-                    m_stack.push_back(FolderId{st.st_dev, st.st_ino});
+                    m_above.push_back(FolderId{st.st_dev, st.st_ino});
                 if (p == "/")
                     break;
                 const size_t slash = p.rfind('/');
                 p = slash == 0 ? std::string("/") : p.substr(0, slash);
             }
-        } else if (fstat(dirfd(d), &st) == 0) {
-            m_stack.push_back(FolderId{st.st_dev, st.st_ino});
+        } else if (fstat(fd, &st) == 0) {
+            m_above.push_back(FolderId{st.st_dev, st.st_ino});
         }
     }
 
-    void descend(DIR *d, const Place &folder, const Listing &listing) {
-        for (const Entry &sub : listing.folders) {
-            if (m_found.stopped())
-                return;
-            if (std::find(m_stack.begin(), m_stack.end(), sub.id) != m_stack.end())
+    // Reads the folder once: its matching files for each mask and, where the walk
+    // goes down, its subfolders, each in the NTFS order. False when it cannot be read.
+    bool read(Folder &f, bool root) {
+        const std::string path = m_dir + f.path;
+        const int fd = openat(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        DIR *d = fdopendir(fd);
+        if (!d) {
+            close(fd);
+            return false;
+        }
+        if (root && m_subdirs) {
+            seedWithParentsOf(fd);
+            struct stat st;
+            if (fstat(fd, &st) == 0)
+                f.id.dev = st.st_dev;
+        }
+        std::string names;
+        std::vector<Item> files, folders;
+        std::vector<FolderId> ids;
+        using DirEntries::EntryKind;
+        DirEntries::ForEach(d, DirEntries::Links::Follow, DirEntries::Hidden::Skip, [&](const DirEntries::Entry &e) {
+            const char *n = e.Name();
+            const EntryKind kind = e.Kind();  // a broken link is Gone, and neither
+            if (kind == EntryKind::File) {
+                const size_t len = std::strlen(n);
+                if (isSideName(n, len))
+                    return;
+                for (const Mask &m : m_masks)
+                    if (m.matches(n, len)) {
+                        files.push_back(item(names, n, len));
+                        break;
+                    }
+            } else if (kind == EntryKind::Folder && m_subdirs) {
+                const struct stat *st = e.Examined();
+                folders.push_back(item(names, n, std::strlen(n)));
+                ids.push_back(st ? FolderId{st->st_dev, st->st_ino} : FolderId{f.id.dev, e.Inode()});
+            }
+        });
+        closedir(d);
+        const ItemOrder order{names};
+        std::sort(files.begin(), files.end(), order);
+        f.files.resize(m_masks.size());
+        qint64 listed = 0;
+        for (const Item &i : files)
+            for (size_t m = 0; m < m_masks.size(); ++m)
+                if (m_masks[m].matches(names.data() + i.at, i.len)) {
+                    f.files[m].append(names, i.at, i.len).push_back('\0');
+                    ++listed;
+                }
+        std::vector<size_t> byName(folders.size());
+        for (size_t i = 0; i < byName.size(); ++i)
+            byName[i] = i;
+        std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return order(folders[a], folders[b]); });
+        for (const size_t i : byName) {
+            if (onTheWay(f, ids[i]))
                 continue;
-            DIR *subDir = openFolder(dirfd(d), sub.raw.constData());
-            if (!subDir)
-                continue;  // unreadable: contributes nothing
-            const Place subPath = folder.sub(sub);
-            const Listing subListing = readFolder(subDir, sub.id.dev, &m_mask, WantFiles | WantFolders);
-            appendFiles(subPath, subListing, m_found);
-            m_found.folderRead();
-            m_stack.push_back(sub.id);
-            descend(subDir, subPath, subListing);
-            m_stack.pop_back();
-            closedir(subDir);
+            auto sub = std::make_unique<Folder>();
+            sub->parent = &f;
+            sub->id = ids[i];
+            sub->path = f.path;
+            sub->path.append(names, folders[i].at, folders[i].len).push_back('/');
+            f.subfolders.push_back(std::move(sub));
         }
+        ++m_folders;
+        m_files += listed;
+        return true;
     }
 
-private:
-    const Mask &m_mask;
-    Found &m_found;
-    std::vector<FolderId> m_stack;
+    static Item item(std::string &names, const char *n, size_t len) {
+        Item i{names.size(), len, QString(), isAscii(n, len)};
+        names.append(n, len);
+        if (!i.ascii)
+            i.shown = NativeNames::Display(QByteArray(n, qsizetype(len)));
+        return i;
+    }
+
+    std::string m_dir;
+    bool m_subdirs;
+    const ScanProgress *m_progress;
+    std::vector<Mask> m_masks;
+    std::vector<FolderId> m_above;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Folder *> m_queue;
+    size_t m_pending = 0;
+    std::atomic<qint64> m_folders{0}, m_files{0};
 };
 
-// The two walks, on the folder's bytes.
-void findByMask(const Place &folder, const QString &mask, Found &found) {
-    if (mask.isEmpty())
-        return;
-    DIR *d = openFolder(folder.bytes);
-    if (!d)
-        return;
-    const Mask m(mask);
-    appendFiles(folder, readFolder(d, 0, &m, WantFiles), found);
-    found.folderRead();
-    closedir(d);
+// The list in its order: by mask, each mask's files of a folder before those of its
+// subfolders, depth first. Each folder's names are let go once they are listed.
+void listInOrder(Folder &f, size_t mask, ScannedPaths &out, std::string &path) {
+    static const std::string none;
+    const std::string &names = f.files.empty() ? none : f.files[mask];
+    for (size_t at = 0; at < names.size();) {
+        const size_t end = names.find('\0', at);
+        path.assign(f.path).append(names, at, end - at);
+        out.append(path.data(), path.size());
+        at = end + 1;
+    }
+    for (auto &sub : f.subfolders)
+        listInOrder(*sub, mask, out, path);
 }
 
-// findByMask for every subfolder at any depth below the folder, depth first: a
-// subfolder's own files before those of its subfolders. Folders whose name begins
-// with "." are not entered. Links to folders are followed, but never into a folder
-// already on the way down or one that holds the starting folder, so a walk ends.
-void findInSubfolders(const Place &folder, const QString &mask, Found &found) {
-    if (mask.isEmpty())
-        return;
-    DIR *d = openFolder(folder.bytes);
-    if (!d)
-        return;
-    const Mask m(mask);
-    Walker walker(m, found);
-    walker.seedWithParentsOf(d);
-    walker.descend(d, folder, readFolder(d, deviceOf(d), &m, WantFolders));
-    closedir(d);
+// What the list will hold, so that it is made once in its full size: its entries, and
+// the bytes of their paths.
+void measure(const Folder &f, size_t &entries, size_t &bytes) {
+    for (const std::string &names : f.files) {
+        const size_t n = size_t(std::count(names.begin(), names.end(), '\0'));
+        entries += n;
+        bytes += names.size() - n + n * f.path.size();
+    }
+    for (const auto &sub : f.subfolders)
+        measure(*sub, entries, bytes);
+}
+
+void release(Folder &f, size_t mask) {
+    if (mask < f.files.size())
+        std::string().swap(f.files[mask]);
+    for (auto &sub : f.subfolders)
+        release(*sub, mask);
 }
 
 }  // namespace
 
-bool MaskMatches(const QString &mask, const QByteArray &name) { return Mask(mask).matches(name.constData()); }
+bool MaskMatches(const QString &mask, const QByteArray &name) { return Mask(mask).matches(name.constData(), size_t(name.size())); }
 
 void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found) {
-    Found f;
-    findByMask(Place{QFile::encodeName(folder), folder, true}, mask, f);
-    found += f.texts;
+    // The folder's files that match, side files included: the walk of one folder.
+    const QByteArray bytes = QFile::encodeName(folder);
+    DIR *d = mask.isEmpty() ? nullptr : opendir(bytes.constData());
+    if (!d)
+        return;
+    const Mask m(mask);
+    std::string names;
+    std::vector<Item> items;
+    DirEntries::ForEach(d, DirEntries::Links::Follow, DirEntries::Hidden::Skip, [&](const DirEntries::Entry &e) {
+        const size_t len = std::strlen(e.Name());
+        if (e.Kind() == DirEntries::EntryKind::File && m.matches(e.Name(), len))
+            items.push_back({names.size(), len, NativeNames::Display(QByteArray(e.Name(), qsizetype(len))), false});
+        names.append(e.Name(), len);
+    });
+    closedir(d);
+    std::sort(items.begin(), items.end(), ItemOrder{names});
+    for (const Item &i : items)
+        found << folder + i.shown;
 }
 
 bool IsSideFileName(const QString &path) {
@@ -306,33 +469,45 @@ bool IsSideFileName(const QString &path) {
     return false;
 }
 
-QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &r, const ScanProgress *progress) {
-    const QStringList masks = SplitExtensionList(r.masks);
-    // Walked from the folder's bytes; the texts are the entries already, "/" first.
+ScannedPaths ScanDocumentPaths(const ScanRequest &r, const ScanProgress *progress) {
+    QStringList masks;
+    for (const QString &entry : SplitExtensionList(r.masks))
+        masks << entry.trimmed();
     const QByteArray dir = QFile::encodeName(r.dir);
-    const Place base{dir + '/', QStringLiteral("/"), true};
-    Found paths;
-    paths.progress = progress;
-    for (const QString &entry : masks) {
-        if (paths.stopped())
-            break;
-        const QString mask = entry.trimmed();
-        findByMask(base, mask, paths);
-        if (r.subdirs)
-            findInSubfolders(base, mask, paths);
+    Walk walk(masks, dir, r.subdirs, progress);
+    std::unique_ptr<Folder> root = walk.run();
+    ScannedPaths all;
+    size_t entries = 0, bytes = 0;
+    measure(*root, entries, bytes);
+    all.reserve(entries, bytes);
+    std::string path;
+    for (size_t m = 0; m < walk.maskCount(); ++m) {
+        listInOrder(*root, m, all, path);
+        release(*root, m);
     }
+    if (!r.filterOn)
+        return all;
+    // The filter sees the full path as the user sees it.
+    const PreparedSearchExpression expression(r.filter.toUpper());
+    ScannedPaths kept;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QByteArrayView p = all.at(i);
+        if (expression.Matches((r.dir + NativeNames::Display(p.toByteArray())).toUpper()))
+            kept.append(p.data(), size_t(p.size()));
+    }
+    return kept;
+}
+
+QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &r, const ScanProgress *progress) {
+    const ScannedPaths paths = ScanDocumentPaths(r, progress);
     QList<DocumentEntry> found;
-    found.reserve(paths.texts.size());
-    std::optional<PreparedSearchExpression> expression;
-    if (r.filterOn)
-        expression.emplace(r.filter.toUpper());
-    for (qsizetype i = 0; i < paths.texts.size(); ++i) {
-        const QString &entry = paths.texts[i];
-        // The filter sees the full path as the user sees it.
-        if (IsSideFileName(entry) || (expression && !expression->Matches((r.dir + entry).toUpper())))
-            continue;
-        const QByteArray &bytes = paths.bytes[i];
-        found << DocumentEntry{entry, bytes.isEmpty() ? QByteArray() : bytes.mid(dir.size())};
+    found.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QByteArray bytes = paths.at(i).toByteArray();
+        if (NativeNames::IsPlain(bytes))
+            found << DocumentEntry{QString::fromUtf8(bytes), QByteArray()};
+        else
+            found << DocumentEntry{NativeNames::Display(bytes), bytes};
     }
     return found;
 }

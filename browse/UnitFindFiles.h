@@ -1,10 +1,13 @@
 #pragma once
 // The document list scan: plain file-system walks, no window needed.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <string>
+#include <vector>
 
 // Paths use "/" as the separator; a folder path given here ends with "/".
 
@@ -56,6 +59,33 @@ struct ScanProgress {
     const std::atomic<bool> *cancel = nullptr;
 };
 QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &request, const ScanProgress *progress = nullptr);
+
+// The entries of the document list as the file system's bytes, each relative to the
+// folder and beginning with "/", kept one after another: what a long list costs is
+// about the bytes of its paths.
+class ScannedPaths {
+public:
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+    QByteArrayView at(qsizetype i) const {
+        const size_t from = i == 0 ? 0 : m_ends[size_t(i) - 1];
+        return QByteArrayView(m_bytes.data() + from, qsizetype(m_ends[size_t(i)] - from));
+    }
+    void reserve(size_t entries, size_t bytes) {
+        m_ends.reserve(entries);
+        m_bytes.reserve(bytes);
+    }
+    void append(const char *bytes, size_t n) {
+        m_bytes.append(bytes, n);
+        m_ends.push_back(m_bytes.size());
+    }
+
+private:
+    std::string m_bytes;
+    std::vector<size_t> m_ends;
+};
+// The walk behind both: each folder read once for all masks, the folders below the
+// documents folder read by several threads at once; the order is the list's all the same.
+ScannedPaths ScanDocumentPaths(const ScanRequest &request, const ScanProgress *progress = nullptr);
 
 // A byte count with digits grouped by three, groups separated by one blank:
 // 0, 999, 1 000, 1 234 567.

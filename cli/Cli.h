@@ -7,7 +7,10 @@
 #include <cstdio>
 
 // One subcommand of tomesifter-cli. Each cli/cmd_*.cpp defines one with
-// TOME_CLI_COMMAND; arguments are those after the subcommand's name.
+// TOME_CLI_COMMAND; arguments are those after the subcommand's name. A handler reads
+// its few arguments itself: its usage line on standard error and exit code 2 for any
+// wrong argument are the tool's interface (scripts and the manual rely on them), which
+// QCommandLineParser's own messages and option rules would change.
 namespace Cli {
 // The tool's messages and usage lines, translated with the context "Cli"; what it
 // prints as data (the found lines, true or false) is never translated.

@@ -1,5 +1,5 @@
 // tomesifter-cli isbn-search DATABASE EXPRESSION: the record texts the ISBN tab lists,
-// in record order.
+// in record order, found in one pass over the file.
 #include "cli/IsbnCli.h"
 
 namespace {
@@ -8,10 +8,11 @@ const char *const kUsage = QT_TRANSLATE_NOOP("Cli", "isbn-search DATABASE EXPRES
 int IsbnSearch(const QStringList &args) {
     if (args.size() != 2)
         return Cli::Usage(kUsage);
-    IsbnDatabase db;
-    if (!Cli::LoadIsbnDatabaseArg(db, args[0]))
-        return 2;
-    db.SearchIsbnDatabase(args[1], [](const QString &text) { Cli::Out(text); });
+    // The file is searched as it is read: one pass, no index.
+    QString error;
+    const auto write = [](QByteArrayView lines) { std::fwrite(lines.data(), 1, size_t(lines.size()), stdout); };
+    if (!SearchIsbnFile(args[0], args[1], write, &error))
+        return Cli::CannotReadIsbnDatabase(args[0], error);
     return 0;
 }
 }  // namespace

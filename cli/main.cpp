@@ -1,18 +1,29 @@
-// tomesifter-cli: finds the subcommand, and loads the renderer modules when asked.
+// tomesifter-cli-core.so: finds the subcommand, and loads the renderer modules when asked.
+// The tool (cli/Start.cpp) loads it and calls tome_cli_main.
 #include "cli/Cli.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 
 #include <cstring>
-#include <dlfcn.h>
-#include <unistd.h>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
+// The tool's own executable, for the modules beside it.
+QByteArray toolPath() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0)
+        return QByteArray(buf, qsizetype(n));
+    return Cli::Argv() && Cli::Argv()[0] ? QByteArray(Cli::Argv()[0]) : QByteArray();
+}
+
 struct Command {
     const char *usage;
     Cli::Handler handler;
@@ -25,29 +36,22 @@ std::map<std::string, Command> &commands() {
 
 // A module lies beside the tool as tomesifter-cli-NAME.so, or in the private module
 // folder of an installed tool; nullptr when it cannot be loaded (why is printed when it
-// is there but broken).
-void *loadModule(const char *name) {
+// is there but broken). Its symbols are global: a module's readers register themselves
+// with the core. Qt is loaded by now, so QLibrary costs the start nothing.
+QLibrary *loadModule(const char *name) {
     if (std::strchr(name, '/') || std::strchr(name, '.'))
         return nullptr;
-    std::string dir = "/proc/self/exe";
-    char buf[4096];
-    const ssize_t n = readlink(dir.c_str(), buf, sizeof buf - 1);
-    if (n > 0) {
-        buf[n] = 0;
-        dir = buf;
-    } else if (Cli::Argv() && Cli::Argv()[0]) {
-        dir = Cli::Argv()[0];
-    }
-    const auto slash = dir.rfind('/');
-    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
-    const QString path = ProgramFolder::FindModule(QString::fromLocal8Bit(dir.c_str()),
+    const QString path = ProgramFolder::FindModule(QFileInfo(QFile::decodeName(toolPath())).absolutePath(),
                                                    QStringLiteral("tomesifter-cli-%1.so").arg(QLatin1String(name)));
     if (path.isEmpty())
         return nullptr;
-    void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_GLOBAL);
-    if (!handle)
-        Cli::Err(Cli::Texts::tr("tomesifter-cli: cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror())));
-    return handle;
+    auto *module = new QLibrary(path);  // kept loaded until the tool ends
+    module->setLoadHints(QLibrary::ResolveAllSymbolsHint | QLibrary::ExportExternalSymbolsHint);
+    if (module->load())
+        return module;
+    Cli::Err(Cli::Texts::tr("tomesifter-cli: cannot load %1: %2").arg(path, module->errorString()));
+    delete module;
+    return nullptr;
 }
 
 void printHelp() {
@@ -86,8 +90,11 @@ void Err(const QString &line) {
 }
 
 void *ModuleSymbol(const char *module, const char *symbol) {
-    void *handle = loadModule(module);
-    return handle ? dlsym(handle, symbol) : nullptr;
+    // Each module is loaded once (or found missing once) for the whole run.
+    static std::map<std::string, QLibrary *> loadedModules;
+    const auto known = loadedModules.find(module);
+    QLibrary *loaded = known != loadedModules.end() ? known->second : (loadedModules[module] = loadModule(module));
+    return loaded ? reinterpret_cast<void *>(loaded->resolve(symbol)) : nullptr;
 }
 
 int Usage(const char *usage) {
@@ -96,7 +103,7 @@ int Usage(const char *usage) {
 }
 }  // namespace Cli
 
-int main(int argc, char **argv) {
+extern "C" __attribute__((visibility("default"))) int tome_cli_main(int argc, char **argv) {
     if (argc < 2) {
         printHelp();
         return 2;

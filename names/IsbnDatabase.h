@@ -1,5 +1,6 @@
 #pragma once
 // The ISBN database: loaded from its text file, looked up by ISBN, searched by expression.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,6 +17,15 @@ QString NormalizeIsbn(const QString &text);
 // Clears pieces and fills it with the pieces of text between commas; a comma at the
 // very end adds no piece, an empty piece elsewhere is kept.
 void SplitAtCommas(const QString &text, QStringList &pieces);
+
+// Searches the database file itself, without loading it, for the texts a search of the
+// loaded file lists (IsbnDatabase::SearchIsbnDatabase), in file order: the file is
+// mapped and each line matched as the search comes to it, with no index and no table,
+// parts of the file on several threads at once. The texts come to write in UTF-8, each
+// followed by LF, some lines at a time, in order. False when the file does not exist
+// (error left empty) or cannot be read (error set to the reason).
+bool SearchIsbnFile(const QString &fileName, const QString &expression,
+                    const std::function<void(QByteArrayView lines)> &write, QString *error = nullptr);
 
 // The ISBN database in memory: the record table (fields 2 to 6) and the key index.
 //

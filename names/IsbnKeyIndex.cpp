@@ -45,25 +45,13 @@ bool Cut::cutLines(const unsigned char *p, const unsigned char *end, const std::
     // Room for short lines with two keys each, taken only as it is used.
     lines.reserve(std::size_t(end - p) / 64 + 16);
     keys.reserve(std::size_t(end - p) / 32 + 16);
-    // The next LF at or after p (or end), looked for again only once p has passed it,
-    // so a file with CR line ends is not searched to its end for every line.
-    const unsigned char *nl = end;
-    if (const void *found = std::memchr(p, '\n', std::size_t(end - p)))
-        nl = static_cast<const unsigned char *>(found);
+    LineBreaks breaks(end);
     quint32 record = 0;
     while (p < end) {
         if (record % 1000 == 0 && !tick(std::size_t(record)))
             return false;
-        if (nl < p) {
-            const void *found = std::memchr(p, '\n', std::size_t(end - p));
-            nl = found ? static_cast<const unsigned char *>(found) : end;
-        }
-        const unsigned char *lineEnd = nl;
-        const unsigned char *next = nl == end ? end : nl + 1;
-        if (const void *cr = std::memchr(p, '\r', std::size_t(nl - p))) {
-            lineEnd = static_cast<const unsigned char *>(cr);
-            next = (lineEnd + 1 < end && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
-        }
+        const unsigned char *next;
+        const unsigned char *lineEnd = breaks.cut(p, next);
         const std::size_t length = std::size_t(lineEnd - p);
         lines.push(Line{quint64(p - bytes), quint32(length)});
 

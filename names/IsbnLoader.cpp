@@ -22,18 +22,6 @@ class IsbnTexts {
     Q_DECLARE_TR_FUNCTIONS(IsbnDatabase)
 };
 
-// Where the second part of a file begins: after the first line break at or after mid
-// (a CR LF pair kept whole), so that no line is cut in two; size when there is none.
-std::size_t LineBoundaryAfter(const unsigned char *data, std::size_t mid, std::size_t size) {
-    for (std::size_t i = mid; i < size; ++i) {
-        if (data[i] == '\n')
-            return i + 1;
-        if (data[i] == '\r')
-            return (i + 1 < size && data[i + 1] == '\n') ? i + 2 : i + 1;
-    }
-    return size;
-}
-
 }  // namespace
 
 // The second thread of a load: runs one task at a time while the loading thread does

@@ -1,5 +1,6 @@
 // The ISBN search's quick test of a stored line, before its text is built.
 #include "names/IsbnRawFilter.h"
+#include "names/IsbnStore.h"
 
 #include "platform/Cp1251.h"
 #include "textmatch/UnitAdvPoisk.h"
@@ -29,18 +30,20 @@ struct CaseData {
 
 const CaseData &Cases() {
     static const CaseData data = [] {
+        const IsbnData::FirstPlaneUpperCases &cases = IsbnData::UpperCases();
         CaseData d;
-        for (int c = 0; c < 0x10000; ++c) {
-            const QChar ch(static_cast<char16_t>(c));
-            if (ch.isSurrogate())
-                continue;
-            const QString u = QString(ch).toUpper();
-            if (u.size() == 1)
-                d.byUpper.emplace_back(u.at(0).unicode(), char16_t(c));
-            else
-                d.longer.emplace_back(char16_t(c), u);
-        }
-        std::sort(d.byUpper.begin(), d.byUpper.end());
+        // Sorted by counting: units in their order within each upper case.
+        std::vector<std::size_t> start(0x10001, 0);
+        for (std::size_t c = 0; c < cases.upper.size(); ++c)
+            if (cases.single[c])
+                ++start[std::size_t(cases.upper[c]) + 1];
+        for (std::size_t u = 1; u < start.size(); ++u)
+            start[u] += start[u - 1];
+        d.byUpper.resize(start.back());
+        for (std::size_t c = 0; c < cases.upper.size(); ++c)
+            if (cases.single[c])
+                d.byUpper[start[cases.upper[c]]++] = {cases.upper[c], char16_t(c)};
+        d.longer = cases.longer;
         return d;
     }();
     return data;
@@ -137,10 +140,66 @@ const unsigned char *FindAnyByte(const unsigned char *p, const unsigned char *en
 // first that fits is the only one.
 const unsigned char *FindClasses(const unsigned char *p, const unsigned char *end,
                                  const std::vector<std::vector<QByteArray>> &classes,
-                                 const std::vector<unsigned char> &anchors, const unsigned char **matchEnd) {
+                                 const std::vector<unsigned char> &anchors, const unsigned char **matchEnd,
+                                 const std::vector<unsigned char> &lastAnchors = {}, std::size_t probe = 0) {
+    // The encodings are a few bytes each: compared in line rather than by a call.
     auto fits = [end](const unsigned char *at, const QByteArray &e) {
-        return std::size_t(end - at) >= std::size_t(e.size()) && std::memcmp(at, e.constData(), std::size_t(e.size())) == 0;
+        const std::size_t n = std::size_t(e.size());
+        if (std::size_t(end - at) < n)
+            return false;
+        const auto *b = reinterpret_cast<const unsigned char *>(e.constData());
+        for (std::size_t i = 0; i < n; ++i)
+            if (at[i] != b[i])
+                return false;
+        return true;
     };
+    // The end of the characters of classes from the k-th on, each in one of its
+    // encodings, following each other from at; null when they do not.
+    auto rest = [&](const unsigned char *at, std::size_t k) -> const unsigned char * {
+        for (; k < classes.size(); ++k) {
+            const auto e = std::find_if(classes[k].begin(), classes[k].end(),
+                                        [&](const QByteArray &x) { return fits(at, x); });
+            if (e == classes[k].end())
+                return nullptr;
+            at += e->size();
+        }
+        return at;
+    };
+#ifdef __SSE2__
+    // The characters up to the probe one of one length in all their encodings (Cyrillic
+    // in UTF-8 or Windows-1251): sixteen places at a time tested on the last byte of the
+    // first character and of the probe one, which lie a fixed distance apart, before a
+    // place is compared whole.
+    if (!lastAnchors.empty() && anchors.size() <= 8 && lastAnchors.size() <= 8) {
+        const std::size_t firstLast = std::size_t(classes.front().front().size()) - 1;
+        std::size_t apart = 0;
+        for (std::size_t k = 1; k <= probe; ++k)
+            apart += std::size_t(classes[k].front().size());
+        __m128i a[8], b[8];
+        for (std::size_t i = 0; i < anchors.size(); ++i)
+            a[i] = _mm_set1_epi8(char(anchors[i]));
+        for (std::size_t i = 0; i < lastAnchors.size(); ++i)
+            b[i] = _mm_set1_epi8(char(lastAnchors[i]));
+        const unsigned char *q = p + firstLast;
+        for (; q + apart + 16 <= end; q += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + apart));
+            __m128i x = _mm_setzero_si128(), y = _mm_setzero_si128();
+            for (std::size_t i = 0; i < anchors.size(); ++i)
+                x = _mm_or_si128(x, _mm_cmpeq_epi8(v, a[i]));
+            for (std::size_t i = 0; i < lastAnchors.size(); ++i)
+                y = _mm_or_si128(y, _mm_cmpeq_epi8(w, b[i]));
+            for (unsigned both = unsigned(_mm_movemask_epi8(_mm_and_si128(x, y))); both; both &= both - 1) {
+                const unsigned char *start = q + __builtin_ctz(both) - firstLast;
+                if (const unsigned char *at = rest(start, 0)) {
+                    *matchEnd = at;
+                    return start;
+                }
+            }
+        }
+        p = q - firstLast;  // the rest the plain way
+    }
+#endif
     for (const unsigned char *q = p;; ++q) {
         q = FindAnyByte(q, end, anchors, false);  // the last byte of the first character
         if (q == end)
@@ -149,18 +208,7 @@ const unsigned char *FindClasses(const unsigned char *p, const unsigned char *en
             const std::size_t back = std::size_t(first.size()) - 1;
             if (static_cast<unsigned char>(first.back()) != *q || std::size_t(q - p) < back || !fits(q - back, first))
                 continue;
-            const unsigned char *at = q + 1;
-            bool all = true;
-            for (std::size_t k = 1; all && k < classes.size(); ++k) {
-                all = false;
-                for (const QByteArray &e : classes[k])
-                    if (fits(at, e)) {
-                        at += e.size();
-                        all = true;
-                        break;
-                    }
-            }
-            if (all) {
+            if (const unsigned char *at = rest(q + 1, 1)) {
                 *matchEnd = at;
                 return q - back;
             }
@@ -199,7 +247,8 @@ bool IsAscii(const QString &text) {
 
 }  // namespace
 
-IsbnRawFilter::IsbnRawFilter(const PreparedSearchExpression &expression, bool utf8) : m_utf8(utf8) {
+IsbnRawFilter::IsbnRawFilter(const PreparedSearchExpression &expression, bool utf8, bool supplementary)
+    : m_utf8(utf8) {
     const QList<QStringList> groups = expression.RequiredPieces();
     for (const QStringList &group : groups) {
         QStringList runs;
@@ -231,10 +280,29 @@ IsbnRawFilter::IsbnRawFilter(const PreparedSearchExpression &expression, bool ut
                 }
                 n.classes.push_back(std::move(encodings));
             }
-            for (const QByteArray &e : n.classes.front())
-                n.anchors.push_back(static_cast<unsigned char>(e.back()));
-            std::sort(n.anchors.begin(), n.anchors.end());
-            n.anchors.erase(std::unique(n.anchors.begin(), n.anchors.end()), n.anchors.end());
+            const auto lastBytes = [](const std::vector<QByteArray> &encodings) {
+                std::vector<unsigned char> bytes;
+                for (const QByteArray &e : encodings)
+                    bytes.push_back(static_cast<unsigned char>(e.back()));
+                std::sort(bytes.begin(), bytes.end());
+                bytes.erase(std::unique(bytes.begin(), bytes.end()), bytes.end());
+                return bytes;
+            };
+            n.anchors = lastBytes(n.classes.front());
+            // The last bytes of a later character as well, the furthest one that
+            // follows characters of one length each in all their encodings.
+            for (std::size_t k = 0; k < n.classes.size(); ++k) {
+                const auto &c = n.classes[k];
+                bool fixed = !c.empty();
+                for (const QByteArray &e : c)
+                    fixed = fixed && e.size() == c.front().size();
+                if (!fixed)
+                    break;
+                if (k > 0) {
+                    n.probe = k;
+                    n.lastAnchors = lastBytes(c);
+                }
+            }
         }
         // Characters that make the run's letters without holding their bytes: for an
         // ASCII run, those outside ASCII that upper-case to them (ı, ſ); for any run,
@@ -263,7 +331,7 @@ IsbnRawFilter::IsbnRawFilter(const PreparedSearchExpression &expression, bool ut
             }
         }
         // What lies beyond the first plane is upper-cased by the text as a whole.
-        n.anySupplementary = utf8;
+        n.anySupplementary = utf8 && supplementary;
         std::sort(n.lead.begin(), n.lead.end());
         n.lead.erase(std::unique(n.lead.begin(), n.lead.end()), n.lead.end());
         m_needles.push_back(std::move(n));
@@ -297,8 +365,9 @@ bool IsbnRawFilter::MayMatch(const unsigned char *begin, const unsigned char *en
                 n.next = FindFolded(begin, horizon, n.text);
             } else {
                 const unsigned char *matchEnd = horizon;
-                n.next = n.classes.front().empty() ? horizon
-                                                   : FindClasses(begin, horizon, n.classes, n.anchors, &matchEnd);
+                n.next = n.classes.front().empty()
+                             ? horizon
+                             : FindClasses(begin, horizon, n.classes, n.anchors, &matchEnd, n.lastAnchors, n.probe);
             }
         }
         if (n.next < end)
@@ -311,4 +380,16 @@ bool IsbnRawFilter::MayMatch(const unsigned char *begin, const unsigned char *en
             return true;
     }
     return false;
+}
+
+const unsigned char *IsbnRawFilter::NextCandidate() const {
+    const unsigned char *first = nullptr;
+    for (const Needle &n : m_needles) {
+        const unsigned char *at = n.next;
+        if ((!n.lead.empty() || n.anySupplementary) && n.nextRisky < at)
+            at = n.nextRisky;
+        if (!first || at < first)
+            first = at;
+    }
+    return first;
 }

@@ -18,14 +18,19 @@ class PreparedSearchExpression;
 // ŉ, the ligatures...) is always kept.
 class IsbnRawFilter {
 public:
-    // utf8: the encoding of the file's bytes (else Windows-1251).
-    IsbnRawFilter(const PreparedSearchExpression &expression, bool utf8);
+    // utf8: the encoding of the file's bytes (else Windows-1251); supplementary: whether
+    // UTF-8 bytes may hold characters beyond the first plane.
+    IsbnRawFilter(const PreparedSearchExpression &expression, bool utf8, bool supplementary = true);
     // False when the expression gives nothing to look for: every line may match.
     bool Active() const { return m_active; }
     // Whether the line [begin, end) may match. Lines are asked in file order; horizon
     // is the end of a later line (or of this one), up to which the filter may look ahead
     // and which only grows.
     bool MayMatch(const unsigned char *begin, const unsigned char *end, const unsigned char *horizon);
+    // After MayMatch said no: the first byte at which a later line may match, or the
+    // horizon (null when no line can match); every line that ends before it would be
+    // said no to as well.
+    const unsigned char *NextCandidate() const;
 
 private:
     struct Needle {
@@ -33,6 +38,8 @@ private:
         QByteArray text;                 // upper-case ASCII
         std::vector<std::vector<QByteArray>> classes;  // else: the encodings of each character
         std::vector<unsigned char> anchors;            // the last bytes of the first one's
+        std::vector<unsigned char> lastAnchors;        // and of the probe one's, the last
+        std::size_t probe = 0;                         // of those with one length before it
         std::vector<char16_t> risky;     // characters whose upper case holds its letters
         std::vector<unsigned char> lead; // first bytes of those characters' codes
         bool anySupplementary = false;   // four-byte UTF-8 characters counted as risky

@@ -8,6 +8,7 @@
 
 #include <QVarLengthArray>
 
+#include <functional>
 #include <vector>
 
 namespace IsbnData {
@@ -22,18 +23,44 @@ const char16_t *Cp1251Table() {
     return table.data();
 }
 
+const FirstPlaneUpperCases &UpperCases() {
+    static const FirstPlaneUpperCases cases = [] {
+        FirstPlaneUpperCases c;
+        c.upper.assign(0x10000, 0);
+        c.single.assign(0x10000, false);
+        // A run of units upper-cased at once: when it keeps its length, every unit
+        // became one unit, in its place; else the halves are looked at, down to the
+        // few units whose upper case is longer.
+        std::function<void(int, int)> fill = [&](int from, int to) {
+            QString s(to - from, Qt::Uninitialized);
+            for (int i = from; i < to; ++i)
+                s[i - from] = QChar(char16_t(i));
+            const QString u = s.toUpper();
+            if (u.size() == s.size()) {
+                for (int i = from; i < to; ++i) {
+                    c.upper[std::size_t(i)] = u.at(i - from).unicode();
+                    c.single[std::size_t(i)] = true;
+                }
+            } else if (to - from == 1) {
+                c.longer.emplace_back(char16_t(from), u);
+            } else {
+                fill(from, from + (to - from) / 2);
+                fill(from + (to - from) / 2, to);
+            }
+        };
+        fill(0, 0xD800);
+        fill(0xE000, 0x10000);
+        return c;
+    }();
+    return cases;
+}
+
 const char16_t *UpperTable() {
     static const std::vector<char16_t> table = [] {
+        const FirstPlaneUpperCases &cases = UpperCases();
         std::vector<char16_t> t(0x10000);
-        for (int c = 0; c < 0x10000; ++c) {
-            const QChar ch(static_cast<char16_t>(c));
-            if (ch.isSurrogate()) {
-                t[c] = 0;
-                continue;
-            }
-            const QString u = QString(ch).toUpper();
-            t[c] = u.size() == 1 ? u.at(0).unicode() : char16_t(0);
-        }
+        for (std::size_t c = 0; c < t.size(); ++c)
+            t[c] = cases.single[c] ? cases.upper[c] : char16_t(0);
         return t;
     }();
     return table.data();
@@ -140,8 +167,13 @@ char16_t *Cut::decodeInto(char16_t *out, const unsigned char *s, std::size_t n, 
 std::pair<char16_t *, char16_t *> Cut::recordText(std::size_t record, char16_t *out,
                                              const char16_t *upper, bool &simple) const {
     const Line &l = lines[record];
+    return lineText(bytes + l.start, l.length, out, upper, simple);
+}
+
+std::pair<char16_t *, char16_t *> Cut::lineText(const unsigned char *line, std::size_t length, char16_t *out,
+                                                const char16_t *upper, bool &simple) const {
     Fields f;
-    CutFields(bytes + l.start, l.length, f);
+    CutFields(line, length, f);
     char16_t *w = out;
     auto literal = [&](const char16_t *text, const char16_t *upperText) {
         for (const char16_t *c = upper ? upperText : text; *c; ++c)

@@ -4,6 +4,7 @@
 #include "names/IsbnDatabase.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace IsbnData {
 
@@ -155,18 +157,65 @@ inline int CompareKeyBytes(const unsigned char *a, std::size_t la, const unsigne
     return la < lb ? -1 : (la > lb ? 1 : 0);
 }
 
+// The lines of a file's bytes as the database cuts them: a CR LF pair, a lone CR or a
+// lone LF ends a line. The next LF is looked for again only once a line has passed it,
+// so a file with CR line ends is not searched to its end for every line.
+class LineBreaks {
+public:
+    explicit LineBreaks(const unsigned char *end) : m_end(end) {}
+    // The end of the line that begins at p (p < end); next: where the line after begins.
+    const unsigned char *cut(const unsigned char *p, const unsigned char *&next) {
+        if (!m_nl || m_nl < p) {
+            const void *found = std::memchr(p, '\n', std::size_t(m_end - p));
+            m_nl = found ? static_cast<const unsigned char *>(found) : m_end;
+        }
+        next = m_nl == m_end ? m_end : m_nl + 1;
+        if (const void *cr = std::memchr(p, '\r', std::size_t(m_nl - p))) {
+            const auto *lineEnd = static_cast<const unsigned char *>(cr);
+            next = (lineEnd + 1 < m_end && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
+            return lineEnd;
+        }
+        return m_nl;
+    }
+
+private:
+    const unsigned char *m_end;
+    const unsigned char *m_nl = nullptr;
+};
+
+// Where a later part of a file begins: after the first line break at or after mid
+// (a CR LF pair kept whole), so that no line is cut in two; size when there is none.
+inline std::size_t LineBoundaryAfter(const unsigned char *data, std::size_t mid, std::size_t size) {
+    for (std::size_t i = mid; i < size; ++i) {
+        if (data[i] == '\n')
+            return i + 1;
+        if (data[i] == '\r')
+            return (i + 1 < size && data[i + 1] == '\n') ? i + 2 : i + 1;
+    }
+    return size;
+}
+
 // Windows-1251 bytes as UTF-16 units.
 const char16_t *Cp1251Table();
 // Upper-casing of one UTF-16 unit as QString::toUpper() does it; 0 marks a unit whose
 // upper case is not one unit (ß, ligatures, surrogates), for which the whole text goes
 // through QString::toUpper().
 const char16_t *UpperTable();
+// QString::toUpper() of every unit of the first plane: upper[c] where it is one unit
+// (single[c]), else the longer text in longer (ß, ligatures); surrogates in neither.
+struct FirstPlaneUpperCases {
+    std::vector<char16_t> upper;
+    std::vector<bool> single;
+    std::vector<std::pair<char16_t, QString>> longer;
+};
+const FirstPlaneUpperCases &UpperCases();
 
 // The records of the file or of one part of it: lines, keys and the folded keys.
 struct Cut {
     unsigned char *bytes = nullptr;  // the file's contents as read
     std::size_t size = 0;
     bool utf8 = true;
+    bool supplementary = true;  // UTF-8 that may hold characters beyond the first plane
     PodArray<Line> lines;
     PodArray<KeyEntry> keys;
     PodArray<ArenaRef> arenaRefs;
@@ -217,6 +266,9 @@ struct Cut {
         bool simple = true;
         return recordText(record, out, nullptr, simple);
     }
+    // The same for a line [line, line + length) of this encoding.
+    std::pair<char16_t *, char16_t *> lineText(const unsigned char *line, std::size_t length, char16_t *out,
+                                               const char16_t *upper, bool &simple) const;
 
     // Every 64th entry of the sorted index, bisected first: it stays in the cache, so
     // a lookup touches the big index only within one block.

@@ -3,16 +3,53 @@
 #include "names/IsbnUtf8.h"
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#ifdef __x86_64__
+#include <immintrin.h>
 #endif
 
 namespace IsbnData {
 
+#if defined(__SSE2__) && defined(__x86_64__)
+namespace {
+// The sixteen-byte run below, thirty-two bytes at a time where the processor can:
+// returns where it stopped (at bytes it does not take), -1 for bytes that are not UTF-8.
+__attribute__((target("avx2"))) qint64 twoByteRunAvx2(const unsigned char *s, std::size_t i, std::size_t n,
+                                                       bool &afterLead) {
+    while (i + 32 <= n) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
+        const unsigned high = unsigned(_mm256_movemask_epi8(v));
+        if (high == 0 && !afterLead) {
+            i += 32;
+            continue;
+        }
+        const __m256i top2 = _mm256_and_si256(v, _mm256_set1_epi8(char(0xC0)));
+        const __m256i top3 = _mm256_and_si256(v, _mm256_set1_epi8(char(0xE0)));
+        const unsigned cont = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(top2, _mm256_set1_epi8(char(0x80)))));
+        const unsigned lead = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(top3, _mm256_set1_epi8(char(0xC0)))));
+        const unsigned overlong = unsigned(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(char(0xFE))), _mm256_set1_epi8(char(0xC0)))));
+        if ((high & ~(cont | lead)) != 0)
+            break;
+        if (overlong != 0 || cont != ((lead << 1) | unsigned(afterLead)))
+            return -1;
+        afterLead = (lead >> 31) & 1;
+        i += 32;
+    }
+    return qint64(i);
+}
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+}  // namespace
+#endif
+
 // Kept beside Qt's check for its speed on the database's text (Cyrillic and Latin):
 // 8 MB in 2.2 ms against 11 ms by QByteArrayView::isValidUtf8 (bench/copies); it also
 // stops short of a character cut by the end of what has come in, which the follower needs.
-qint64 CheckUtf8(const unsigned char *s, std::size_t from, std::size_t n, bool final) {
+qint64 CheckUtf8(const unsigned char *s, std::size_t from, std::size_t n, bool final, bool *supplementary) {
     std::size_t i = from;
     while (i < n) {
 #ifdef __SSE2__
@@ -20,6 +57,14 @@ qint64 CheckUtf8(const unsigned char *s, std::size_t from, std::size_t n, bool f
         // (Latin and Cyrillic text): every continuation byte must follow a lead byte
         // C2 to DF and every such lead byte must be followed by one.
         bool afterLead = false;  // the last byte of the block before was a lead byte
+#ifdef __x86_64__
+        if (kAvx2) {
+            const qint64 reached = twoByteRunAvx2(s, i, n, afterLead);
+            if (reached < 0)
+                return -1;
+            i = std::size_t(reached);
+        }
+#endif
         while (i + 16 <= n) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
             const unsigned high = unsigned(_mm_movemask_epi8(v));
@@ -63,10 +108,43 @@ qint64 CheckUtf8(const unsigned char *s, std::size_t from, std::size_t n, bool f
             if ((c == 0xE0 && s[i + 1] < 0xA0) || (c == 0xED && s[i + 1] >= 0xA0) ||
                 (c == 0xF0 && s[i + 1] < 0x90) || (c == 0xF4 && s[i + 1] >= 0x90))
                 return -1;
+            if (len == 4 && supplementary)
+                *supplementary = true;
             i += len;
         }
     }
     return qint64(i);
+}
+
+bool CheckUtf8Parallel(const unsigned char *s, std::size_t n, bool *supplementary) {
+    constexpr std::size_t kPart = std::size_t(32) << 20;
+    const std::size_t parts = std::min<std::size_t>(std::max<std::size_t>(1, n / kPart),
+                                                    std::max(1u, std::min(std::thread::hardware_concurrency(), 4u)));
+    // Each part begins where a character begins: past at most three continuation bytes
+    // (more than three in a row are never UTF-8, and both parts then say so).
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 1; i < parts; ++i) {
+        std::size_t b = n / parts * i;
+        for (int k = 0; k < 3 && b < n && (s[b] & 0xC0) == 0x80; ++k)
+            ++b;
+        bounds.push_back(std::max(b, bounds.back()));
+    }
+    bounds.push_back(n);
+    std::vector<char> valid(parts, 0);
+    std::vector<bool> beyond(parts, false);
+    const auto check = [&](std::size_t i) {
+        bool any = false;
+        valid[i] = CheckUtf8(s, bounds[i], bounds[i + 1], true, &any) == qint64(bounds[i + 1]);
+        beyond[i] = any;
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < parts; ++i)
+        threads.emplace_back(check, i);
+    check(0);
+    for (std::thread &t : threads)
+        t.join();
+    *supplementary = std::find(beyond.begin(), beyond.end(), true) != beyond.end();
+    return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
 }
 
 // Kept beside QStringDecoder for the fields a search decodes one by one, a few dozen

@@ -11,7 +11,13 @@ namespace IsbnData {
 // Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) of s[from, n);
 // returns the end of the last whole character checked, which is short of n only when a
 // character is cut by n and final is false; -1 for bytes that are not UTF-8.
-qint64 CheckUtf8(const unsigned char *s, std::size_t from, std::size_t n, bool final);
+// With supplementary, a character beyond the first plane met sets *supplementary.
+qint64 CheckUtf8(const unsigned char *s, std::size_t from, std::size_t n, bool final, bool *supplementary = nullptr);
+
+// Whether all of s[0, n) is valid UTF-8, a large block checked in parts on several
+// threads at once; *supplementary tells whether it holds characters beyond the first
+// plane.
+bool CheckUtf8Parallel(const unsigned char *s, std::size_t n, bool *supplementary);
 
 // Decoding of validated UTF-8; never writes more units than it reads bytes.
 char16_t *DecodeUtf8(char16_t *out, const unsigned char *s, const unsigned char *e);

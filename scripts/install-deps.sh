@@ -18,7 +18,7 @@ test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin pdf2djvu poppler-utils im
       desktop-file-utils appstream man-db dpkg-dev file xdg-utils lintian weston qt6-wayland)
 package=(dpkg-dev file)
 shots=(pngquant optipng)
-bench=(libbenchmark-dev hyperfine fzf fd-find python3 time clang libclang-rt-14-dev libtasn1-doc)
+bench=(libbenchmark-dev hyperfine fzf fd-find ripgrep python3 time clang libclang-rt-14-dev libtasn1-doc)
 
 pkgs=("${build[@]}")
 case "$what" in

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Browsing figures: the scan of a 100,000-file tree against find and fdfind; the
-# first page of a book of some hundred pages (PDF and DjVu) at 1000 pixels wide
-# against pdftoppm and ddjvu; NextDocument to the first page painted, in-program.
+# Browsing figures: the scan of trees of 100,000 and 1,000,000 files against find and
+# fdfind; the first page of a book of some hundred pages (PDF and DjVu) at 1000 pixels
+# wide against pdftoppm and ddjvu; NextDocument to the first page painted, in-program.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
@@ -10,16 +10,29 @@ CLI=$BENCH_BUILD/tomesifter-cli
 runs=${BROWSE_RUNS:-10}
 
 # --- the scan ---
-TREE=$BENCH_OUT/scan-tree
-[ -d "$TREE" ] || python3 "$here/gen_tree.py" "$TREE" 100000 2000
-n_ours=$("$CLI" scan "$TREE" '*.pdf' --subdirs | wc -l)
-n_find=$(find "$TREE" -iname '*.pdf' | wc -l)
-[ "$n_ours" = "$n_find" ] || echo "warning: scan lists $n_ours files, find $n_find" >&2
-scan=$(hyperfine_mean "$runs" "$CLI scan $TREE *.pdf --subdirs")
-found=$(hyperfine_mean "$runs" "find $TREE -iname *.pdf")
-fd=$(hyperfine_mean "$runs" "fdfind -u -i -g *.pdf $TREE")
-figure "scan 100k files / 2000 folders (process)" "$scan" "$found" s "find -iname"
-figure "scan 100k files / 2000 folders (process)" "$scan" "$fd" s "fdfind -u -i -g"
+# Two masks, as a user sets them, at 100,000 and 1,000,000 files; against find with
+# both names and fdfind with one glob, and the scan's peak memory against the bytes of
+# the paths it lists.
+for size in 100000:2000 1000000:20000; do
+  files=${size%%:*} folders=${size##*:}
+  TREE=$BENCH_OUT/scan-tree-$files
+  [ -d "$TREE" ] || python3 "$here/gen_tree.py" "$TREE" "$files" "$folders"
+  n_ours=$("$CLI" scan "$TREE" '*.pdf;*.djvu' --subdirs | wc -l)
+  n_find=$(find "$TREE/" \( -iname '*.pdf' -o -iname '*.djvu' \) | wc -l)
+  [ "$n_ours" = "$n_find" ] || echo "warning: scan lists $n_ours files, find $n_find" >&2
+  scan=$(hyperfine_mean "$runs" "$CLI scan $TREE *.pdf;*.djvu --subdirs")
+  found=$(hyperfine_mean "$runs" "find $TREE/ ( -iname *.pdf -o -iname *.djvu )")
+  fd=$(hyperfine_mean "$runs" "fdfind -u -i -g *.{pdf,djvu} $TREE")
+  label="scan $files files / $folders folders (process)"
+  figure "$label" "$scan" "$found" s "find -iname"
+  figure "$label" "$scan" "$fd" s "fdfind -u -i -g"
+  listed=$("$CLI" scan "$TREE" '*.pdf;*.djvu' --subdirs | wc -c)
+  peak_kb=$(/usr/bin/time -f %M "$CLI" scan "$TREE" '*.pdf;*.djvu' --subdirs 2>&1 >/dev/null | tail -1)
+  figure "  its peak resident memory" "$(( peak_kb / 1024 ))" "$(( 3 * listed / 1048576 ))" MB "3 x listed paths"
+  base_kb=$(/usr/bin/time -f %M "$CLI" --version 2>&1 >/dev/null | tail -1)
+  figure "  the same less the tool's start (--version)" "$(( (peak_kb - base_kb) / 1024 ))" "$(( 3 * listed / 1048576 ))" MB "3 x listed paths"
+done
+TREE=$BENCH_OUT/scan-tree-100000
 
 # --- the books ---
 BOOKS=$BENCH_OUT/books

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Moving a 1 GB file from disk to /dev/shm: tomesifter-cli move against coreutils mv,
-# whole processes in the same run, and the resident memory of both. A delete with the
+# whole processes in the same run, and the resident memory of both; 1,000 small moves
+# of one process each against as many of mv. A delete with the
 # delay at 0 on one file system, from the command to the next document shown, in-process.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,6 +39,17 @@ back
 mv_kb=$(/usr/bin/time -f %M mv "$SRC" "$DST" 2>&1 >/dev/null | tail -1)
 figure "move 1 GB: peak resident memory" "$(( ours_kb / 1024 ))" "$(( mv_kb / 1024 ))" MB "coreutils mv"
 cleanup
+
+# 1,000 small moves, one process each (a file moved back and forth in one folder):
+# what the start of the tool costs against mv's.
+small=$(mktemp -d)
+printf 'a small document\n' > "$small/a"
+moves() { local i; for ((i = 0; i < 500; ++i)); do "$@" "$small/a" "$small/b"; "$@" "$small/b" "$small/a"; done; }
+export -f moves; export small
+ours=$(hyperfine_mean 5 "bash -c 'moves $CLI move'")
+theirs=$(hyperfine_mean 5 "bash -c 'moves mv'")
+rm -rf "$small"
+figure "1,000 small moves, one process each" "$ours" "$theirs" s "coreutils mv"
 
 json=$(mktemp)
 BENCH_DELETE_DIR=$BENCH_OUT/delete "$BENCH_BUILD/bench/fileops/bench_delete" --benchmark_format=json \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # ISBN database figures on a seeded database of 1,000,000 lines (about 150 MB):
-# load (whole process) against GNU sort of the same file, peak memory against the
-# file's size, one lookup and a search in-process against grep -i -c, and the longest
-# stretch without event processing during a load and a search.
+# load (whole process) against GNU sort of the same file and wc -l, peak memory against
+# the file's size, one lookup and a search in-process against grep -i -c, the longest
+# stretch without event processing during a load and a search; and isbn-search from
+# the command line against grep -i and rg -i at 1M and 10M lines.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
@@ -19,6 +20,30 @@ figure "ISBN load, 1M lines (isbn-lookup, process)" "$load" "$sorted" s "sort -t
 rss_kb=$(/usr/bin/time -f %M "$CLI" isbn-lookup "$DB" "$KEY" 2>&1 >/dev/null | tail -1)
 file_kb=$(( $(stat -c %s "$DB") / 1024 ))
 figure "ISBN load peak RSS" "$(( rss_kb / 1024 ))" "$(( file_kb / 1024 ))" MB "file size"
+lines=$(hyperfine_mean 5 "wc -l $DB")
+figure "ISBN load against counting its lines" "$load" "$lines" s "wc -l"
+
+# isbn-search from the command line, which reads the file once as it searches, against
+# grep -i and rg -i of the expression's first word, at 1M and 10M lines; the 10M file
+# is ten seeded files of 1M lines one after another.
+DB10=$BENCH_OUT/isbn-10m.txt
+if [ ! -f "$DB10" ]; then
+  for i in 1 2 3 4 5 6 7 8 9; do python3 "$here/gen_isbn_db.py" "$DB10.$i" 1000000 $((20240607 + i)) & done
+  wait
+  cat "$DB" "$DB10".? > "$DB10"
+  rm -f "$DB10".?
+fi
+for db in "$DB" "$DB10"; do
+  size=1M; [ "$db" = "$DB10" ] && size=10M
+  for expr in modern физика "физика +кузнецов"; do
+    word=${expr%% *}
+    ours=$(hyperfine_mean 5 --output=pipe "$CLI isbn-search $db '$expr'")
+    g=$(hyperfine_mean 5 --output=pipe "grep -i $word $db")
+    r=$(hyperfine_mean 5 --output=pipe "rg -i $word $db")
+    figure "isbn-search $size lines '$expr' (process)" "$ours" "$g" s "grep -i $word"
+    figure "isbn-search $size lines '$expr' (process)" "$ours" "$r" s "rg -i $word"
+  done
+done
 
 json=$(mktemp)
 EXPR0="физика +кузнецов"; WORD0=физика

@@ -4,6 +4,8 @@
 #include "tests/common/TestDir.h"
 
 #include <QProcess>
+
+#include <functional>
 #include <QTest>
 
 #include <unistd.h>
@@ -102,6 +104,35 @@ private Q_SLOTS:
         // The folder typed with a trailing separator gives the same entries.
         r.dir = t("docs/");
         QCOMPARE(ScanDocuments(r), expected);
+    }
+
+    // A tree of some hundred folders, walked by several threads at once: the list is
+    // the one walk's, by mask, each folder's files before its subfolders', names in
+    // order ignoring case (the names' byte order is another).
+    void manyFoldersInOrder() {
+        const QStringList names{"b", "A", "c", "D", "a0", "B1"};  // ignoring case: A a0 b B1 c D
+        const QStringList order{"A", "a0", "b", "B1", "c", "D"};
+        TestDir t;
+        QStringList pdfs, djvus;
+        std::function<void(const QString &, int)> make = [&](const QString &folder, int depth) {
+            t.file("docs" + folder + "Y.djvu");
+            t.file("docs" + folder + "x.pdf");
+            t.file("docs" + folder + "w.PDF");
+            if (depth < 3)
+                for (const QString &n : names)
+                    t.dir("docs" + folder + n);
+        };
+        std::function<void(const QString &, int)> walk = [&](const QString &folder, int depth) {
+            make(folder, depth);
+            pdfs << folder + "w.PDF" << folder + "x.pdf";
+            djvus << folder + "Y.djvu";
+            if (depth < 3)
+                for (const QString &n : order)
+                    walk(folder + n + "/", depth + 1);
+        };
+        walk("/", 0);
+        ScanRequest r{t("docs"), "*.pdf;*.djvu", true, false, {}};
+        QCOMPARE(ScanDocuments(r), pdfs + djvus);
     }
 
     void missingFolderGivesNothing() {

@@ -33,7 +33,12 @@ private Q_SLOTS:
     void search();
     void searchSkipsOnlyLinesThatCannotMatch_data();
     void searchSkipsOnlyLinesThatCannotMatch();
+    void fileSearchInParts_data();
+    void fileSearchInParts();
     void cli();
+
+private:
+    static QStringList searchFile(const QByteArray &bytes, const QString &expression);
 };
 
 static QString u(const char *s) { return QString::fromUtf8(s); }
@@ -548,7 +553,49 @@ void TestIsbnDatabase::searchSkipsOnlyLinesThatCannotMatch() {
         db.SearchIsbnDatabase(expression, [&](const QString &t) { got << t; });
         QCOMPARE(got, expected);
         QCOMPARE(db.LastSearchExamined() < db.RecordCount(), skips);
+        // The search of the file itself, which jumps from one possible match to the next.
+        QCOMPARE(searchFile(bytes, expression), expected);
     }
+}
+
+// The file searched in parts on several threads lists what the loaded database lists,
+// in its order, lines of every ending met at the parts' edges.
+void TestIsbnDatabase::fileSearchInParts_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::newRow("everything") << u("");
+    QTest::newRow("Latin") << u("modern");
+    QTest::newRow("Cyrillic") << u("физика");
+    QTest::newRow("two words") << u("кузнецов +физика");
+}
+void TestIsbnDatabase::fileSearchInParts() {
+    QFETCH(QString, expression);
+    QString lines;
+    const QStringList ends{u("\n"), u("\r\n"), u("\r")};
+    for (int i = 0; lines.size() < 5 * 1024 * 1024; ++i)
+        lines += u("%1;Modern Physics %1;Кузнецов А.;;;\u2014%2;Физика;Кузнецов Б.;;;%3").arg(i).arg(ends[i % 3]).arg(ends[(i / 3) % 3]);
+    for (const QByteArray &bytes : {QByteArray("\xEF\xBB\xBF") + lines.toUtf8(), Cp1251::EncodeText(lines)}) {
+        IsbnDatabase db;
+        db.LoadBytes(bytes);
+        QStringList expected;
+        db.SearchIsbnDatabase(expression, [&](const QString &t) { expected << t; });
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(searchFile(bytes, expression), expected);
+    }
+}
+
+QStringList TestIsbnDatabase::searchFile(const QByteArray &bytes, const QString &expression) {
+    TestDir dir;
+    const QString file = dir.file("db.txt", bytes);
+    QByteArray out;
+    if (!SearchIsbnFile(file, expression, [&](QByteArrayView lines) { out += lines; }))
+        return {u("<not read>")};
+    if (out.isEmpty())
+        return {};
+    QStringList texts = QString::fromUtf8(out).split(QLatin1Char('\n'));
+    if (!out.endsWith('\n'))
+        return {u("<no final line break>")};
+    texts.removeLast();
+    return texts;
 }
 
 void TestIsbnDatabase::cli() {
@@ -571,6 +618,7 @@ void TestIsbnDatabase::cli() {
     QCOMPARE(run({"isbn-search", db, ""}, 0), u("один\nдва\n"));
     QCOMPARE(run({"isbn-lookup", dir("missing.txt"), "1"}, 2), u(""));
     QCOMPARE(run({"isbn-search", db}, 2), u(""));
+    QCOMPARE(run({"isbn-search", dir("missing.txt"), ""}, 2), u(""));
 }
 
 QTEST_GUILESS_MAIN(TestIsbnDatabase)

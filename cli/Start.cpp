@@ -1,0 +1,67 @@
+// tomesifter-cli itself: the start of the tool, which links neither Qt nor the library
+// core. A move that one rename makes is made here; every other subcommand (and a move
+// that is more than a rename) runs in tomesifter-cli-core.so, the module beside the
+// tool (or in the private module folder of an installed tool), loaded once the
+// subcommand is known.
+//
+// Why not QCommandLineParser and QLibrary here: they would load Qt Core with its
+// fifteen libraries (ICU, glib, pcre2, zstd, the OpenMP runtime...) before anything is
+// parsed. 1,000 one-process moves took 2.06 times mv that way (QtCore linked and an
+// application object made), against 1.05 times for a tool that loads only the C
+// library; each subcommand's arguments are read in its own handler, as before.
+#include <initializer_list>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+// The module's path in buf: beside the executable, else in the module folder below it.
+bool findCore(const char *argv0, char *buf, size_t size) {
+    char dir[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 1);
+    if (n > 0) {
+        dir[n] = 0;
+    } else {
+        snprintf(dir, sizeof dir, "%s", argv0 ? argv0 : "");
+    }
+    char *slash = strrchr(dir, '/');
+    if (slash)
+        *slash = 0;
+    else
+        snprintf(dir, sizeof dir, ".");
+    for (const char *below : {"", "/" TOMESIFTER_MODULE_DIR}) {
+        snprintf(buf, size, "%s%s/tomesifter-cli-core.so", dir, below);
+        if (access(buf, R_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // The move's first step, as the program's own move takes it (a rename that never
+    // replaces); what fails here is tried again and reported by the whole move.
+    if (argc == 4 && strcmp(argv[1], "move") == 0 && argv[2][0] && argv[3][0] &&
+        renameat2(AT_FDCWD, argv[2], AT_FDCWD, argv[3], RENAME_NOREPLACE) == 0)
+        return 0;
+    char path[PATH_MAX + 64];
+    if (!findCore(argv[0], path, sizeof path)) {
+        fprintf(stderr, "tomesifter-cli: cannot find tomesifter-cli-core.so beside the tool\n");
+        return 2;
+    }
+    // Global, so that the modules it loads in turn find the core's functions.
+    void *core = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
+    using Main = int (*)(int, char **);
+    Main run = core ? reinterpret_cast<Main>(dlsym(core, "tome_cli_main")) : nullptr;
+    if (!run) {
+        fprintf(stderr, "tomesifter-cli: cannot load %s: %s\n", path, dlerror());
+        return 2;
+    }
+    return run(argc, argv);
+}
