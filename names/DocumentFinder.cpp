@@ -1,18 +1,11 @@
 // The shown document's ISBNs and own title, read on a thread of their own.
 #include "names/DocumentFinder.h"
 
-#include "platform/ProgramFolder.h"
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentText.h"
 #include "viewer/DocumentViewer.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QTimer>
-
-#include <dlfcn.h>
-#include <map>
-#include <string>
 
 DocumentFinder::DocumentFinder(DocumentViewer *viewer, QObject *parent)
     : QObject(parent), m_viewer(viewer), m_timer(new QTimer(this)) {
@@ -64,40 +57,6 @@ void DocumentFinder::start() {
     m_wake.notify_all();
 }
 
-namespace {
-// The text entry of the module tomesifter-cli-NAME.so beside the program (or in its
-// module folder), loaded once; nullptr when it is not there.
-ModuleOpenText moduleReader(const char *name) {
-    static std::mutex mutex;
-    static std::map<std::string, ModuleOpenText> loaded;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = loaded.find(name);
-    if (it != loaded.end())
-        return it->second;
-    const QString file = ProgramFolder::FindModule(QCoreApplication::applicationDirPath(),
-                                                   QStringLiteral("tomesifter-cli-%1.so").arg(QLatin1String(name)));
-    void *handle = file.isEmpty() ? nullptr : dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
-    const auto open = handle ? reinterpret_cast<ModuleOpenText>(dlsym(handle, "tome_cli_open_text")) : nullptr;
-    return loaded[name] = open;
-}
-
-// A text reader the program does not link (PDF's poppler, whose dozen libraries would
-// otherwise all load at start) is taken from the module the format table names when
-// the first document of its format is read. A program that links the reader itself
-// (the tests) uses it directly.
-std::unique_ptr<DocumentText> openText(const DocumentFormat &format, const QString &path, QString *error) {
-    if (RegisteredTextReader(format.name))
-        return OpenRegisteredText(format.name, path, error);
-    const ModuleOpenText open = moduleReader(format.textModule);
-    if (!open) {
-        *error = QStringLiteral("no %1 text module beside the program or in its module folder")
-                     .arg(QLatin1String(format.name));
-        return nullptr;
-    }
-    return std::unique_ptr<DocumentText>(open(format.name, path, error));
-}
-}  // namespace
-
 void DocumentFinder::work() {
     for (;;) {
         QString path;
@@ -115,7 +74,7 @@ void DocumentFinder::work() {
         QString error;  // a document that cannot be read has its name and side file still
         const DocumentFormat *format = FindDocumentFormat(path);
         if (format && format->textModule)
-            text = openText(*format, path, &error);
+            text = OpenDocumentText(*format, path, &error);
         const DocumentFindings findings = FindInDocument(path, text.get(), cancelled);
         text.reset();
         if (cancelled())

@@ -436,17 +436,37 @@ commands:</translation>
 <context>
     <name>DocumentViewer</name>
     <message>
-        <location filename="../viewer/DocumentViewer.cpp" line="+31"/>
+        <location filename="../viewer/DocumentViewer.cpp" line="+34"/>
         <source>Открыть в программе для этого типа файлов</source>
         <translation>Open with the Default Application</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+48"/>
         <source>Страница %1 из %2</source>
         <translation>Page %1 of %2</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+26"/>
+        <source>Текст не выделен.</source>
+        <translation>No text is selected.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Новая книга с выделенным текстом</source>
+        <translation>New Book with the Selected Text</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Добавить выделенный текст к имени книги</source>
+        <translation>Add the Selected Text to the Book Name</translation>
+    </message>
+    <message>
+        <location line="+74"/>
         <source>Этот файл нельзя показать здесь.</source>
         <translation>This file cannot be shown here.</translation>
     </message>
@@ -1354,7 +1374,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>The ISBN database is loading...</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+69"/>
         <source>IDataObject-Pointer is not valid!</source>
         <translation>The dropped data cannot be read.</translation>
     </message>
@@ -1709,6 +1729,14 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <location line="+19"/>
         <source>*.txt (*.txt)</source>
         <translation>Text files (*.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>TextSelection</name>
+    <message>
+        <location filename="../viewer/TextSelection.cpp" line="+281"/>
+        <source>На странице нет текста.</source>
+        <translation>The page has no text.</translation>
     </message>
 </context>
 </TS>

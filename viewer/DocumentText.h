@@ -4,9 +4,21 @@
 // linked (DjVu with DjVuLibre in tomedjvu, PDF with poppler in tomepdftext).
 #include "viewer/PageBasics.h"
 
+#include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
+
+struct DocumentFormat;
+
+// A word of a page's text layer with its place on the page as shown (the page's own
+// rotation applied), in fractions of the page's width and height from its top left.
+struct PageWord {
+    QString text;
+    QRectF box;
+    int line = 0;  // the line it stands on, counted from 0 in reading order
+};
 
 class DocumentText {
 public:
@@ -17,6 +29,9 @@ public:
     // The document's own title and author; empty when it gives none.
     virtual QString title() = 0;
     virtual QString author() = 0;
+    // The words of a page in reading order with their boxes; empty for a page without
+    // a text layer, or a reader that cannot place its words.
+    virtual QList<PageWord> pageWords(int /*page*/) { return {}; }
 };
 
 // nullptr, with the reason in error, for a file that cannot be read as that format.
@@ -33,6 +48,12 @@ OpenTextFunction RegisteredTextReader(const char *format);
 // The text through the reader registered for the format; nullptr, with the reason in
 // error, when the file cannot be read so or no reader is linked in.
 std::unique_ptr<DocumentText> OpenRegisteredText(const char *format, const QString &path, QString *error);
+
+// The text of a document of the format through the reader linked in, else through
+// the module the format table names (tomesifter-cli-NAME.so beside the program or in
+// its module folder), loaded once when first asked for; nullptr, with the reason in
+// error, when neither can read it. Any thread may ask.
+std::unique_ptr<DocumentText> OpenDocumentText(const DocumentFormat &format, const QString &path, QString *error);
 
 // The module entry that gives a format's text to a program without the reader linked:
 //   DocumentText *tome_cli_open_text(const char *format, const QString &path, QString *error);

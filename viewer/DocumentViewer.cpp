@@ -4,8 +4,11 @@
 #include "platform/Desktop.h"
 #include "viewer/PageView.h"
 #include "viewer/RenderWorker.h"
+#include "viewer/TextSelection.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -59,16 +62,97 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
         if (g == m_generation && m_loaded)
             m_pages->UpdateSizes(sizes);
     };
+    cb.wordsReady = [this](quint64 g, int page, const QList<PageWord> &words) {
+        if (g == m_generation && m_loaded)
+            m_selection->SetWords(page, words);
+    };
     m_worker = new RenderWorker(this, cb);
+    m_selection = new TextSelection(m_pages, this);
 
     m_pages->onNeed = [this](int width, const QList<int> &pages) {
-        if (m_loaded)
-            m_worker->Want(m_generation, width, pages);
+        if (!m_loaded)
+            return;
+        m_worker->Want(m_generation, width, pages);
+        // The words of the pages in view come after their pictures.
+        const QList<int> words = m_selection->Unknown(m_pages->VisiblePages());
+        if (!words.isEmpty())
+            m_worker->WantWords(m_generation, words);
     };
     m_pages->onCurrentPage = [this](int current, int total) {
-        m_counter->setText(total > 0 ? tr("Страница %1 из %2").arg(current + 1).arg(total)
-                                     : QString());
+        m_pageText = total > 0 ? tr("Страница %1 из %2").arg(current + 1).arg(total) : QString();
+        showCounter();
     };
+    setupSelection();
+}
+
+// Selecting on the pages: the words asked of the worker, the keys and the page menu.
+void DocumentViewer::setupSelection() {
+    m_pages->onPaintPage = [this](QPainter &p, int page, const QRect &rect) { m_selection->Paint(p, page, rect); };
+    m_selection->onWantWords = [this](const QList<int> &pages) {
+        if (m_loaded)
+            m_worker->WantWords(m_generation, pages);
+    };
+    connect(m_selection, &TextSelection::note, this, &DocumentViewer::showNote);
+    // The keys act wherever the focus is inside the viewer; Ctrl with Enter is the
+    // same key in every keyboard layout.
+    auto action = [this](const char *name, const QString &text, const QList<QKeySequence> &keys,
+                         void (DocumentViewer::*signal)(const QString &)) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, signal] {
+            const QString selected = m_selection->SelectedText();
+            if (selected.isEmpty()) {
+                showNote(tr("Текст не выделен."));
+                return;
+            }
+            if (signal)
+                Q_EMIT(this->*signal)(selected);
+            else
+                m_selection->Copy();
+        });
+        return a;
+    };
+    QList<QAction *> menu;
+    menu << action("ActionCopyText", tr("Копировать"), {QKeySequence::Copy}, nullptr);
+    menu << action("ActionTakeName", tr("Новая книга с выделенным текстом"),
+                   {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+                   &DocumentViewer::takeAsName);
+    menu << action("ActionAppendName", tr("Добавить выделенный текст к имени книги"),
+                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)},
+                   &DocumentViewer::appendToName);
+    m_selection->onContextMenu = [this, menu](const QPoint &globalPos) {
+        QMenu popup(this);
+        popup.addActions(menu);
+        const bool selected = m_selection->HasSelection();
+        for (QAction *a : menu)
+            a->setEnabled(selected);
+        popup.exec(globalPos);
+        for (QAction *a : menu)
+            a->setEnabled(true);
+    };
+}
+
+QString DocumentViewer::SelectedText() const { return m_selection->SelectedText(); }
+
+void DocumentViewer::showNote(const QString &note) {
+    m_note = note;
+    showCounter();
+}
+
+void DocumentViewer::showCounter() {
+    m_counter->setText(m_note.isEmpty() ? m_pageText
+                       : m_pageText.isEmpty() ? m_note
+                                              : m_pageText + QStringLiteral(" · ") + m_note);
+}
+
+// A new file, or none: its words and selection go with the pages of the one before.
+void DocumentViewer::newDocument() {
+    m_selection->Clear();
+    m_note.clear();
+    showCounter();
 }
 
 DocumentViewer::~DocumentViewer() {
@@ -80,6 +164,7 @@ void DocumentViewer::Navigate(const QString &address) {
     m_path = address.startsWith(QLatin1String("file://")) ? address.mid(7) : address;
     m_loaded = false;
     m_generation = m_worker->Show(m_path);
+    newDocument();
     setReadyState(1);
 }
 
@@ -87,6 +172,7 @@ void DocumentViewer::Stop() {
     const bool started = m_readyState != 0;
     m_loaded = false;
     m_generation = m_worker->Show(QString());
+    newDocument();
     // Nothing was ever shown: nothing to let go of.
     if (started)
         setReadyState(m_worker->HoldsFile() ? 1 : 4);
@@ -116,7 +202,8 @@ void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, in
         m_noticeText->setText(text);
         m_openButton->setVisible(OpenFailure(failure) != OpenFailure::Missing);
         m_stack->setCurrentWidget(m_notice);
-        m_counter->clear();
+        m_pageText.clear();
+        showCounter();
         setReadyState(4);
         return;
     }

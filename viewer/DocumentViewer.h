@@ -6,8 +6,10 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QAction;
 class PageView;
 class RenderWorker;
+class TextSelection;
 
 // The document viewer of the View tab: shows a file's pages one under another.
 // ReadyState: 0 uninitialised, 1 loading, 2 loaded, 3 interactive, 4 complete.
@@ -37,9 +39,17 @@ public:
     QString NoticeText() const;
     // Puts a caller's widget on the page counter's line, left of the counter.
     void AddBesideCounter(QWidget *widget);
+    // The text selected on the pages (in reading order, a line break between lines).
+    QString SelectedText() const;
+    // What the status line says beside the page counter (such as a page without text).
+    QString Note() const { return m_note; }
 
 Q_SIGNALS:
     void readyStateChanged(int state);
+    // The selected text to open the New-book dialog with as the book's name, or to
+    // add to the name the dialog holds.
+    void takeAsName(const QString &text);
+    void appendToName(const QString &text);
 
 protected:
     void setReadyState(int state);
@@ -49,6 +59,10 @@ private:
     void onPage(quint64 generation, int page, const QImage &image);
     void onReleased(quint64 generation);
     void checkComplete();
+    void setupSelection();
+    void newDocument();
+    void showNote(const QString &note);
+    void showCounter();
 
     int m_readyState = 0;
     QString m_path;
@@ -64,4 +78,6 @@ private:
     QLabel *m_counter;
     QHBoxLayout *m_counterRow;
     RenderWorker *m_worker;
+    TextSelection *m_selection;
+    QString m_pageText, m_note;  // the counter's two parts
 };

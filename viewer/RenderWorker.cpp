@@ -1,6 +1,8 @@
 // The viewer's thread that opens, renders and closes documents.
 #include "viewer/RenderWorker.h"
 
+#include "viewer/DocumentFormats.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -29,6 +31,7 @@ quint64 RenderWorker::Show(const QString &path) {
     ++m_wantGeneration;
     m_wantPath = path;
     m_wantPages.clear();
+    m_wantWords.clear();
     m_wake.wakeAll();
     return m_wantGeneration;
 }
@@ -42,8 +45,20 @@ void RenderWorker::Want(quint64 generation, int width, const QList<int> &pages) 
     m_wake.wakeAll();
 }
 
+void RenderWorker::WantWords(quint64 generation, const QList<int> &pages) {
+    QMutexLocker lock(&m_mutex);
+    if (generation != m_wantGeneration)
+        return;
+    m_wantWords = pages;
+    m_wake.wakeAll();
+}
+
 void RenderWorker::run() {
     std::unique_ptr<PageSource> source;
+    // The text layer of the file open, opened when its words are first wanted.
+    std::unique_ptr<DocumentText> text;
+    bool textTried = false;
+    QString openPath;
     quint64 openGeneration = 0;
     QList<QSizeF> sizes;  // measured so far
     // The pages in view are wanted right after an open, and a reader flicking through
@@ -51,7 +66,8 @@ void RenderWorker::run() {
     QElapsedTimer sinceOpen;
     for (;;) {
         QMutexLocker lock(&m_mutex);
-        while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty()) {
+        while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty() &&
+               (m_wantWords.isEmpty() || !source)) {
             if (!source || sizes.size() >= source->PageCount()) {
                 m_wake.wait(&m_mutex);
                 continue;
@@ -71,10 +87,13 @@ void RenderWorker::run() {
             if (!path.isEmpty())
                 m_holds = true;
             lock.unlock();
+            text.reset();
+            textTried = false;
             if (source) {
                 source->Close();
                 source.reset();
             }
+            openPath = path;
             sizes.clear();
             sinceOpen.start();
             openGeneration = generation;
@@ -101,6 +120,25 @@ void RenderWorker::run() {
             }
             QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.opened, result] {
                 cb(result);
+            }, Qt::QueuedConnection);
+            continue;
+        }
+        if (m_wantPages.isEmpty() && !m_wantWords.isEmpty() && source) {
+            const int page = m_wantWords.takeFirst();
+            const quint64 generation = openGeneration;
+            lock.unlock();
+            if (!textTried) {
+                textTried = true;
+                QString error;
+                if (const DocumentFormat *format = FindDocumentFormat(openPath))
+                    text = OpenDocumentText(*format, openPath, &error);
+            }
+            QList<PageWord> words;
+            if (text && page >= 0 && page < text->pageCount())
+                words = text->pageWords(page);
+            QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.wordsReady, generation, page, words] {
+                if (cb)
+                    cb(generation, page, words);
             }, Qt::QueuedConnection);
             continue;
         }
@@ -134,6 +172,7 @@ void RenderWorker::run() {
             cb(generation, page, image);
         }, Qt::QueuedConnection);
     }
+    text.reset();
     if (source)
         source->Close();
     m_holds = false;

@@ -1,5 +1,6 @@
 #pragma once
 // The viewer's thread that opens, renders and closes documents.
+#include "viewer/DocumentText.h"
 #include "viewer/PageSource.h"
 
 #include <QImage>
@@ -32,6 +33,8 @@ public:
         std::function<void(quint64 generation)> released;  // the file of an earlier show is closed
         // Every page's own size, measured while no page was wanted.
         std::function<void(quint64 generation, const QList<QSizeF> &sizes)> sizesKnown;
+        // The words of a page's text layer (empty for a page without one).
+        std::function<void(quint64 generation, int page, const QList<PageWord> &words)> wordsReady;
     };
 
     RenderWorker(QObject *receiver, Callbacks callbacks);
@@ -42,6 +45,9 @@ public:
     quint64 Show(const QString &path);
     // The pages wanted now, most needed first, width pixels wide.
     void Want(quint64 generation, int width, const QList<int> &pages);
+    // The pages whose words are wanted, most needed first; read once no page is
+    // wanted, so that they never hold up a page's drawing.
+    void WantWords(quint64 generation, const QList<int> &pages);
     // Whether a document file is open right now.
     bool HoldsFile() const { return m_holds.load(); }
 
@@ -59,6 +65,7 @@ private:
     QString m_wantPath;
     int m_wantWidth = 0;
     QList<int> m_wantPages;
+    QList<int> m_wantWords;
 
     std::atomic<bool> m_holds{false};
 };

@@ -1,0 +1,103 @@
+#pragma once
+// Documents with a text layer made at test time: a PDF by Qt's PDF writer, a DjVu page
+// by c44 with its text set by djvused. Each has a page of text and a page without.
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRectF>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace TextFixtures {
+
+// The lines of the text page, and where each word stands on it in fractions of the
+// page from its top left.
+inline QList<QStringList> Lines() {
+    return {{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")},
+            {QStringLiteral("Delta"), QStringLiteral("Epsilon")},
+            {QStringLiteral("Война"), QStringLiteral("и"), QStringLiteral("мир")}};
+}
+
+// A4 at 72 dots an inch: 595 x 842 points. Page 1 holds the lines, 72 points from the
+// left and 60 apart from 120 down; page 2 only a picture; page 3 a last line.
+inline bool MakeTextPdf(const QString &path, int pages = 3) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    if (!p.isActive())
+        return false;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(24);
+    p.setFont(f);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        if (page == 1) {
+            p.fillRect(QRect(100, 100, 300, 200), QColor(20, 40, 120));
+            continue;
+        }
+        if (page == 2) {
+            p.drawText(QPointF(72, 120), QStringLiteral("Omega end"));
+            continue;
+        }
+        int y = 120;
+        for (const QStringList &line : Lines()) {
+            p.drawText(QPointF(72, y), line.join(QLatin1Char(' ')));
+            y += 60;
+        }
+    }
+    return p.end();
+}
+
+// A DjVu of two pages, 600 x 800 pixels at 100 dpi: page 1 holds the lines (word
+// boxes in pixels from the bottom left, as DjVu keeps them), page 2 no text.
+// Returns an empty text on success, or what went wrong.
+inline QString MakeTextDjvu(const QString &path, const QString &scratch) {
+    const QString c44 = QStandardPaths::findExecutable(QStringLiteral("c44"));
+    const QString djvm = QStandardPaths::findExecutable(QStringLiteral("djvm"));
+    const QString djvused = QStandardPaths::findExecutable(QStringLiteral("djvused"));
+    if (c44.isEmpty() || djvm.isEmpty() || djvused.isEmpty())
+        return QStringLiteral("c44/djvm/djvused missing: install djvulibre-bin (scripts/install-deps.sh test)");
+    QStringList parts;
+    for (int i = 0; i < 2; ++i) {
+        QImage img(600, 800, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter(&img).fillRect(QRect(40, 40, 300 + 100 * i, 60), Qt::black);
+        const QString ppm = scratch + QStringLiteral("/t%1.ppm").arg(i);
+        const QString one = scratch + QStringLiteral("/t%1.djvu").arg(i);
+        if (!img.save(ppm, "PPM"))
+            return QStringLiteral("cannot write ") + ppm;
+        if (QProcess::execute(c44, {QStringLiteral("-dpi"), QStringLiteral("100"), ppm, one}) != 0)
+            return QStringLiteral("c44 failed");
+        parts << one;
+    }
+    // Words 100 pixels apart from x 50, lines 100 apart from the top.
+    QString text = QStringLiteral("(page 0 0 600 800\n");
+    int top = 750;
+    for (const QStringList &line : Lines()) {
+        text += QStringLiteral(" (line 50 %1 %2 %3\n").arg(top - 40).arg(50 + 100 * line.size()).arg(top);
+        for (int i = 0; i < line.size(); ++i)
+            text += QStringLiteral("  (word %1 %2 %3 %4 \"%5\")\n")
+                        .arg(50 + 100 * i).arg(top - 40).arg(130 + 100 * i).arg(top).arg(line[i]);
+        text += QStringLiteral(" )\n");
+        top -= 100;
+    }
+    text += QStringLiteral(")\n");
+    const QString txt = scratch + QStringLiteral("/t0.txt");
+    QFile f(txt);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+        return QStringLiteral("cannot write ") + txt;
+    f.close();
+    if (QProcess::execute(djvused, {parts[0], QStringLiteral("-e"),
+                                    QStringLiteral("select 1; set-txt %1; save").arg(txt)}) != 0)
+        return QStringLiteral("djvused failed");
+    QStringList args{QStringLiteral("-c"), path};
+    args += parts;
+    return QProcess::execute(djvm, args) == 0 ? QString() : QStringLiteral("djvm failed");
+}
+
+}  // namespace TextFixtures
