@@ -436,17 +436,22 @@ commands:</translation>
 <context>
     <name>DocumentViewer</name>
     <message>
-        <location filename="../viewer/DocumentViewer.cpp" line="+34"/>
+        <location filename="../viewer/DocumentViewer.cpp" line="+35"/>
         <source>Открыть в программе для этого типа файлов</source>
         <translation>Open with the Default Application</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+56"/>
         <source>Страница %1 из %2</source>
         <translation>Page %1 of %2</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+9"/>
+        <source>Найти в документе</source>
+        <translation>Find in the Document</translation>
+    </message>
+    <message>
+        <location line="+56"/>
         <source>Текст не выделен.</source>
         <translation>No text is selected.</translation>
     </message>
@@ -466,7 +471,7 @@ commands:</translation>
         <translation>Add the Selected Text to the Book Name</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Этот файл нельзя показать здесь.</source>
         <translation>This file cannot be shown here.</translation>
     </message>
@@ -730,6 +735,44 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <location line="+0"/>
         <source>Назад (Esc)</source>
         <translation>Back (Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <location filename="../viewer/FindBar.cpp" line="+19"/>
+        <source>Найти:</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Предыдущее (Shift+Enter)</source>
+        <translation>Previous (Shift+Enter)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Следующее (Enter)</source>
+        <translation>Next (Enter)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Закрыть (Escape)</source>
+        <translation>Close (Escape)</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>Найдено: %1 из %2</source>
+        <translation>Found: %1 of %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Не найдено.</source>
+        <translation>Not found.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ищу... страница %1 из %2</source>
+        <translation>Searching... page %1 of %2</translation>
     </message>
 </context>
 <context>
@@ -1734,7 +1777,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>TextSelection</name>
     <message>
-        <location filename="../viewer/TextSelection.cpp" line="+281"/>
+        <location filename="../viewer/TextSelection.cpp" line="+282"/>
         <source>На странице нет текста.</source>
         <translation>The page has no text.</translation>
     </message>

@@ -2,6 +2,7 @@
 #include "viewer/DocumentViewer.h"
 
 #include "platform/Desktop.h"
+#include "viewer/FindBar.h"
 #include "viewer/PageView.h"
 #include "viewer/RenderWorker.h"
 #include "viewer/TextSelection.h"
@@ -66,8 +67,16 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
         if (g == m_generation && m_loaded)
             m_selection->SetWords(page, words);
     };
+    cb.found = [this](quint64 find, int page, const QList<QList<QRectF>> &hits, bool last) {
+        if (find != m_findId)
+            return;
+        m_find->AddHits(page, hits, last, m_pageCount);
+        if (!hits.isEmpty())
+            markHits();
+    };
     m_worker = new RenderWorker(this, cb);
     m_selection = new TextSelection(m_pages, this);
+    m_find = new FindBar(this);
 
     m_pages->onNeed = [this](int width, const QList<int> &pages) {
         if (!m_loaded)
@@ -83,6 +92,45 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
         showCounter();
     };
     setupSelection();
+    setupFind();
+}
+
+// Ctrl+F: the find bar over the pages; the find runs on the viewer's thread.
+void DocumentViewer::setupFind() {
+    auto *open = new QAction(tr("Найти в документе"), this);
+    open->setObjectName(QStringLiteral("ActionFind"));
+    open->setShortcut(QKeySequence::Find);
+    open->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(open);
+    connect(open, &QAction::triggered, m_find, &FindBar::Open);
+    connect(m_find, &FindBar::textChanged, this, &DocumentViewer::startFind);
+    connect(m_find, &FindBar::showHit, this, [this](int page, int index) {
+        const QList<QList<QRectF>> hits = m_find->Hits().value(page);
+        if (index >= 0 && index < hits.size()) {
+            QRectF around;
+            for (const QRectF &b : hits[index])
+                around |= b;
+            m_pages->ShowPageArea(page, around);
+        }
+        markHits();
+    });
+    connect(m_find, &FindBar::closed, this, [this] {
+        m_findId = m_worker->Find(m_generation, QString());
+        m_find->Restart();
+        markHits();
+        m_pages->setFocus();
+    });
+}
+
+void DocumentViewer::startFind() {
+    m_find->Restart();
+    markHits();
+    if (m_loaded)
+        m_findId = m_worker->Find(m_generation, m_find->Text());
+}
+
+void DocumentViewer::markHits() {
+    m_selection->SetHits(m_find->Hits(), m_find->CurrentPage(), m_find->CurrentIndex());
 }
 
 // Selecting on the pages: the words asked of the worker, the keys and the page menu.
@@ -151,6 +199,7 @@ void DocumentViewer::showCounter() {
 // A new file, or none: its words and selection go with the pages of the one before.
 void DocumentViewer::newDocument() {
     m_selection->Clear();
+    m_find->Restart();
     m_note.clear();
     showCounter();
 }
@@ -212,6 +261,9 @@ void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, in
     m_stack->setCurrentWidget(m_pages);
     setReadyState(3);
     m_pages->SetPages(sizes);  // asks for the pages in view
+    // The find bar still open looks through the new document.
+    if (m_find->isVisible() && !m_find->Text().trimmed().isEmpty())
+        startFind();
     checkComplete();
 }
 

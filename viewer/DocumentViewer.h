@@ -6,6 +6,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class FindBar;
 class QAction;
 class PageView;
 class RenderWorker;
@@ -60,6 +61,9 @@ private:
     void onReleased(quint64 generation);
     void checkComplete();
     void setupSelection();
+    void setupFind();
+    void startFind();
+    void markHits();
     void newDocument();
     void showNote(const QString &note);
     void showCounter();
@@ -79,5 +83,7 @@ private:
     QHBoxLayout *m_counterRow;
     RenderWorker *m_worker;
     TextSelection *m_selection;
+    FindBar *m_find;
+    quint64 m_findId = 0;
     QString m_pageText, m_note;  // the counter's two parts
 };

@@ -2,6 +2,7 @@
 #include "viewer/RenderWorker.h"
 
 #include "viewer/DocumentFormats.h"
+#include "viewer/TextFind.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -32,6 +33,8 @@ quint64 RenderWorker::Show(const QString &path) {
     m_wantPath = path;
     m_wantPages.clear();
     m_wantWords.clear();
+    m_findPage = -1;
+    ++m_findId;
     m_wake.wakeAll();
     return m_wantGeneration;
 }
@@ -53,6 +56,15 @@ void RenderWorker::WantWords(quint64 generation, const QList<int> &pages) {
     m_wake.wakeAll();
 }
 
+quint64 RenderWorker::Find(quint64 generation, const QString &text) {
+    QMutexLocker lock(&m_mutex);
+    ++m_findId;
+    m_findText = text;
+    m_findPage = generation == m_wantGeneration && !FindKey(text).isEmpty() ? 0 : -1;
+    m_wake.wakeAll();
+    return m_findId;
+}
+
 void RenderWorker::run() {
     std::unique_ptr<PageSource> source;
     // The text layer of the file open, opened when its words are first wanted.
@@ -67,7 +79,7 @@ void RenderWorker::run() {
     for (;;) {
         QMutexLocker lock(&m_mutex);
         while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty() &&
-               (m_wantWords.isEmpty() || !source)) {
+               ((m_wantWords.isEmpty() && m_findPage < 0) || !source)) {
             if (!source || sizes.size() >= source->PageCount()) {
                 m_wake.wait(&m_mutex);
                 continue;
@@ -123,22 +135,43 @@ void RenderWorker::run() {
             }, Qt::QueuedConnection);
             continue;
         }
-        if (m_wantPages.isEmpty() && !m_wantWords.isEmpty() && source) {
-            const int page = m_wantWords.takeFirst();
-            const quint64 generation = openGeneration;
-            lock.unlock();
+        // The words of a page of the text layer, opened when first needed.
+        auto wordsOf = [&](int page) {
             if (!textTried) {
                 textTried = true;
                 QString error;
                 if (const DocumentFormat *format = FindDocumentFormat(openPath))
                     text = OpenDocumentText(*format, openPath, &error);
             }
-            QList<PageWord> words;
-            if (text && page >= 0 && page < text->pageCount())
-                words = text->pageWords(page);
+            return text && page >= 0 && page < text->pageCount() ? text->pageWords(page) : QList<PageWord>();
+        };
+        if (m_wantPages.isEmpty() && !m_wantWords.isEmpty() && source) {
+            const int page = m_wantWords.takeFirst();
+            const quint64 generation = openGeneration;
+            lock.unlock();
+            const QList<PageWord> words = wordsOf(page);
             QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.wordsReady, generation, page, words] {
                 if (cb)
                     cb(generation, page, words);
+            }, Qt::QueuedConnection);
+            continue;
+        }
+        if (m_wantPages.isEmpty() && m_findPage >= 0 && source) {
+            const int page = m_findPage;
+            const quint64 find = m_findId;
+            const QString wanted = m_findText;
+            const int pages = source->PageCount();
+            lock.unlock();
+            const QList<QList<QRectF>> hits = FindInWords(wordsOf(page), wanted);
+            lock.relock();
+            if (find != m_findId)
+                continue;
+            m_findPage = page + 1 < pages ? page + 1 : -1;
+            const bool last = m_findPage < 0;
+            lock.unlock();
+            QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.found, find, page, hits, last] {
+                if (cb)
+                    cb(find, page, hits, last);
             }, Qt::QueuedConnection);
             continue;
         }

@@ -235,7 +235,7 @@ void TextSelection::publishPrimary() const {
         clipboard->setText(text, QClipboard::Selection);
 }
 
-void TextSelection::SetHits(const QHash<int, QList<QRectF>> &hits, int currentPage, int currentIndex) {
+void TextSelection::SetHits(const QHash<int, QList<QList<QRectF>>> &hits, int currentPage, int currentIndex) {
     m_hits = hits;
     m_hitPage = currentPage;
     m_hitIndex = currentIndex;
@@ -247,7 +247,8 @@ void TextSelection::Paint(QPainter &painter, int page, const QRect &rect) const 
     if (hits != m_hits.constEnd()) {
         for (int i = 0; i < hits->size(); ++i) {
             const bool current = page == m_hitPage && i == m_hitIndex;
-            painter.fillRect(onPage(hits->at(i), rect), current ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 110));
+            for (const QRectF &b : hits->at(i))
+                painter.fillRect(onPage(b, rect), current ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 110));
         }
     }
     auto it = m_boxes.constFind(page);

@@ -44,8 +44,9 @@ public:
     // Puts the selected text on the clipboard and the primary selection.
     void Copy() const;
 
-    // Find hits to mark, in fractions of their page; the current one stands out.
-    void SetHits(const QHash<int, QList<QRectF>> &hits, int currentPage, int currentIndex);
+    // Find hits to mark, each its boxes in fractions of its page; the current one
+    // stands out.
+    void SetHits(const QHash<int, QList<QList<QRectF>>> &hits, int currentPage, int currentIndex);
 
     // Draws the selection over a page painted at rect.
     void Paint(QPainter &painter, int page, const QRect &rect) const;
@@ -90,7 +91,7 @@ private:
     // The selected words of each page, first and last, and the boxes painted for them.
     QHash<int, QPair<int, int>> m_sel;
     QHash<int, QList<QRectF>> m_boxes;
-    QHash<int, QList<QRectF>> m_hits;
+    QHash<int, QList<QList<QRectF>>> m_hits;
     int m_hitPage = -1, m_hitIndex = -1;
 
     bool m_pressed = false;

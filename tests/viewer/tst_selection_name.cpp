@@ -109,6 +109,19 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringLiteral("Alpha Beta"));
     }
 
+    // Escape in the find bar closes the bar, not the program; the next one closes it.
+    void findBarTakesEscape() {
+        QTest::keyClick(m_pages, Qt::Key_F, Qt::ControlModifier);
+        auto *edit = WBAll(w())->findChild<QLineEdit *>("EditFind");
+        QVERIFY(edit && edit->isVisible() && edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!edit->isVisible());
+        QVERIFY(w()->isVisible());
+        LBFiles(w())->setFocus();
+        QTest::keyClick(LBFiles(w()), Qt::Key_Escape);
+        QVERIFY(!w()->isVisible());
+    }
+
     // Without X11 the four keys are application-wide shortcuts: the pages with a
     // selection on them do not keep them.
     void fourKeysWithTheFocusOnThePages() {
