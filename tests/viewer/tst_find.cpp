@@ -29,6 +29,16 @@ class TestFind : public QObject {
     Q_OBJECT
     TestDir m_dir;
 
+    // The viewer on screen with the text PDF complete.
+    bool showText(DocumentViewer &v) {
+        v.resize(400, 600);
+        v.show();
+        if (!QTest::qWaitForWindowExposed(&v))
+            return false;
+        v.Navigate(m_dir("text.pdf"));
+        return QTest::qWaitFor([&] { return v.ReadyState() == 4; });
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(TextFixtures::MakeTextPdf(m_dir("text.pdf")));
@@ -71,11 +81,7 @@ private Q_SLOTS:
     // them in document order.
     void barStepsThroughTheHits() {
         DocumentViewer v;
-        v.resize(400, 600);
-        v.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&v));
-        v.Navigate(m_dir("text.pdf"));
-        QTRY_COMPARE(v.ReadyState(), 4);
+        QVERIFY(showText(v));
         QWidget *pages = v.findChild<QWidget *>("Pages");
         pages->setFocus();
         QTest::keyClick(pages, Qt::Key_F, Qt::ControlModifier);
@@ -104,11 +110,7 @@ private Q_SLOTS:
     // Another document ends the find in the one before; the bar open looks through it.
     void anotherDocumentFindsAnew() {
         DocumentViewer v;
-        v.resize(400, 600);
-        v.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&v));
-        v.Navigate(m_dir("text.pdf"));
-        QTRY_COMPARE(v.ReadyState(), 4);
+        QVERIFY(showText(v));
         QTest::keyClick(v.findChild<QWidget *>("Pages"), Qt::Key_F, Qt::ControlModifier);
         auto *bar = v.findChild<FindBar *>();
         auto *found = bar->findChild<QLabel *>("LabelFound");
