@@ -27,6 +27,8 @@ public:
     // The hit shown now: its page and its number on that page; -1 for none.
     int CurrentPage() const { return m_current < 0 ? -1 : m_order[m_current].first; }
     int CurrentIndex() const { return m_current < 0 ? -1 : m_order[m_current].second; }
+    // Whether every page has been looked through.
+    bool Done() const { return m_done; }
     // Steps to the next hit (or the previous one), round the document's end.
     void Step(bool forward);
 

@@ -136,15 +136,16 @@ void RenderWorker::run() {
             continue;
         }
         // The words of a page of the text layer, opened when first needed.
-        auto wordsOf = [&](int page) {
+        auto hasPage = [&](int page) {
             if (!textTried) {
                 textTried = true;
                 QString error;
                 if (const DocumentFormat *format = FindDocumentFormat(openPath))
                     text = OpenDocumentText(*format, openPath, &error);
             }
-            return text && page >= 0 && page < text->pageCount() ? text->pageWords(page) : QList<PageWord>();
+            return text && page >= 0 && page < text->pageCount();
         };
+        auto wordsOf = [&](int page) { return hasPage(page) ? text->pageWords(page) : QList<PageWord>(); };
         if (m_wantPages.isEmpty() && !m_wantWords.isEmpty() && source) {
             const int page = m_wantWords.takeFirst();
             const quint64 generation = openGeneration;
@@ -162,7 +163,11 @@ void RenderWorker::run() {
             const QString wanted = m_findText;
             const int pages = source->PageCount();
             lock.unlock();
-            const QList<QList<QRectF>> hits = FindInWords(wordsOf(page), wanted);
+            // The page's plain text first, which costs less than its words with
+            // their boxes: those only where the text is found.
+            QList<QList<QRectF>> hits;
+            if (hasPage(page) && FindKey(text->pageText(page)).contains(FindKey(wanted)))
+                hits = FindInWords(wordsOf(page), wanted);
             lock.relock();
             if (find != m_findId)
                 continue;
