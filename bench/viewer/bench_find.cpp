@@ -3,6 +3,7 @@
 // Env FIND_PDF: the book (made here when missing): 40 lines of words a page, the word
 // "needle" once on pages 300, 320, ... 400 (counted from 1).
 #include "bench/OffscreenBenchMain.h"
+#include "tests/viewer/TextFixtures.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/FindBar.h"
 
@@ -12,33 +13,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPdfWriter>
 
 namespace {
 bool makeBook(const QString &path) {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(10);
-    p.setFont(f);
     const QStringList words{"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing", "elit", "sed", "do"};
-    for (int page = 1; page <= 400; ++page) {
-        if (page > 1)
-            writer.newPage();
+    return TextFixtures::WritePdf(path, 400, 10, [&](QPainter &p, int page) {
+        QStringList lines;
         for (int line = 0; line < 40; ++line) {
             QStringList l;
             for (int i = 0; i < 10; ++i)
                 l << words[(page + line + i) % words.size()];
             if (line == 20 && page >= 300 && page % 20 == 0)
                 l[5] = QStringLiteral("needle");
-            p.drawText(QPointF(40, 60 + line * 18), l.join(QLatin1Char(' ')));
+            lines << l.join(QLatin1Char(' '));
         }
-    }
-    return p.end();
+        TextFixtures::DrawLines(p, lines, 40, 60, 18);
+    });
 }
 
 QString book() {

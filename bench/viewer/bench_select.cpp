@@ -1,6 +1,7 @@
 // Selecting across a page of 500 words with the mouse: from a mouse move to the
 // selection painted, on the offscreen platform, the page 1000 pixels wide.
 #include "bench/OffscreenBenchMain.h"
+#include "tests/viewer/TextFixtures.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/PageView.h"
 #include "viewer/TextSelection.h"
@@ -9,8 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace {
@@ -27,21 +26,16 @@ public:
 
 // One A4 page of 25 lines of 20 words.
 bool makePage(const QString &path) {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(9);
-    p.setFont(f);
-    for (int line = 0; line < 25; ++line) {
-        QStringList words;
-        for (int i = 0; i < 20; ++i)
-            words << QString::number(line * 20 + i);
-        p.drawText(QPointF(40, 60 + line * 30), words.join(QLatin1Char(' ')));
-    }
-    return p.end();
+    return TextFixtures::WritePdf(path, 1, 9, [](QPainter &p, int) {
+        QStringList lines;
+        for (int line = 0; line < 25; ++line) {
+            QStringList words;
+            for (int i = 0; i < 20; ++i)
+                words << QString::number(line * 20 + i);
+            lines << words.join(QLatin1Char(' '));
+        }
+        TextFixtures::DrawLines(p, lines, 40, 60, 30);
+    });
 }
 
 void send(QWidget *viewport, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons) {

@@ -10,7 +10,37 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <functional>
+
 namespace TextFixtures {
+
+// A PDF of A4 pages at 72 dots an inch, no margins, the font DejaVu Sans pixelSize
+// high; draw(painter, page) draws each page (from 1).
+inline bool WritePdf(const QString &path, int pages, int pixelSize,
+                     const std::function<void(QPainter &, int page)> &draw) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    if (!p.isActive())
+        return false;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    p.setFont(f);
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            writer.newPage();
+        draw(p, page);
+    }
+    return p.end();
+}
+
+// Lines from (x, y) down, step points apart.
+inline void DrawLines(QPainter &p, const QStringList &lines, int x, int y, int step) {
+    for (int i = 0; i < lines.size(); ++i)
+        p.drawText(QPointF(x, y + i * step), lines[i]);
+}
 
 // The lines of the text page, and where each word stands on it in fractions of the
 // page from its top left.
@@ -22,35 +52,19 @@ inline QList<QStringList> Lines() {
 
 // A4 at 72 dots an inch: 595 x 842 points. Page 1 holds the lines, 72 points from the
 // left and 60 apart from 120 down; page 2 only a picture; page 3 a last line.
-inline bool MakeTextPdf(const QString &path, int pages = 3) {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    if (!p.isActive())
-        return false;
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(24);
-    p.setFont(f);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
+inline bool MakeTextPdf(const QString &path) {
+    return WritePdf(path, 3, 24, [](QPainter &p, int page) {
         if (page == 1) {
+            QStringList lines;
+            for (const QStringList &line : Lines())
+                lines << line.join(QLatin1Char(' '));
+            DrawLines(p, lines, 72, 120, 60);
+        } else if (page == 2) {
             p.fillRect(QRect(100, 100, 300, 200), QColor(20, 40, 120));
-            continue;
-        }
-        if (page == 2) {
+        } else {
             p.drawText(QPointF(72, 120), QStringLiteral("Omega end"));
-            continue;
         }
-        int y = 120;
-        for (const QStringList &line : Lines()) {
-            p.drawText(QPointF(72, y), line.join(QLatin1Char(' ')));
-            y += 60;
-        }
-    }
-    return p.end();
+    });
 }
 
 // A DjVu of two pages, 600 x 800 pixels at 100 dpi: page 1 holds the lines (word
