@@ -174,6 +174,8 @@ void DocumentViewer::setupSelection() {
     m_selection->onContextMenu = [this, menu](const QPoint &globalPos) {
         QMenu popup(this);
         popup.addActions(menu);
+        popup.addSeparator();
+        popup.addAction(findChild<QAction *>(QStringLiteral("ActionFind")));
         const bool selected = m_selection->HasSelection();
         for (QAction *a : menu)
             a->setEnabled(selected);

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -24,6 +25,18 @@ const QList<PageWord> kNoWords;
 TextSelection::TextSelection(PageView *view, QObject *parent) : QObject(parent), m_view(view) {
     m_view->viewport()->installEventFilter(this);
     m_view->viewport()->setCursor(Qt::IBeamCursor);
+    m_autoScroll.setInterval(30);
+    connect(&m_autoScroll, &QTimer::timeout, this, [this] {
+        const int h = m_view->viewport()->height();
+        const int by = m_dragPos.y() < 0 ? m_dragPos.y() : m_dragPos.y() > h ? m_dragPos.y() - h : 0;
+        if (!m_pressed || by == 0) {
+            m_autoScroll.stop();
+            return;
+        }
+        QScrollBar *v = m_view->verticalScrollBar();
+        v->setValue(v->value() + qBound(-60, by, 60));
+        dragTo(m_dragPos);
+    });
 }
 
 void TextSelection::Clear() {
@@ -34,6 +47,7 @@ void TextSelection::Clear() {
     m_hitPage = m_hitIndex = -1;
     m_anchor = m_focus = Point();
     m_pressed = m_dragging = false;
+    m_autoScroll.stop();
     m_notePage = -1;
 }
 
@@ -272,6 +286,17 @@ void TextSelection::wantWords(int first) {
         onWantWords(pages);
 }
 
+void TextSelection::dragTo(const QPoint &pos) {
+    // Held beyond the view, the selection runs to the edge of what is in view.
+    const QPoint inside(pos.x(), qBound(0, pos.y(), m_view->viewport()->height() - 1));
+    const Point at = pointAt(inside);
+    if (at.page < 0)
+        return;
+    if (!m_pages.contains(at.page))
+        wantWords(at.page);
+    select(m_anchor, at, Unit::Word);
+}
+
 // A selection tried on a page: say so when the page has no text.
 void TextSelection::noteTried(int page) {
     if (!m_pages.contains(page)) {
@@ -321,12 +346,10 @@ bool TextSelection::eventFilter(QObject *watched, QEvent *event) {
         if (!m_dragging && (pos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
             return true;
         m_dragging = true;
-        const Point at = pointAt(pos);
-        if (at.page < 0)
-            return true;
-        if (!m_pages.contains(at.page))
-            wantWords(at.page);
-        select(m_anchor, at, Unit::Word);
+        m_dragPos = pos;
+        if ((pos.y() < 0 || pos.y() > m_view->viewport()->height()) && !m_autoScroll.isActive())
+            m_autoScroll.start();
+        dragTo(pos);
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -334,6 +357,7 @@ bool TextSelection::eventFilter(QObject *watched, QEvent *event) {
         if (me->button() != Qt::LeftButton || !m_pressed)
             return false;
         m_pressed = false;
+        m_autoScroll.stop();
         if (m_dragging)
             publishPrimary();
         m_dragging = false;

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <functional>
 
@@ -83,6 +84,7 @@ private:
     void publishPrimary() const;
     void wantWords(int first);
     void noteTried(int page);
+    void dragTo(const QPoint &viewportPos);
 
     PageView *m_view;
     QHash<int, PageData> m_pages;
@@ -100,4 +102,7 @@ private:
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickPos;
     int m_notePage = -1;  // a page pressed on whose words were still on their way
+    // A drag held above or below the view scrolls it on, selecting as it goes.
+    QTimer m_autoScroll;
+    QPoint m_dragPos;
 };

@@ -162,6 +162,20 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), text);
     }
 
+    // A drag held below the view scrolls on, the selection growing to the last page.
+    void dragBeyondTheViewScrolls() {
+        DocumentViewer v;
+        const Shown s = show(v, QStringLiteral("text.pdf"), 0);
+        QVERIFY(s.text);
+        QWidget *viewport = s.pages->viewport();
+        const QPoint below(viewport->width() / 2, viewport->height() + 40);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at(s, 0, QStringLiteral("Epsilon")));
+        QTest::mouseMove(viewport, below);
+        QTRY_VERIFY(v.SelectedText().endsWith(QStringLiteral("Omega end")));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, below);
+        QVERIFY(v.SelectedText().startsWith(QStringLiteral("Epsilon\nВойна и мир\n")));
+    }
+
     // A double click takes a word, a third click right after it the word's line.
     void clicksTakeWordAndLine_data() {
         QTest::addColumn<QString>("file");
