@@ -67,6 +67,35 @@ inline bool MakeTextPdf(const QString &path) {
     });
 }
 
+// One A4 page turned a quarter clockwise by its /Rotate, with "Alpha Beta" in
+// Helvetica 24 from 72 points right of and 700 above its unturned bottom left: shown
+// 842 wide and 595 high, the words run down from (700, 72).
+inline bool MakeTurnedPdf(const QString &path) {
+    const QByteArray content = "BT /F1 24 Tf 72 700 Td (Alpha Beta) Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Rotate 90 /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    QByteArray out = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype o : offsets)
+        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
+}
+
 // A DjVu of two pages, 600 x 800 pixels at 100 dpi: page 1 holds the lines (word
 // boxes in pixels from the bottom left, as DjVu keeps them), page 2 no text.
 // Returns an empty text on success, or what went wrong.

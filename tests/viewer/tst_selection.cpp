@@ -73,6 +73,7 @@ class TestSelection : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(MakeTextPdf(m_dir("text.pdf")));
+        QVERIFY(MakeTurnedPdf(m_dir("turned.pdf")));
         const QString djvu = MakeTextDjvu(m_dir("text.djvu"), m_dir.dir("scratch"));
         QVERIFY2(djvu.isEmpty(), qPrintable(djvu));
     }
@@ -88,6 +89,7 @@ private Q_SLOTS:
         QTest::newRow("pdf first") << S("text.pdf") << S("Alpha") << QPointF(72 / 595.0, (120 - 20) / 842.0) << 0.02;
         QTest::newRow("pdf third line") << S("text.pdf") << S("мир") << QPointF(-1, (240 - 20) / 842.0) << 0.02;
         QTest::newRow("djvu first") << S("text.djvu") << S("Alpha") << QPointF(50 / 600.0, 50 / 800.0) << 0.001;
+        QTest::newRow("pdf page turned by /Rotate") << S("turned.pdf") << S("Alpha") << QPointF(695 / 842.0, 72 / 595.0) << 0.01;
         QTest::newRow("djvu second line") << S("text.djvu") << S("Epsilon") << QPointF(150 / 600.0, 150 / 800.0) << 0.001;
     }
     void wordsWhereThePageDrawsThem() {
@@ -110,7 +112,8 @@ private Q_SLOTS:
             QVERIFY2(qAbs(box.left() - topLeft.x()) < slack, qPrintable(QString::number(box.left())));
         QVERIFY2(qAbs(box.top() - topLeft.y()) < slack, qPrintable(QString::number(box.top())));
         // In reading order, line by line.
-        QCOMPARE(texts.join(QLatin1Char(' ')), QStringLiteral("Alpha Beta Gamma Delta Epsilon Война и мир"));
+        if (file != QLatin1String("turned.pdf"))
+            QCOMPARE(texts.join(QLatin1Char(' ')), QStringLiteral("Alpha Beta Gamma Delta Epsilon Война и мир"));
     }
 
     void dragSelects_data() {
