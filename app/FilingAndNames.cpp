@@ -11,8 +11,10 @@
 #include "names/NamesView.h"
 #include "names/ProposalsController.h"
 #include "names/WindowIntakeFilter.h"
+#include "newbook/UnitNewBook.h"
 #include "platform/BusyProgress.h"
 #include "fileops/ReleaseController.h"
+#include "viewer/DocumentViewer.h"
 #include "ui_UnitTomesifter.h"
 
 #include <QCheckBox>
@@ -146,6 +148,10 @@ void TFormTomesifter::TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *ch
     Filing->SetDialogs(newBook, changeName);
     Names->SetDialogs(newBook, bestName);
     Proposals->SetBestNameWindow(bestName);
+    // Text selected on a page: the book's name, or the part that follows the name held.
+    connect(ui->WBAll, &DocumentViewer::takeAsName, this, [this](const QString &text) { OpenNewBookWith(text); });
+    connect(ui->WBAll, &DocumentViewer::appendToName, this,
+            [this, newBook](const QString &text) { OpenNewBookWith(newBook->Name() + QLatin1Char(' ') + text); });
 }
 
 // ---- filing ----

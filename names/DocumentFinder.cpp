@@ -7,7 +7,6 @@
 
 #include <QTimer>
 
-
 DocumentFinder::DocumentFinder(DocumentViewer *viewer, QObject *parent)
     : QObject(parent), m_viewer(viewer), m_timer(new QTimer(this)) {
     m_timer->setSingleShot(true);

@@ -4,7 +4,7 @@
 <context>
     <name>Application</name>
     <message>
-        <location filename="../app/Application.cpp" line="+217"/>
+        <location filename="../app/Application.cpp" line="+229"/>
         <source>Tomesifter уже запущен с папкой программы %1</source>
         <translation>Tomesifter is already running with the program folder %1</translation>
     </message>
@@ -52,7 +52,7 @@
     <name>Cli</name>
     <message>
         <location filename="../cli/DocumentCli.h" line="+18"/>
-        <location filename="../cli/IsbnCli.h" line="+12"/>
+        <location filename="../cli/IsbnCli.h" line="+10"/>
         <source>tomesifter-cli: cannot read %1: %2</source>
         <translation>tomesifter-cli: cannot read %1: %2</translation>
     </message>
@@ -174,7 +174,7 @@
         <translation>tomesifter-cli: cannot write %1: %2</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_scan.cpp" line="+6"/>
+        <location filename="../cli/cmd_scan.cpp" line="+7"/>
         <source>scan DIR MASKS [--subdirs] [--filter EXPRESSION]</source>
         <translation>scan DIR MASKS [--subdirs] [--filter EXPRESSION]</translation>
     </message>
@@ -184,12 +184,12 @@
         <translation>titles ROOT... (--exact EXPRESSION | --fuzzy NAME [--threshold 0..1000])</translation>
     </message>
     <message>
-        <location filename="../cli/main.cpp" line="+49"/>
+        <location filename="../cli/main.cpp" line="+52"/>
         <source>tomesifter-cli: cannot load %1: %2</source>
         <translation>tomesifter-cli: cannot load %1: %2</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>tomesifter-cli: the window-free operations of Tomesifter
 
 usage: tomesifter-cli COMMAND [ARGUMENTS]
@@ -204,7 +204,7 @@ usage: tomesifter-cli COMMAND [ARGUMENTS]
 commands:</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+43"/>
         <source>usage: tomesifter-cli %1</source>
         <translation>usage: tomesifter-cli %1</translation>
     </message>
@@ -242,7 +242,7 @@ commands:</translation>
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/Application.cpp" line="-167"/>
+        <location filename="../app/Application.cpp" line="-170"/>
         <source>Справка: tomesifter --help</source>
         <translation>See tomesifter --help</translation>
     </message>
@@ -534,12 +534,37 @@ commands:</translation>
 <context>
     <name>DocumentViewer</name>
     <message>
-        <location filename="../viewer/DocumentViewer.cpp" line="+32"/>
+        <location filename="../viewer/DocumentViewer.cpp" line="+36"/>
         <source>Открыть в программе для этого типа файлов</source>
         <translation>Open with the Default Application</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+59"/>
+        <source>Найти в документе</source>
+        <translation>Find in the Document</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>Текст не выделен.</source>
+        <translation>No text is selected.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Новая книга с выделенным текстом</source>
+        <translation>New Book with the Selected Text</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Добавить выделенный текст к имени книги</source>
+        <translation>Add the Selected Text to the Book Name</translation>
+    </message>
+    <message>
+        <location line="+72"/>
         <source>Этот файл нельзя показать здесь.</source>
         <translation>This file cannot be shown here.</translation>
     </message>
@@ -774,8 +799,8 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FilingController</name>
     <message>
-        <location filename="../fileops/FilingController.cpp" line="+76"/>
-        <location line="+74"/>
+        <location filename="../fileops/FilingController.cpp" line="+78"/>
+        <location line="+76"/>
         <source>Ошибка переноса файла!%1
 %2</source>
         <translation>Cannot move the file %1
@@ -833,6 +858,44 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <location line="+0"/>
         <source>Назад (Esc)</source>
         <translation>Back (Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <location filename="../viewer/FindBar.cpp" line="+19"/>
+        <source>Найти:</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Предыдущее (Shift+Enter)</source>
+        <translation>Previous (Shift+Enter)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Следующее (Enter)</source>
+        <translation>Next (Enter)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Закрыть (Escape)</source>
+        <translation>Close (Escape)</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>Найдено: %1 из %2</source>
+        <translation>Found: %1 of %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Не найдено.</source>
+        <translation>Not found.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ищу... страница %1 из %2</source>
+        <translation>Searching... page %1 of %2</translation>
     </message>
 </context>
 <context>
@@ -1219,12 +1282,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <message>
         <location line="+44"/>
         <location line="+3"/>
-        <location line="+587"/>
+        <location line="+584"/>
         <source>Выход (Exit)</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-531"/>
+        <location line="-528"/>
         <source>Чтобы увидеть документы, укажите папку с документами и их расширения на вкладке «Настройки (Options)».</source>
         <translation>To see documents, set the folder of documents and their extensions on the “Options” tab.</translation>
     </message>
@@ -1251,12 +1314,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <message>
         <location line="+12"/>
         <location line="+79"/>
-        <location line="+165"/>
+        <location line="+162"/>
         <source>Получить</source>
         <translation>Browse...</translation>
     </message>
     <message>
-        <location line="-233"/>
+        <location line="-230"/>
         <source>Искать документы  во вложенных папках</source>
         <translation>Search subfolders too</translation>
     </message>
@@ -1333,7 +1396,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Propose book names: the New-book dialog opens on the best name found</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Файл для обмена закладками</source>
         <translation>Bookmarks file</translation>
     </message>
@@ -1442,7 +1505,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>IsbnDatabase</name>
     <message>
-        <location filename="../names/IsbnLoader.cpp" line="+284"/>
+        <location filename="../names/IsbnLoader.cpp" line="+272"/>
         <source>Недостаточно памяти для файла %1</source>
         <translation>Not enough memory to load %1</translation>
     </message>
@@ -1609,7 +1672,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Zoom: Ctrl+1 fit width, Ctrl+2 whole page, Ctrl+0 100 %</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+21"/>
         <source>из %1</source>
         <translation>of %1</translation>
     </message>
@@ -1663,7 +1726,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>PngFile</name>
     <message>
-        <location filename="../viewer/PngFile.cpp" line="+119"/>
+        <location filename="../viewer/PngFile.cpp" line="+125"/>
         <source>cannot compress the picture</source>
         <translation>cannot compress the picture</translation>
     </message>
@@ -1909,12 +1972,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <name>TFormNewBook</name>
     <message>
         <location filename="../newbook/UnitNewBook.cpp" line="+92"/>
-        <location line="+340"/>
+        <location line="+350"/>
         <source>%1/%2 байт</source>
         <translation>%1/%2 bytes</translation>
     </message>
     <message>
-        <location line="-208"/>
+        <location line="-204"/>
         <source>заголовок документа</source>
         <translation>document title</translation>
     </message>
@@ -1944,7 +2007,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>new</translation>
     </message>
     <message>
-        <location line="+192"/>
+        <location line="+188"/>
         <source>Самая длинная часть имени книги в байтах UTF-8 и предел файловой системы</source>
         <translation>The longest part of the book name in UTF-8 bytes, and the file system&apos;s limit</translation>
     </message>
@@ -1962,7 +2025,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>TFormTomesifter</name>
     <message>
-        <location filename="../app/Settings.cpp" line="+232"/>
+        <location filename="../app/Settings.cpp" line="+237"/>
         <location line="+8"/>
         <source> Выбор каталога </source>
         <translation>Choose a Folder</translation>
@@ -1978,14 +2041,22 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
-        <location filename="../app/FilingAndNames.cpp" line="+92"/>
+        <location filename="../app/FilingAndNames.cpp" line="+95"/>
         <source>ISBN, найденные в документе</source>
         <translation>ISBNs found in the document</translation>
     </message>
     <message>
-        <location filename="../app/UnitTomesifter.cpp" line="+139"/>
+        <location filename="../app/UnitTomesifter.cpp" line="+163"/>
         <source>Копии</source>
         <translation>Copies</translation>
+    </message>
+</context>
+<context>
+    <name>TextSelection</name>
+    <message>
+        <location filename="../viewer/TextSelection.cpp" line="+307"/>
+        <source>На странице нет текста.</source>
+        <translation>The page has no text.</translation>
     </message>
 </context>
 </TS>

@@ -191,3 +191,83 @@ QString DjvuDocument::Metadata(const char *key) {
     }
     return value;
 }
+
+namespace {
+// The words of a zone and its children with their boxes in the page's pixels (from
+// its bottom left); a zone that holds a string of its own counts as a word. A new line
+// begins with every zone that holds words directly.
+struct WordWalk {
+    const DjvuDocument::AddWord &add;
+    double width, height;
+    int rotation;  // the page's own, in quarter turns counter-clockwise
+    int line = -1;
+    bool lineHasWords = false;
+
+    void place(const QString &text, int x0, int y0, int x1, int y1) {
+        // From the bottom-left pixel frame to fractions from the top left.
+        double l = x0 / width, r = x1 / width, t = 1 - y1 / height, b = 1 - y0 / height;
+        for (int k = 0; k < rotation; ++k) {
+            // A quarter turn counter-clockwise: (x, y) goes to (y, 1 - x).
+            const double nl = t, nr = b, nt = 1 - r, nb = 1 - l;
+            l = nl; r = nr; t = nt; b = nb;
+        }
+        add(text, l, t, r, b, line);
+    }
+    void walk(miniexp_t zone) {
+        if (!miniexp_consp(zone) || !miniexp_symbolp(miniexp_car(zone)))
+            return;
+        int box[4] = {0, 0, 0, 0};
+        miniexp_t child = miniexp_cdr(zone);
+        for (int k = 0; k < 4 && miniexp_consp(child); ++k, child = miniexp_cdr(child))
+            box[k] = miniexp_numberp(miniexp_car(child)) ? miniexp_to_int(miniexp_car(child)) : 0;
+        bool opened = false;
+        for (; miniexp_consp(child); child = miniexp_cdr(child)) {
+            const miniexp_t c = miniexp_car(child);
+            if (miniexp_stringp(c)) {
+                const QString text = QString::fromUtf8(miniexp_to_str(c)).trimmed();
+                if (text.isEmpty())
+                    continue;
+                if (!opened && !inLine) {
+                    ++line;
+                    opened = true;
+                }
+                place(text, box[0], box[1], box[2], box[3]);
+            } else {
+                const char *type = miniexp_symbolp(miniexp_car(c)) ? miniexp_to_name(miniexp_car(c)) : "";
+                const bool isLine = std::strcmp(type, "line") == 0;
+                const bool wasInLine = inLine;
+                if (isLine) {
+                    ++line;
+                    inLine = true;
+                }
+                walk(c);
+                inLine = wasInLine;
+            }
+        }
+    }
+    bool inLine = false;
+};
+}  // namespace
+
+bool DjvuDocument::PageWords(int page, const AddWord &add) {
+    if (!m_doc || page < 0 || page >= PageCount())
+        return false;
+    ddjvu_pageinfo_t info;
+    ddjvu_status_t r;
+    while ((r = ddjvu_document_get_pageinfo(m_doc, page, &info)) < DDJVU_JOB_OK)
+        pump(true);
+    if (r >= DDJVU_JOB_FAILED || info.width <= 0 || info.height <= 0)
+        return false;
+    miniexp_t text;
+    while ((text = ddjvu_document_get_pagetext(m_doc, page, "word")) == miniexp_dummy)
+        pump(true);
+    bool any = false;
+    const AddWord counting = [&](const QString &t, double x0, double y0, double x1, double y1, int line) {
+        any = true;
+        add(t, x0, y0, x1, y1, line);
+    };
+    WordWalk walk{counting, double(info.width), double(info.height), ((info.rotation % 4) + 4) % 4};
+    walk.walk(text);
+    ddjvu_miniexp_release(m_doc, text);
+    return any;
+}

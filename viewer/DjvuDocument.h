@@ -39,6 +39,11 @@ public:
     // The text layer of a page (from 0): lines ended by line breaks, words by blanks;
     // empty for a page without one or that cannot be read.
     QString PageText(int page);
+    // The words of the text layer of a page with their boxes, in fractions of the page
+    // as shown from its top left: (text, box, line) through add; false for a page
+    // without a text layer or that cannot be read.
+    using AddWord = std::function<void(const QString &text, double x0, double y0, double x1, double y1, int line)>;
+    bool PageWords(int page, const AddWord &add);
     // A metadata entry (title, author, ...) of the document's annotations, or of its
     // first page's; empty when there is none.
     QString Metadata(const char *key);

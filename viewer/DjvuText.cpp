@@ -16,6 +16,13 @@ public:
     // information has them; BibTeX-minded tools write them in lower case.
     QString title() override { return either("title", "Title"); }
     QString author() override { return either("author", "Author"); }
+    QList<PageWord> pageWords(int page) override {
+        QList<PageWord> words;
+        m_doc.PageWords(page, [&](const QString &text, double x0, double y0, double x1, double y1, int line) {
+            words << PageWord{text, QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized(), line};
+        });
+        return words;
+    }
 
 private:
     QString either(const char *key, const char *capitalised) {

@@ -93,10 +93,18 @@ ModuleOpenText moduleReader(const char *name) {
 }
 }  // namespace
 
+// A text reader the program does not link (PDF's poppler, whose dozen libraries would
+// otherwise all load at start) is taken from the module the format table names when
+// the first document of its format is read. A program that links the reader itself
+// (the tests) uses it directly.
 std::unique_ptr<DocumentText> OpenDocumentText(const DocumentFormat &format, const QString &path, QString *error) {
     if (RegisteredTextReader(format.name))
         return OpenRegisteredText(format.name, path, error);
-    const ModuleOpenText open = format.textModule ? moduleReader(format.textModule) : nullptr;
+    if (!format.textModule) {
+        *error = QStringLiteral("%1 has no text layer").arg(QLatin1String(format.name));
+        return nullptr;
+    }
+    const ModuleOpenText open = moduleReader(format.textModule);
     if (!open) {
         *error = QStringLiteral("no %1 text module beside the program or in its module folder")
                      .arg(QLatin1String(format.name));

@@ -5,9 +5,21 @@
 #include "viewer/PageBasics.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
+
+struct DocumentFormat;
+
+// A word of a page's text layer with its place on the page as shown (the page's own
+// rotation applied), in fractions of the page's width and height from its top left.
+struct PageWord {
+    QString text;
+    QRectF box;
+    int line = 0;  // the line it stands on, counted from 0 in reading order
+};
 
 class DocumentText {
 public:
@@ -24,6 +36,9 @@ public:
     // The program that made the document, and when it was made; empty when it does not say.
     virtual QString producer() { return QString(); }
     virtual QDateTime created() { return QDateTime(); }
+    // The words of a page in reading order with their boxes; empty for a page without
+    // a text layer, or a reader that cannot place its words.
+    virtual QList<PageWord> pageWords(int /*page*/) { return {}; }
 };
 
 // A date as document information writes it: PDF's "D:20100317143005+01'00'" (any
@@ -47,9 +62,10 @@ OpenTextFunction RegisteredTextReader(const char *format);
 // error, when the file cannot be read so or no reader is linked in.
 std::unique_ptr<DocumentText> OpenRegisteredText(const char *format, const QString &path, QString *error);
 
-// The text through the reader linked in or, for a program that does not link it (the
-// window does not load poppler's dozen libraries at start), through the format's text
-// module beside the program, loaded when the first document of the format is read.
+// The text of a document of the format through the reader linked in, else through
+// the module the format table names (tomesifter-cli-NAME.so beside the program or in
+// its module folder), loaded once when first asked for; nullptr, with the reason in
+// error, when neither can read it. Any thread may ask.
 std::unique_ptr<DocumentText> OpenDocumentText(const DocumentFormat &format, const QString &path, QString *error);
 
 // The module entry that gives a format's text to a program without the reader linked:

@@ -3,10 +3,14 @@
 
 #include "platform/Desktop.h"
 #include "viewer/PageNumberField.h"
+#include "viewer/FindBar.h"
 #include "viewer/PageView.h"
 #include "viewer/RenderWorker.h"
+#include "viewer/TextSelection.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,13 +61,137 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
         if (g == m_generation && m_loaded)
             m_pages->UpdateSizes(sizes);
     };
+    cb.wordsReady = [this](quint64 g, int page, const QList<PageWord> &words) {
+        if (g == m_generation && m_loaded)
+            m_selection->SetWords(page, words);
+    };
+    cb.found = [this](quint64 find, int page, const QList<QList<QRectF>> &hits, bool last) {
+        if (find != m_findId)
+            return;
+        m_find->AddHits(page, hits, last, m_pageCount);
+        if (!hits.isEmpty())
+            markHits();
+    };
     m_worker = new RenderWorker(this, cb);
+    m_selection = new TextSelection(m_pages, this);
+    m_find = new FindBar(this);
 
     m_pages->onNeed = [this](int width, const QList<int> &pages) {
-        if (m_loaded)
-            m_worker->Want(m_generation, width, pages);
+        if (!m_loaded)
+            return;
+        m_worker->Want(m_generation, width, pages);
+        // The words of the pages in view come after their pictures.
+        const QList<int> words = m_selection->Unknown(m_pages->VisiblePages());
+        if (!words.isEmpty())
+            m_worker->WantWords(m_generation, words);
     };
     m_pages->onCurrentPage = [this](int current, int total) { m_counter->SetPage(current, total); };
+    setupSelection();
+    setupFind();
+}
+
+// Ctrl+F: the find bar over the pages; the find runs on the viewer's thread.
+void DocumentViewer::setupFind() {
+    auto *open = new QAction(tr("Найти в документе"), this);
+    open->setObjectName(QStringLiteral("ActionFind"));
+    open->setShortcut(QKeySequence::Find);
+    open->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(open);
+    connect(open, &QAction::triggered, m_find, &FindBar::Open);
+    connect(m_find, &FindBar::textChanged, this, &DocumentViewer::startFind);
+    connect(m_find, &FindBar::showHit, this, [this](int page, int index) {
+        const QList<QList<QRectF>> hits = m_find->Hits().value(page);
+        if (index >= 0 && index < hits.size()) {
+            QRectF around;
+            for (const QRectF &b : hits[index])
+                around |= b;
+            m_pages->ShowPageArea(page, around);
+        }
+        markHits();
+    });
+    connect(m_find, &FindBar::closed, this, [this] {
+        m_findId = m_worker->Find(m_generation, QString());
+        m_find->Restart();
+        markHits();
+        m_pages->setFocus();
+    });
+}
+
+void DocumentViewer::startFind() {
+    m_find->Restart();
+    markHits();
+    if (m_loaded)
+        m_findId = m_worker->Find(m_generation, m_find->Text());
+}
+
+void DocumentViewer::markHits() {
+    m_selection->SetHits(m_find->Hits(), m_find->CurrentPage(), m_find->CurrentIndex());
+}
+
+// Selecting on the pages: the words asked of the worker, the keys and the page menu.
+void DocumentViewer::setupSelection() {
+    m_pages->onPaintPage = [this](QPainter &p, int page, const QRect &rect) { m_selection->Paint(p, page, rect); };
+    m_selection->onWantWords = [this](const QList<int> &pages) {
+        if (m_loaded)
+            m_worker->WantWords(m_generation, pages);
+    };
+    connect(m_selection, &TextSelection::note, this, &DocumentViewer::showNote);
+    // The keys act wherever the focus is inside the viewer; Ctrl with Enter is the
+    // same key in every keyboard layout.
+    auto action = [this](const char *name, const QString &text, const QList<QKeySequence> &keys,
+                         void (DocumentViewer::*signal)(const QString &)) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, signal] {
+            const QString selected = m_selection->SelectedText();
+            if (selected.isEmpty()) {
+                showNote(tr("Текст не выделен."));
+                return;
+            }
+            if (signal)
+                Q_EMIT(this->*signal)(selected);
+            else
+                m_selection->Copy();
+        });
+        return a;
+    };
+    QList<QAction *> menu;
+    menu << action("ActionCopyText", tr("Копировать"), {QKeySequence::Copy}, nullptr);
+    menu << action("ActionTakeName", tr("Новая книга с выделенным текстом"),
+                   {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+                   &DocumentViewer::takeAsName);
+    menu << action("ActionAppendName", tr("Добавить выделенный текст к имени книги"),
+                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)},
+                   &DocumentViewer::appendToName);
+    m_selection->onContextMenu = [this, menu](const QPoint &globalPos) {
+        QMenu popup(this);
+        popup.addActions(menu);
+        popup.addSeparator();
+        popup.addAction(findChild<QAction *>(QStringLiteral("ActionFind")));
+        const bool selected = m_selection->HasSelection();
+        for (QAction *a : menu)
+            a->setEnabled(selected);
+        popup.exec(globalPos);
+        for (QAction *a : menu)
+            a->setEnabled(true);
+    };
+}
+
+QString DocumentViewer::SelectedText() const { return m_selection->SelectedText(); }
+
+void DocumentViewer::showNote(const QString &note) {
+    m_note = note;
+    m_counter->SetNote(note);
+}
+
+// A new file, or none: its words and selection go with the pages of the one before.
+void DocumentViewer::newDocument() {
+    m_selection->Clear();
+    m_find->Restart();
+    showNote(QString());
 }
 
 DocumentViewer::~DocumentViewer() {
@@ -76,6 +204,7 @@ void DocumentViewer::Navigate(const QString &address) {
     m_loaded = false;
     m_generation = m_worker->Show(m_path);
     navigationShows(m_path);
+    newDocument();
     setReadyState(1);
 }
 
@@ -84,6 +213,7 @@ void DocumentViewer::Stop() {
     m_loaded = false;
     m_generation = m_worker->Show(QString());
     navigationShows(QString());
+    newDocument();
     // Nothing was ever shown: nothing to let go of.
     if (started)
         setReadyState(m_worker->HoldsFile() ? 1 : 4);
@@ -122,6 +252,9 @@ void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, in
     m_stack->setCurrentWidget(m_pages);
     setReadyState(3);
     m_pages->SetPages(sizes);  // asks for the pages in view
+    // The find bar still open looks through the new document.
+    if (m_find->isVisible() && !m_find->Text().trimmed().isEmpty())
+        startFind();
     checkComplete();
 }
 

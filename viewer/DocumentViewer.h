@@ -9,8 +9,11 @@ class PageNumberField;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class FindBar;
+class QAction;
 class PageView;
 class RenderWorker;
+class TextSelection;
 
 // The document viewer of the View tab: shows a file's pages one under another.
 // ReadyState: 0 uninitialised, 1 loading, 2 loaded, 3 interactive, 4 complete.
@@ -40,6 +43,10 @@ public:
     QString NoticeText() const;
     // Puts a caller's widget on the page counter's line, left of the counter.
     void AddBesideCounter(QWidget *widget);
+    // The text selected on the pages (in reading order, a line break between lines).
+    QString SelectedText() const;
+    // What the status line says beside the page counter (such as a page without text).
+    QString Note() const { return m_note; }
 
     // Getting around (ViewerNavigation.cpp): the page field (Ctrl+G), the zoom keys
     // (Ctrl+1 fit width, Ctrl+2 fit page, Ctrl+0 100 %), the outline (F9) and the
@@ -58,6 +65,10 @@ public:
 
 Q_SIGNALS:
     void readyStateChanged(int state);
+    // The selected text to open the New-book dialog with as the book's name, or to
+    // add to the name the dialog holds.
+    void takeAsName(const QString &text);
+    void appendToName(const QString &text);
 
 protected:
     void setReadyState(int state);
@@ -76,6 +87,12 @@ private:
         void operator()(Navigation *n) const;
     };
     std::unique_ptr<Navigation, NavigationEnd> m_nav;
+    void setupSelection();
+    void setupFind();
+    void startFind();
+    void markHits();
+    void newDocument();
+    void showNote(const QString &note);
 
     int m_readyState = 0;
     QString m_path;
@@ -91,4 +108,8 @@ private:
     PageNumberField *m_counter;
     QHBoxLayout *m_counterRow;
     RenderWorker *m_worker;
+    TextSelection *m_selection;
+    FindBar *m_find;
+    quint64 m_findId = 0;
+    QString m_note;  // what the status line says beside the page field
 };

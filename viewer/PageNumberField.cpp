@@ -25,6 +25,10 @@ PageNumberField::PageNumberField(QWidget *parent) : QWidget(parent) {
     m_zoom = new QLabel(this);
     m_zoom->setObjectName(QStringLiteral("LabelZoom"));
     m_zoom->setToolTip(tr("Масштаб: Ctrl+1 по ширине, Ctrl+2 страница целиком, Ctrl+0 100 %"));
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("LabelNote"));
+    row->addWidget(m_note);
+    row->addSpacing(8);
     row->addWidget(m_before);
     row->addWidget(m_number);
     row->addWidget(m_after);
@@ -49,6 +53,7 @@ void PageNumberField::SetPage(int current, int total) {
 }
 
 void PageNumberField::SetZoomText(const QString &text) { m_zoom->setText(text); }
+void PageNumberField::SetNote(const QString &text) { m_note->setText(text); }
 
 void PageNumberField::Edit() {
     if (m_total <= 0)

@@ -24,6 +24,8 @@ public:
     // The page (from 0) shown and the number of pages; no pages: the line is empty.
     void SetPage(int current, int total);
     void SetZoomText(const QString &text);
+    // A word about the page left of the field (such as a page without text); "" for none.
+    void SetNote(const QString &text);
     // Into the field with the number selected, ready to be typed over (Ctrl+G).
     void Edit();
 
@@ -42,5 +44,6 @@ private:
     QLineEdit *m_number;
     QLabel *m_after;
     QLabel *m_zoom;
+    QLabel *m_note;
     int m_current = -1, m_total = 0;
 };

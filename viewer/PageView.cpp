@@ -240,15 +240,37 @@ void PageView::rescale() {
     viewport()->update();
 }
 
-void PageView::paintEvent(QPaintEvent *event) {
-    QPainter p(viewport());
+QRect PageView::PageRect(int page) const {
+    if (page < 0 || page >= m_top.size())
+        return QRect();
     const int w = pageWidth();
     const int x0 = (w + 2 * kMargin <= viewport()->width() ? (viewport()->width() - w) / 2
                                                            : kMargin - horizontalScrollBar()->value());
+    return QRect(x0, m_top[page] - verticalScrollBar()->value(), w, m_height[page]);
+}
+
+int PageView::PageAt(const QPoint &viewportPos) const {
+    return m_sizes.isEmpty() ? -1 : pageAt(viewportPos.y() + verticalScrollBar()->value());
+}
+
+void PageView::ShowPageArea(int page, const QRectF &part) {
+    if (page < 0 || page >= m_top.size())
+        return;
+    const int top = m_top[page] + int(part.top() * m_height[page]) - kMargin;
+    const int bottom = m_top[page] + int(part.bottom() * m_height[page]) + kMargin;
+    QScrollBar *v = verticalScrollBar();
+    if (top < v->value())
+        v->setValue(top);
+    else if (bottom > v->value() + viewport()->height())
+        v->setValue(qMin(top, bottom - viewport()->height()));
+}
+
+void PageView::paintEvent(QPaintEvent *event) {
+    QPainter p(viewport());
     const int dy = verticalScrollBar()->value();
     const QRect dirty = event->rect();
     for (int i = pageAt(dy + dirty.top()); i >= 0 && i < m_sizes.size(); ++i) {
-        const QRect r(x0, m_top[i] - dy, w, m_height[i]);
+        const QRect r = PageRect(i);
         if (r.top() > dirty.bottom())
             break;
         if (!r.intersects(dirty))
@@ -259,6 +281,8 @@ void PageView::paintEvent(QPaintEvent *event) {
             p.setRenderHint(QPainter::SmoothPixmapTransform, it->width != RenderWidth());
             p.drawImage(r, it->image);
         }
+        if (onPaintPage)
+            onPaintPage(p, i, r);
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QPainter;
+
 // The pages of one document one under another, fit to the width of the view and
 // zoomed by a factor. It asks for the pages it shows and paints what it has.
 class PageView : public QAbstractScrollArea {
@@ -35,6 +37,8 @@ public:
     void GoToPage(int page, double y = 0);
     int CurrentPage() const { return m_lastCurrent; }
     int PageCount() const { return int(m_sizes.size()); }
+    // Called after each page is painted, with its place in the viewport, to draw over it.
+    std::function<void(QPainter &painter, int page, const QRect &rect)> onPaintPage;
 
     void SetPages(const QList<QSizeF> &sizes);  // a new document: back to its top
     // The same document's pages measured anew: the page in view stays in view.
@@ -50,6 +54,12 @@ public:
     int RenderWidth() const;
     // The height the page takes in the view, in pixels.
     int PageHeight(int page) const { return page >= 0 && page < m_height.size() ? m_height[page] : 0; }
+    // Where the page is in the viewport now.
+    QRect PageRect(int page) const;
+    // The page at (or, between pages, nearest above) a viewport point; -1 for none.
+    int PageAt(const QPoint &viewportPos) const;
+    // Scrolls the least that brings a part of the page (in fractions of its size) into view.
+    void ShowPageArea(int page, const QRectF &part);
     // The pages held as images now (those in view and a few around them).
     int CachedPages() const { return int(m_cache.size()); }
 

@@ -65,6 +65,7 @@ public:
         const std::unique_ptr<poppler::page> p(m_doc->create_page(page));
         return p ? FromPoppler(p->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)) : QString();
     }
+    QList<PageWord> pageWords(int page) override;
     QString title() override { return FromPoppler(m_doc->info_key("Title")); }
     QString author() override { return FromPoppler(m_doc->info_key("Author")); }
 
@@ -72,6 +73,46 @@ private:
     std::unique_ptr<poppler::document> m_doc;
     int m_pageCount = 0;
 };
+
+// poppler places the words on the page turned by its own rotation, in points from the
+// top left of its crop box: the page as Qt PDF draws it.
+QList<PageWord> PdfText::pageWords(int page) {
+    QList<PageWord> words;
+    const std::unique_ptr<poppler::page> p(m_doc->create_page(page));
+    if (!p)
+        return words;
+    const poppler::rectf crop = p->page_rect(poppler::crop_box);
+    double w = crop.width(), h = crop.height();
+    if (p->orientation() == poppler::page::landscape || p->orientation() == poppler::page::seascape)
+        std::swap(w, h);
+    if (w <= 0 || h <= 0)
+        return words;
+    int line = 0;
+    QRectF lineBox;
+    for (const poppler::text_box &b : p->text_list()) {
+        const poppler::rectf r = b.bbox();
+        PageWord word;
+        word.text = FromPoppler(b.text());
+        if (word.text.trimmed().isEmpty())
+            continue;
+        word.box = QRectF(r.x() / w, r.y() / h, r.width() / w, r.height() / h);
+        // A new line where the word does not stand beside the one before it: below
+        // it, or back to the left.
+        if (!words.isEmpty()) {
+            const double overlap = qMin(lineBox.bottom(), word.box.bottom()) - qMax(lineBox.top(), word.box.top());
+            const bool beside = overlap > 0.5 * qMin(lineBox.height(), word.box.height()) &&
+                                word.box.left() >= words.last().box.left();
+            if (!beside) {
+                ++line;
+                lineBox = QRectF();
+            }
+        }
+        lineBox = lineBox.isNull() ? word.box : lineBox.united(word.box);
+        word.line = line;
+        words << word;
+    }
+    return words;
+}
 }  // namespace
 
 TOME_TEXT_READER(pdf, PdfText);

@@ -1,6 +1,9 @@
 // The viewer's thread that opens, renders and closes documents.
 #include "viewer/RenderWorker.h"
 
+#include "viewer/DocumentFormats.h"
+#include "viewer/TextFind.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -29,6 +32,9 @@ quint64 RenderWorker::Show(const QString &path) {
     ++m_wantGeneration;
     m_wantPath = path;
     m_wantPages.clear();
+    m_wantWords.clear();
+    m_findPage = -1;
+    ++m_findId;
     m_wake.wakeAll();
     return m_wantGeneration;
 }
@@ -42,8 +48,29 @@ void RenderWorker::Want(quint64 generation, int width, const QList<int> &pages) 
     m_wake.wakeAll();
 }
 
+void RenderWorker::WantWords(quint64 generation, const QList<int> &pages) {
+    QMutexLocker lock(&m_mutex);
+    if (generation != m_wantGeneration)
+        return;
+    m_wantWords = pages;
+    m_wake.wakeAll();
+}
+
+quint64 RenderWorker::Find(quint64 generation, const QString &text) {
+    QMutexLocker lock(&m_mutex);
+    ++m_findId;
+    m_findText = text;
+    m_findPage = generation == m_wantGeneration && !FindKey(text).isEmpty() ? 0 : -1;
+    m_wake.wakeAll();
+    return m_findId;
+}
+
 void RenderWorker::run() {
     std::unique_ptr<PageSource> source;
+    // The text layer of the file open, opened when its words are first wanted.
+    std::unique_ptr<DocumentText> text;
+    bool textTried = false;
+    QString openPath;
     quint64 openGeneration = 0;
     QList<QSizeF> sizes;  // measured so far
     // The pages in view are wanted right after an open, and a reader flicking through
@@ -51,7 +78,8 @@ void RenderWorker::run() {
     QElapsedTimer sinceOpen;
     for (;;) {
         QMutexLocker lock(&m_mutex);
-        while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty()) {
+        while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty() &&
+               ((m_wantWords.isEmpty() && m_findPage < 0) || !source)) {
             if (!source || sizes.size() >= source->PageCount()) {
                 m_wake.wait(&m_mutex);
                 continue;
@@ -71,10 +99,13 @@ void RenderWorker::run() {
             if (!path.isEmpty())
                 m_holds = true;
             lock.unlock();
+            text.reset();
+            textTried = false;
             if (source) {
                 source->Close();
                 source.reset();
             }
+            openPath = path;
             sizes.clear();
             sinceOpen.start();
             openGeneration = generation;
@@ -101,6 +132,51 @@ void RenderWorker::run() {
             }
             QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.opened, result] {
                 cb(result);
+            }, Qt::QueuedConnection);
+            continue;
+        }
+        // The words of a page of the text layer, opened when first needed.
+        auto hasPage = [&](int page) {
+            if (!textTried) {
+                textTried = true;
+                QString error;
+                if (const DocumentFormat *format = FindDocumentFormat(openPath))
+                    text = OpenDocumentText(*format, openPath, &error);
+            }
+            return text && page >= 0 && page < text->pageCount();
+        };
+        auto wordsOf = [&](int page) { return hasPage(page) ? text->pageWords(page) : QList<PageWord>(); };
+        if (m_wantPages.isEmpty() && !m_wantWords.isEmpty() && source) {
+            const int page = m_wantWords.takeFirst();
+            const quint64 generation = openGeneration;
+            lock.unlock();
+            const QList<PageWord> words = wordsOf(page);
+            QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.wordsReady, generation, page, words] {
+                if (cb)
+                    cb(generation, page, words);
+            }, Qt::QueuedConnection);
+            continue;
+        }
+        if (m_wantPages.isEmpty() && m_findPage >= 0 && source) {
+            const int page = m_findPage;
+            const quint64 find = m_findId;
+            const QString wanted = m_findText;
+            const int pages = source->PageCount();
+            lock.unlock();
+            // The page's plain text first, which costs less than its words with
+            // their boxes: those only where the text is found.
+            QList<QList<QRectF>> hits;
+            if (hasPage(page) && FindKey(text->pageText(page)).contains(FindKey(wanted)))
+                hits = FindInWords(wordsOf(page), wanted);
+            lock.relock();
+            if (find != m_findId)
+                continue;
+            m_findPage = page + 1 < pages ? page + 1 : -1;
+            const bool last = m_findPage < 0;
+            lock.unlock();
+            QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.found, find, page, hits, last] {
+                if (cb)
+                    cb(find, page, hits, last);
             }, Qt::QueuedConnection);
             continue;
         }
@@ -134,6 +210,7 @@ void RenderWorker::run() {
             cb(generation, page, image);
         }, Qt::QueuedConnection);
     }
+    text.reset();
     if (source)
         source->Close();
     m_holds = false;

@@ -1,5 +1,6 @@
 #pragma once
 // The viewer's thread that opens, renders and closes documents.
+#include "viewer/DocumentText.h"
 #include "viewer/PageSource.h"
 
 #include <QImage>
@@ -32,6 +33,11 @@ public:
         std::function<void(quint64 generation)> released;  // the file of an earlier show is closed
         // Every page's own size, measured while no page was wanted.
         std::function<void(quint64 generation, const QList<QSizeF> &sizes)> sizesKnown;
+        // The words of a page's text layer (empty for a page without one).
+        std::function<void(quint64 generation, int page, const QList<PageWord> &words)> wordsReady;
+        // The hits of a find on a page (each its boxes on the page); last: the find
+        // has gone through every page.
+        std::function<void(quint64 find, int page, const QList<QList<QRectF>> &hits, bool last)> found;
     };
 
     RenderWorker(QObject *receiver, Callbacks callbacks);
@@ -42,6 +48,13 @@ public:
     quint64 Show(const QString &path);
     // The pages wanted now, most needed first, width pixels wide.
     void Want(quint64 generation, int width, const QList<int> &pages);
+    // The pages whose words are wanted, most needed first; read once no page is
+    // wanted, so that they never hold up a page's drawing.
+    void WantWords(quint64 generation, const QList<int> &pages);
+    // Looks for the text through the pages from the first, one page at a time while
+    // nothing else is wanted; a new find, or document, ends the one before. Returns the
+    // find's number, which its results carry; an empty text finds nothing.
+    quint64 Find(quint64 generation, const QString &text);
     // Whether a document file is open right now.
     bool HoldsFile() const { return m_holds.load(); }
 
@@ -59,6 +72,10 @@ private:
     QString m_wantPath;
     int m_wantWidth = 0;
     QList<int> m_wantPages;
+    QList<int> m_wantWords;
+    quint64 m_findId = 0;
+    QString m_findText;
+    int m_findPage = -1;  // the next page to look through; -1: no find running
 
     std::atomic<bool> m_holds{false};
 };
