@@ -157,6 +157,11 @@ std::optional<NewBookResult> TFormNewBook::Ask(const NewBookRequest &request) {
     // the caller put there stays.
     if (!m_proposals.list.isEmpty() && EditPoiskQ->text().isEmpty())
         TakeProposal(0);
+    // A caller's name (a selection on the page, the clipboard) with no root chosen yet
+    // goes where the best proposal goes, so that Enter files it.
+    else if (!m_proposals.list.isEmpty() && SelectedRootIndex() < 0 &&
+             chooseRoot(m_proposals.list.front().root, m_proposals.library.get()))
+        EditPoiskQChange();
     exec();
     const QString root = SelectedRoot();
     if (ResultOk != 1 || root.isNull())

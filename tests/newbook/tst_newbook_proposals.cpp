@@ -160,8 +160,9 @@ void TestNewBookProposals::opening_data() {
     QTest::addColumn<QString>("root");      // the root selected ("" none)
     QTest::addColumn<int>("row");           // the proposal chosen in the list
     QTest::newRow("empty: the best, under its root") << "" << QStringLiteral("Радио 1985") << "mags" << 0;
-    QTest::newRow("a name of the caller's stays") << QStringLiteral("Мой") << QStringLiteral("Мой") << "" << -1;
-    QTest::newRow("an unusable name stays blank") << "blank_name" << " " << "" << -1;
+    // A caller's name stays; with no root chosen yet it goes under the best proposal's.
+    QTest::newRow("a name of the caller's stays") << QStringLiteral("Мой") << QStringLiteral("Мой") << "mags" << -1;
+    QTest::newRow("an unusable name stays blank") << "blank_name" << " " << "mags" << -1;
 }
 
 void TestNewBookProposals::opening() {
@@ -186,7 +187,7 @@ void TestNewBookProposals::opening() {
     QCOMPARE(seenName, shown);
     QCOMPARE(seenRoot, root.isEmpty() ? QString() : m_mags);
     QCOMPARE(seenRow, row);
-    if (!root.isEmpty()) {
+    if (row >= 0) {
         // The caption counts the proposal under its root; the book list follows the name.
         QCOMPARE(caption, QStringLiteral("Создание новой книги Дл.им.книги-10 сим. Полная длина-%1 сим.")
                               .arg(m_mags.size() + 1 + 10 + 1 + 5));
