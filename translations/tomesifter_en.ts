@@ -229,12 +229,23 @@ commands:</translation>
         <translation>tomesifter-cli: the page is a number from 1, not &apos;%1&apos;</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../cli/cmd_find.cpp" line="+8"/>
+        <source>find FILE TEXT [--first]</source>
+        <translation>find FILE TEXT [--first]</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>tomesifter-cli: there is nothing to find in &apos;%1&apos;</source>
+        <translation>tomesifter-cli: there is nothing to find in &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location filename="../cli/cmd_text.cpp" line="+8"/>
         <source>files of this kind have no text layer</source>
         <translation>files of this kind have no text layer</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../cli/cmd_text.cpp" line="+3"/>
         <source>tomesifter-cli: %1 has pages 1 to %2, not %3</source>
         <translation>tomesifter-cli: %1 has pages 1 to %2, not %3</translation>
     </message>
@@ -1972,7 +1983,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <name>TFormNewBook</name>
     <message>
         <location filename="../newbook/UnitNewBook.cpp" line="+92"/>
-        <location line="+350"/>
+        <location line="+355"/>
         <source>%1/%2 байт</source>
         <translation>%1/%2 bytes</translation>
     </message>

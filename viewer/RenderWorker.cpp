@@ -163,11 +163,9 @@ void RenderWorker::run() {
             const QString wanted = m_findText;
             const int pages = source->PageCount();
             lock.unlock();
-            // The page's plain text first, which costs less than its words with
-            // their boxes: those only where the text is found.
             QList<QList<QRectF>> hits;
-            if (hasPage(page) && FindKey(text->pageText(page)).contains(FindKey(wanted)))
-                hits = FindInWords(wordsOf(page), wanted);
+            if (hasPage(page))
+                hits = FindOnPage(*text, page, wanted);
             lock.relock();
             if (find != m_findId)
                 continue;

@@ -38,3 +38,9 @@ QList<QList<QRectF>> FindInWords(const QList<PageWord> &words, const QString &te
     }
     return hits;
 }
+
+QList<QList<QRectF>> FindOnPage(DocumentText &document, int page, const QString &text) {
+    if (!FindKey(document.pageText(page)).contains(FindKey(text)))
+        return {};
+    return FindInWords(document.pageWords(page), text);
+}

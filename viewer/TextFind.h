@@ -14,3 +14,8 @@ QString FindKey(const QString &text);
 // whatever line they stand on): for each hit the boxes it covers on the page, one per
 // word, cut to the letters found where a hit begins or ends inside a word.
 QList<QList<QRectF>> FindInWords(const QList<PageWord> &words, const QString &text);
+
+// The hits of the text on a page (from 0) of the document, as find shows them: the
+// page's plain text looked through first, which costs less than its words with their
+// boxes, and those read only where the text is found (FindInWords).
+QList<QList<QRectF>> FindOnPage(DocumentText &document, int page, const QString &text);

@@ -2,7 +2,8 @@
 # Viewer figures: selecting across a page of 500 words, from a mouse move to the
 # selection painted, against the 16 ms of a frame at 60 Hz; find in a 400-page PDF
 # shown (in the program, the book open) against pdftotext over the pages up to the
-# first hit, and pdftotext | grep -c for all hits (whole processes).
+# first hit, and pdftotext | grep -c for all hits (whole processes); the same with
+# tomesifter-cli find, whole process against whole process.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
@@ -31,3 +32,11 @@ upto=$(hyperfine_mean 5 "pdftotext -f 1 -l $page $book -")
 whole=$(hyperfine_mean 5 "sh -c 'pdftotext $book - | grep -c needle'")
 figure "find in 400 pages, first hit shown (p. $page)" "$first" "$upto" s "pdftotext to that page"
 figure "find in 400 pages, every hit" "$all" "$whole" s "pdftotext | grep -c"
+
+cli=$BENCH_BUILD/tomesifter-cli
+cli_page=$("$cli" find --first "$book" needle | cut -f1)
+[ "$cli_page" = "$page" ] || { echo "tomesifter-cli find --first: page $cli_page, the viewer's $page" >&2; exit 1; }
+cli_first=$(hyperfine_mean 5 "$cli find --first $book needle")
+cli_all=$(hyperfine_mean 5 "$cli find $book needle")
+figure "cli find in 400 pages, first hit (p. $page)" "$cli_first" "$upto" s "pdftotext to that page"
+figure "cli find in 400 pages, every hit" "$cli_all" "$whole" s "pdftotext | grep -c"

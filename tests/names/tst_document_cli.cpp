@@ -1,5 +1,5 @@
-// tomesifter-cli text and info as a user runs them on documents made here: a PDF with
-// its lines drawn bottom up, a page without text, a DjVu with a text layer set by
+// tomesifter-cli text, info and find as a user runs them on documents made here: a PDF
+// with its lines drawn bottom up, a page without text, a DjVu with a text layer set by
 // djvused, one made by pdf2djvu; output, exit codes, bad page numbers, unreadable files.
 #include "DocumentFixtures.h"
 #include "tests/common/TestDir.h"
@@ -12,6 +12,8 @@ private Q_SLOTS:
     void initTestCase();
     void run_data();
     void run();
+    void find_data();
+    void find();
 
 private:
     TestDir m_docs;
@@ -28,6 +30,10 @@ void TestDocumentCli::initTestCase() {
     QVERIFY2(made.isEmpty(), qPrintable(made));
     made = MakeTextDjvu(m_docs("layer.djvu"), {QString(), QStringLiteral("Война и мир\nТом первый")},
                         QStringLiteral("title \"Война и мир\"\nauthor \"Лев Толстой\"\n"), m_docs.dir("scratch"));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    made = MakeTextDjvu(m_docs("ёлка.djvu"),
+                        {QStringLiteral("Ёлка в лесу\nЕЛКА"), QString(), QStringLiteral("ёлки-палки ЁЛКИ\nвесёлая ёлка")},
+                        QString(), m_docs.dir("scratch2"));
     QVERIFY2(made.isEmpty(), qPrintable(made));
     m_docs.file("bad.pdf", "%PDF-1.4\nnot really\n");
     m_docs.file("notes 9785941571239.txt", "ISBN 0-306-40615-2\n");
@@ -74,6 +80,36 @@ void TestDocumentCli::run_data() {
     QTest::newRow("info: no file") << QStringList{"info"} << "" << 2 << "usage: tomesifter-cli info";
     QTest::newRow("info: two files") << QStringList{"info", "@book.pdf", "@layer.djvu"} << "" << 2 << "usage:";
 }
+
+void TestDocumentCli::find_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("Latin, case aside") << QStringList{"find", "@book.pdf", "PERL"} << "1\t1\n" << 0 << "";
+    QTest::newRow("Latin, within words, every page") << QStringList{"find", "@book.pdf", "i"} << "1\t4\n3\t1\n" << 0 << "";
+    QTest::newRow("--first: the first page alone")
+        << QStringList{"find", "--first", "@book.pdf", "i"} << "1\t4\n" << 0 << "";
+    QTest::newRow("Cyrillic, Ё and ё alike, apart from Е")
+        << QStringList{"find", "@ёлка.djvu", "ёЛК"} << "1\t1\n3\t3\n" << 0 << "";
+    QTest::newRow("Cyrillic over a line's end")
+        << QStringList{"find", "@ёлка.djvu", "лесу\nелка"} << "1\t1\n" << 0 << "";
+    QTest::newRow("Cyrillic: Е is not Ё") << QStringList{"find", "@ёлка.djvu", "елка"} << "1\t1\n" << 0 << "";
+    QTest::newRow("Cyrillic, --first after the text") << QStringList{"find", "@ёлка.djvu", "ёлки", "--first"}
+                                                      << "3\t2\n" << 0 << "";
+    QTest::newRow("DjVu by pdf2djvu, across its words")
+        << QStringList{"find", "@pdf2djvu.djvu", "0-596 -00287"} << "3\t1\n" << 0 << "";
+    QTest::newRow("no hit") << QStringList{"find", "@ёлка.djvu", "сосна"} << "" << 1 << "";
+    QTest::newRow("damaged PDF") << QStringList{"find", "@bad.pdf", "x"} << "" << 2 << "cannot read";
+    QTest::newRow("missing file") << QStringList{"find", "@none.pdf", "x"} << "" << 2 << "no such file";
+    QTest::newRow("no text layer of its kind")
+        << QStringList{"find", "@notes 9785941571239.txt", "ISBN"} << "" << 2 << "no text layer";
+    QTest::newRow("nothing to find") << QStringList{"find", "@book.pdf", " \n"} << "" << 2 << "usage: tomesifter-cli find";
+    QTest::newRow("no text") << QStringList{"find", "@book.pdf"} << "" << 2 << "usage: tomesifter-cli find";
+    QTest::newRow("unknown option") << QStringList{"find", "@book.pdf", "x", "--all"} << "" << 2 << "usage:";
+}
+
+void TestDocumentCli::find() { run(); }
 
 void TestDocumentCli::run() {
     QFETCH(QStringList, args);
