@@ -40,7 +40,18 @@ QList<QList<QRectF>> FindInWords(const QList<PageWord> &words, const QString &te
 }
 
 QList<QList<QRectF>> FindOnPage(DocumentText &document, int page, const QString &text) {
-    if (!FindKey(document.pageText(page)).contains(FindKey(text)))
-        return {};
+    // The page's plain text comes in the order it is drawn, which need not be the
+    // order it is read in: a text that runs over two lines may stand apart there. So
+    // the words are looked through where the plain text holds the text, or each of its
+    // words when it has several; a page that lacks one of them has no hit.
+    const QString key = FindKey(text), plain = FindKey(document.pageText(page));
+    if (!plain.contains(key)) {
+        const QStringList words = key.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() < 2)
+            return {};
+        for (const QString &w : words)
+            if (!plain.contains(w))
+                return {};
+    }
     return FindInWords(document.pageWords(page), text);
 }

@@ -94,6 +94,10 @@ void TestDocumentCli::find_data() {
         << QStringList{"find", "@ёлка.djvu", "ёЛК"} << "1\t1\n3\t3\n" << 0 << "";
     QTest::newRow("Cyrillic over a line's end")
         << QStringList{"find", "@ёлка.djvu", "лесу\nелка"} << "1\t1\n" << 0 << "";
+    // book.pdf draws its lines from the last to the first: read in order, the text
+    // runs from one line to the next.
+    QTest::newRow("over two lines drawn out of their order")
+        << QStringList{"find", "@book.pdf", "edition larry"} << "1\t1\n" << 0 << "";
     QTest::newRow("Cyrillic: Е is not Ё") << QStringList{"find", "@ёлка.djvu", "елка"} << "1\t1\n" << 0 << "";
     QTest::newRow("Cyrillic, --first after the text") << QStringList{"find", "@ёлка.djvu", "ёлки", "--first"}
                                                       << "3\t2\n" << 0 << "";
