@@ -2,6 +2,8 @@
 // Documents made here the way real ones are made: a DjVu with a text layer and metadata
 // set by djvused, a PDF written by hand (its information, words drawn apart, lines drawn
 // out of reading order) and a DjVu that pdf2djvu makes of it.
+#include "../common/PdfObjects.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -94,12 +96,6 @@ namespace {
 [[maybe_unused]] QByteArray HandMadePdf(const QVector<QStringList> &pages,
                                         const std::vector<std::pair<QByteArray, QString>> &info = {},
                                         bool bottomUp = false) {
-    auto utf16 = [](const QString &text) {
-        QByteArray hex = "<FEFF";
-        for (QChar c : text)
-            hex += QByteArray::number(c.unicode() | 0x10000, 16).mid(1).toUpper();
-        return hex + ">";
-    };
     auto literal = [](QString text) {
         text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
         text.replace(QLatin1Char('('), QLatin1String("\\("));
@@ -108,11 +104,11 @@ namespace {
     };
     const int n = int(pages.size());
     // 1 catalog, 2 pages, 3 font, 4 information, then a page and its contents each.
-    QVector<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray(),
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray(),
                                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", QByteArray()};
     QByteArray kids, infoDict = "<<";
     for (const auto &[key, value] : info)
-        infoDict += " /" + key + " " + utf16(value);
+        infoDict += " /" + key + " " + PdfObjects::Utf16(value);
     objects[3] = infoDict + " >>";
     for (int i = 0; i < n; ++i) {
         const int page = 5 + 2 * i;
@@ -132,19 +128,7 @@ namespace {
         objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(n) + " >>";
-    QByteArray out = "%PDF-1.4\n";
-    QVector<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets)
-        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer << /Root 1 0 R /Info 4 0 R /Size " + QByteArray::number(objects.size() + 1) + " >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    return PdfObjects::File(objects, 4);
 }
 
 // The DjVu that pdf2djvu makes of a PDF: pages drawn, the text layer word by word and

@@ -1,6 +1,8 @@
 #pragma once
 // Small documents made at test time: PDFs with Qt's PDF writer, DjVu pages with
 // DjVuLibre's own encoders (c44, djvm).
+#include "../common/PdfObjects.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
@@ -104,12 +106,7 @@ struct PdfBookmark {
 inline QByteArray PdfWithOutline(int pages, const QList<PdfBookmark> &outline,
                                  const QList<QPair<QByteArray, QString>> &info = {}) {
     // UTF-16 with its byte order mark, as PDF writes text outside Latin-1.
-    auto text = [](const QString &s) {
-        QByteArray hex = "<FEFF";
-        for (QChar c : s)
-            hex += QByteArray::number(c.unicode() + 0x10000, 16).mid(1).toUpper();
-        return hex + ">";
-    };
+    const auto text = PdfObjects::Utf16;
     QList<QByteArray> objs;  // object i + 1
     const int firstPage = 3, firstItem = firstPage + 2 * pages;
     const int outlinesObj = firstItem + int(outline.size());
@@ -169,21 +166,7 @@ inline QByteArray PdfWithOutline(int pages, const QList<PdfBookmark> &outline,
         infoDict += "/" + key + " " + (key == "CreationDate" ? "(" + value.toLatin1() + ")" : text(value)) + " ";
     if (!info.isEmpty())
         objs << "<< " + infoDict + ">>";
-    QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objs.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objs.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype off : offsets)
-        out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objs.size() + 1) + " /Root 1 0 R";
-    if (!info.isEmpty())
-        out += " /Info " + QByteArray::number(objs.size()) + " 0 R";
-    out += " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    return PdfObjects::File(objs, info.isEmpty() ? 0 : int(objs.size()));
 }
 
 // Sets a DjVu document's outline with djvused (its "bookmarks" expression, e.g.
