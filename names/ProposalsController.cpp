@@ -6,6 +6,7 @@
 #include "names/NamesController.h"
 #include "names/SideSuggestions.h"
 #include "names/UnitBestName.h"
+#include "newbook/UnitNewBook.h"
 #include "platform/Job.h"
 #include "viewer/DocumentViewer.h"
 
@@ -57,21 +58,6 @@ bool SameSettings(const ProposalSettings &a, const ProposalSettings &b) {
            a.lastRoot == b.lastRoot;
 }
 
-QString SourceText(NameSource source) {
-    switch (source) {
-    case NameSource::IsbnRecord:
-        return ProposalsController::tr("база ISBN");
-    case NameSource::NameBookLine:
-        return ProposalsController::tr("файл .NameBook");
-    case NameSource::DocumentTitle:
-        return ProposalsController::tr("заглавие документа");
-    case NameSource::FileName:
-        return ProposalsController::tr("имя файла");
-    case NameSource::Subfolder:
-        return ProposalsController::tr("подпапка");
-    }
-    return QString();
-}
 }  // namespace
 
 ProposalsController::ProposalsController(ProposalsView &view, NamesController &names, DocumentViewer *viewer,
@@ -303,7 +289,7 @@ QString ProposalsController::ProposalLine(const NameProposal &proposal) {
         root.chop(1);
     root = root.section(QLatin1Char('/'), -1);
     const QString state = proposal.exists ? tr("есть") : tr("новая");
-    const QString source = SourceText(proposal.source);
+    const QString source = TFormNewBook::SourceName(proposal.source);
     if (root.isEmpty())
         return tr("%1 (%2, %3)").arg(proposal.folder, state, source);
     return tr("%1 — %2 (%3, %4)").arg(proposal.folder, root, state, source);

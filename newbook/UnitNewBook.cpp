@@ -232,18 +232,23 @@ bool TFormNewBook::chooseRoot(const QString &root, const LibraryFolders *library
 
 // ----- proposals -----
 
+QString TFormNewBook::SourceName(NameSource source) {
+    switch (source) {
+    case NameSource::IsbnRecord: return QStringLiteral("ISBN");
+    case NameSource::NameBookLine: return QStringLiteral(".NameBook");
+    case NameSource::DocumentTitle: return tr("заголовок документа");
+    case NameSource::FileName: return tr("имя файла");
+    case NameSource::Subfolder: return tr("папка документа");
+    }
+    return QString();
+}
+
 QString TFormNewBook::ProposalLine(int number, const NameProposal &proposal) {
     QStringList sources;
     auto add = [&](NameSource source) {
         if (!sources.isEmpty() && source == proposal.source)
             return;
-        switch (source) {
-        case NameSource::IsbnRecord: sources << QStringLiteral("ISBN"); break;
-        case NameSource::NameBookLine: sources << QStringLiteral(".NameBook"); break;
-        case NameSource::DocumentTitle: sources << tr("заголовок документа"); break;
-        case NameSource::FileName: sources << tr("имя файла"); break;
-        case NameSource::Subfolder: sources << tr("папка документа"); break;
-        }
+        sources << SourceName(source);
     };
     // The most trusted source first, then the others that proposed it too.
     add(proposal.source);

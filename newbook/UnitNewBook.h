@@ -109,6 +109,8 @@ public:
     // folder becomes the name, exactly as on disk when it exists.
     void TakeProposal(int index);
     // The line LBProposals shows for a proposal: "n. folder — root · source · exists".
+    // The word for a proposal's source, as the dialog and the best-name window list it.
+    static QString SourceName(NameSource source);
     static QString ProposalLine(int number, const NameProposal &proposal);
 
     // The index of the selected root entry, -1 for none.

@@ -1750,32 +1750,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>ProposalsController</name>
     <message>
-        <location filename="../names/ProposalsController.cpp" line="+63"/>
-        <source>база ISBN</source>
-        <translation>ISBN database</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>файл .NameBook</source>
-        <translation>.NameBook file</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>заглавие документа</source>
-        <translation>document title</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>имя файла</source>
-        <translation>file name</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>подпапка</source>
-        <translation>subfolder</translation>
-    </message>
-    <message>
-        <location line="+234"/>
+        <location filename="../names/ProposalsController.cpp" line="+291"/>
         <source>есть</source>
         <translation>exists</translation>
     </message>
@@ -1983,12 +1958,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <name>TFormNewBook</name>
     <message>
         <location filename="../newbook/UnitNewBook.cpp" line="+92"/>
-        <location line="+355"/>
+        <location line="+360"/>
         <source>%1/%2 байт</source>
         <translation>%1/%2 bytes</translation>
     </message>
     <message>
-        <location line="-204"/>
+        <location line="-213"/>
         <source>заголовок документа</source>
         <translation>document title</translation>
     </message>
@@ -2003,7 +1978,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>document folder</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+23"/>
         <source>%1. %2 — %3 · %4 · %5</source>
         <translation>%1. %2 — %3 · %4 · %5</translation>
     </message>

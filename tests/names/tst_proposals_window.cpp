@@ -99,12 +99,12 @@ void TestProposalsWindow::firstProposal_data() {
     QTest::addColumn<QString>("source");
     QTest::newRow("ISBN of a book filed already") << "scan0093.pdf" << ".ISBN=5-7989-0127-0" << "Книги"
                                                   << "Страуструп Б. - Язык программирования C++" << true
-                                                  << "база ISBN";
+                                                  << "ISBN";
     QTest::newRow(".NameBook: volume 1 beside volume 2")
         << "scan0107.pdf"
         << ".NameBook=Кнут Д. - Искусство программирования. Том 1\r\n"
            "Искусство программирования. Том 1. Основные алгоритмы\r\n"
-        << "Книги" << "Кнут Д. - Искусство программирования. Том 1" << false << "файл .NameBook";
+        << "Книги" << "Кнут Д. - Искусство программирования. Том 1" << false << ".NameBook";
     QTest::newRow("file name is the title") << "Кормен Т. - Алгоритмы. Построение и анализ.pdf" << "" << "Книги"
                                             << "Кормен Т. - Алгоритмы. Построение и анализ" << false << "имя файла";
     QTest::newRow("misspelt existing folder") << "Язык программированя С++ Страуструп.pdf" << "" << "Книги"
@@ -113,7 +113,7 @@ void TestProposalsWindow::firstProposal_data() {
                                     << "имя файла";
     QTest::newRow(".NameBook in another letter case") << "scan0200.pdf" << ".NameBook=толстой л.н. - война и мир\n"
                                                       << "Книги" << "Толстой Л.Н. - Война и мир" << true
-                                                      << "файл .NameBook";
+                                                      << ".NameBook";
     QTest::newRow("file name with the separator") << "Pushkin_=Пушкин А.С. - Стихотворения.pdf" << "" << "Книги"
                                                   << "Пушкин А.С. - Стихотворения" << true << "имя файла";
     QTest::newRow("no usable name") << "0001.pdf" << "" << "" << "" << false << "";
