@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <functional>
 #include <optional>
 
@@ -316,6 +317,23 @@ struct OneDocument : FilingView {
     bool ConfirmFiling(const QString &) override { return true; }
     bool ReleaseDocument() override { return true; }
 };
+
+// docs/b.pdf filed under the roots through the real dialogs, proposals on or off.
+struct FilingOfB {
+    OneDocument view;
+    RestoreList journal;
+    RootFolders folders;
+    std::unique_ptr<FilingController> filing;
+    FilingOfB(TestDir &dir, const QStringList &roots, bool proposals) {
+        view.docs = dir.dir("docs");
+        dir.file("docs/b.pdf", "B");
+        view.settings.proposals = proposals;
+        for (const QString &root : roots)
+            folders.Append(root);
+        filing = std::make_unique<FilingController>(view, journal, folders, nullptr);
+        filing->SetDialogs(FormNewBook, FormChangeNameFile);
+    }
+};
 }  // namespace
 
 void TestNewBookProposals::filingIntoTheExistingFolder_data() {
@@ -330,16 +348,8 @@ void TestNewBookProposals::filingIntoTheExistingFolder_data() {
 void TestNewBookProposals::filingIntoTheExistingFolder() {
     QFETCH(bool, on);
     QFETCH(QString, landed);
-    OneDocument view;
-    view.docs = m_dir->dir("docs");
-    m_dir->file("docs/b.pdf", "B");
-    view.settings.proposals = on;
-    RestoreList journal;
-    RootFolders folders;
-    for (const QString &root : roots())
-        folders.Append(root);
-    FilingController filing(view, journal, folders, nullptr);
-    filing.SetDialogs(FormNewBook, FormChangeNameFile);
+    FilingOfB of(*m_dir, roots(), on);
+    FilingController &filing = *of.filing;
     int asked = 0;
     filing.SetProposalSource([&](const ShownDocument &doc) {
         asked += doc.entry == QLatin1String("/b.pdf");
@@ -382,16 +392,8 @@ void TestNewBookProposals::proposedRootByItsText_data() {
 void TestNewBookProposals::proposedRootByItsText() {
     QFETCH(QStringList, listed);
     QFETCH(bool, on);
-    OneDocument view;
-    view.docs = m_dir->dir("docs");
-    m_dir->file("docs/b.pdf", "B");
-    view.settings.proposals = on;
-    RestoreList journal;
-    RootFolders folders;
-    for (const QString &root : roots())
-        folders.Append(root);
-    FilingController filing(view, journal, folders, nullptr);
-    filing.SetDialogs(FormNewBook, FormChangeNameFile);
+    FilingOfB of(*m_dir, roots(), on);
+    FilingController &filing = *of.filing;
     filing.SetProposalSource([&](const ShownDocument &) {
         NewBookProposals p = proposals();
         p.library = m_library->WithFolder(m_mags, QStringLiteral("Только в снимке"));
