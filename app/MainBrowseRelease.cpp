@@ -1,5 +1,6 @@
 // The main window's side of the browse and release controllers: the handlers that
 // forward to them, their wiring, and the window as they see it.
+#include "app/Settings.h"
 #include "app/UnitTomesifter.h"
 #include "browse/BrowseController.h"
 #include "browse/BrowseView.h"
@@ -129,7 +130,7 @@ public:
     explicit ReleaseSide(TFormTomesifter *w) : QObject(w), m_w(w) {}
 
     ShownDocument CurrentDocument() const override { return m_w->Browse->Current(); }
-    QString HoldingFolder() const override { return m_w->ui->EDirToDel->text(); }
+    QString HoldingFolder() const override { return Settings::HoldingFolder(m_w->ui->EDirToDel->text()); }
     int ReleaseDelay() const override { return m_w->ui->SpinEditSleepDel->value(); }
     void StopViewer() override { m_w->ui->WBAll->Stop(); }
     void NavigateViewer(const QString &address) override { m_w->ui->WBAll->Navigate(address); }

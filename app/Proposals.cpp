@@ -43,7 +43,7 @@ private:
 void TFormTomesifter::wireProposals() {
     Proposals = new ProposalsController(*new ProposalsSide(this), *Names, ui->WBAll, this);
     // The library's book folders follow the root list, read on a worker.
-    auto rootsChanged = [this] { Proposals->SetRoots(Roots->Texts()); };
+    auto rootsChanged = [this] { Proposals->SetRoots(Roots->Paths()); };
     connect(Roots, &LineList::reset, Proposals, rootsChanged);
     connect(Roots, &LineList::appended, Proposals, rootsChanged);
     connect(Roots, &LineList::removed, Proposals, rootsChanged);

@@ -8,6 +8,7 @@
 #include "fileops/ReleaseController.h"
 #include "platform/LineList.h"
 #include "platform/MessageTexts.h"
+#include "platform/NativeNames.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RootFolders.h"
 #include "platform/TextFiles.h"
@@ -40,32 +41,46 @@ const Ops2Box kOps2Boxes[] = {
     {"CheckBoxIsbnAtStart.Checked", &Ui::FormTomesifter::CheckBoxIsbnAtStart},
 };
 
-// Settings lines of ops.txt that could not be read as they are (a byte without a
-// character): written back as they were while their setting keeps the value read.
+// The settings that name folders.
+const char *const kFolderKeys[] = {"EditDir.Text", "EDirToDel.Text"};
+
+bool namesFolder(const QString &key) {
+    for (const char *k : kFolderKeys)
+        if (key == QLatin1String(k))
+            return true;
+    return false;
+}
+
+// Settings lines of ops.txt that are written back as they were while their setting
+// keeps the value read: a line that could not be read as it is (a byte without a
+// character), and a folder named by bytes that are not UTF-8, whose path text is kept.
 struct KeptLine {
     QString value;
     QByteArray line;
+    QString path;
 };
 QHash<QString, KeptLine> &keptLines() {
     static QHash<QString, KeptLine> kept;
     return kept;
 }
 
-// Reads one list file into a list, line by line in either encoding; a missing file
-// leaves it empty.
-void loadList(LineList &list, const QString &path) {
+// Reads one list file into a list, line by line in either encoding (a list of folders
+// as ReadFolderLine reads them); a missing file leaves it empty.
+void loadList(LineList &list, const QString &path, bool folders = false) {
     if (!QFileInfo::exists(path))
         return;
-    QList<TextFiles::OwnLine> lines;
+    QList<QByteArray> lines;
     QString error;
-    if (!TextFiles::ReadOwnLines(path, lines, &error)) {
+    if (!TextFiles::ReadRawLines(path, lines, &error)) {
         Desktop::ShowError(MessageTexts::CannotOpenFile(path, error));
         return;
     }
     QList<LineList::Line> read;
     read.reserve(lines.size());
-    for (const TextFiles::OwnLine &line : lines)
+    for (const QByteArray &bytes : lines) {
+        const TextFiles::OwnLine line = folders ? TextFiles::ReadFolderLine(bytes) : TextFiles::ReadOwnLine(bytes);
         read.append(LineList::Line{line.text, line.bytes});
+    }
     list.Reset(std::move(read));
 }
 
@@ -119,18 +134,31 @@ void TFormTomesifter::LoadSettings() {
     if (!QFileInfo::exists(ops)) {
         ui->EditDir->setText(folder);
     } else {
-        QList<TextFiles::OwnLine> own;
+        QList<QByteArray> raw;
         QString error;
-        if (!TextFiles::ReadOwnLines(ops, own, &error)) {
+        if (!TextFiles::ReadRawLines(ops, raw, &error)) {
             Desktop::ShowError(MessageTexts::CannotOpenFile(ops, error));
         } else {
+            QList<TextFiles::OwnLine> own;
             QStringList lines;
-            for (const TextFiles::OwnLine &line : own)
-                lines << line.text;
+            for (const QByteArray &line : raw) {
+                own << TextFiles::ReadOwnLine(line);
+                lines << own.back().text;
+            }
             for (const char *key : kKeys) {
-                const int i = Settings::LineOf(lines, QLatin1String(key));
-                if (i >= 0 && own[i].bytes != lines[i].toUtf8())
-                    keptLines().insert(QLatin1String(key), {Settings::ValueOf(lines, QLatin1String(key)), own[i].bytes});
+                const QString k = QLatin1String(key);
+                const int i = Settings::LineOf(lines, k);
+                if (i < 0)
+                    continue;
+                // The keys are ASCII: the value's bytes begin after the first "=" there too.
+                const qsizetype eq = raw[i].indexOf('=');
+                const QByteArray valueBytes = raw[i].mid(eq + 1);
+                if (namesFolder(k) && !NativeNames::IsPlain(valueBytes) && NativeNames::IsFolder(valueBytes)) {
+                    lines[i] = lines[i].left(lines[i].indexOf(QLatin1Char('=')) + 1) + NativeNames::Display(valueBytes);
+                    keptLines().insert(k, {Settings::ValueOf(lines, k), raw[i], NativeNames::PathText(valueBytes)});
+                } else if (own[i].bytes != lines[i].toUtf8()) {
+                    keptLines().insert(k, {Settings::ValueOf(lines, k), own[i].bytes, QString()});
+                }
             }
             auto value = [&lines](const char *key) {
                 return Settings::ValueOf(lines, QLatin1String(key));
@@ -183,11 +211,18 @@ void TFormTomesifter::LoadSettings() {
     if (!bookmarks.isEmpty() && QFileInfo(bookmarks).isRelative())
         ui->EditBookmarks->setText(folder + bookmarks);
     loadOps2(folder + QLatin1String(kOps2File));
-    loadList(*Roots, folder + QStringLiteral("baza.Dir"));
+    loadList(*Roots, folder + QStringLiteral("baza.Dir"), true);
     LoadRestoreJournal(Release->Journal());
 
     // The folders are known now: leftovers of moves cut short in an earlier run go.
-    StartLeftoverSweep(QFile::encodeName(ui->EDirToDel->text()), Roots->AllBytes());
+    StartLeftoverSweep(NativeNames::PathBytes(Settings::HoldingFolder(ui->EDirToDel->text())), Roots->AllBytes());
+}
+
+QString Settings::FolderPath(const QString &key, const QString &shown) {
+    const auto kept = keptLines().constFind(key);
+    if (kept != keptLines().constEnd() && !kept->path.isNull() && kept->value == shown)
+        return kept->path;
+    return shown;
 }
 
 bool TFormTomesifter::SaveSettings() {

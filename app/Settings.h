@@ -16,4 +16,10 @@ int LineOf(const QStringList &lines, const QString &key);
 // allowed; "$" or "0x" hexadecimal). False when the text is not one.
 bool ToInt(const QString &text, int &value);
 
+// The folder a folder setting ("EditDir.Text", "EDirToDel.Text") names, as a path text
+// (NativeNames::PathText): the very folder that ops.txt named by bytes that are not
+// UTF-8 while the setting still shows the text read there, else the text shown.
+QString FolderPath(const QString &key, const QString &shown);
+inline QString HoldingFolder(const QString &shown) { return FolderPath(QStringLiteral("EDirToDel.Text"), shown); }
+
 }  // namespace Settings

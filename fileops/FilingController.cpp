@@ -24,8 +24,6 @@
 #include "textmatch/TextRules.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 
 #include <utility>
 
@@ -94,7 +92,7 @@ void FilingController::fileIntoBookFolder(Steps &steps) {
     request.razdel = settings.razdel;
     request.speedHeight = settings.speedHeight;
     request.fileBookmarks = settings.fileBookmarks;
-    request.roots = m_roots.Texts();
+    request.roots = m_roots.Paths();
     if (settings.proposals && m_proposalSource)
         request.proposals = m_proposalSource(document);
     request.preferredRoot = std::exchange(m_preferredRoot, QString());
@@ -125,7 +123,8 @@ void FilingController::fileIntoBookFolder(Steps &steps) {
     const QStringList parts = BookNameParts(bookName);
     const QString wanted = BookFolderPath(root, bookName);
     auto cannotCreate = [&](const QString &reason) {
-        Desktop::ShowMessage(tr("Невозможно создать каталог - %1\n%2").arg(wanted, reason), m_messageParent);
+        Desktop::ShowMessage(tr("Невозможно создать каталог - %1\n%2").arg(NativeNames::Shown(wanted), reason),
+                             m_messageParent);
     };
     if (!PartsStayInside(parts)) {
         cannotCreate(ReasonLine(tr("в имени книги есть пустая часть, «.» или «..»")));
@@ -156,7 +155,7 @@ void FilingController::fileIntoBookFolder(Steps &steps) {
     auto targetPath = [&] { return folder + QLatin1Char('/') + target; };
     if (m_changeName &&
         (targetPath().size() > kMaxTargetPath || decision->askNameFile || !NameTooLongReason(target, false).isNull())) {
-        const auto corrected = m_changeName->Ask(NameFileRequest{folder, target});
+        const auto corrected = m_changeName->Ask(NameFileRequest{NativeNames::Shown(folder), target});
         if (!corrected)
             return;  // the whole filing given up: nothing moved
         target = corrected->name;
@@ -175,7 +174,8 @@ void FilingController::fileIntoBookFolder(Steps &steps) {
 
     // 11. Too long even after the correction dialog.
     if (targetPath().size() > kMaxTargetPath) {
-        Desktop::ShowMessage(tr("Ошибка! длина полного имени файла >255 %1").arg(targetPath()), m_messageParent);
+        Desktop::ShowMessage(tr("Ошибка! длина полного имени файла >255 %1").arg(NativeNames::Shown(targetPath())),
+                             m_messageParent);
         return;
     }
 
@@ -183,7 +183,7 @@ void FilingController::fileIntoBookFolder(Steps &steps) {
     // name that is no plain file name ("../x", "a/b") would put the document outside
     // the book folder: refused as a failed move.
     // A name left as it was keeps its own bytes.
-    const QByteArray toBytes = QFile::encodeName(folder) + '/' +
+    const QByteArray toBytes = NativeNames::PathBytes(folder) + '/' +
                                NativeNames::BytesFor(target, fromBytes.mid(fromBytes.lastIndexOf('/') + 1));
     const QByteArray line = RestoreJournal::LineBytes(fromBytes, toBytes, QDateTime::currentDateTime(),
                                                       RestoreJournal::FilingMarker());
@@ -221,7 +221,7 @@ bool FilingController::settleSameBook(NewBookResult &decision, double porog) {
     // for that only when the library holds the same book elsewhere.
     QStringList parts = BookNameParts(decision.name);
     if (parts.isEmpty() || !PartsStayInside(parts) ||
-        QFileInfo(BookFolderPath(decision.root, parts.front())).isDir())
+        NativeNames::IsFolder(BookFolderPath(decision.root, parts.front())))
         return true;
     const std::shared_ptr<const LibraryFolders> library = m_index->Snapshot();
     if (!library)
@@ -234,7 +234,7 @@ bool FilingController::settleSameBook(NewBookResult &decision, double porog) {
         tr("Эта книга, похоже, уже есть в библиотеке:\n%1\n\n"
            "Положить файл в эту папку (Enter), создать новую папку «%2» (F2) "
            "или вернуться к выбору имени (Esc)?")
-            .arg(there, parts.front()),
+            .arg(NativeNames::Shown(there), parts.front()),
         {tr("В эту папку (Enter)"), tr("Создать новую (F2)"), tr("Назад (Esc)")},
         {QString(), QStringLiteral("F2"), QString()}, m_messageParent);
     if (answer == 1)

@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cerrno>
@@ -98,14 +97,22 @@ bool ReleaseController::deleteCurrent() {
     const ShownDocument document = m_view.CurrentDocument();
     if (document.IsNone())
         return false;
-    // No holding folder: a silent stop, as the user has come to expect.
+    // No holding folder set: a silent stop, as the user has come to expect. One that is
+    // set but is not there is said.
     const QString holding = m_view.HoldingFolder();
-    if (holding.isEmpty() || !QFileInfo(holding).isDir())
+    if (holding.isEmpty())
         return false;
+    const QByteArray holdingBytes = NativeNames::PathBytes(holding);
+    if (!NativeNames::IsFolder(holdingBytes)) {
+        Desktop::ShowMessage(tr("Папка для удаляемых документов не найдена: %1\n"
+                                "Укажите существующую папку на вкладке «Настройки (Options)».")
+                                 .arg(NativeNames::Display(holdingBytes)));
+        return false;
+    }
 
     // The document by its exact bytes; messages show it as the list does.
     const QByteArray &sourceBytes = document.path;
-    const QByteArray targetBytes = QFile::encodeName(holding) + sourceBytes.mid(sourceBytes.lastIndexOf('/'));
+    const QByteArray targetBytes = holdingBytes + sourceBytes.mid(sourceBytes.lastIndexOf('/'));
     const QString &source = document.shownPath;
     if (HasLineBreak(sourceBytes) || HasLineBreak(targetBytes)) {
         Desktop::ShowMessage(moveFailedText(source, LineBreakReason()));

@@ -26,8 +26,8 @@ public:
     bool ReleaseDocument();
     // Moves the selected document to the holding folder, journaled ahead, with its
     // side files gone. Does nothing after a release that failed, without a document or
-    // without a holding folder; when it stops after the release, the document is to be
-    // shown again (documentKept).
+    // with no holding folder set, and says so when the holding folder is not there; when
+    // it stops after the release, the document is to be shown again (documentKept).
     void DeleteCurrentDocument();
 
     // The Restore tab: shows the chosen line's paths; moves the document back from To

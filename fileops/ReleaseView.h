@@ -18,7 +18,8 @@ public:
     // The document list's current document (IsNone() when there is none).
     virtual ShownDocument CurrentDocument() const = 0;
 
-    // The Options tab: the holding folder and the wait before a document is moved.
+    // The Options tab: the holding folder (a path text, NativeNames::PathText) and the
+    // wait before a document is moved.
     virtual QString HoldingFolder() const = 0;
     virtual int ReleaseDelay() const = 0;  // milliseconds
 

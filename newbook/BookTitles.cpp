@@ -3,6 +3,7 @@
 
 #include "newbook/LibraryFolders.h"
 #include "platform/DirEntries.h"
+#include "platform/NativeNames.h"
 #include "textmatch/NameRules.h"
 #include "textmatch/FuzzyCStr.h"
 #include "textmatch/FuzzyMatcher.h"
@@ -28,7 +29,7 @@ enum class Kind { Folder, File };
 // roots holding a hundred thousand books.
 QStringList listEntries(const QString &folder, Kind kind) {
     QStringList names;
-    DIR *d = ::opendir(QFile::encodeName(folder).constData());
+    DIR *d = ::opendir(NativeNames::PathBytes(folder).constData());
     if (!d)
         return names;
     using DirEntries::EntryKind;

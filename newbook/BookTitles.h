@@ -12,7 +12,8 @@ class FuzzyTitles;
 class LibraryFolders;
 
 // The names of the book folders directly in root: folders (a link to a folder counts),
-// not those whose name begins with "."; empty when root cannot be read.
+// not those whose name begins with "."; empty when root cannot be read. Folders are
+// path texts (NativeNames::PathText).
 QStringList ListBookFolders(const QString &root);
 
 // The names of the plain files directly in a book folder, hidden ones left out.

@@ -10,6 +10,7 @@
 #include "newbook/UnitHelpNewBook.h"
 #include "newbook/UnitSpeedDir.h"
 #include "platform/FolderNames.h"
+#include "platform/NativeNames.h"
 #include "platform/SvgIcon.h"
 #include "platform/Desktop.h"
 #include "textmatch/NameRules.h"
@@ -31,6 +32,13 @@
 #include <QToolButton>
 
 namespace {
+// A root folder's path text, kept with its item (which shows it as the user reads it);
+// the item's text for an item put there without it.
+QString rootPath(const QListWidgetItem *item) {
+    const QVariant path = item->data(Qt::UserRole);
+    return path.isValid() ? path.toString() : item->text();
+}
+
 // The byte counter's background when a folder name is too long: white text on it stays
 // readable on light and dark palettes.
 const QColor kTooLongBackground(192, 0, 0);
@@ -146,8 +154,12 @@ std::optional<NewBookResult> TFormNewBook::Ask(const NewBookRequest &request) {
     Razdel = request.razdel;
     SpeedHeight = request.speedHeight;
     FileBookmarks = request.fileBookmarks;
+    // Each root shown as the user reads it, its path text kept with it.
     if (LBDirBibl->count() == 0)
-        LBDirBibl->addItems(request.roots);
+        for (const QString &root : request.roots) {
+            auto *item = new QListWidgetItem(NativeNames::Shown(root), LBDirBibl);
+            item->setData(Qt::UserRole, root);
+        }
     m_proposals = request.proposals;
     listProposals();
     // The name in the field is kept: the list and caption follow the root.
@@ -184,7 +196,7 @@ int TFormNewBook::SelectedRootIndex() const { return SelectedRow(LBDirBibl); }
 
 QString TFormNewBook::SelectedRoot() const {
     const int i = SelectedRootIndex();
-    return i < 0 ? QString() : LBDirBibl->item(i)->text();
+    return i < 0 ? QString() : rootPath(LBDirBibl->item(i));
 }
 
 // ----- root folders and the book and file lists -----
@@ -201,7 +213,7 @@ QStringList TFormNewBook::rootTexts() const {
     QStringList roots;
     roots.reserve(LBDirBibl->count());
     for (int r = 0; r < LBDirBibl->count(); ++r)
-        roots.append(LBDirBibl->item(r)->text());
+        roots.append(rootPath(LBDirBibl->item(r)));
     return roots;
 }
 
@@ -338,7 +350,7 @@ void TFormNewBook::LBDirBookDblClick() {
         const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
         const QString root = entry.left(slash);
         for (int r = 0; slash >= 0 && r < LBDirBibl->count(); ++r) {
-            if (LBDirBibl->item(r)->text() == root && !IsAllEntry(root)) {
+            if (rootPath(LBDirBibl->item(r)) == root && !IsAllEntry(root)) {
                 SelectRootFolder(r);
                 EditPoiskQ->setText(entry.mid(slash + 1));
                 return;
@@ -353,7 +365,8 @@ void TFormNewBook::LBFileInDirBookDblClick() {
     const int row = SelectedRow(LBFileInDirBook);
     if (folder.isNull() || row < 0)
         return;
-    Desktop::OpenWithUserApplication(folder + QLatin1Char('/') + LBFileInDirBook->item(row)->text());
+    Desktop::OpenWithUserApplication(
+        NativeNames::TextPath(NativeNames::PathBytes(folder + QLatin1Char('/') + LBFileInDirBook->item(row)->text())));
 }
 
 void TFormNewBook::SpeedButtonDirClick() {
@@ -361,7 +374,8 @@ void TFormNewBook::SpeedButtonDirClick() {
         return;
     SpeedDirRequest request;
     request.geometry = QRect(x() + 50, 0, width() - 55, SpeedHeight);
-    request.roots = rootTexts();
+    for (int r = 0; r < LBDirBibl->count(); ++r)
+        request.roots.append(LBDirBibl->item(r)->text());
     if (const std::optional<SpeedDirResult> chosen = m_speedDir->Ask(request))
         SelectRootFolder(chosen->index);
 }
@@ -445,7 +459,7 @@ void TFormNewBook::FilterBookList() {
 }
 
 void TFormNewBook::ShowNameLengths() {
-    setWindowTitle(NameLengthsCaption(SelectedRoot(), EditPoiskQ->text(), NameFileInBook));
+    setWindowTitle(NameLengthsCaption(NativeNames::Shown(SelectedRoot()), EditPoiskQ->text(), NameFileInBook));
     // The caption counts characters; the file system counts bytes of each folder name.
     const int bytes = LongestPartBytes(EditPoiskQ->text());
     const bool tooLong = bytes > FolderNames::kMaxNameBytes;

@@ -2,8 +2,8 @@
 #include "platform/FolderNames.h"
 
 #include "platform/DirEntries.h"
+#include "platform/NativeNames.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
@@ -100,21 +100,21 @@ CaseMatch findIgnoringCase(const QByteArray &folder, const QString &wanted) {
 }  // namespace
 
 QString FindFolder(const QString &folder, const QString &name) {
-    const QByteArray at = QFile::encodeName(folder);
-    if (isFolder(at + '/' + QFile::encodeName(name)))
+    const QByteArray at = NativeNames::PathBytes(folder);
+    if (isFolder(at + '/' + NativeNames::PathBytes(name)))
         return name;
     const QByteArray found = findIgnoringCase(at, name).folder;
-    return found.isEmpty() ? QString() : QFile::decodeName(found);
+    return found.isEmpty() ? QString() : NativeNames::PathText(found);
 }
 
 Outcome FindOrMakeFolders(const QString &root, const QStringList &parts) {
     Outcome out;
-    QByteArray at = QFile::encodeName(root);
+    QByteArray at = NativeNames::PathBytes(root);
     out.path = root;
     if ((out.code = makeWithParents(at)))
         return out;
     for (const QString &part : parts) {
-        const QByteArray exact = at + '/' + QFile::encodeName(part);
+        const QByteArray exact = at + '/' + NativeNames::PathBytes(part);
         if (isFolder(exact)) {
             at = exact;
             out.path += QLatin1Char('/') + part;
@@ -123,11 +123,11 @@ Outcome FindOrMakeFolders(const QString &root, const QStringList &parts) {
         const CaseMatch m = findIgnoringCase(at, part);
         if (!m.folder.isEmpty()) {
             at += '/' + m.folder;
-            out.path += QLatin1Char('/') + QFile::decodeName(m.folder);
+            out.path += QLatin1Char('/') + NativeNames::PathText(m.folder);
             continue;
         }
         if (isEntry(exact) || !m.other.isEmpty()) {
-            out.notAFolder = QFile::decodeName(isEntry(exact) ? QFile::encodeName(part) : m.other);
+            out.notAFolder = isEntry(exact) ? NativeNames::Shown(part) : NativeNames::Display(m.other);
             return out;
         }
         if (::mkdir(exact.constData(), 0777) != 0) {

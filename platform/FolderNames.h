@@ -18,7 +18,7 @@ QString FoldCase(const QString &text);
 
 struct Outcome {
     bool ok = false;
-    QString path;         // the folder found or made, with the names it really has
+    QString path;         // the folder found or made, with the names it really has (a path text)
     int code = 0;         // the system's error number when a folder could not be made
     QString notAFolder;   // or the name of an entry that is there but is no folder
     QList<QByteArray> made;  // the folders below the root that were made, outermost first
@@ -33,7 +33,9 @@ QString FindFolder(const QString &folder, const QString &name);
 // folder: the one of exactly that name when there is one, else the first such name
 // in byte order. Only a name with no such entry is made. When a matching entry is
 // there but is no folder (a file, a link to no folder), nothing more is made. The
-// root is taken as it is written, made with its parents when it is missing.
+// root is taken as it is written, made with its parents when it is missing. Folders
+// are path texts (NativeNames::PathText), so a root whose name is not UTF-8 is that
+// very folder; the outcome's path is one too.
 Outcome FindOrMakeFolders(const QString &root, const QStringList &parts);
 
 }  // namespace FolderNames

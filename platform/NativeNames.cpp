@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace NativeNames {
@@ -38,6 +39,99 @@ bool decodeUtf8(const QByteArray &bytes, QString &text) {
 bool IsPlain(const QByteArray &bytes) {
     QString text;
     return ascii(bytes) || decodeUtf8(bytes, text);
+}
+
+namespace {
+// The length of the well-formed UTF-8 sequence at p (left bytes there), 0 for none.
+int sequenceAt(const unsigned char *p, qsizetype left) {
+    const unsigned char b = p[0];
+    if (b < 0x80)
+        return 1;
+    int n = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        if (b == 0xE0)
+            low = 0xA0;
+        else if (b == 0xED)
+            high = 0x9F;  // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < n || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < n; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return n;
+}
+
+constexpr char16_t kEscape = 0xDC00;  // + the byte, for a byte that is not UTF-8
+
+bool isEscape(const QString &text, qsizetype i) {
+    const char16_t u = text[i].unicode();
+    return u >= kEscape + 0x80 && u <= kEscape + 0xFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+}  // namespace
+
+QString PathText(const QByteArray &bytes) {
+    QString text;
+    if (decodeUtf8(bytes, text))
+        return text;
+    text.clear();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype run = 0;  // the start of the valid UTF-8 not yet added
+    for (qsizetype i = 0; i < n;) {
+        if (const int len = sequenceAt(p + i, n - i)) {
+            i += len;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.constData() + run, i - run);
+        text += QChar(char16_t(kEscape + p[i]));
+        run = ++i;
+    }
+    text += QString::fromUtf8(bytes.constData() + run, n - run);
+    return text;
+}
+
+QByteArray PathBytes(const QString &path) {
+    qsizetype i = 0;
+    while (i < path.size() && !isEscape(path, i))
+        ++i;
+    if (i == path.size())
+        return path.toUtf8();
+    QByteArray out;
+    qsizetype run = 0;
+    for (; i < path.size(); ++i) {
+        if (!isEscape(path, i))
+            continue;
+        out += QStringView(path).mid(run, i - run).toUtf8();
+        out += char(path[i].unicode() - kEscape);
+        run = i + 1;
+    }
+    out += QStringView(path).mid(run).toUtf8();
+    return out;
+}
+
+QString Shown(const QString &path) {
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (isEscape(path, i))
+            return Display(PathBytes(path));
+    return path;
+}
+
+bool IsFolder(const QByteArray &bytes) {
+    struct stat st;
+    return !bytes.isEmpty() && ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 QString Display(const QByteArray &bytes) {

@@ -8,6 +8,22 @@ namespace NativeNames {
 // Whether the bytes are valid UTF-8 that comes back as the same bytes.
 bool IsPlain(const QByteArray &bytes);
 
+// A path held as text without losing a byte. The toolkit's own file names cannot do
+// that: QFile::decodeName turns every byte that is not UTF-8 into U+FFFD, so
+// QFile::encodeName gives other bytes back, and QDir leaves such entries out. Here
+// valid UTF-8 is its text, as the toolkit has it, and any other byte b is the lone
+// surrogate U+DC00 + b (which no UTF-8 decodes to), so PathBytes(PathText(b)) == b for
+// all bytes. A folder path that may not be UTF-8 is held so as text, and reaches the
+// file system through PathBytes, never through QFile::encodeName; it is shown as
+// Shown gives it.
+QString PathText(const QByteArray &bytes);
+QByteArray PathBytes(const QString &path);
+// The path text as the user sees it (Display of its bytes); plain text unchanged.
+QString Shown(const QString &path);
+// Whether the path names an existing folder (following links).
+bool IsFolder(const QByteArray &bytes);
+inline bool IsFolder(const QString &path) { return IsFolder(PathBytes(path)); }
+
 // The text a path or name is shown as: each part between "/" that is valid UTF-8 as
 // UTF-8, any other part as Windows-1251 (names written by older systems).
 QString Display(const QByteArray &bytes);

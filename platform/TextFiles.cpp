@@ -2,6 +2,7 @@
 #include "platform/TextFiles.h"
 
 #include "platform/Cp1251.h"
+#include "platform/NativeNames.h"
 #include "platform/StepSeam.h"
 
 #include <QFile>
@@ -101,14 +102,28 @@ bool readWhole(const QString &path, QByteArray &bytes, QString *error) {
 }
 }  // namespace
 
-bool ReadOwnLines(const QString &path, QList<OwnLine> &lines, QString *error) {
+OwnLine ReadFolderLine(const QByteArray &line) {
+    if (!NativeNames::IsPlain(line) && NativeNames::IsFolder(line))
+        return OwnLine{NativeNames::Display(line), line};
+    return ReadOwnLine(line);
+}
+
+bool ReadRawLines(const QString &path, QList<QByteArray> &lines, QString *error) {
     QByteArray bytes;
     if (!readWhole(path, bytes, error))
         return false;
     if (bytes.startsWith("\xef\xbb\xbf"))
         bytes.remove(0, 3);
+    lines = SplitRawLines(bytes);
+    return true;
+}
+
+bool ReadOwnLines(const QString &path, QList<OwnLine> &lines, QString *error) {
+    QList<QByteArray> raw;
+    if (!ReadRawLines(path, raw, error))
+        return false;
     lines.clear();
-    for (const QByteArray &line : SplitRawLines(bytes))
+    for (const QByteArray &line : raw)
         lines.append(ReadOwnLine(line));
     return true;
 }

@@ -32,6 +32,13 @@ struct OwnLine {
 };
 OwnLine ReadOwnLine(const QByteArray &line);
 bool ReadOwnLines(const QString &path, QList<OwnLine> &lines, QString *error = nullptr);
+// A line that names a folder (baza.Dir, a folder setting): bytes that are not UTF-8 but
+// name an existing folder as they are stay those bytes, shown as NativeNames::Display
+// shows them; a line whose bytes name nothing is read as ReadOwnLine reads it (a path
+// written on Windows-1251 systems, whose folder here has a UTF-8 name).
+OwnLine ReadFolderLine(const QByteArray &line);
+// The lines of one of the program's own files as bytes, a leading byte-order mark dropped.
+bool ReadRawLines(const QString &path, QList<QByteArray> &lines, QString *error = nullptr);
 
 // Writes lines of bytes whole and atomically, each ended by CR LF.
 bool WriteRawLines(const QString &path, const QList<QByteArray> &lines, QString *error = nullptr);

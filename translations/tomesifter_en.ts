@@ -810,22 +810,22 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FilingController</name>
     <message>
-        <location filename="../fileops/FilingController.cpp" line="+78"/>
-        <location line="+76"/>
+        <location filename="../fileops/FilingController.cpp" line="+76"/>
+        <location line="+77"/>
         <source>Ошибка переноса файла!%1
 %2</source>
         <translation>Cannot move the file %1
 %2</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-27"/>
         <source>Невозможно создать каталог - %1
 %2</source>
         <translation>Cannot create the folder %1
 %2</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>в имени книги есть пустая часть, «.» или «..»</source>
         <translation>the book name has an empty part, “.” or “..”</translation>
     </message>
@@ -840,7 +840,7 @@ File it into the book folder anyway?</translation>
         <translation>The full path of the file is too long: %1</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>имя файла пустое, «.», «..» или содержит «/»</source>
         <translation>the file name is empty, “.” or “..”, or contains “/”</translation>
     </message>
@@ -1773,14 +1773,21 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>ReleaseController</name>
     <message>
-        <location filename="../fileops/ReleaseController.cpp" line="+38"/>
+        <location filename="../fileops/ReleaseController.cpp" line="+37"/>
         <source>Ошибка переноса файла!(Error) %1
 %2</source>
         <translation>Cannot move the file %1
 %2</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+70"/>
+        <source>Папка для удаляемых документов не найдена: %1
+Укажите существующую папку на вкладке «Настройки (Options)».</source>
+        <translation>The holding folder for deleted documents was not found: %1
+Choose an existing folder on the Options tab.</translation>
+    </message>
+    <message>
+        <location line="+30"/>
         <source>Ошибка удаление вспомог.файлов у файла:%1</source>
         <translation>Cannot delete the side files of %1</translation>
     </message>
@@ -1957,13 +1964,13 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>TFormNewBook</name>
     <message>
-        <location filename="../newbook/UnitNewBook.cpp" line="+92"/>
-        <location line="+360"/>
+        <location filename="../newbook/UnitNewBook.cpp" line="+100"/>
+        <location line="+366"/>
         <source>%1/%2 байт</source>
         <translation>%1/%2 bytes</translation>
     </message>
     <message>
-        <location line="-213"/>
+        <location line="-215"/>
         <source>заголовок документа</source>
         <translation>document title</translation>
     </message>
@@ -1993,7 +2000,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>new</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+190"/>
         <source>Самая длинная часть имени книги в байтах UTF-8 и предел файловой системы</source>
         <translation>The longest part of the book name in UTF-8 bytes, and the file system&apos;s limit</translation>
     </message>
@@ -2011,7 +2018,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>TFormTomesifter</name>
     <message>
-        <location filename="../app/Settings.cpp" line="+237"/>
+        <location filename="../app/Settings.cpp" line="+272"/>
         <location line="+8"/>
         <source> Выбор каталога </source>
         <translation>Choose a Folder</translation>

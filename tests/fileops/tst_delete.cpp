@@ -111,7 +111,7 @@ void TestDelete::deleteDocument_data() {
     QTest::addColumn<QString>("immutable");      // a file made undeletable with chattr +i
     QTest::addColumn<QStringList>("entriesAfter");
     QTest::addColumn<int>("currentAfter");
-    QTest::addColumn<QString>("message");        // "%1" stands for the document's full path
+    QTest::addColumn<QString>("message");        // "%1" stands for the document's full path, "%h" for the holding folder
     QTest::addColumn<QStringList>("present");    // files there afterwards
     QTest::addColumn<QStringList>("absent");     // files gone afterwards
 
@@ -141,8 +141,10 @@ void TestDelete::deleteDocument_data() {
         << abc << 1 << QStringList{"hold/b.pdf", "docs/b.pdf.txt"} << "" << ""
         << abc << 1 << kMoveFailed + "%1" + kTargetExists
         << QStringList{"docs/b.pdf", "docs/b.pdf.txt"} << QStringList();
-    QTest::newRow("no holding folder: silence")
-        << abc << 1 << QStringList() << "missing" << "" << abc << 1 << ""
+    QTest::newRow("holding folder not there: said, nothing moves")
+        << abc << 1 << QStringList() << "missing" << "" << abc << 1
+        << QStringLiteral("Папка для удаляемых документов не найдена: %h\n"
+                          "Укажите существующую папку на вкладке «Настройки (Options)».")
         << QStringList{"docs/b.pdf"} << QStringList();
     QTest::newRow("empty holding folder text: silence")
         << abc << 1 << QStringList() << "<empty>" << "" << abc << 1 << ""
@@ -195,6 +197,7 @@ void TestDelete::deleteDocument() {
         unlock.path = s.root(immutable);
     }
     const QString source = s.docs() + entries.value(current);
+    message.replace(QLatin1String("%h"), EDirToDel(s.w)->text());
     // The document is on screen when the user deletes it.
     s.w->ShowCurrentDocument();
     const bool showing = WBAll(s.w)->CurrentPath() == source;
