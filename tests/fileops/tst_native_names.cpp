@@ -1,5 +1,6 @@
 // Documents whose names are not UTF-8: listed and shown decoded, and shown, deleted,
-// journaled, restored and filed by their exact bytes.
+// journaled, restored and filed by their exact bytes. Root and holding folders named
+// so in baza.Dir and ops.txt: used, and written back, as the very bytes.
 #include "../common/MainWindowFixture.h"
 #include "../newbook/WhenShown.h"
 
@@ -22,6 +23,9 @@
 #include <unistd.h>
 
 namespace {
+
+const QByteArray kCp1251Books("\xca\xed\xe8\xe3\xe8");
+const QByteArray kUtf8Books = QString::fromUtf8("Книги").toUtf8();
 
 bool exists(const QByteArray &path) {
     struct stat st;
@@ -54,6 +58,18 @@ QStringList texts(const QListWidget *list) {
     return out;
 }
 
+// Files the current document through the New-book dialog as the book "Book" in the
+// first root folder; false when the dialog did not come up.
+bool fileAsBook(TFormTomesifter *w) {
+    WhenShown answer(FormNewBook, [] {
+        FormNewBook->SelectRootFolder(0);
+        EditPoiskQ(FormNewBook)->setText(QStringLiteral("Book"));
+        ButtonOk(FormNewBook)->click();
+    });
+    w->FileIntoBookFolder();
+    return answer.appeared();
+}
+
 }  // namespace
 
 class TestNativeNames : public QObject {
@@ -61,6 +77,8 @@ class TestNativeNames : public QObject {
 private Q_SLOTS:
     void throughEveryOperation_data();
     void throughEveryOperation();
+    void foldersByTheirBytes_data();
+    void foldersByTheirBytes();
 };
 
 void TestNativeNames::throughEveryOperation_data() {
@@ -139,13 +157,7 @@ void TestNativeNames::throughEveryOperation() {
 
     // Filed under its own bytes, journaled, and restored again.
     w = start();
-    WhenShown answer(FormNewBook, [] {
-        FormNewBook->SelectRootFolder(0);
-        EditPoiskQ(FormNewBook)->setText(QStringLiteral("Book"));
-        ButtonOk(FormNewBook)->click();
-    });
-    w->FileIntoBookFolder();
-    QVERIFY(answer.appeared());
+    QVERIFY(fileAsBook(w));
     QCOMPARE(fx->ui.messages, QStringList());
     const QByteArray filed = QFile::encodeName(root) + "/lib/Book" + name;
     QCOMPARE(readFile(filed), QByteArray("doc"));
@@ -157,6 +169,73 @@ void TestNativeNames::throughEveryOperation() {
     QCOMPARE(fx->ui.messages, QStringList());
     QCOMPARE(readFile(docs + entry), QByteArray("doc"));
     QVERIFY(!exists(filed));
+}
+
+// A root folder (baza.Dir) or the holding folder (ops.txt) written as bytes: bytes that
+// name a folder are that folder, the document goes into it and the line is written
+// back as it was; Windows-1251 bytes that name nothing are read as text, as a file
+// carried over from Windows needs, and written back as that text's UTF-8.
+void TestNativeNames::foldersByTheirBytes_data() {
+    QTest::addColumn<bool>("holding");       // the holding folder in ops.txt, else a root in baza.Dir
+    QTest::addColumn<QByteArray>("written");  // the folder's name as the file has it
+    QTest::addColumn<QByteArray>("onDisk");   // the folder's name on disk
+    const QByteArray cp1251 = kCp1251Books, utf8 = kUtf8Books;
+    for (const bool holding : {false, true}) {
+        const char *which = holding ? "holding folder, " : "root folder, ";
+        QTest::newRow(QByteArray(which).append("Windows-1251 bytes that exist")) << holding << cp1251 << cp1251;
+        QTest::newRow(QByteArray(which).append("Windows-1251 bytes naming nothing")) << holding << cp1251 << utf8;
+        QTest::newRow(QByteArray(which).append("UTF-8")) << holding << utf8 << utf8;
+    }
+}
+
+void TestNativeNames::foldersByTheirBytes() {
+    QFETCH(bool, holding);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, onDisk);
+    QTemporaryDir tmp;
+    struct RemoveAll {
+        QString path;
+        ~RemoveAll() { QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), path}); }
+    } removeAll{tmp.path()};
+    const QByteArray base = QFile::encodeName(tmp.path());
+    const QByteArray folder = base + '/' + onDisk;
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    writeFile(base + "/docs/a.pdf", "doc");
+    const QByteArray line = base + '/' + written;
+    const QByteArray ops = "EditDir.Text=" + base + "/docs\r\nEditExt.Text=*.pdf\r\nEDirToDel.Text=" +
+                           (holding ? line : base + "/hold") + "\r\nSpinEditSleepDel.Value=0\r\n";
+    writeFile(base + "/home/ops.txt", ops);
+    writeFile(base + "/home/baza.Dir", (holding ? base + "/lib" : line) + "\r\n");
+    // The line's text, read as Windows-1251 where it is not UTF-8.
+    const QString shown = tmp.path() + QString::fromUtf8("/Книги");
+
+    auto fx = std::make_unique<MainWindowFixture>(tmp.path() + QStringLiteral("/home/"));
+    TFormTomesifter *w = fx->w();
+    QCOMPARE(holding ? EDirToDel(w)->text() : texts(ListBoxBazDir(w)).value(0), shown);
+    w->RescanDocuments();
+    LBFiles(w)->setCurrentRow(0);
+    if (holding) {
+        w->SpeedButtonDelFileClick();
+        QCOMPARE(readFile(folder + "/a.pdf"), QByteArray("doc"));
+    } else {
+        QVERIFY(fileAsBook(w));
+        QCOMPARE(readFile(folder + "/Book/a.pdf"), QByteArray("doc"));
+    }
+    QCOMPARE(fx->ui.messages, QStringList());
+    // No twin of the folder beside it.
+    QVERIFY(!exists(base + '/' + (onDisk == kUtf8Books ? kCp1251Books : kUtf8Books)));
+
+    // Written back: the bytes that named the folder, else the text that did.
+    fx.reset();
+    const QByteArray back = base + '/' + onDisk + "\r\n";
+    auto read = [&base](const char *name) {
+        QFile f(QFile::decodeName(base + "/home/" + name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    if (holding)
+        QVERIFY2(read("ops.txt").contains("\r\nEDirToDel.Text=" + back), read("ops.txt").constData());
+    else
+        QCOMPARE(read("baza.Dir"), back);
 }
 
 QTEST_MAIN(TestNativeNames)
