@@ -8,6 +8,7 @@
 #include "names/UnitBestName.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/Job.h"
+#include "platform/NativeNames.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QTimer>
@@ -284,7 +285,7 @@ NewBookProposals ProposalsController::ProposalsFor(const ShownDocument &doc) {
 // ---- the ✔ button ----
 
 QString ProposalsController::ProposalLine(const NameProposal &proposal) {
-    QString root = proposal.root;
+    QString root = NativeNames::Shown(proposal.root);
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);
     root = root.section(QLatin1Char('/'), -1);

@@ -268,7 +268,7 @@ QString TFormNewBook::ProposalLine(int number, const NameProposal &proposal) {
                               NameSource::FileName, NameSource::Subfolder})
         if (proposal.sources & (1u << unsigned(source)))
             add(source);
-    QString root = proposal.root;
+    QString root = NativeNames::Shown(proposal.root);
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);
     // %1 the number, %2 the book folder, %3 the root folder's own name, %4 the sources,
@@ -285,7 +285,7 @@ void TFormNewBook::listProposals() {
     const QVector<NameProposal> &list = m_proposals.list;
     for (int i = 0; i < list.size(); ++i) {
         auto *item = new QListWidgetItem(ProposalLine(i + 1, list[i]), LBProposals);
-        item->setToolTip(list[i].root + QLatin1Char('/') + list[i].folder);
+        item->setToolTip(NativeNames::Shown(list[i].root) + QLatin1Char('/') + list[i].folder);
     }
     if (list.isEmpty()) {
         LBProposals->hide();

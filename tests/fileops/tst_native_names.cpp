@@ -59,9 +59,12 @@ QStringList texts(const QListWidget *list) {
 }
 
 // Files the current document through the New-book dialog as the book "Book" in the
-// first root folder; false when the dialog did not come up.
-bool fileAsBook(TFormTomesifter *w) {
-    WhenShown answer(FormNewBook, [] {
+// first root folder; false when the dialog did not come up. The dialog's root list as
+// it showed it goes to roots.
+bool fileAsBook(TFormTomesifter *w, QStringList *roots = nullptr) {
+    WhenShown answer(FormNewBook, [roots] {
+        if (roots)
+            *roots = texts(LBDirBibl(FormNewBook));
         FormNewBook->SelectRootFolder(0);
         EditPoiskQ(FormNewBook)->setText(QStringLiteral("Book"));
         ButtonOk(FormNewBook)->click();
@@ -218,7 +221,9 @@ void TestNativeNames::foldersByTheirBytes() {
         w->SpeedButtonDelFileClick();
         QCOMPARE(readFile(folder + "/a.pdf"), QByteArray("doc"));
     } else {
-        QVERIFY(fileAsBook(w));
+        QStringList listed;
+        QVERIFY(fileAsBook(w, &listed));
+        QCOMPARE(listed, QStringList{shown});
         QCOMPARE(readFile(folder + "/Book/a.pdf"), QByteArray("doc"));
     }
     QCOMPARE(fx->ui.messages, QStringList());
