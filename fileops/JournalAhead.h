@@ -31,5 +31,6 @@ bool HasLineBreak(const QByteArray &path);
 QString LineBreakReason();
 
 // Fills the journal's list from RestoreList.txt, after settling a last line whose
-// move was cut short: listed only when the move took place.
+// move was cut short: listed only when the move took place, and finished (the source
+// removed) when it was cut short with two identical copies.
 void LoadRestoreJournal(RestoreList &journal);
