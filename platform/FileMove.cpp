@@ -263,7 +263,7 @@ Removed removeChecked(const QByteArray &path, const struct stat &ours) {
         aside = hiddenName();
         e = ::renameat2(dir.get(), name.constData(), dir.get(), aside.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
     }
-    if (e == EINVAL || e == ENOSYS) {
+    if (e == EINVAL || e == ENOSYS || e == EOPNOTSUPP) {
         // No rename without replacing on this file system: the check just made stands.
         if (::unlinkat(dir.get(), name.constData(), 0) == 0)
             return {Removal::Removed, 0, {}};
