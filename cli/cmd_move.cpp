@@ -30,8 +30,11 @@ int moveCommand(const QStringList &args) {
         target = raw[raw.size() - 1];
     }
     QString reason;
-    if (!FileMove::MoveNative(source, target, &reason)) {
-        Cli::Err(Cli::Texts::tr("tomesifter-cli move: not moved: %1 -> %2: %3")
+    MoveFailure failure;
+    if (!FileMove::MoveNative(source, target, &reason, FileMove::Way::Auto, &failure)) {
+        // Moved, but the name it came from holds another file now, which is kept.
+        Cli::Err((ReachedTarget(failure) ? Cli::Texts::tr("tomesifter-cli move: %1 -> %2: %3")
+                                         : Cli::Texts::tr("tomesifter-cli move: not moved: %1 -> %2: %3"))
                      .arg(args[0], args[1], reason));
         return 1;
     }

@@ -195,7 +195,7 @@ void FilingController::fileIntoBookFolder(Steps &steps) {
     } else if (!JournalAhead(m_journal, line)) {
         return;  // nothing moved; the name stays for another try
     } else if (!MoveWithProgress(m_messageParent, fromBytes, toBytes, MoveCaption(fromBytes), &failure)) {
-        JournalNotMoved(m_journal);
+        JournalFailed(m_journal, line, failure);
         // The user's own cancel is no failure: nothing said, and the name stays for
         // another try.
         if (failure.step == MoveFailure::Step::Cancelled)

@@ -4,6 +4,7 @@
 #include "fileops/RestoreJournal.h"
 #include "fileops/RestoreList.h"
 #include "platform/FileErrors.h"
+#include "platform/FileMove.h"
 #include "platform/MessageTexts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StepSeam.h"
@@ -46,6 +47,13 @@ void JournalNotMoved(const RestoreList &journal) {
     QString error;
     if (!RestoreJournal::Withdraw(path, linesOf(journal), &error))
         Desktop::ShowError(MessageTexts::CannotCreateFile(path, error));
+}
+
+void JournalFailed(RestoreList &journal, const QByteArray &line, const MoveFailure &failure) {
+    if (ReachedTarget(failure))
+        JournalMoved(journal, line);
+    else
+        JournalNotMoved(journal);
 }
 
 bool HasLineBreak(const QByteArray &path) { return path.contains('\n') || path.contains('\r'); }

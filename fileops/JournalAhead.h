@@ -5,6 +5,7 @@
 #include <QString>
 
 class RestoreList;
+struct MoveFailure;
 
 // True when the last release of the shown document could not write its placeholder
 // file; the command that called it must stop there and move nothing.
@@ -19,6 +20,10 @@ QString RestoreJournalPath();
 bool JournalAhead(const RestoreList &journal, const QByteArray &line);
 void JournalMoved(RestoreList &journal, const QByteArray &line);
 void JournalNotMoved(const RestoreList &journal);
+// After a failed move: its line stays, as for a move done, when the document reached
+// its target all the same (its source's name was taken by another file meanwhile);
+// else it is taken out.
+void JournalFailed(RestoreList &journal, const QByteArray &line, const MoveFailure &failure);
 
 // A path with a line break (CR or LF) cannot be written as one journal line: such a
 // move is refused before anything moves. The reason line of that refusal.
@@ -26,5 +31,6 @@ bool HasLineBreak(const QByteArray &path);
 QString LineBreakReason();
 
 // Fills the journal's list from RestoreList.txt, after settling a last line whose
-// move was cut short: listed only when the move took place.
+// move was cut short: listed only when the move took place, and finished (the source
+// removed) when it was cut short with two identical copies.
 void LoadRestoreJournal(RestoreList &journal);

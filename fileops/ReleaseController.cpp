@@ -128,7 +128,7 @@ bool ReleaseController::deleteCurrent() {
     // A delete cut short after its copy reached the holding folder is finished now.
     if (!MoveWithProgress(m_view.DialogParent(), sourceBytes, targetBytes, MoveCaption(sourceBytes), &failure,
                           FileMove::Existing::FinishIfIdentical)) {
-        notMoved(source, failure);
+        notMoved(source, line, failure);
         return false;
     }
     JournalMoved(m_journal, line);
@@ -139,9 +139,10 @@ bool ReleaseController::deleteCurrent() {
     return true;
 }
 
-void ReleaseController::notMoved(const QString &path, const MoveFailure &failure) {
-    // Nothing moved: the line written ahead goes. The user's own cancel is no failure.
-    JournalNotMoved(m_journal);
+void ReleaseController::notMoved(const QString &path, const QByteArray &line, const MoveFailure &failure) {
+    // Nothing moved: the line written ahead goes (it stays when the document reached its
+    // target all the same). The user's own cancel is no failure.
+    JournalFailed(m_journal, line, failure);
     if (failure.step != MoveFailure::Step::Cancelled)
         Desktop::ShowMessage(moveFailedText(path, failure));
 }
@@ -188,7 +189,7 @@ void ReleaseController::Restore() {
     if (!JournalAhead(m_journal, line))
         return;
     if (!MoveWithProgress(m_view.DialogParent(), toBytes, fromBytes, MoveCaption(toBytes), &failure)) {
-        notMoved(to, failure);
+        notMoved(to, line, failure);
         return;
     }
     JournalMoved(m_journal, line);

@@ -47,8 +47,9 @@ Q_SIGNALS:
     void documentKept();
 
 private:
-    // A move that did not happen: its journal line withdrawn, the failure shown.
-    void notMoved(const QString &path, const MoveFailure &failure);
+    // A move that failed: its journal line withdrawn (kept when the document reached
+    // its target all the same), the failure shown.
+    void notMoved(const QString &path, const QByteArray &line, const MoveFailure &failure);
     // The delete proper; true when the document left the documents folder.
     bool deleteCurrent();
 

@@ -2,6 +2,7 @@
 #include "fileops/RestoreJournal.h"
 
 #include "platform/Cp1251.h"
+#include "platform/FileMove.h"
 #include "platform/NativeNames.h"
 #include "platform/TextFiles.h"
 
@@ -255,6 +256,17 @@ bool Read(const QString &path, QList<QByteArray> &lines, bool *lastOpen, QString
     return true;
 }
 
+bool FinishCutShortMove(const QByteArray &line, const Exists &exists) {
+    const bool back = MarkerOf(line) == RestoreMarker();
+    for (const Cut &c : Cuts(line)) {
+        const QByteArray &source = back ? c.to : c.from;
+        const QByteArray &target = back ? c.from : c.to;
+        if (exists(source) && exists(target) && FileMove::RemoveIdenticalSource(source, target))
+            return true;
+    }
+    return false;
+}
+
 bool Settle(const QString &path, QList<QByteArray> &lines, bool lastOpen, const Exists &exists, QString *error) {
     if (!lastOpen || lines.isEmpty())
         return true;
@@ -262,6 +274,7 @@ bool Settle(const QString &path, QList<QByteArray> &lines, bool lastOpen, const 
         lines.removeLast();
         return TextFiles::WriteWhole(path, joined(lines), error, true);
     }
+    FinishCutShortMove(lines.last(), exists);
     return TextFiles::Append(path, "\r\n", true, error);
 }
 

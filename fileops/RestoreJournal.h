@@ -74,11 +74,16 @@ bool RestoredCut(const QByteArray &line, Cut *cut, const Exists &isFile = IsFile
 // document is still where it was and not where it was going.
 bool MoveNeverHappened(const QByteArray &line, const Exists &exists = PathExists);
 
+// A move that took place may have been cut short between publishing its copy and
+// removing its source: the source goes when the file at the target is its identical
+// copy. True when a source was removed.
+bool FinishCutShortMove(const QByteArray &line, const Exists &exists = PathExists);
+
 // Reads the journal file; lastOpen tells whether its last line has no line break.
 bool Read(const QString &path, QList<QByteArray> &lines, bool *lastOpen, QString *error = nullptr);
 // Settles a last line in doubt: it goes when its move never happened (the file is
-// written again without it), else it gets its line break. Returns false when the
-// file cannot be written.
+// written again without it), else the move is finished (FinishCutShortMove) and the
+// line gets its line break. Returns false when the file cannot be written.
 bool Settle(const QString &path, QList<QByteArray> &lines, bool lastOpen, const Exists &exists = PathExists,
             QString *error = nullptr);
 

@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <random>
 #include <dirent.h>
@@ -25,6 +27,11 @@ class FileMoveTexts {
 };
 
 bool g_unnamedTemporaries = true;
+
+// The attribute call a test makes fail, and with which error (none: -1).
+const char *const kAttributeCalls[] = {"fchown", "fchmod", "futimens"};
+std::atomic<int> g_failingCall{-1};
+std::atomic<int> g_failingError{0};
 
 QString reasonOf(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -50,6 +57,16 @@ bool fail(const Report &to, int err, MoveFailure::Step step = MoveFailure::Step:
 }
 
 bool failCancelled(const Report &to) { return fail(to, ECANCELED, MoveFailure::Step::Cancelled); }
+
+// The document is at the target, and the file now at the source's name (or, when that
+// name was taken once more, at kept) is another one, which stays.
+bool failReplaced(const Report &to, const QByteArray &kept) {
+    fail(to, EEXIST, MoveFailure::Step::SourceReplaced);
+    if (to.error)
+        *to.error = FileMoveTexts::tr("the source was replaced during the move: %1; both kept")
+                        .arg(QString::fromLocal8Bit(kept));
+    return false;
+}
 
 bool stopped(const FileMove::Progress *progress) {
     return progress && progress->cancel && progress->cancel->load();
@@ -96,24 +113,6 @@ int claimAndRename(int fromDir, const char *from, int toDir, const char *to) {
     if (::renameat(fromDir, from, toDir, to) != 0) {
         const int e = errno;
         ::unlinkat(toDir, to, 0);
-        return e;
-    }
-    return 0;
-}
-
-// For file systems that refuse RENAME_NOREPLACE: a link never replaces either.
-int linkThenUnlink(const char *src, const char *dst) {
-    if (::linkat(AT_FDCWD, src, AT_FDCWD, dst, 0) != 0) {
-        const int e = errno;
-        if (noHardLinks(e))
-            return claimAndRename(AT_FDCWD, src, AT_FDCWD, dst);
-        return e;
-    }
-    if (::unlink(src) != 0) {
-        const int e = errno;
-        if (e == ENOENT)  // someone else removed the old name: the file lives on under the new
-            return 0;
-        ::unlink(dst);
         return e;
     }
     return 0;
@@ -218,11 +217,104 @@ bool isOurTempName(const char *name) {
 
 bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The result of the call that gives a copy its owner (0), mode (1) or times (2): the
+// error, or 0. A file system that keeps none of them (vfat, exFAT, many FUSE mounts)
+// refuses them, and the copy is kept without, as cp and mv keep it.
+int attributeCall(int which, int result) {
+    int e = result == 0 ? 0 : errno;
+    if (g_failingCall.load() == which)
+        e = g_failingError.load();
+    return e == ENOSYS || e == EPERM || e == ENOTSUP ? 0 : e;  // ENOTSUP is EOPNOTSUPP here
+}
+
 // Whether the name in the folder still is the open file.
 bool nameIsFile(int dir, const char *name, int fd) {
     struct stat byName, byFd;
     return ::fstatat(dir, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 &&
            sameFile(byName, byFd);
+}
+
+// How a checked removal of a source ended; kept is where the source (Failed) or the
+// other file (Replaced) is left when that is not the source's own name.
+enum class Removal { Removed, Gone, Replaced, Failed };
+struct Removed {
+    Removal how;
+    int err = 0;
+    QByteArray kept;
+};
+
+// Removes the name only while it holds the file ours (device and inode). The name is
+// checked, then renamed to a private name in its folder, which no other program
+// renames onto, and checked there once more before that goes: a file renamed onto the
+// source's name at any moment of this is never the one removed, and goes back.
+Removed removeChecked(const QByteArray &path, const struct stat &ours) {
+    QByteArray dirPath, name;
+    splitPath(path, dirPath, name);
+    Fd dir(::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat now;
+    if (dir.get() < 0 || ::fstatat(dir.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return {errno == ENOENT ? Removal::Gone : Removal::Failed, errno, {}};
+    if (!sameFile(now, ours))
+        return {Removal::Replaced, 0, {}};
+    StepSeam::Reach("removing source", path);
+    QByteArray aside;
+    int e = EEXIST;
+    for (int attempt = 0; attempt < 100 && e == EEXIST; ++attempt) {
+        aside = hiddenName();
+        e = ::renameat2(dir.get(), name.constData(), dir.get(), aside.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    }
+    if (e == EINVAL || e == ENOSYS || e == EOPNOTSUPP) {
+        // No rename without replacing on this file system: the check just made stands.
+        if (::unlinkat(dir.get(), name.constData(), 0) == 0)
+            return {Removal::Removed, 0, {}};
+        return {errno == ENOENT ? Removal::Gone : Removal::Failed, errno, {}};
+    }
+    if (e != 0)
+        return {e == ENOENT ? Removal::Gone : Removal::Failed, e, {}};
+    const bool mine = ::fstatat(dir.get(), aside.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, ours);
+    if (mine && ::unlinkat(dir.get(), aside.constData(), 0) == 0)
+        return {Removal::Removed, 0, {}};
+    e = mine ? errno : 0;
+    // Not ours, or ours and not to be removed: back under its name, or, with that name
+    // taken once more, under one that no sweep of temporaries takes for a leftover.
+    QByteArray kept;
+    if (::renameat2(dir.get(), aside.constData(), dir.get(), name.constData(), RENAME_NOREPLACE) != 0) {
+        kept = aside + ".kept";
+        if (::renameat2(dir.get(), aside.constData(), dir.get(), kept.constData(), RENAME_NOREPLACE) != 0)
+            kept = aside;
+        kept = dirPath + '/' + kept;
+    }
+    return {mine ? Removal::Failed : Removal::Replaced, e, kept};
+}
+
+// For file systems that refuse RENAME_NOREPLACE: a link never replaces either. The
+// old name goes by the checked removal; when another file took it meanwhile, replaced
+// tells where that file is and the move is done all the same.
+int linkThenUnlink(const QByteArray &source, const QByteArray &target, QByteArray *replaced) {
+    const char *src = source.constData(), *dst = target.constData();
+    if (::linkat(AT_FDCWD, src, AT_FDCWD, dst, 0) != 0) {
+        const int e = errno;
+        if (noHardLinks(e))
+            return claimAndRename(AT_FDCWD, src, AT_FDCWD, dst);
+        return e;
+    }
+    struct stat linked;
+    if (::lstat(dst, &linked) != 0)
+        return 0;  // the new name is gone already: nothing of the old one may go
+    const Removed r = removeChecked(source, linked);
+    switch (r.how) {
+    case Removal::Removed:
+    case Removal::Gone:  // someone else removed the old name: the file lives on under the new
+        return 0;
+    case Removal::Replaced:
+        *replaced = r.kept.isEmpty() ? source : r.kept;
+        return 0;
+    case Removal::Failed:
+        if (r.kept.isEmpty())
+            ::unlink(dst);
+        return r.err;
+    }
+    return 0;
 }
 
 // Removes the temporaries of ours in the open folder that nobody holds: a plain file
@@ -317,20 +409,26 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
 
     if (const int e = copyData(in.get(), out.get(), progress, qint64(st.st_size)))
         return e == ECANCELED ? failCancelled(error) : fail(error, e);
-    if (::fchown(out.get(), st.st_uid, st.st_gid) != 0) {
-        // Not the owner's to give away: the file becomes the mover's, as with mv.
-    }
-    if (::fchmod(out.get(), st.st_mode & 07777) != 0)
-        return fail(error, errno);
+    // Not the owner's to give away: the file becomes the mover's, as with mv.
+    attributeCall(0, ::fchown(out.get(), st.st_uid, st.st_gid));
+    int late = attributeCall(1, ::fchmod(out.get(), st.st_mode & 07777));
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::futimens(out.get(), times) != 0)
-        return fail(error, errno);
-    if (::fsync(out.get()) != 0)
-        return fail(error, errno);
+    if (const int e = attributeCall(2, ::futimens(out.get(), times)); e && !late)
+        late = e;
+    if (::fsync(out.get()) != 0 && !late)
+        late = errno;
     StepSeam::Reach("copied", dst);
     // The last moment a stop is heeded: once published, the move goes to its end.
-    if (stopped(progress))
-        return failCancelled(error);
+    if (!late && stopped(progress))
+        late = ECANCELED;
+    // A whole copy whose source went meanwhile is all that is left of the document:
+    // it is published whatever failed since, never thrown away.
+    if (late) {
+        struct stat now;
+        const bool gone = ::lstat(src.constData(), &now) == 0 ? !sameFile(now, st) : errno == ENOENT;
+        if (!gone)
+            return late == ECANCELED ? failCancelled(error) : fail(error, late);
+    }
 
     // Publish without replacing.
     int e = 0;
@@ -369,15 +467,21 @@ bool copyAcross(const QByteArray &src, const QByteArray &dst, const Report &erro
     }
     StepSeam::Reach("published", dst);
 
-    if (::unlink(src.constData()) != 0) {
-        e = errno;
-        // The source vanished meanwhile: the copy is all there is now, so it stays.
-        if (e == ENOENT)
-            return true;
-        // Two copies would look like a move that half happened: the copy goes again.
-        ::unlinkat(dir.get(), name.constData(), 0);
-        ::fsync(dir.get());
-        return fail(error, e, MoveFailure::Step::RemoveSource);
+    const Removed r = removeChecked(src, st);
+    switch (r.how) {
+    case Removal::Removed:
+    case Removal::Gone:  // the source vanished meanwhile: the copy is all there is now, so it stays
+        return true;
+    case Removal::Replaced:
+        return failReplaced(error, r.kept.isEmpty() ? src : r.kept);
+    case Removal::Failed:
+        // Two copies would look like a move that half happened: the copy goes again,
+        // unless the source could not be put back under its name.
+        if (r.kept.isEmpty()) {
+            ::unlinkat(dir.get(), name.constData(), 0);
+            ::fsync(dir.get());
+        }
+        return fail(error, r.err, MoveFailure::Step::RemoveSource);
     }
     return true;
 }
@@ -410,20 +514,21 @@ bool moveOnce(const QByteArray &source, const QByteArray &target, const Report &
         if (e != EINVAL && e != ENOSYS && e != EOPNOTSUPP)
             return fail(error, e);
     }
-    const int e = linkThenUnlink(src, dst);
+    QByteArray replaced;
+    const int e = linkThenUnlink(source, target, &replaced);
     if (e == 0)
-        return true;
+        return replaced.isEmpty() || failReplaced(error, replaced);
     if (e == EXDEV)
         return copyAcross(source, target, error, progress);
     return fail(error, e);
 }
 
 // Whether the target is a plain file with the source's very bytes (or the same file
-// under a second name).
-bool identical(const QByteArray &source, const QByteArray &target) {
+// under a second name); sa is then the source that was compared.
+bool identical(const QByteArray &source, const QByteArray &target, struct stat &sa) {
     Fd a(::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     Fd b(::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat sa, sb;
+    struct stat sb;
     if (a.get() < 0 || b.get() < 0 || ::fstat(a.get(), &sa) != 0 || ::fstat(b.get(), &sb) != 0 ||
         !S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
         return false;
@@ -467,16 +572,52 @@ bool MoveNative(const QByteArray &source, const QByteArray &target, QString *err
         return true;
     // A move cut short after its copy was published: the copy is whole, so only the
     // source is left to go.
-    if (first.code == EEXIST && first.step == MoveFailure::Step::Move && identical(source, target)) {
-        if (::unlink(source.constData()) == 0 || errno == ENOENT)
+    if (first.code == EEXIST && first.step == MoveFailure::Step::Move) {
+        MoveFailure second;
+        QString secondText;
+        if (RemoveIdenticalSource(source, target, &secondText, &second))
             return true;
-        return fail(error, errno);
+        if (second.step != MoveFailure::Step::Move || second.code != EEXIST) {
+            if (errorText)
+                *errorText = secondText;
+            if (failure)
+                *failure = second;
+            return false;
+        }
     }
     if (errorText)
         *errorText = firstText;
     if (failure)
         *failure = first;
     return false;
+}
+
+bool RemoveIdenticalSource(const QByteArray &source, const QByteArray &copy, QString *errorText,
+                           MoveFailure *failure) {
+    const Report error{errorText, failure};
+    struct stat st;
+    if (!identical(source, copy, st))
+        return fail(error, EEXIST);
+    const Removed r = removeChecked(source, st);
+    switch (r.how) {
+    case Removal::Removed:
+    case Removal::Gone:
+        return true;
+    case Removal::Replaced:
+        return failReplaced(error, r.kept.isEmpty() ? source : r.kept);
+    case Removal::Failed:
+        break;
+    }
+    return fail(error, r.err);
+}
+
+void FailCopyAttributeCall(const QByteArray &call, int err) {
+    int which = -1;
+    for (int i = 0; i < int(std::size(kAttributeCalls)); ++i)
+        if (call == kAttributeCalls[i] && err != 0)
+            which = i;
+    g_failingError = err;
+    g_failingCall = which;
 }
 
 }  // namespace FileMove
@@ -491,6 +632,10 @@ QString MoveFailureReason(const MoveFailure &failure) {
                               .arg(SystemReason(failure.code)));
     case MoveFailure::Step::Cancelled:
         return ReasonLine(FileMoveTexts::tr("перенос отменён"));
+    case MoveFailure::Step::SourceReplaced:
+        return ReasonLine(FileMoveTexts::tr("исходный файл был подменён во время переноса: пока шло копирование, "
+                                            "на его место встал другой файл. Документ перенесён, а другой файл "
+                                            "оставлен на месте; ничего не удалено"));
     case MoveFailure::Step::Move:
         break;
     }

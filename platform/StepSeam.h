@@ -12,6 +12,8 @@ namespace StepSeam {
 //   "move"      a document's move starts (path: the source)
 //   "copied"    across file systems: the copy is whole and on disk, not yet published
 //   "published" across file systems: the copy has its name, the source is still there
+//   "removing source" a move's source name was found to hold the moved file, and is
+//               about to be put aside and removed (path: the source)
 //   "moved"     a document's move is done, before its journal line is finished
 //   "folder read" the document list's scan has read another folder
 //   "isbn lines" an ISBN database's load has cut another 1000 lines (path: the file;

@@ -139,7 +139,12 @@
         <translation>move SOURCE TARGET</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
+        <source>tomesifter-cli move: %1 -&gt; %2: %3</source>
+        <translation>tomesifter-cli move: %1 -&gt; %2: %3</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>tomesifter-cli move: not moved: %1 -&gt; %2: %3</source>
         <translation>tomesifter-cli move: not moved: %1 -&gt; %2: %3</translation>
     </message>
@@ -777,7 +782,7 @@ File it into the book folder anyway?</translation>
 <context>
     <name>FileMove</name>
     <message>
-        <location filename="../platform/FileMove.cpp" line="+40"/>
+        <location filename="../platform/FileMove.cpp" line="+47"/>
         <source>not a regular file</source>
         <translation>not a regular file</translation>
     </message>
@@ -792,7 +797,12 @@ File it into the book folder anyway?</translation>
         <translation>cancelled</translation>
     </message>
     <message>
-        <location line="+444"/>
+        <location line="+16"/>
+        <source>the source was replaced during the move: %1; both kept</source>
+        <translation>the source was replaced during the move: %1; both kept</translation>
+    </message>
+    <message>
+        <location line="+562"/>
         <source>это не обычный файл</source>
         <translation>it is not a regular file</translation>
     </message>
@@ -805,6 +815,11 @@ File it into the book folder anyway?</translation>
         <location line="+4"/>
         <source>перенос отменён</source>
         <translation>move cancelled</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>исходный файл был подменён во время переноса: пока шло копирование, на его место встал другой файл. Документ перенесён, а другой файл оставлен на месте; ничего не удалено</source>
+        <translation>the source was replaced during the move: while it was being copied, another file took its place. The document has been moved, and the other file has been left where it is; nothing was removed</translation>
     </message>
 </context>
 <context>
@@ -1524,7 +1539,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>JournalAhead</name>
     <message>
-        <location filename="../fileops/JournalAhead.cpp" line="+54"/>
+        <location filename="../fileops/JournalAhead.cpp" line="+62"/>
         <source>в пути есть перевод строки (CR или LF), а такой путь нельзя записать в журнал восстановления; переименуйте файл</source>
         <translation>the path contains a line break (CR or LF), which cannot be written to the restore journal; rename the file</translation>
     </message>
@@ -1792,7 +1807,7 @@ Choose an existing folder on the Options tab.</translation>
         <translation>Cannot delete the side files of %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Восстановление невозможно: путь в строке журнала содержит знак &quot;;&quot;, и место файла нельзя определить однозначно. Перенесите файл вручную.</source>
         <translation>Cannot restore: a path in this journal line contains “;”, so where the file belongs cannot be told for certain. Move the file back by hand.</translation>
     </message>

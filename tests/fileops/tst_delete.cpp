@@ -7,6 +7,7 @@
 #include "fileops/RestoreJournal.h"
 #include "platform/Cp1251.h"
 #include "platform/HotKeys.h"
+#include "platform/StepSeam.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void deleteDocument_data();
     void deleteDocument();
     void sameNameFromTwoSubfolders();
+    void holdingFolderOnAnotherFileSystem_data();
     void holdingFolderOnAnotherFileSystem();
     void secondCommandDuringTheWaitIsDropped();
     void restoreJournal();
@@ -269,7 +272,17 @@ void TestDelete::sameNameFromTwoSubfolders() {
     QCOMPARE(ListBoxRest(s.w)->count(), 1);
 }
 
+void TestDelete::holdingFolderOnAnotherFileSystem_data() {
+    QTest::addColumn<bool>("raced");
+    QTest::newRow("moved across") << false;
+    QTest::newRow("another program renames its file onto the name before the source goes") << true;
+}
+
+// Across file systems the document is copied, and its source goes last, only while
+// its name still holds it: a file renamed onto that name meanwhile stays, in the list
+// too, with its side files; the delete says so and keeps its journal line.
 void TestDelete::holdingFolderOnAnotherFileSystem() {
+    QFETCH(bool, raced);
     QTemporaryDir shm(QStringLiteral("/dev/shm/tst_delete-XXXXXX"));
     QVERIFY(shm.isValid());
     Scene s;
@@ -277,15 +290,32 @@ void TestDelete::holdingFolderOnAnotherFileSystem() {
     EDirToDel(s.w)->setText(shm.path());
     s.list({"/a.pdf", "/b.pdf"}, 0);
     s.root.file(QStringLiteral("docs/a.pdf.ISBN"));
+    const QByteArray other = QFile::encodeName(s.root.file(QStringLiteral("docs/other.pdf"), "other"));
+    const QByteArray source = QFile::encodeName(s.docs() + QStringLiteral("/a.pdf"));
+    StepSeam::SetHook([&](const char *step, const QByteArray &) {
+        if (raced && std::strcmp(step, "published") == 0)
+            ::rename(other.constData(), source.constData());
+    });
     s.w->SpeedButtonDelFileClick();
-    QCOMPARE(s.fx->ui.messages, QStringList());
+    StepSeam::SetHook(nullptr);
     QFile moved(shm.path() + QStringLiteral("/a.pdf"));
     QVERIFY(moved.open(QIODevice::ReadOnly));
     QCOMPARE(moved.readAll(), QByteArray("/a.pdf"));
-    QVERIFY(!s.root.exists(QStringLiteral("docs/a.pdf")));
-    QVERIFY(!s.root.exists(QStringLiteral("docs/a.pdf.ISBN")));
-    QCOMPARE(entriesOf(LBFiles(s.w)), QStringList{"/b.pdf"});
     QVERIFY(ListBoxRest(s.w)->item(0)->text().startsWith(s.docs() + "/a.pdf;" + shm.path() + "/a.pdf;"));
+    QCOMPARE(s.journalFile().count("\r\n"), 1);
+    if (!raced) {
+        QCOMPARE(s.fx->ui.messages, QStringList());
+        QVERIFY(!s.root.exists(QStringLiteral("docs/a.pdf")));
+        QVERIFY(!s.root.exists(QStringLiteral("docs/a.pdf.ISBN")));
+        QCOMPARE(entriesOf(LBFiles(s.w)), QStringList{"/b.pdf"});
+        return;
+    }
+    QCOMPARE(s.fx->ui.messages.size(), 1);
+    QVERIFY2(s.fx->ui.messages[0].startsWith(kMoveFailed + s.docs() + QStringLiteral("/a.pdf\nПричина: исходный файл был подменён")),
+             qPrintable(s.fx->ui.messages[0]));
+    QCOMPARE(s.root.read(QStringLiteral("docs/a.pdf")), QByteArray("other"));
+    QVERIFY(s.root.exists(QStringLiteral("docs/a.pdf.ISBN")));
+    QCOMPARE(entriesOf(LBFiles(s.w)), (QStringList{"/a.pdf", "/b.pdf"}));
 }
 
 void TestDelete::secondCommandDuringTheWaitIsDropped() {

@@ -116,6 +116,10 @@ private Q_SLOTS:
     void fallbackCopyCutShort();
     void cancel_data();
     void cancel();
+    void racingRename_data();
+    void racingRename();
+    void copyAttributes_data();
+    void copyAttributes();
 };
 
 void TestFileMove::move_data() {
@@ -514,6 +518,159 @@ void TestFileMove::cancel() {
         QVERIFY(reports.size() == 2 && reports.last().first < big.size());
     if (stopAt == StopAt::BeforePublish)
         QCOMPARE(reports.last().first, qint64(big.size()));
+}
+
+enum class Road { Across, AcrossNamed, CopyOneFs, TmpfsToTmpfs, LinkUnlink, FinishCutShort };
+Q_DECLARE_METATYPE(Road)
+
+void TestFileMove::racingRename_data() {
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<QByteArray>("step");  // where another program renames its file onto the source
+    const QByteArray published = "published", checked = "removing source";
+    QTest::newRow("across, at publishing") << Road::Across << published;
+    QTest::newRow("across, after the name was checked") << Road::Across << checked;
+    QTest::newRow("across with a hidden temporary, at publishing") << Road::AcrossNamed << published;
+    QTest::newRow("across with a hidden temporary, after the check") << Road::AcrossNamed << checked;
+    QTest::newRow("the copy road on one file system, at publishing") << Road::CopyOneFs << published;
+    QTest::newRow("the copy road on one file system, after the check") << Road::CopyOneFs << checked;
+    QTest::newRow("tmpfs to another tmpfs, at publishing") << Road::TmpfsToTmpfs << published;
+    QTest::newRow("tmpfs to another tmpfs, after the check") << Road::TmpfsToTmpfs << checked;
+    QTest::newRow("link road, after the check") << Road::LinkUnlink << checked;
+    QTest::newRow("finishing a move cut short, after the check") << Road::FinishCutShort << checked;
+}
+
+// Between the copy and the removal of the source another program renames a file of
+// its own onto the source's name: that file is kept, the copy is the document, and
+// the move says so.
+void TestFileMove::racingRename() {
+    QFETCH(Road, road);
+    QFETCH(QByteArray, step);
+    QTemporaryDir disk, shm(QStringLiteral("/dev/shm/tst_filemove-XXXXXX"));
+    QVERIFY(disk.isValid() && shm.isValid());
+    Cleanup undo;
+    QByteArray in = QFile::encodeName(disk.path()) + "/in", out = QFile::encodeName(disk.path()) + "/out";
+    FileMove::Way way = FileMove::Way::Auto;
+    switch (road) {
+    case Road::Across:
+    case Road::AcrossNamed:
+        out = QFile::encodeName(shm.path());
+        way = road == Road::Across ? FileMove::Way::Auto : FileMove::Way::CopyNamed;
+        break;
+    case Road::CopyOneFs:
+        way = FileMove::Way::Copy;
+        break;
+    case Road::TmpfsToTmpfs:
+        in = QFile::encodeName(shm.path());
+        if (::geteuid() != 0)
+            QSKIP("needs root to mount a second tmpfs");
+        QVERIFY(::mkdir(out.constData(), 0755) == 0);
+        if (::mount("tmpfs", out.constData(), "tmpfs", 0, "size=4m") != 0)
+            QSKIP("cannot mount a tmpfs here");
+        undo.steps.push_back([out] { ::umount(out.constData()); });
+        break;
+    case Road::LinkUnlink:
+        way = FileMove::Way::LinkUnlink;
+        break;
+    case Road::FinishCutShort:
+        break;
+    }
+    for (const QByteArray &folder : {in, out})
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0 || errno == EEXIST);
+    const QByteArray src = in + "/kniga.pdf", dst = out + "/kniga.pdf", other = in + "/other.pdf";
+    QVERIFY(writeFile(src, kContent) && writeFile(other, "another program's file"));
+    if (road == Road::FinishCutShort)
+        QVERIFY(writeFile(dst, kContent));
+    int raced = 0;
+    StepSeam::SetHook([&](const char *reached, const QByteArray &) {
+        if (step == reached && !raced++)
+            QVERIFY(::rename(other.constData(), src.constData()) == 0);
+    });
+    QString error;
+    MoveFailure failure;
+    const bool moved = FileMove::MoveNative(src, dst, &error, way, &failure,
+                                            road == Road::FinishCutShort ? FileMove::Existing::FinishIfIdentical
+                                                                         : FileMove::Existing::Refuse);
+    StepSeam::SetHook(nullptr);
+    QCOMPARE(raced, 1);
+    QVERIFY(!moved);
+    QCOMPARE(failure.step, MoveFailure::Step::SourceReplaced);
+    QVERIFY(ReachedTarget(failure));
+    QVERIFY2(error.startsWith("the source was replaced during the move: " + src), qPrintable(error));
+    QVERIFY(MoveFailureReason(failure).contains(QStringLiteral("подменён")));
+    QCOMPARE(readFile(src), QByteArray("another program's file"));
+    QCOMPARE(readFile(dst), kContent);
+    // Nothing else in either folder: no temporary, no name the source was put aside under.
+    QCOMPARE(names(in), QList<QByteArray>{"kniga.pdf"});
+    QCOMPARE(names(out), QList<QByteArray>{"kniga.pdf"});
+}
+
+void TestFileMove::copyAttributes_data() {
+    QTest::addColumn<QByteArray>("call");  // the attribute call that fails; empty: none
+    QTest::addColumn<int>("err");
+    QTest::addColumn<bool>("vanishes");   // the source is removed while it is copied
+    QTest::addColumn<bool>("stop");       // the user stops the move once the copy is whole
+    QTest::addColumn<QString>("reason");  // empty: moved
+    for (const QByteArray call : {"fchmod", "futimens", "fchown"})
+        for (const auto &[err, name] : {std::pair{ENOSYS, "ENOSYS"}, {EPERM, "EPERM"}, {ENOTSUP, "ENOTSUP"}})
+            QTest::addRow("%s refused with %s: moved without it", call.constData(), name)
+                << call << err << false << false << "";
+    QTest::newRow("fchmod fails with EIO: not moved") << QByteArray("fchmod") << EIO << false << false << "Input/output error";
+    QTest::newRow("futimens fails with EIO: not moved") << QByteArray("futimens") << EIO << false << false << "Input/output error";
+    QTest::newRow("source vanished during the copy: the copy is the document") << QByteArray() << 0 << true << false << "";
+    QTest::newRow("source vanished, then fchmod fails with EIO: the copy is kept") << QByteArray("fchmod") << EIO << true << false << "";
+    QTest::newRow("source vanished, then the move is stopped: the copy is kept") << QByteArray() << 0 << true << true << "";
+}
+
+// A copy across onto a file system that keeps no owner, mode or times (vfat, exFAT,
+// FUSE) is a move all the same, as with cp and mv; other failures of those calls are
+// not. A whole copy whose source vanished meanwhile is never thrown away.
+void TestFileMove::copyAttributes() {
+    QFETCH(QByteArray, call);
+    QFETCH(int, err);
+    QFETCH(bool, vanishes);
+    QFETCH(bool, stop);
+    QFETCH(QString, reason);
+    QTemporaryDir disk, shm(QStringLiteral("/dev/shm/tst_filemove-XXXXXX"));
+    QVERIFY(disk.isValid() && shm.isValid());
+    const QByteArray src = QFile::encodeName(disk.path()) + "/kniga.pdf", out = QFile::encodeName(shm.path());
+    const QByteArray dst = out + "/kniga.pdf";
+    const QByteArray big = QByteArray(9 << 20, 'b') + "end";  // several pieces
+    QVERIFY(writeFile(src, big));
+    std::atomic<bool> cancel{false};
+    FileMove::Progress progress;
+    progress.cancel = &cancel;
+    progress.report = [&](qint64 done, qint64) {
+        if (vanishes && done > 0)
+            ::unlink(src.constData());
+    };
+    StepSeam::SetHook([&](const char *step, const QByteArray &) {
+        if (stop && std::strcmp(step, "copied") == 0)
+            cancel = true;
+    });
+    FileMove::FailCopyAttributeCall(call, err);
+    QString error;
+    const bool moved = FileMove::MoveNative(src, dst, &error, FileMove::Way::Auto, nullptr,
+                                            FileMove::Existing::Refuse, &progress);
+    FileMove::FailCopyAttributeCall(QByteArray(), 0);
+    StepSeam::SetHook(nullptr);
+    if (!reason.isEmpty()) {
+        QVERIFY(!moved);
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(readFile(src), big);
+        QCOMPARE(names(out), QList<QByteArray>());
+        return;
+    }
+    QVERIFY2(moved, qPrintable(error));
+    QCOMPARE(readFile(dst), big);
+    QVERIFY(::access(src.constData(), F_OK) != 0);
+    QCOMPARE(names(out), QList<QByteArray>{"kniga.pdf"});
+    // What the file system does keep is kept.
+    struct stat st;
+    QVERIFY(::stat(dst.constData(), &st) == 0);
+    if (call != "fchmod")
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    if (call != "futimens")
+        QCOMPARE(qint64(st.st_mtim.tv_sec), qint64(1577836800));
 }
 
 // The child of fallbackCopyCutShort: a move under a 64 KiB file-size limit.

@@ -109,7 +109,8 @@ private Q_SLOTS:
     void lineOnDiskAroundTheMove_data();
     void lineOnDiskAroundTheMove();
     void leftoversSweptAtStart();
-    void repeatedDeleteFinishesACutShortMove();
+    void settleBothCopies_data();
+    void settleBothCopies();
 };
 
 void TestJournalAhead::killAtEachStep_data() {
@@ -158,6 +159,8 @@ void TestJournalAhead::killAtEachStep() {
                      shown[1].endsWith(RestoreJournal::DeleteMarker() + QLatin1Char(';')),
                  qPrintable(shown[1]));
     QCOMPARE(s.root.read(QStringLiteral("home/RestoreList.txt")), (shown.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+    // A move cut short with both copies there is finished at the start.
+    QVERIFY2(!QFile::exists(s.from()) || !QFile::exists(s.to()), "the document is in both places");
     // No partial copy is left in the holding folder either.
     QCOMPARE(QDir(s.hold()).entryList(QDir::Files | QDir::Hidden), atTo ? QStringList{"a.pdf"} : QStringList());
 }
@@ -243,38 +246,68 @@ void TestJournalAhead::leftoversSweptAtStart() {
         QVERIFY2(root.exists(f), qPrintable(f));
 }
 
-// Killed after the copy was published and before the source went: two whole copies
-// and the line. Deleting the document again removes the source and journals it.
-void TestJournalAhead::repeatedDeleteFinishesACutShortMove() {
-    Scene s(true);
-    int published = 0;
-    const QList<Step> steps = runChild(s, false, 0);
-    for (int i = 0; i < steps.size(); ++i)
-        if (steps[i].name == "published")
-            published = i + 1;
-    QVERIFY(published > 0);
-    // Back as it was before that delete.
-    s.root.file(QStringLiteral("docs/a.pdf"), QByteArray(200 * 1024, 'a'));
-    s.root.file(QStringLiteral("home/RestoreList.txt"), kOldLine + "\r\n");
-    QFile::remove(s.to());
-    runChild(s, false, published);
-    QVERIFY(QFile::exists(s.from()) && QFile::exists(s.to()));
+void TestJournalAhead::settleBothCopies_data() {
+    QTest::addColumn<QString>("how");  // "killed" (a real delete, killed), "copy", "changed", "link", "restore"
+    QTest::addColumn<bool>("sourceGoes");
+    QTest::newRow("delete killed between publish and unlink: the source goes") << "killed" << true;
+    QTest::newRow("an identical copy at the target: the source goes") << "copy" << true;
+    QTest::newRow("the source changed since: both stay") << "changed" << false;
+    QTest::newRow("one file under both names (the link road): the old name goes") << "link" << true;
+    QTest::newRow("a restore cut short: the held copy goes") << "restore" << true;
+}
 
-    MainWindowFixture fx(s.home());
-    TFormTomesifter *w = fx.w();
-    QCOMPARE(ListBoxRest(w)->count(), 2);
-    EditDir(w)->setText(s.root("docs"));
-    SpinEditSleepDel(w)->setValue(0);
-    ListDocuments(w, {QStringLiteral("/a.pdf")});
-    LBFiles(w)->setCurrentRow(0);
-    w->SpeedButtonDelFileClick();
-    QCOMPARE(fx.ui.messages, QStringList());
-    QVERIFY(!QFile::exists(s.from()));
-    QFile held(s.to());
-    QVERIFY(held.open(QIODevice::ReadOnly));
-    QCOMPARE(held.readAll(), QByteArray(200 * 1024, 'a'));
-    QCOMPARE(ListBoxRest(w)->count(), 3);
-    QCOMPARE(LBFiles(w)->count(), 0);
+// A move cut short with its copy published and its source still there is finished at
+// the next start: the source goes when the copy is identical, and the journal keeps
+// exactly one line for that move, then and at every later start.
+void TestJournalAhead::settleBothCopies() {
+    QFETCH(QString, how);
+    QFETCH(bool, sourceGoes);
+    Scene s(how != "link");  // a hard link needs one file system
+    const QByteArray a(200 * 1024, 'a');
+    const bool back = how == "restore";
+    if (how == "killed") {
+        int published = 0;
+        const QList<Step> steps = runChild(s, false, 0);
+        for (int i = 0; i < steps.size() && !published; ++i)
+            if (steps[i].name == "published")
+                published = i + 1;
+        QVERIFY(published > 0);
+        s.root.file(QStringLiteral("docs/a.pdf"), a);  // back as it was before that delete
+        s.root.file(QStringLiteral("home/RestoreList.txt"), kOldLine + "\r\n");
+        QFile::remove(s.to());
+        runChild(s, false, published);
+    } else {
+        // The files and the journal as a kill between publish and unlink leaves them.
+        const QByteArray line = RestoreJournal::LineBytes(
+            QFile::encodeName(s.from()), QFile::encodeName(s.to()), QDateTime::currentDateTime(),
+            back ? RestoreJournal::RestoreMarker() : RestoreJournal::DeleteMarker());
+        s.root.file(QStringLiteral("home/RestoreList.txt"), kOldLine + "\r\n" + line);
+        QFile held(s.to());
+        QVERIFY(held.open(QIODevice::WriteOnly) && held.write(a) == a.size());
+        held.close();
+        if (how == "link") {
+            QFile::remove(s.from());
+            QVERIFY(::link(QFile::encodeName(s.to()).constData(), QFile::encodeName(s.from()).constData()) == 0);
+        } else if (how == "changed") {
+            s.root.file(QStringLiteral("docs/a.pdf"), QByteArray(a).replace(100, 1, "b"));
+        }
+    }
+    const QString source = back ? s.to() : s.from(), target = back ? s.from() : s.to();
+    QVERIFY(QFileInfo(source).isFile() && QFileInfo(target).isFile());
+    for (int start = 0; start < 2; ++start) {
+        MainWindowFixture fx(s.home());
+        QCOMPARE(fx.ui.messages, QStringList());
+        QCOMPARE(ListBoxRest(fx.w())->count(), 2);
+        QVERIFY2(ListBoxRest(fx.w())->item(1)->text().startsWith(s.from() + QLatin1Char(';') + s.to() + QLatin1Char(';')),
+                 qPrintable(ListBoxRest(fx.w())->item(1)->text()));
+        QCOMPARE(QFileInfo::exists(source), !sourceGoes);
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), a);
+        const QByteArray file = s.root.read(QStringLiteral("home/RestoreList.txt"));
+        QCOMPARE(file.count("\r\n"), 2);
+        QVERIFY(file.endsWith("\r\n"));
+    }
 }
 
 int main(int argc, char **argv) {
