@@ -4,9 +4,27 @@
 <context>
     <name>Application</name>
     <message>
-        <location filename="../app/Application.cpp" line="+229"/>
+        <location filename="../app/Application.cpp" line="+170"/>
         <source>Tomesifter уже запущен с папкой программы %1</source>
         <translation>Tomesifter is already running with the program folder %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>На диске папки программы нет места: %1
+%2
+Tomesifter не сможет сохранить настройки и журнал восстановления. Освободите место и запустите его снова.</source>
+        <translation>The disk of the program folder is full: %1
+%2
+Tomesifter could not save its settings and restore journal. Free some space and start it again.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>В папку программы нельзя записать: %1
+%2
+Tomesifter работает без сохранения: настройки, корневые папки и журнал восстановления этого запуска не будут записаны, а удалить документ не получится.</source>
+        <translation>The program folder cannot be written: %1
+%2
+Tomesifter goes on without saving: this run&apos;s settings, root folders and restore journal will not be written, and documents cannot be deleted.</translation>
     </message>
 </context>
 <context>
@@ -253,7 +271,7 @@ commands:</translation>
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/Application.cpp" line="-170"/>
+        <location filename="../app/Application.cpp" line="-125"/>
         <source>Справка: tomesifter --help</source>
         <translation>See tomesifter --help</translation>
     </message>
@@ -2032,7 +2050,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>ISBNs found in the document</translation>
     </message>
     <message>
-        <location filename="../app/UnitTomesifter.cpp" line="+163"/>
+        <location filename="../app/UnitTomesifter.cpp" line="+164"/>
         <source>Копии</source>
         <translation>Copies</translation>
     </message>
