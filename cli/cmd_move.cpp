@@ -30,9 +30,11 @@ int moveCommand(const QStringList &args) {
         target = raw[raw.size() - 1];
     }
     QString reason;
-    if (!FileMove::MoveNative(source, target, &reason)) {
+    MoveFailure failure;
+    if (!FileMove::MoveNative(source, target, &reason, FileMove::Way::Auto, &failure)) {
+        // The move's English words are the system's; in Russian they are the program's.
         Cli::Err(Cli::Texts::tr("tomesifter-cli move: not moved: %1 -> %2: %3")
-                     .arg(args[0], args[1], reason));
+                     .arg(args[0], args[1], Cli::Russian() ? MoveFailureWords(failure) : reason));
         return 1;
     }
     return 0;

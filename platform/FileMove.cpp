@@ -481,18 +481,20 @@ bool MoveNative(const QByteArray &source, const QByteArray &target, QString *err
 
 }  // namespace FileMove
 
-QString MoveFailureReason(const MoveFailure &failure) {
+QString MoveFailureWords(const MoveFailure &failure) {
     switch (failure.step) {
     case MoveFailure::Step::NotAFile:
-        return ReasonLine(FileMoveTexts::tr("это не обычный файл"));
+        return FileMoveTexts::tr("это не обычный файл");
     case MoveFailure::Step::RemoveSource:
-        return ReasonLine(FileMoveTexts::tr("копию сделать удалось, но исходный файл нельзя удалить (%1); "
-                                            "копия убрана, файл остался на месте")
-                              .arg(SystemReason(failure.code)));
+        return FileMoveTexts::tr("копию сделать удалось, но исходный файл нельзя удалить (%1); "
+                                 "копия убрана, файл остался на месте")
+            .arg(SystemReason(failure.code));
     case MoveFailure::Step::Cancelled:
-        return ReasonLine(FileMoveTexts::tr("перенос отменён"));
+        return FileMoveTexts::tr("перенос отменён");
     case MoveFailure::Step::Move:
         break;
     }
-    return ReasonLine(SystemReason(failure.code));
+    return SystemReason(failure.code);
 }
+
+QString MoveFailureReason(const MoveFailure &failure) { return ReasonLine(MoveFailureWords(failure)); }

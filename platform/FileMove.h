@@ -21,6 +21,8 @@ struct MoveFailure {
 
 // The second line of a failed move's message: "Причина: " and the reason in Russian.
 QString MoveFailureReason(const MoveFailure &failure);
+// The reason alone, as a phrase without a final full stop.
+QString MoveFailureWords(const MoveFailure &failure);
 
 namespace FileMove {
 
