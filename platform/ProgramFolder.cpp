@@ -142,14 +142,12 @@ int WriteError(const QString &folder) {
     return error;
 }
 
-bool MeansFull(int error) { return error == ENOSPC || error == EDQUOT; }
-
 QString Hold::LockPath(const QString &folder) { return withSlash(folder) + QStringLiteral(".tomesifter.lock"); }
 
 Hold::Hold(const QString &folder) {
     m_error = WriteError(folder);
     if (m_error != 0) {
-        m_state = MeansFull(m_error) ? State::Full : State::ReadOnly;
+        m_state = m_error == ENOSPC || m_error == EDQUOT ? State::Full : State::ReadOnly;
         return;
     }
     m_lock = std::make_unique<QLockFile>(LockPath(folder));

@@ -51,8 +51,6 @@ bool Installed(const QString &executableDir);
 // number (EACCES, EPERM, EROFS, ENOENT: it cannot be written; ENOSPC, EDQUOT: its disk
 // is full). Tried with a small file of its own, removed again.
 int WriteError(const QString &folder);
-// What an error number of WriteError means for the program.
-bool MeansFull(int error);
 
 // The program's hold on its folder for the run: a second instance on the same folder
 // would overwrite the first one's lists at exit. The folder is tried first, so that a
