@@ -8,6 +8,7 @@
 #include "platform/Language.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Desktop.h"
+#include "platform/FileErrors.h"
 #include "ui_UnitTomesifter.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLockFile>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -158,6 +158,41 @@ int parseCommandLine(CommandLine &cl) {
 }
 }  // namespace
 
+bool GoOnWith(const ProgramFolder::Hold &hold) {
+    using State = ProgramFolder::Hold::State;
+    const QString folder = ProgramFolder::Path();
+    const auto reason = [&hold] { return ReasonLine(SystemReason(hold.error())); };
+    switch (hold.state()) {
+    case State::Held:
+        return true;
+    case State::Running:
+        Desktop::ShowMessage(
+            QCoreApplication::translate("Application", "Tomesifter уже запущен с папкой программы %1").arg(folder));
+        return false;
+    case State::Full:
+        // Going on would lose this run's settings and restore journal at exit, unseen
+        // until then: the user frees room first.
+        Desktop::ShowMessage(QCoreApplication::translate("Application",
+                                                         "На диске папки программы нет места: %1\n%2\n"
+                                                         "Tomesifter не сможет сохранить настройки и журнал "
+                                                         "восстановления. Освободите место и запустите его снова.")
+                                 .arg(folder, reason()));
+        return false;
+    case State::ReadOnly:
+        // Looking through the documents and filing them need no file of the program's
+        // own; a delete is refused by its restore line, which cannot be written.
+        Desktop::ShowMessage(QCoreApplication::translate("Application",
+                                                         "В папку программы нельзя записать: %1\n%2\n"
+                                                         "Tomesifter работает без сохранения: настройки, корневые "
+                                                         "папки и журнал восстановления этого запуска не будут "
+                                                         "записаны, а удалить документ не получится.")
+                                 .arg(folder, reason()));
+        ProgramFolder::SetReadOnly();
+        return true;
+    }
+    return false;
+}
+
 void TFormTomesifter::OpenFromCommandLine(const QString &folder, const QString &document) {
     FolderBeforeCommandLine = ui->EditDir->text();
     LastViewBeforeCommandLine = Browse->LastViewFile;
@@ -223,13 +258,9 @@ int RunTomesifter(int argc, char **argv) {
     ProgramFolder::Resolve(cl.home, QApplication::applicationDirPath());
 
     // Two instances on one program folder would overwrite each other's lists at exit.
-    QLockFile lock(ProgramFolder::Path() + QStringLiteral(".tomesifter.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        Desktop::ShowMessage(QCoreApplication::translate("Application", "Tomesifter уже запущен с папкой программы %1")
-                            .arg(ProgramFolder::Path()));
+    const ProgramFolder::Hold hold(ProgramFolder::Path());
+    if (!GoOnWith(hold))
         return 1;
-    }
 
     CreateForms();
     // The window comes back where it was; its placement is taken as it closes, while
@@ -239,7 +270,8 @@ int RunTomesifter(int argc, char **argv) {
     const WindowPlacement::Placement remembered = WindowPlacement::Read(placementFile);
     const bool maximised = WindowPlacement::Apply(FormTomesifter, remembered);
     QObject::connect(FormTomesifter, &TFormTomesifter::closed, FormTomesifter, [&] {
-        WindowPlacement::Write(placementFile, WindowPlacement::Capture(FormTomesifter, remembered));
+        if (!ProgramFolder::ReadOnly())
+            WindowPlacement::Write(placementFile, WindowPlacement::Capture(FormTomesifter, remembered));
     });
     if (maximised)
         FormTomesifter->showMaximized();

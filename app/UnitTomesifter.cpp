@@ -9,6 +9,7 @@
 #include "platform/HotKeys.h"
 #include "platform/Language.h"
 #include "platform/ListMirror.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RootFolders.h"
 #include "platform/SvgIcon.h"
 #include "ui_UnitTomesifter.h"
@@ -176,12 +177,16 @@ void TFormTomesifter::FormDestroy() {
             HotKeysBackend->Unregister(vk);
     }
     // 2. Settings. A file that cannot be written is reported and the later files
-    // are still written, so a failing ops.txt never costs the restore journal.
-    SaveSettings();
+    // are still written, so a failing ops.txt never costs the restore journal. A run
+    // told at start that its folder cannot be written writes nothing.
+    const bool save = !ProgramFolder::ReadOnly();
+    if (save)
+        SaveSettings();
     // 3. The ISBN tables, once no load or search works on them.
     Names->FreeIsbnTables();
     // 4. Root folders, then the restore journal.
-    SaveLists();
+    if (save)
+        SaveLists();
     // 5. Drops end with the window.
     setAcceptDrops(false);
 }

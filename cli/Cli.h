@@ -12,8 +12,12 @@
 // wrong argument are the tool's interface (scripts and the manual rely on them), which
 // QCommandLineParser's own messages and option rules would change.
 namespace Cli {
-// The tool's messages and usage lines, translated with the context "Cli"; what it
-// prints as data (the found lines, true or false) is never translated.
+// The tool's messages and usage lines, translated with the context "Cli": their source
+// texts are English, their Russian is translations/tomesifter-cli_ru.ts, and they are
+// printed in the language of the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), as are
+// the library's texts they carry (Russian source texts, English from the program's
+// catalogue). What it prints as data (the found lines, true or false) is never
+// translated.
 class Texts {
     Q_DECLARE_TR_FUNCTIONS(Cli)
 };
@@ -21,14 +25,22 @@ class Texts {
 using Handler = int (*)(const QStringList &args);
 
 struct Registrar {
-    // ownApplication: the handler makes its own application object (a GUI one).
     // usage: the usage line, marked with QT_TRANSLATE_NOOP("Cli", ...).
-    Registrar(const char *name, const char *usage, Handler handler, bool ownApplication = false);
+    Registrar(const char *name, const char *usage, Handler handler);
 };
 
-// The process's arguments, for a handler that makes its own application object.
+// Whether the tool speaks Russian: for a text the library has in both languages apart
+// (the system's English words, the program's Russian ones).
+bool Russian();
+
+// The process's arguments, for an application object made anew.
 int &Argc();
 char **&Argv();
+
+// Every handler runs with a window-free application object whose texts speak the
+// locale's language. A handler that needs a GUI one (fonts) has it made in its place:
+// make is called once the old one is gone, and the texts carry over.
+void ReplaceApplication(QCoreApplication *(*make)());
 
 // Output in UTF-8 with LF.
 void Out(const QString &line);
@@ -42,7 +54,3 @@ int Usage(const char *usage);
 
 #define TOME_CLI_COMMAND(ident, name, usage, handler) \
     static const Cli::Registrar tome_cli_registrar_##ident(name, usage, handler)
-// A command whose handler makes its own application object (a GUI one, say) from
-// Cli::Argc() and Cli::Argv().
-#define TOME_CLI_GUI_COMMAND(ident, name, usage, handler) \
-    static const Cli::Registrar tome_cli_registrar_##ident(name, usage, handler, true)

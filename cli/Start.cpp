@@ -15,10 +15,44 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 namespace {
+
+// Whether the messages are to be Russian, as the core chooses (Qt's list of the user's
+// languages): the languages of LANGUAGE in order, or else the one of LC_ALL,
+// LC_MESSAGES or LANG (the first set); the first that is Russian or English wins, and
+// English when none is.
+bool russian() {
+    const char *list = getenv("LANGUAGE");
+    if (!list || !*list) {
+        list = getenv("LC_ALL");
+        if (!list || !*list)
+            list = getenv("LC_MESSAGES");
+        if (!list || !*list)
+            list = getenv("LANG");
+        if (!list)
+            return false;
+    }
+    for (const char *entry = list; *entry;) {
+        // An entry ends at ':'; its language is the letters before "_", "-", "." or "@".
+        const size_t length = strcspn(entry, ":");
+        const size_t language = strcspn(entry, ":_-.@");
+        if (language == 2 && strncmp(entry, "ru", 2) == 0)
+            return true;
+        if (language == 2 && strncmp(entry, "en", 2) == 0)
+            return false;
+        entry += length;
+        if (*entry == ':')
+            ++entry;
+    }
+    return false;
+}
+
+// The starter's messages: it reads no catalogue, so it carries both languages.
+const char *say(const char *english, const char *russianText) { return russian() ? russianText : english; }
 
 // The module's path in buf: beside the executable, else in the module folder below it.
 bool findCore(const char *argv0, char *buf, size_t size) {
@@ -52,7 +86,9 @@ int main(int argc, char **argv) {
         return 0;
     char path[PATH_MAX + 64];
     if (!findCore(argv[0], path, sizeof path)) {
-        fprintf(stderr, "tomesifter-cli: cannot find tomesifter-cli-core.so beside the tool\n");
+        fputs(say("tomesifter-cli: cannot find tomesifter-cli-core.so beside the tool\n",
+                  "tomesifter-cli: рядом с программой нет tomesifter-cli-core.so\n"),
+              stderr);
         return 2;
     }
     // Global, so that the modules it loads in turn find the core's functions.
@@ -60,7 +96,8 @@ int main(int argc, char **argv) {
     using Main = int (*)(int, char **);
     Main run = core ? reinterpret_cast<Main>(dlsym(core, "tome_cli_main")) : nullptr;
     if (!run) {
-        fprintf(stderr, "tomesifter-cli: cannot load %s: %s\n", path, dlerror());
+        fprintf(stderr, say("tomesifter-cli: cannot load %s: %s\n", "tomesifter-cli: не удалось загрузить %s: %s\n"),
+                path, dlerror());
         return 2;
     }
     return run(argc, argv);

@@ -32,10 +32,11 @@ int moveCommand(const QStringList &args) {
     QString reason;
     MoveFailure failure;
     if (!FileMove::MoveNative(source, target, &reason, FileMove::Way::Auto, &failure)) {
-        // Moved, but the name it came from holds another file now, which is kept.
+        // Moved, but the name it came from holds another file now, which is kept. The move's
+        // English words are the system's; in Russian they are the program's.
         Cli::Err((ReachedTarget(failure) ? Cli::Texts::tr("tomesifter-cli move: %1 -> %2: %3")
                                          : Cli::Texts::tr("tomesifter-cli move: not moved: %1 -> %2: %3"))
-                     .arg(args[0], args[1], reason));
+                     .arg(args[0], args[1], Cli::Russian() ? MoveFailureWords(failure) : reason));
         return 1;
     }
     return 0;

@@ -85,5 +85,5 @@ int WritePage(const RenderRequest &r, const unsigned char *rows, int width, int 
 }
 }  // namespace Render
 
-// Its own application: a renderer makes the kind it needs (text pages need a GUI one).
-TOME_CLI_GUI_COMMAND(render, "render", kUsage, runRender);
+// A renderer that needs a GUI application (text pages) puts one in place of the tool's.
+TOME_CLI_COMMAND(render, "render", kUsage, runRender);

@@ -1,12 +1,14 @@
 // tomesifter-cli-core.so: finds the subcommand, and loads the renderer modules when asked.
 // The tool (cli/Start.cpp) loads it and calls tome_cli_main.
 #include "cli/Cli.h"
+#include "platform/Language.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QTranslator>
 
 #include <cstring>
 #include <map>
@@ -27,7 +29,6 @@ QByteArray toolPath() {
 struct Command {
     const char *usage;
     Cli::Handler handler;
-    bool ownApplication;
 };
 std::map<std::string, Command> &commands() {
     static std::map<std::string, Command> table;
@@ -54,6 +55,31 @@ QLibrary *loadModule(const char *name) {
     return nullptr;
 }
 
+// The catalogue for the locale's language, installed on every application object the
+// run makes: the tool's own texts are English, the library's Russian, so English needs
+// the program's catalogue and Russian the tool's.
+void installLanguage() {
+    const QString catalogue =
+        Cli::Russian() ? QStringLiteral(":/i18n/tomesifter-cli_ru") : QStringLiteral(":/i18n/tomesifter_en");
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(catalogue))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+std::unique_ptr<QCoreApplication> &application() {
+    static std::unique_ptr<QCoreApplication> app;
+    return app;
+}
+
+void startApplication() {
+    if (application())
+        return;
+    application().reset(new QCoreApplication(Cli::Argc(), Cli::Argv()));
+    installLanguage();
+}
+
 void printHelp() {
     Cli::Out(Cli::Texts::tr("tomesifter-cli: the window-free operations of Tomesifter\n\n"
                             "usage: tomesifter-cli COMMAND [ARGUMENTS]\n"
@@ -64,8 +90,8 @@ void printHelp() {
 }  // namespace
 
 namespace Cli {
-Registrar::Registrar(const char *name, const char *usage, Handler handler, bool ownApplication) {
-    commands()[name] = Command{usage, handler, ownApplication};
+Registrar::Registrar(const char *name, const char *usage, Handler handler) {
+    commands()[name] = Command{usage, handler};
 }
 
 int &Argc() {
@@ -75,6 +101,17 @@ int &Argc() {
 char **&Argv() {
     static char **argv = nullptr;
     return argv;
+}
+
+bool Russian() {
+    static const bool russian = Language::Choose() == QLatin1String("ru");
+    return russian;
+}
+
+void ReplaceApplication(QCoreApplication *(*make)()) {
+    application().reset();
+    application().reset(make());
+    installLanguage();
 }
 
 void Out(const QString &line) {
@@ -103,7 +140,8 @@ int Usage(const char *usage) {
 }
 }  // namespace Cli
 
-extern "C" __attribute__((visibility("default"))) int tome_cli_main(int argc, char **argv) {
+namespace {
+int runCommand(int argc, char **argv) {
     if (argc < 2) {
         printHelp();
         return 2;
@@ -112,25 +150,29 @@ extern "C" __attribute__((visibility("default"))) int tome_cli_main(int argc, ch
         printHelp();
         return 0;
     }
-    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0) {
-        std::printf("tomesifter-cli %s\n", TOMESIFTER_VERSION);
-        return 0;
-    }
     auto it = commands().find(argv[1]);
     if (it == commands().end()) {
         Cli::Err(Cli::Texts::tr("tomesifter-cli: unknown command '%1' (see tomesifter-cli --help)")
                      .arg(QString::fromLocal8Bit(argv[1])));
         return 2;
     }
-    Cli::Argc() = argc;
-    Cli::Argv() = argv;
-    std::unique_ptr<QCoreApplication> app;
-    if (!it->second.ownApplication)
-        app = std::make_unique<QCoreApplication>(argc, argv);
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const int rc = it->second.handler(args);
+    return it->second.handler(args);
+}
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int tome_cli_main(int argc, char **argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        std::printf("tomesifter-cli %s\n", TOMESIFTER_VERSION);
+        return 0;
+    }
+    Cli::Argc() = argc;
+    Cli::Argv() = argv;
+    startApplication();
+    const int rc = runCommand(argc, argv);
     std::fflush(stdout);
+    application().reset();
     return rc;
 }

@@ -622,22 +622,24 @@ void FailCopyAttributeCall(const QByteArray &call, int err) {
 
 }  // namespace FileMove
 
-QString MoveFailureReason(const MoveFailure &failure) {
+QString MoveFailureWords(const MoveFailure &failure) {
     switch (failure.step) {
     case MoveFailure::Step::NotAFile:
-        return ReasonLine(FileMoveTexts::tr("это не обычный файл"));
+        return FileMoveTexts::tr("это не обычный файл");
     case MoveFailure::Step::RemoveSource:
-        return ReasonLine(FileMoveTexts::tr("копию сделать удалось, но исходный файл нельзя удалить (%1); "
-                                            "копия убрана, файл остался на месте")
-                              .arg(SystemReason(failure.code)));
+        return FileMoveTexts::tr("копию сделать удалось, но исходный файл нельзя удалить (%1); "
+                                 "копия убрана, файл остался на месте")
+            .arg(SystemReason(failure.code));
     case MoveFailure::Step::Cancelled:
-        return ReasonLine(FileMoveTexts::tr("перенос отменён"));
+        return FileMoveTexts::tr("перенос отменён");
     case MoveFailure::Step::SourceReplaced:
-        return ReasonLine(FileMoveTexts::tr("исходный файл был подменён во время переноса: пока шло копирование, "
-                                            "на его место встал другой файл. Документ перенесён, а другой файл "
-                                            "оставлен на месте; ничего не удалено"));
+        return FileMoveTexts::tr("исходный файл был подменён во время переноса: пока шло копирование, "
+                                 "на его место встал другой файл. Документ перенесён, а другой файл "
+                                 "оставлен на месте; ничего не удалено");
     case MoveFailure::Step::Move:
         break;
     }
-    return ReasonLine(SystemReason(failure.code));
+    return SystemReason(failure.code);
 }
+
+QString MoveFailureReason(const MoveFailure &failure) { return ReasonLine(MoveFailureWords(failure)); }

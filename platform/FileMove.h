@@ -25,6 +25,8 @@ struct MoveFailure {
 
 // The second line of a failed move's message: "Причина: " and the reason in Russian.
 QString MoveFailureReason(const MoveFailure &failure);
+// The reason alone, as a phrase without a final full stop.
+QString MoveFailureWords(const MoveFailure &failure);
 
 // Whether the document reached its target although the move failed: its source's
 // name was taken by another file meanwhile, which stays.

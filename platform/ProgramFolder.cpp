@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 #ifndef TOMESIFTER_MODULE_DIR
@@ -34,6 +37,15 @@ QString userFolder(QStandardPaths::StandardLocation generic, const char *fallbac
     if (base.isEmpty())
         base = QDir::homePath() + QLatin1String(fallback);
     return withSlash(base + QStringLiteral("/tomesifter"));
+}
+
+bool &readOnly() {
+    static bool flag = false;
+    return flag;
+}
+int &failWrites() {
+    static int error = 0;
+    return error;
 }
 
 bool writable(const QString &folder) {
@@ -108,7 +120,72 @@ QString CachePath() {
 void Set(const QString &folder) {
     current() = withSlash(folder);
     currentCache() = current();
+    readOnly() = false;
 }
+
+int WriteError(const QString &folder) {
+    // A block's worth: what the settings and lists need at exit at the least.
+    static const char block[4096] = {};
+    const QByteArray path =
+        QFile::encodeName(withSlash(folder) + QStringLiteral(".tomesifter.probe-%1").arg(::getpid()));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (failWrites() != 0)
+        error = failWrites();
+    else if (::write(fd, block, sizeof block) != ssize_t(sizeof block))
+        error = errno ? errno : ENOSPC;  // a short write: the disk filled up
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    ::unlink(path.constData());
+    return error;
+}
+
+QString Hold::LockPath(const QString &folder) { return withSlash(folder) + QStringLiteral(".tomesifter.lock"); }
+
+Hold::Hold(const QString &folder) {
+    m_error = WriteError(folder);
+    if (m_error != 0) {
+        m_state = m_error == ENOSPC || m_error == EDQUOT ? State::Full : State::ReadOnly;
+        return;
+    }
+    m_lock = std::make_unique<QLockFile>(LockPath(folder));
+    // A lock whose process has ended is stale whatever its age: it is taken over.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return;
+    switch (m_lock->error()) {
+    case QLockFile::LockFailedError:
+        m_state = State::Running;
+        break;
+    case QLockFile::PermissionError:
+        m_state = State::ReadOnly;
+        m_error = EACCES;
+        break;
+    default:
+        // The folder took the probe but not the lock: it has just been filled up or
+        // lost, so it is used as one that cannot be written.
+        m_state = State::ReadOnly;
+        m_error = EIO;
+        break;
+    }
+    m_lock.reset();
+}
+
+Hold::~Hold() = default;
+
+void SetReadOnly() {
+    readOnly() = true;
+    if (CachePath() == Path()) {
+        currentCache() = UserCacheFolder();
+        QDir().mkpath(currentCache());
+    }
+}
+
+bool ReadOnly() { return readOnly(); }
+
+void FailWritesWith(int error) { failWrites() = error; }
 
 bool Installed(const QString &executableDir) {
     return QFileInfo(executableDir + QStringLiteral("/" TOMESIFTER_MODULE_DIR)).isDir();

@@ -4,9 +4,27 @@
 <context>
     <name>Application</name>
     <message>
-        <location filename="../app/Application.cpp" line="+229"/>
+        <location filename="../app/Application.cpp" line="+170"/>
         <source>Tomesifter уже запущен с папкой программы %1</source>
         <translation>Tomesifter is already running with the program folder %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>На диске папки программы нет места: %1
+%2
+Tomesifter не сможет сохранить настройки и журнал восстановления. Освободите место и запустите его снова.</source>
+        <translation>The disk of the program folder is full: %1
+%2
+Tomesifter could not save its settings and restore journal. Free some space and start it again.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>В папку программы нельзя записать: %1
+%2
+Tomesifter работает без сохранения: настройки, корневые папки и журнал восстановления этого запуска не будут записаны, а удалить документ не получится.</source>
+        <translation>The program folder cannot be written: %1
+%2
+Tomesifter goes on without saving: this run&apos;s settings, root folders and restore journal will not be written, and documents cannot be deleted.</translation>
     </message>
 </context>
 <context>
@@ -49,216 +67,9 @@
     </message>
 </context>
 <context>
-    <name>Cli</name>
-    <message>
-        <location filename="../cli/DocumentCli.h" line="+18"/>
-        <location filename="../cli/IsbnCli.h" line="+10"/>
-        <source>tomesifter-cli: cannot read %1: %2</source>
-        <translation>tomesifter-cli: cannot read %1: %2</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <location filename="../cli/IsbnCli.h" line="+1"/>
-        <source>no such file</source>
-        <translation>no such file</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_bookmark.cpp" line="+7"/>
-        <source>bookmark DOCUMENT TITLE --file BOOKMARKS</source>
-        <translation>bookmark DOCUMENT TITLE --file BOOKMARKS</translation>
-    </message>
-    <message>
-        <location line="+21"/>
-        <source>tomesifter-cli: no bookmark: %1 is no readable plain file</source>
-        <translation>tomesifter-cli: no bookmark: %1 is not a readable regular file</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>tomesifter-cli: %1</source>
-        <translation>tomesifter-cli: %1</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_clean_name.cpp" line="+6"/>
-        <source>clean-name TEXT</source>
-        <translation>clean-name TEXT</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_dupes.cpp" line="+12"/>
-        <source>dupes FILE ROOT... [--cache DIR]</source>
-        <translation>dupes FILE ROOT... [--cache DIR]</translation>
-    </message>
-    <message>
-        <location line="+21"/>
-        <location line="+16"/>
-        <source>tomesifter-cli dupes: cannot read %1</source>
-        <translation>tomesifter-cli dupes: cannot read %1</translation>
-    </message>
-    <message>
-        <location line="-10"/>
-        <source>tomesifter-cli dupes: not a folder: %1</source>
-        <translation>tomesifter-cli dupes: not a folder: %1</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_fuzzy.cpp" line="+6"/>
-        <source>fuzzy FIRST SECOND</source>
-        <translation>fuzzy FIRST SECOND</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_isbn_find.cpp" line="+8"/>
-        <source>isbn-find FILE [--db DB]</source>
-        <translation>isbn-find FILE [--db DB]</translation>
-    </message>
-    <message>
-        <location filename="../cli/DocumentCli.h" line="+0"/>
-        <source>not a file</source>
-        <translation>not a file</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>the reader tomesifter-cli-%1.so is missing beside the tool</source>
-        <translation>the reader tomesifter-cli-%1.so is missing beside the tool</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_isbn_lookup.cpp" line="+6"/>
-        <source>isbn-lookup DATABASE TEXT</source>
-        <translation>isbn-lookup DATABASE TEXT</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_isbn_search.cpp" line="+6"/>
-        <source>isbn-search DATABASE EXPRESSION</source>
-        <translation>isbn-search DATABASE EXPRESSION</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_match.cpp" line="+6"/>
-        <source>match EXPRESSION TEXT</source>
-        <translation>match EXPRESSION TEXT</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_move.cpp" line="+8"/>
-        <source>move SOURCE TARGET</source>
-        <translation>move SOURCE TARGET</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>tomesifter-cli move: %1 -&gt; %2: %3</source>
-        <translation>tomesifter-cli move: %1 -&gt; %2: %3</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>tomesifter-cli move: not moved: %1 -&gt; %2: %3</source>
-        <translation>tomesifter-cli move: not moved: %1 -&gt; %2: %3</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_render.cpp" line="+10"/>
-        <source>render FILE PAGE OUT.png [--width PIXELS]</source>
-        <translation>render FILE PAGE OUT.png [--width PIXELS]</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool</source>
-        <translation>tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>tomesifter-cli: cannot open %1: %2</source>
-        <translation>tomesifter-cli: cannot open %1: %2</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>tomesifter-cli: page %1 is out of range: %2 has pages 1 to %3</source>
-        <translation>tomesifter-cli: page %1 is out of range: %2 has pages 1 to %3</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>tomesifter-cli: page %1 of %2 cannot be decoded</source>
-        <translation>tomesifter-cli: page %1 of %2 cannot be decoded</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>tomesifter-cli: cannot write %1: %2</source>
-        <translation>tomesifter-cli: cannot write %1: %2</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_scan.cpp" line="+7"/>
-        <source>scan DIR MASKS [--subdirs] [--filter EXPRESSION]</source>
-        <translation>scan DIR MASKS [--subdirs] [--filter EXPRESSION]</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_titles.cpp" line="+7"/>
-        <source>titles ROOT... (--exact EXPRESSION | --fuzzy NAME [--threshold 0..1000])</source>
-        <translation>titles ROOT... (--exact EXPRESSION | --fuzzy NAME [--threshold 0..1000])</translation>
-    </message>
-    <message>
-        <location filename="../cli/main.cpp" line="+52"/>
-        <source>tomesifter-cli: cannot load %1: %2</source>
-        <translation>tomesifter-cli: cannot load %1: %2</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>tomesifter-cli: the window-free operations of Tomesifter
-
-usage: tomesifter-cli COMMAND [ARGUMENTS]
-       tomesifter-cli --help | --version
-
-commands:</source>
-        <translation>tomesifter-cli: the window-free operations of Tomesifter
-
-usage: tomesifter-cli COMMAND [ARGUMENTS]
-       tomesifter-cli --help | --version
-
-commands:</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source>usage: tomesifter-cli %1</source>
-        <translation>usage: tomesifter-cli %1</translation>
-    </message>
-    <message>
-        <location line="+20"/>
-        <source>tomesifter-cli: unknown command &apos;%1&apos; (see tomesifter-cli --help)</source>
-        <translation>tomesifter-cli: unknown command &apos;%1&apos; (see tomesifter-cli --help)</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_info.cpp" line="+9"/>
-        <source>info FILE</source>
-        <translation>info FILE</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_text.cpp" line="+8"/>
-        <source>text FILE PAGE</source>
-        <translation>text FILE PAGE</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>tomesifter-cli: the page is a number from 1, not &apos;%1&apos;</source>
-        <translation>tomesifter-cli: the page is a number from 1, not &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_find.cpp" line="+8"/>
-        <source>find FILE TEXT [--first]</source>
-        <translation>find FILE TEXT [--first]</translation>
-    </message>
-    <message>
-        <location line="+18"/>
-        <source>tomesifter-cli: there is nothing to find in &apos;%1&apos;</source>
-        <translation>tomesifter-cli: there is nothing to find in &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <location filename="../cli/cmd_text.cpp" line="+8"/>
-        <source>files of this kind have no text layer</source>
-        <translation>files of this kind have no text layer</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_text.cpp" line="+3"/>
-        <source>tomesifter-cli: %1 has pages 1 to %2, not %3</source>
-        <translation>tomesifter-cli: %1 has pages 1 to %2, not %3</translation>
-    </message>
-</context>
-<context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/Application.cpp" line="-170"/>
+        <location filename="../app/Application.cpp" line="-125"/>
         <source>Справка: tomesifter --help</source>
         <translation>See tomesifter --help</translation>
     </message>
@@ -1765,7 +1576,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>ProposalsController</name>
     <message>
-        <location filename="../names/ProposalsController.cpp" line="+291"/>
+        <location filename="../names/ProposalsController.cpp" line="+292"/>
         <source>есть</source>
         <translation>exists</translation>
     </message>
@@ -2054,7 +1865,7 @@ Choose an existing folder on the Options tab.</translation>
         <translation>ISBNs found in the document</translation>
     </message>
     <message>
-        <location filename="../app/UnitTomesifter.cpp" line="+163"/>
+        <location filename="../app/UnitTomesifter.cpp" line="+164"/>
         <source>Копии</source>
         <translation>Copies</translation>
     </message>

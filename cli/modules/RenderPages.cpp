@@ -6,18 +6,13 @@
 
 #include <QGuiApplication>
 
-#include <memory>
-
 extern "C" Q_DECL_EXPORT int tome_cli_render_pages(const RenderRequest &r) {
     // PDF pages need no GUI application; text pages are laid out with fonts, which do
     // (drawn on no screen at all). Starting one costs a fifth of a render.
-    std::unique_ptr<QCoreApplication> app;
-    if (!PagesNeedGuiApplication(r.format.constData())) {
-        app = std::make_unique<QCoreApplication>(Cli::Argc(), Cli::Argv());
-    } else {
+    if (PagesNeedGuiApplication(r.format.constData())) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(Cli::Argc(), Cli::Argv());
+        Cli::ReplaceApplication([]() -> QCoreApplication * { return new QGuiApplication(Cli::Argc(), Cli::Argv()); });
     }
     OpenedSource opened = OpenPageSource(r.file);
     if (!opened.source)
