@@ -1,6 +1,8 @@
 // The content index of one folder tree: the walk, the incremental refresh and the cache file.
 #include "dupes/LibraryIndex.h"
 
+#include "dupes/LibraryIndexFile.h"
+
 #include <QFile>
 #include <QHash>
 
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <limits>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -16,52 +19,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+using namespace IndexFile;
+
 namespace {
 
-constexpr quint32 kNone = 0xFFFFFFFFu;
-// A file added by the program since its folder was last listed: its name holds the
-// whole path below the root.
-constexpr quint32 kAdded = 0xFFFFFFFEu;
 // Time steps of file systems go up to two seconds (FAT); the coarse kernel clock lags
 // the real one by a tick.
 constexpr qint64 kRacyNs = 2'000'000'000LL;
-// Folders nested deeper than this are left out (only a loop of bind mounts gets there).
-constexpr int kMaxDepth = 256;
-
-struct FolderRec {
-    quint32 parent;
-    quint32 nameOff, nameLen;
-    quint32 firstFile, fileCount;
-    quint32 firstChild, childCount;
-    quint32 reserved;
-    qint64 mtimeNs;
-    qint64 listedAtNs;  // when its listing began
-};
-struct FileRec {
-    qint64 size;  // -1: removed
-    qint64 mtimeNs;
-    quint64 ino;
-    quint32 folder;
-    quint32 nameOff, nameLen;
-    qint32 hash;  // into hashes, -1 none
-};
-struct HashRec {
-    ContentHash hash;
-    qint64 hashedAtNs;
-};
-
-struct Header {
-    char magic[8];
-    quint32 version;
-    quint32 byteOrder;
-    quint32 rootLen;
-    quint32 folders, files, hashes, namesLen;
-    quint32 reserved;
-    qint64 refreshedAt;
-};
-const char kMagic[8] = {'T', 'O', 'M', 'E', 'I', 'D', 'X', '\n'};
-constexpr quint32 kVersion = 1;
-constexpr quint32 kByteOrder = 0x01020304u;
 
 qint64 ns(const struct timespec &t) { return qint64(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
 
@@ -84,7 +48,9 @@ qint64 NowNs() {
     return ns(t);
 }
 
-bool SettledBefore(qint64 mtimeNs, qint64 readAtNs) { return mtimeNs + kRacyNs <= readAtNs; }
+bool SettledBefore(qint64 mtimeNs, qint64 readAtNs) {
+    return mtimeNs <= std::numeric_limits<qint64>::max() - kRacyNs && mtimeNs + kRacyNs <= readAtNs;
+}
 
 struct LibraryIndex::Data {
     QByteArray root;
@@ -504,6 +470,74 @@ int LibraryIndex::FileCount() const {
     return n;
 }
 
+namespace {
+
+// Counts and lengths a record can name (Qt's sizes and the hash's index are signed).
+constexpr quint32 kMaxCount = 0x7FFFFFFFu;
+
+// A name the walk could have read from a folder: not empty, no "/" or NUL, not . or ..
+bool entryName(const char *s, quint32 len) {
+    if (len == 0 || std::memchr(s, '/', len) || std::memchr(s, '\0', len))
+        return false;
+    return !(s[0] == '.' && (len == 1 || (len == 2 && s[1] == '.')));
+}
+
+// Whether the records of a cache file make the tree a walk writes: every reference
+// inside its array; the root first, each other folder after its parent, among that
+// parent's children and at most kMaxDepth below the root; each folder's children and
+// files exactly the records that name it; each hash kept by one file at most. Only
+// then can no walk over it read out of bounds, go round or descend without end.
+bool wellFormed(const LibraryIndex::Data &in) {
+    const quint64 nNames = in.names.size(), nFiles = in.files.size(), nFolders = in.folders.size();
+    if (nFolders == 0 || in.folders[0].parent != kNone)
+        return false;
+    std::vector<quint16> depth(nFolders, 0);
+    for (quint32 i = 0; i < nFolders; ++i) {
+        const FolderRec &r = in.folders[i];
+        if (quint64(r.nameOff) + r.nameLen > nNames || quint64(r.firstFile) + r.fileCount > nFiles ||
+            quint64(r.firstChild) + r.childCount > nFolders || (r.childCount && r.firstChild <= i))
+            return false;
+        if (i > 0) {
+            const quint32 p = r.parent;
+            if (p >= i || i < in.folders[p].firstChild || i - in.folders[p].firstChild >= in.folders[p].childCount ||
+                depth[p] >= kMaxDepth || !entryName(in.namePtr(r.nameOff), r.nameLen))
+                return false;
+            depth[i] = quint16(depth[p] + 1);
+        }
+        for (quint32 c = r.firstChild; c < r.firstChild + r.childCount; ++c)
+            if (in.folders[c].parent != i)
+                return false;
+        for (quint32 k = r.firstFile; k < r.firstFile + r.fileCount; ++k)
+            if (in.files[k].folder != i)
+                return false;
+    }
+    std::vector<bool> hashTaken(in.hashes.size(), false);
+    for (quint32 k = 0; k < nFiles; ++k) {
+        const FileRec &r = in.files[k];
+        if (r.size < -1 || quint64(r.nameOff) + r.nameLen > nNames || r.hash < -1)
+            return false;
+        if (r.hash >= 0) {
+            if (quint64(r.hash) >= hashTaken.size() || hashTaken[size_t(r.hash)])
+                return false;
+            hashTaken[size_t(r.hash)] = true;
+        }
+        const char *name = in.namePtr(r.nameOff);
+        if (r.folder == kAdded) {
+            if (r.nameLen == 0 || std::memchr(name, '\0', r.nameLen))
+                return false;
+            continue;
+        }
+        if (r.folder >= nFolders || !entryName(name, r.nameLen))
+            return false;
+        const FolderRec &f = in.folders[r.folder];
+        if (k < f.firstFile || k - f.firstFile >= f.fileCount)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool LibraryIndex::Load(const QString &file) {
     d->clear();
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
@@ -533,7 +567,8 @@ bool LibraryIndex::Load(const QString &file) {
     quint32 stored = 0;
     bool ok = ::fstat(fd, &st) == 0 && take(&h, sizeof h) &&
               std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == kVersion &&
-              h.byteOrder == kByteOrder && h.folders > 0 &&
+              h.byteOrder == kByteOrder && h.folders > 0 && h.folders <= kMaxCount && h.files <= kMaxCount &&
+              h.hashes <= kMaxCount && h.namesLen <= kMaxCount && h.rootLen <= kMaxCount &&
               quint64(st.st_size) == sizeof h + quint64(h.rootLen) + quint64(h.folders) * sizeof(FolderRec) +
                                          quint64(h.files) * sizeof(FileRec) + quint64(h.hashes) * sizeof(HashRec) +
                                          h.namesLen + sizeof stored;
@@ -550,26 +585,8 @@ bool LibraryIndex::Load(const QString &file) {
         ok = ok && take(&stored, sizeof stored) && stored == quint32(sum);
     }
     ::close(fd);
-    if (!ok)
+    if (!ok || !wellFormed(in))
         return false;
-    // Every reference stays inside the arrays, and children come after their folder,
-    // so a damaged file can neither read out of bounds nor make a walk go round.
-    const quint64 nNames = h.namesLen, nFiles = h.files, nFolders = h.folders, nHashes = h.hashes;
-    if (in.folders[0].parent != kNone)
-        return false;
-    for (quint32 i = 0; i < h.folders; ++i) {
-        const FolderRec &r = in.folders[i];
-        if (quint64(r.nameOff) + r.nameLen > nNames || quint64(r.firstFile) + r.fileCount > nFiles ||
-            quint64(r.firstChild) + r.childCount > nFolders || (r.childCount && r.firstChild <= i))
-            return false;
-        for (quint32 c = r.firstChild; c < r.firstChild + r.childCount; ++c)
-            if (in.folders[c].parent != i)
-                return false;
-    }
-    for (const FileRec &r : in.files)
-        if ((r.folder != kAdded && r.folder >= nFolders) || quint64(r.nameOff) + r.nameLen > nNames ||
-            r.hash < -1 || (r.hash >= 0 && quint64(r.hash) >= nHashes))
-            return false;
     in.refreshedAt = 0;  // a loaded index is refreshed before it is trusted
     in.rootMissing = false;
     *d = std::move(in);

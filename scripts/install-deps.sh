@@ -3,6 +3,7 @@
 #   scripts/install-deps.sh build   what building and running need
 #   scripts/install-deps.sh demo    that, plus what the demo library is made with
 #   scripts/install-deps.sh test    that, plus what the tests need (Xvfb, xdotool, xclip, ...)
+#                                   and clang with libFuzzer, which the fuzz targets build with
 #   scripts/install-deps.sh bench   that, plus the benchmarks and the tools they compare with
 #   scripts/install-deps.sh shots   test's, plus what scripts/make-screenshots.sh compresses with
 #   scripts/install-deps.sh package build's, plus what makes the Debian package (scripts/package.sh)
@@ -15,10 +16,11 @@ build=(cmake g++ ninja-build pkg-config ccache libicu-dev
        libdjvulibre-dev libpoppler-cpp-dev zlib1g-dev libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core)
 demo=(python3 poppler-utils djvulibre-bin)
 test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin pdf2djvu poppler-utils imagemagick e2fsprogs
-      desktop-file-utils appstream man-db dpkg-dev file xdg-utils lintian weston qt6-wayland)
+      desktop-file-utils appstream man-db dpkg-dev file xdg-utils lintian weston qt6-wayland
+      clang libclang-rt-14-dev)
 package=(dpkg-dev file)
 shots=(pngquant optipng)
-bench=(libbenchmark-dev hyperfine fzf fd-find ripgrep python3 time clang libclang-rt-14-dev libtasn1-doc)
+bench=(libbenchmark-dev hyperfine fzf fd-find ripgrep python3 time libtasn1-doc)
 
 pkgs=("${build[@]}")
 case "$what" in

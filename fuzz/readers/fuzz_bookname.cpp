@@ -2,6 +2,8 @@
 #include "fileops/BookFileName.h"
 #include "fuzz/textmatch/FuzzInput.h"
 #include "newbook/BookName.h"
+#include "textmatch/NameRules.h"
+#include "textmatch/TextRules.h"
 
 #include <cstdlib>
 

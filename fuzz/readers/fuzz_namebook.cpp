@@ -3,6 +3,7 @@
 #include "fuzz/readers/FuzzBytes.h"
 #include "newbook/BookName.h"
 #include "platform/TextFiles.h"
+#include "textmatch/TextRules.h"
 
 #include <cstdlib>
 

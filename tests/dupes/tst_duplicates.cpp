@@ -1,15 +1,20 @@
 // The duplicate check on a small library: what counts as a copy, what changes after
-// indexing, what cannot be read, a damaged cache file; and tomesifter-cli dupes.
+// indexing, what cannot be read, a damaged cache file or one whose records do not make
+// a tree; and tomesifter-cli dupes.
 #include "dupes/DuplicateFinder.h"
+#include "dupes/LibraryIndexFile.h"
 #include "tests/common/TestDir.h"
 
 #include <QDirIterator>
 #include <QProcess>
 #include <QTest>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -54,10 +59,101 @@ QStringList relativeTo(const QString &root, const QList<QByteArray> &paths) {
 QString cacheFileOf(const TestDir &dir) {
     return dir("cache/") + DuplicateFinder::CacheFileName(DuplicateFinder::TreeKey(dir("lib")));
 }
+// A new finder of lib/ with the test's cache folder, as after a restart, checks doc:
+// the copies it finds, below lib/. Their hashes are learned and the cache saved after.
+void checkFromCache(const TestDir &dir, const QString &doc, QStringList *copies) {
+    DuplicateFinder finder(dir("cache"));
+    finder.SetTrees({dir("lib")});
+    QVERIFY(finder.Refresh(0));
+    const DuplicateCheck check = finder.Check(doc);
+    QVERIFY(check.ok);
+    *copies = relativeTo(dir("lib/"), check.duplicates);
+    finder.LearnHashes(check);
+    finder.Save();
+}
+
+
+// A cache file taken apart into its records, changed, and written again with a right
+// check sum: only the records' own checks can tell that something is wrong.
+struct CacheFile {
+    IndexFile::Header header{};
+    QByteArray root;
+    std::vector<IndexFile::FolderRec> folders;
+    std::vector<IndexFile::FileRec> files;
+    std::vector<IndexFile::HashRec> hashes;
+    QByteArray names;
+    int cut = 0;  // bytes left out before the check sum, the counts kept
+
+    explicit CacheFile(const QString &path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray all = f.readAll();
+        const char *p = all.constData();
+        auto take = [&p](void *to, size_t len) {
+            std::memcpy(to, p, len);
+            p += len;
+        };
+        take(&header, sizeof header);
+        root = QByteArray(p, header.rootLen);
+        p += header.rootLen;
+        folders.resize(header.folders);
+        files.resize(header.files);
+        hashes.resize(header.hashes);
+        take(folders.data(), folders.size() * sizeof folders[0]);
+        take(files.data(), files.size() * sizeof files[0]);
+        take(hashes.data(), hashes.size() * sizeof hashes[0]);
+        names = QByteArray(p, header.namesLen);
+    }
+    void write(const QString &path) {
+        header.folders = quint32(folders.size());
+        header.files = quint32(files.size());
+        header.hashes = quint32(hashes.size());
+        header.namesLen = quint32(names.size());
+        QByteArray all(reinterpret_cast<const char *>(&header), sizeof header);
+        all += root;
+        all.append(reinterpret_cast<const char *>(folders.data()), qsizetype(folders.size() * sizeof folders[0]));
+        all.append(reinterpret_cast<const char *>(files.data()), qsizetype(files.size() * sizeof files[0]));
+        all.append(reinterpret_cast<const char *>(hashes.data()), qsizetype(hashes.size() * sizeof hashes[0]));
+        all += names;
+        all.chop(cut);
+        const quint32 crc = quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(all.constData()),
+                                            size_t(all.size())));
+        all.append(reinterpret_cast<const char *>(&crc), sizeof crc);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(all), qint64(all.size()));
+    }
+    QByteArray name(quint32 off, quint32 len) const { return names.mid(off, len); }
+    quint32 folder(const QByteArray &n) const {
+        for (quint32 i = 1; i < folders.size(); ++i)
+            if (name(folders[i].nameOff, folders[i].nameLen) == n)
+                return i;
+        qFatal("no folder %s in the cache file", n.constData());
+    }
+    quint32 file(const QByteArray &n) const {
+        for (quint32 i = 0; i < files.size(); ++i)
+            if (name(files[i].nameOff, files[i].nameLen) == n)
+                return i;
+        qFatal("no file %s in the cache file", n.constData());
+    }
+    // Leaves B out of the root's two children: no walk from the root reaches it, only
+    // the parents of its folders lead to it.
+    quint32 orphanB() {
+        const quint32 b = folder("B");
+        IndexFile::FolderRec &top = folders[0];
+        if (b == top.firstChild)
+            ++top.firstChild;
+        --top.childCount;
+        return b;
+    }
+};
+using Craft = void (*)(CacheFile &);
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Craft)
 
 class TestDuplicates : public QObject {
     Q_OBJECT
@@ -66,6 +162,8 @@ private Q_SLOTS:
     void duplicates();
     void unchangedFolderIsNotListedAgain();
     void nestedRootsAndTheDocumentItself();
+    void inconsistentCacheRecords_data();
+    void inconsistentCacheRecords();
     void cli_data();
     void cli();
 };
@@ -165,23 +263,12 @@ void TestDuplicates::duplicates() {
     before(dir);
     ageTree(dir("lib"), 3600);
     age(doc, 3600);
-    {
-        DuplicateFinder finder(dir("cache"));
-        finder.SetTrees({dir("lib")});
-        QVERIFY(finder.Refresh(0));
-        const DuplicateCheck first = finder.Check(doc);
-        QVERIFY(first.ok);
-        finder.LearnHashes(first);
-        finder.Save();
-    }
+    QStringList copies;
+    checkFromCache(dir, doc, &copies);
     QVERIFY(QFileInfo::exists(cacheFileOf(dir)));
     after(dir);
-    DuplicateFinder finder(dir("cache"));
-    finder.SetTrees({dir("lib")});
-    QVERIFY(finder.Refresh(0));
-    const DuplicateCheck check = finder.Check(doc);
-    QVERIFY(check.ok);
-    QCOMPARE(relativeTo(dir("lib/"), check.duplicates), expected);
+    checkFromCache(dir, doc, &copies);
+    QCOMPARE(copies, expected);
 }
 
 // A folder whose time has not changed is taken from the index without being listed,
@@ -225,6 +312,80 @@ void TestDuplicates::nestedRootsAndTheDocumentItself() {
     QVERIFY(QFile::rename(moved, dir("lib/A/filed.pdf")));
     finder.Moved(moved, dir("lib/A/filed.pdf"));
     QCOMPARE(relativeTo(dir("lib/"), finder.Check(doc).duplicates), QStringList({"A/book.pdf", "A/filed.pdf"}));
+}
+
+// Each row changes the records of a good cache file and writes it with a right check
+// sum. The file is not taken (the index stays empty), the refresh lists the library
+// again, and the copies found are those on the disk; the file saved then loads.
+void TestDuplicates::inconsistentCacheRecords_data() {
+    QTest::addColumn<Craft>("craft");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("as written") << Craft([](CacheFile &) {}) << true;
+    QTest::newRow("parent after its folder") << Craft([](CacheFile &c) {
+        c.folders[c.orphanB()].parent = c.folder("sub");
+    }) << false;
+    QTest::newRow("parent out of range") << Craft([](CacheFile &c) { c.folders[c.orphanB()].parent = 1000; })
+                                         << false;
+    QTest::newRow("its own parent") << Craft([](CacheFile &c) {
+        const quint32 b = c.orphanB();
+        c.folders[b].parent = b;
+    }) << false;
+    QTest::newRow("children overrun the folders") << Craft([](CacheFile &c) {
+        IndexFile::FolderRec &sub = c.folders[c.folder("sub")];
+        sub.firstChild = c.folder("sub") + 1;
+        sub.childCount = quint32(c.folders.size());
+    }) << false;
+    QTest::newRow("files overrun the files") << Craft([](CacheFile &c) {
+        c.folders[c.folder("A")].fileCount = quint32(c.files.size()) + 5;
+    }) << false;
+    QTest::newRow("file among another folder's files") << Craft([](CacheFile &c) {
+        c.files[c.file("c.pdf")].folder = c.folder("A");
+    }) << false;
+    QTest::newRow("name beyond the names") << Craft([](CacheFile &c) {
+        c.folders[c.folder("A")].nameOff = quint32(c.names.size());
+    }) << false;
+    QTest::newRow("folder named ..") << Craft([](CacheFile &c) {
+        IndexFile::FolderRec &a = c.folders[c.folder("A")];
+        a.nameOff = quint32(c.names.size());
+        a.nameLen = 2;
+        c.names += "..";
+    }) << false;
+    QTest::newRow("hash kept by two files") << Craft([](CacheFile &c) {
+        c.files[c.file("other.pdf")].hash = c.files[c.file("book.pdf")].hash;
+    }) << false;
+    QTest::newRow("truncated record") << Craft([](CacheFile &c) { c.cut = 20; }) << false;
+}
+
+void TestDuplicates::inconsistentCacheRecords() {
+    QFETCH(Craft, craft);
+    QFETCH(bool, loads);
+    TestDir dir;
+    const QString doc = dir.file("docs/doc.pdf", kBook);
+    dir.file("lib/A/book.pdf", kBook);
+    dir.file("lib/B/other.pdf", kOther);
+    dir.file("lib/B/sub/c.pdf", kBook);
+    ageTree(dir("lib"), 3600);
+    age(doc, 3600);
+    const QStringList copies{"A/book.pdf", "B/sub/c.pdf"};
+    QStringList found;
+    checkFromCache(dir, doc, &found);
+    QCOMPARE(found, copies);
+    const QString file = cacheFileOf(dir);
+    CacheFile records(file);
+    QVERIFY(records.files[records.file("book.pdf")].hash >= 0);
+    craft(records);
+    records.write(file);
+    {
+        LibraryIndex index(DuplicateFinder::TreeKey(dir("lib")));
+        QCOMPARE(index.Load(file), loads);
+        QCOMPARE(index.FolderCount() > 0, loads);
+    }
+    found.clear();
+    checkFromCache(dir, doc, &found);
+    QCOMPARE(found, copies);
+    LibraryIndex index(DuplicateFinder::TreeKey(dir("lib")));
+    QVERIFY(index.Load(file));
+    QCOMPARE(index.FileCount(), 3);
 }
 
 void TestDuplicates::cli_data() {
