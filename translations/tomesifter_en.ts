@@ -4,7 +4,7 @@
 <context>
     <name>Application</name>
     <message>
-        <location filename="../app/Application.cpp" line="+229"/>
+        <location filename="../app/Application.cpp" line="+233"/>
         <source>Tomesifter уже запущен с папкой программы %1</source>
         <translation>Tomesifter is already running with the program folder %1</translation>
     </message>
@@ -253,7 +253,7 @@ commands:</translation>
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/Application.cpp" line="-170"/>
+        <location filename="../app/Application.cpp" line="-173"/>
         <source>Справка: tomesifter --help</source>
         <translation>See tomesifter --help</translation>
     </message>
@@ -311,6 +311,34 @@ commands:</translation>
         <location line="+14"/>
         <source>нет такой папки или файла: %1</source>
         <translation>no such folder or file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DecoderClient</name>
+    <message>
+        <location filename="../decoder/DecoderClient.cpp" line="+33"/>
+        <source>превышено время разбора</source>
+        <translation>decoding took too long</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>не хватило памяти</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>программа разбора завершилась аварийно</source>
+        <translation>the decoder crashed</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>разбор прерван</source>
+        <translation>decoding was cut short</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>программа разбора не найдена</source>
+        <translation>the decoder program is missing</translation>
     </message>
 </context>
 <context>
@@ -492,12 +520,12 @@ commands:</translation>
 <context>
     <name>DocumentInfo</name>
     <message>
-        <location filename="../viewer/DocumentInfo.cpp" line="+26"/>
+        <location filename="../viewer/DocumentInfo.cpp" line="+27"/>
         <source>текст</source>
         <translation>text</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+46"/>
         <source>Файл</source>
         <translation>File</translation>
     </message>
@@ -575,7 +603,7 @@ commands:</translation>
         <translation>Add the Selected Text to the Book Name</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Этот файл нельзя показать здесь.</source>
         <translation>This file cannot be shown here.</translation>
     </message>
@@ -1650,7 +1678,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>PageBasics</name>
     <message>
-        <location filename="../viewer/PageBasics.cpp" line="+17"/>
+        <location filename="../viewer/PageBasics.cpp" line="+23"/>
         <source>Файл не найден.</source>
         <translation>File not found.</translation>
     </message>
@@ -1663,6 +1691,11 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <location line="+2"/>
         <source>Файл повреждён или не читается.</source>
         <translation>The file is damaged or cannot be read.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Нет доступа к файлу.</source>
+        <translation>Permission denied: the file cannot be read.</translation>
     </message>
 </context>
 <context>
