@@ -51,13 +51,18 @@
 <context>
     <name>Cli</name>
     <message>
-        <location filename="../cli/DocumentCli.h" line="+18"/>
+        <location filename="../cli/DocumentCli.h" line="+19"/>
         <location filename="../cli/IsbnCli.h" line="+10"/>
         <source>tomesifter-cli: cannot read %1: %2</source>
         <translation>tomesifter-cli: cannot read %1: %2</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+7"/>
+        <source>tomesifter-cli: reading %1 took more than %2 s: given up</source>
+        <translation>tomesifter-cli: reading %1 took more than %2 s: given up</translation>
+    </message>
+    <message>
+        <location line="+26"/>
         <location filename="../cli/IsbnCli.h" line="+1"/>
         <source>no such file</source>
         <translation>no such file</translation>
@@ -114,7 +119,7 @@
         <translation>not a file</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>the reader tomesifter-cli-%1.so is missing beside the tool</source>
         <translation>the reader tomesifter-cli-%1.so is missing beside the tool</translation>
     </message>
@@ -144,12 +149,12 @@
         <translation>tomesifter-cli move: not moved: %1 -&gt; %2: %3</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_render.cpp" line="+10"/>
+        <location filename="../cli/cmd_render.cpp" line="+11"/>
         <source>render FILE PAGE OUT.png [--width PIXELS]</source>
         <translation>render FILE PAGE OUT.png [--width PIXELS]</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+36"/>
         <source>tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool</source>
         <translation>tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool</translation>
     </message>

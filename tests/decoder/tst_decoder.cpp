@@ -5,7 +5,10 @@
 #include "decoder/Protocol.h"
 #include "decoder/RemoteDecoding.h"
 #include "tests/common/TestDir.h"
+#include "tests/viewer/TextFixtures.h"
 #include "tests/viewer/ViewerFixtures.h"
+#include "viewer/DocumentFormats.h"
+#include "viewer/DocumentInfo.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/PageBasics.h"
 
@@ -20,6 +23,7 @@
 #include <unistd.h>
 
 using namespace ViewerFixtures;
+using namespace TextFixtures;
 
 namespace {
 // Page objects, after the catalogue (1) and the page tree (2).
@@ -239,6 +243,43 @@ private Q_SLOTS:
         t.restart();
         m_viewer.reset();
         QVERIFY2(t.elapsed() < 3000, "closing waited for the hung page");
+    }
+
+    // What the readers in the background ask (information and outline, text and
+    // words), and the text layer of the viewer's document, come from the helpers.
+    void readers() {
+        m_dir.file("outline.pdf", PdfWithOutline(3, {{QStringLiteral("Глава первая"), 0}, {QStringLiteral("Глава третья"), 2}},
+                                                 {{"Title", QStringLiteral("Война и мир")}, {"Author", QStringLiteral("Толстой")}}));
+        const std::atomic<bool> never{false};
+        const DocumentInfo info = ReadDocumentInfo(m_dir("outline.pdf"), never);
+        QCOMPARE(info.format, QStringLiteral("PDF"));
+        QCOMPARE(info.title, QStringLiteral("Война и мир"));
+        QCOMPARE(info.author, QStringLiteral("Толстой"));
+        QVERIFY(info.outlineRead);
+        QCOMPARE(info.outline.size(), 2);
+        QCOMPARE(info.outline[1].title, QStringLiteral("Глава третья"));
+        QCOMPARE(info.outline[1].page, 2);
+
+        QVERIFY(MakeTextPdf(m_dir("text.pdf")));
+        const DocumentFormat *pdf = FindDocumentFormat(m_dir("text.pdf"));
+        QVERIFY(pdf);
+        QString error;
+        const std::unique_ptr<DocumentText> text = OpenDocumentText(*pdf, m_dir("text.pdf"), &error);
+        QVERIFY2(text, qPrintable(error));
+        QCOMPARE(text->pageCount(), 3);
+        QVERIFY2(text->pageText(0).contains(QStringLiteral("мир")), qPrintable(text->pageText(0)));
+        QCOMPARE(text->pageWords(0).size(), 8);
+        QCOMPARE(text->pageWords(0).last().line, 2);
+
+        OpenedSource opened = RemoteDecoding::OpenPages(*RemoteDecoding::PagesClient(), m_dir("text.pdf"));
+        QVERIFY(opened.source);
+        std::unique_ptr<DocumentText> layer;
+        QVERIFY(opened.source->TextLayer(&layer));
+        QVERIFY(layer);
+        QCOMPARE(layer->pageWords(2).size(), 2);
+        const QImage page = opened.source->Render(0, QSize(300, 424));
+        QCOMPARE(page.size(), QSize(300, 424));
+        QVERIFY(page.pixelColor(2, 2) == Qt::white);
     }
 
     // The helper's own limits: memory, files, network.
