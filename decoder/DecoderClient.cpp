@@ -165,6 +165,13 @@ DecoderClient::Reply DecoderClient::Ask(const QByteArray &request, const std::at
     int socket = -1;
     {
         std::lock_guard<std::mutex> state(m_state);
+        // A helper that ended between requests (killed from outside, say) is replaced
+        // before it is asked: the document asked for now is not its loss.
+        int status = 0;
+        if (m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = 0;
+            killLocked(DecoderFailure::Crashed);
+        }
         if (!m_stopped && m_pid <= 0)
             spawnLocked();
         socket = m_socket;

@@ -40,7 +40,8 @@ QImage mappedImage(int fd, QImage::Format format, int width, int height, qint64 
     struct stat st {};
     if (bytesPerLine < least || fstat(fd, &st) != 0 || st.st_size < bytes)
         return QImage();
-    void *address = mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED, fd, 0);
+    // Mapped in one go: the page is painted whole right away.
+    void *address = mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (address == MAP_FAILED)
         return QImage();
     return QImage(static_cast<const uchar *>(address), width, height, bytesPerLine, format, unmap,

@@ -68,6 +68,8 @@ qint64 residentBytes() {
 // After a document is let go: its memory back to the system, and whether the helper
 // stays big all the same (then the window starts a fresh one).
 bool grownBig() {
+    if (residentBytes() <= kBigResidentBytes / 2)
+        return false;
     malloc_trim(0);
     return residentBytes() > kBigResidentBytes;
 }
@@ -77,8 +79,51 @@ Document *find(quint32 handle) {
     return it == g_documents.end() ? nullptr : &it->second;
 }
 
-// The page's pixels in a memory file the window maps as it is; -1 when none can be made.
+// The page images made in memory files, by their pixels: the file of each, while the
+// image lives.
+struct SharedPixels {
+    void *address;
+    size_t bytes;
+    int fd;
+};
+std::map<const uchar *, SharedPixels> g_shared;
+
+void unshare(void *info) {
+    auto *p = static_cast<SharedPixels *>(info);
+    g_shared.erase(static_cast<const uchar *>(p->address));
+    munmap(p->address, p->bytes);
+    close(p->fd);
+    delete p;
+}
+
+// A page source draws straight into a memory file, which the window then maps.
+QImage sharedImage(const QSize &size, QImage::Format format) {
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth <= 0)
+        return QImage();
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    const int fd = memfd_create("tomesifter-page", MFD_CLOEXEC);
+    if (fd < 0)
+        return QImage();
+    void *map = MAP_FAILED;
+    if (ftruncate(fd, off_t(bytes)) == 0)
+        map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (map == MAP_FAILED) {
+        close(fd);
+        return QImage();
+    }
+    auto *info = new SharedPixels{map, bytes, fd};
+    g_shared[static_cast<const uchar *>(map)] = *info;
+    return QImage(static_cast<uchar *>(map), size.width(), size.height(), bytesPerLine, format, unshare, info);
+}
+
+// The page's pixels in a memory file the window maps as it is (a copy, for a page not
+// drawn into one); -1 when none can be made.
 int pageMemory(const QImage &image) {
+    const auto shared = g_shared.find(image.constBits());
+    if (shared != g_shared.end())
+        return dup(shared->second.fd);
     const size_t bytes = size_t(image.sizeInBytes());
     const int fd = memfd_create("tomesifter-page", MFD_CLOEXEC);
     if (fd < 0)
@@ -87,7 +132,8 @@ int pageMemory(const QImage &image) {
         close(fd);
         return -1;
     }
-    void *map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    // Its pages mapped in one go, not one fault at a time as they are written.
+    void *map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (map == MAP_FAILED) {
         close(fd);
         return -1;
@@ -287,6 +333,7 @@ int main(int argc, char **argv) {
         p.drawText(warm.rect(), QStringLiteral("Aя"));
         QImageReader::supportedImageFormats();
     }
+    SetSharedPageImage(sharedImage);
     std::set_new_handler(noMemory);
     Limits::LimitAddressSpace();
     std::string why;

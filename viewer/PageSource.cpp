@@ -62,6 +62,14 @@ QImage RenderPageOrNotice(PageSource &source, int page, const QSize &size) {
 
 namespace {
 std::atomic<PageSourceOpener> g_opener{nullptr};
+std::atomic<SharedPageImageFunction> g_sharedImage{nullptr};
+}  // namespace
+
+void SetSharedPageImage(SharedPageImageFunction make) { g_sharedImage = make; }
+
+QImage SharedPageImage(const QSize &size, QImage::Format format) {
+    const SharedPageImageFunction make = g_sharedImage.load();
+    return make ? make(size, format) : QImage();
 }
 
 void SetPageSourceOpener(PageSourceOpener open) { g_opener = open; }

@@ -46,6 +46,13 @@ struct OpenedSource {
 // saying so, in the words a damaged file gets.
 QImage RenderPageOrNotice(PageSource &source, int page, const QSize &size);
 
+// An image of size and format to draw a page into whose pixels lie where the program
+// can pass them on as they are (the decoder helper: memory shared with the window); a
+// null image where none is set up, and the source draws into an image of its own.
+QImage SharedPageImage(const QSize &size, QImage::Format format);
+using SharedPageImageFunction = QImage (*)(const QSize &size, QImage::Format format);
+void SetSharedPageImage(SharedPageImageFunction make);
+
 // Opens the file with the page source registered for its format, or through the
 // opener a program that decodes elsewhere has set.
 OpenedSource OpenPageSource(const QString &path);

@@ -225,6 +225,17 @@ private Q_SLOTS:
         goodAfter();
     }
 
+    // A helper killed while it waits is replaced before the next document is asked for.
+    void helperKilledBetweenRequests() {
+        QVERIFY(show("good.djvu"));
+        const pid_t pid = RemoteDecoding::PagesClient()->Pid();
+        QVERIFY(pid > 0);
+        kill(pid, SIGKILL);
+        QTest::qWait(200);
+        goodAfter();
+        QVERIFY(RemoteDecoding::PagesClient()->Pid() != pid);
+    }
+
     // A viewer whose helper hangs closes at once, and a newer document does not wait
     // for the page of the one before.
     void hungHelperHoldsNothingUp() {
