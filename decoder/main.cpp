@@ -36,6 +36,8 @@ namespace {
 // Sizes are measured for at most this long a request, so that a page wanted meanwhile
 // waits little.
 constexpr int kSizesBudgetMs = 40;
+// Past this after a document is let go, its memory is handed back to the system.
+constexpr qint64 kTrimResidentBytes = 96LL * 1024 * 1024;
 
 struct Document {
     std::unique_ptr<PageSource> pages;
@@ -68,7 +70,8 @@ qint64 residentBytes() {
 // After a document is let go: its memory back to the system, and whether the helper
 // stays big all the same (then the window starts a fresh one).
 bool grownBig() {
-    if (residentBytes() <= kBigResidentBytes / 2)
+    // Trimming costs a millisecond: only where a document has left much behind.
+    if (residentBytes() <= kTrimResidentBytes)
         return false;
     malloc_trim(0);
     return residentBytes() > kBigResidentBytes;
