@@ -4,6 +4,7 @@
 #include "app/Forms.h"
 #include "app/UnitTomesifter.h"
 #include "browse/BrowseController.h"
+#include "decoder/RemoteDecoding.h"
 #include "app/WindowPlacement.h"
 #include "platform/Language.h"
 #include "platform/ProgramFolder.h"
@@ -246,6 +247,9 @@ int RunTomesifter(int argc, char **argv) {
     }
     QApplication app(argc, argv);
     setNames();
+    // Documents are decoded in helper processes, started now so that they are ready by
+    // the first document.
+    RemoteDecoding::Start();
     // The installed icon on every window, and on Wayland the name of the installed
     // desktop entry, from which the desktop takes the same icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TOMESIFTER_APP_ID));
@@ -284,6 +288,8 @@ int RunTomesifter(int argc, char **argv) {
     int rc = 0;
     if (FormTomesifter->isVisible())
         rc = app.exec();
+    // Nothing still being decoded holds up the end.
+    RemoteDecoding::Stop();
     FormTomesifter->ForgetCommandLineFolder();
     DestroyForms();
     return rc;

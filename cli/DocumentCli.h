@@ -3,6 +3,7 @@
 // checked, and its text layer opened through the module that the format table names
 // for its format (DjVu with DjVuLibre alone, PDF with poppler alone).
 #include "cli/Cli.h"
+#include "decoder/Limits.h"
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentText.h"
 #include "viewer/PageBasics.h"
@@ -17,6 +18,25 @@ namespace Cli {
 inline int CannotRead(const QString &file, const QString &why) {
     Err(Texts::tr("tomesifter-cli: cannot read %1: %2").arg(file, why));
     return 2;
+}
+
+// The next page or step of reading file may take the time a request of the window's
+// decoder may: past it the tool says so and ends with exit code 1.
+inline void NextStep(const QString &file) {
+    Limits::EndAfter(Limits::kRequestSeconds, Texts::tr("tomesifter-cli: reading %1 took more than %2 s: given up")
+                                                  .arg(file)
+                                                  .arg(Limits::kRequestSeconds)
+                                                  .toStdString());
+}
+
+// Reading a document here is limited as in the window's decoder: the address space,
+// no network and (unless the command writes its output) no writing of files, where the
+// kernel can, and the time of each step.
+inline void LimitDocumentWork(const QString &file, int confinements = Limits::NoNetwork | Limits::NoWrites) {
+    Limits::LimitAddressSpace();
+    std::string why;
+    Limits::Confine(confinements, &why);
+    NextStep(file);
 }
 
 struct OpenedDocument {
@@ -35,6 +55,7 @@ inline int OpenDocumentArg(const QString &file, OpenedDocument &doc) {
         if (!probe.open(QIODevice::ReadOnly))
             return CannotRead(file, probe.errorString());
     }
+    LimitDocumentWork(file);
     doc.format = FindDocumentFormat(file);
     if (!doc.format || !doc.format->textModule)
         return 0;

@@ -34,6 +34,7 @@ int FindCommand(const QStringList &args) {
     bool found = false;
     const int pages = doc.text->pageCount();
     for (int page = 0; page < pages; ++page) {
+        Cli::NextStep(file);
         const qsizetype hits = FindOnPage(*doc.text, page, text).size();
         if (hits == 0)
             continue;

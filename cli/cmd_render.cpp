@@ -1,5 +1,6 @@
 // tomesifter-cli render: one page through the viewer's page sources into a PNG.
 #include "cli/Cli.h"
+#include "cli/DocumentCli.h"
 #include "cli/Render.h"
 #include "viewer/DocumentFormats.h"
 #include "viewer/PngFile.h"
@@ -32,6 +33,8 @@ int runRender(const QStringList &args) {
     r.out = positional[2];
     if (!QFileInfo(r.file).isFile())
         return Render::CannotOpen(r, OpenFailureText(OpenFailure::Missing), QString());
+    // The page is written once it is drawn: files may be written here.
+    Cli::LimitDocumentWork(r.file, Limits::NoNetwork);
 
     // A file the table does not claim may still be a picture: the page sources tell.
     const DocumentFormat *format = FindDocumentFormat(r.file);

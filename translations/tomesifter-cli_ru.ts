@@ -4,13 +4,18 @@
 <context>
     <name>Cli</name>
     <message>
-        <location filename="../cli/DocumentCli.h" line="+18"/>
+        <location filename="../cli/DocumentCli.h" line="+19"/>
         <location filename="../cli/IsbnCli.h" line="+10"/>
         <source>tomesifter-cli: cannot read %1: %2</source>
         <translation>tomesifter-cli: не удалось прочитать %1: %2</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+7"/>
+        <source>tomesifter-cli: reading %1 took more than %2 s: given up</source>
+        <translation>tomesifter-cli: чтение %1 заняло больше %2 с: прервано</translation>
+    </message>
+    <message>
+        <location line="+26"/>
         <source>not a file</source>
         <translation>это не файл</translation>
     </message>
@@ -21,7 +26,7 @@
         <translation>нет такого файла</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>the reader tomesifter-cli-%1.so is missing beside the tool</source>
         <translation>рядом с программой нет модуля чтения tomesifter-cli-%1.so</translation>
     </message>
@@ -123,12 +128,12 @@
         <translation>tomesifter-cli move: не перенесено: %1 -&gt; %2: %3</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_render.cpp" line="+10"/>
+        <location filename="../cli/cmd_render.cpp" line="+11"/>
         <source>render FILE PAGE OUT.png [--width PIXELS]</source>
         <translation>render ФАЙЛ СТРАНИЦА ВЫХОД.png [--width ПИКСЕЛИ]</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+36"/>
         <source>tomesifter-cli: the renderer tomesifter-cli-%1.so is missing beside the tool</source>
         <translation>tomesifter-cli: рядом с программой нет модуля отрисовки tomesifter-cli-%1.so</translation>
     </message>

@@ -4,7 +4,7 @@
 <context>
     <name>Application</name>
     <message>
-        <location filename="../app/Application.cpp" line="+170"/>
+        <location filename="../app/Application.cpp" line="+171"/>
         <source>Tomesifter уже запущен с папкой программы %1</source>
         <translation>Tomesifter is already running with the program folder %1</translation>
     </message>
@@ -127,6 +127,34 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
         <location line="+14"/>
         <source>нет такой папки или файла: %1</source>
         <translation>no such folder or file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DecoderClient</name>
+    <message>
+        <location filename="../decoder/DecoderClient.cpp" line="+33"/>
+        <source>превышено время разбора</source>
+        <translation>decoding took too long</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>не хватило памяти</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>программа разбора завершилась аварийно</source>
+        <translation>the decoder crashed</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>разбор прерван</source>
+        <translation>decoding was cut short</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>программа разбора не найдена</source>
+        <translation>the decoder program is missing</translation>
     </message>
 </context>
 <context>
@@ -308,12 +336,12 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
 <context>
     <name>DocumentInfo</name>
     <message>
-        <location filename="../viewer/DocumentInfo.cpp" line="+26"/>
+        <location filename="../viewer/DocumentInfo.cpp" line="+27"/>
         <source>текст</source>
         <translation>text</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+46"/>
         <source>Файл</source>
         <translation>File</translation>
     </message>
@@ -391,7 +419,7 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
         <translation>Add the Selected Text to the Book Name</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+74"/>
         <source>Этот файл нельзя показать здесь.</source>
         <translation>This file cannot be shown here.</translation>
     </message>
@@ -1476,7 +1504,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>PageBasics</name>
     <message>
-        <location filename="../viewer/PageBasics.cpp" line="+17"/>
+        <location filename="../viewer/PageBasics.cpp" line="+23"/>
         <source>Файл не найден.</source>
         <translation>File not found.</translation>
     </message>
@@ -1489,6 +1517,11 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <location line="+2"/>
         <source>Файл повреждён или не читается.</source>
         <translation>The file is damaged or cannot be read.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Нет доступа к файлу.</source>
+        <translation>Permission denied: the file cannot be read.</translation>
     </message>
 </context>
 <context>
@@ -1517,7 +1550,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>PdfPageSource</name>
     <message>
-        <location filename="../viewer/PdfPageSource.cpp" line="+55"/>
+        <location filename="../viewer/PdfPageSource.cpp" line="+66"/>
         <source>file not found</source>
         <translation>file not found</translation>
     </message>

@@ -11,7 +11,10 @@ public:
     QImage Render(int page, const QSize &size) override {
         QImage img;
         const bool drawn = m_doc.Render(page, size, [&](bool grey, qsizetype *stride) {
-            img = QImage(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+            const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+            img = SharedPageImage(size, format);
+            if (img.isNull())
+                img = QImage(size, format);
             *stride = img.bytesPerLine();
             return img.bits();
         });

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 bool isDjvu(const QByteArray &head) { return head.startsWith("AT&TFORM"); }
@@ -25,10 +28,18 @@ const DocumentFormat kFormats[] = {
 DocumentFormatList DocumentFormats() { return {std::begin(kFormats), std::end(kFormats)}; }
 
 const DocumentFormat *FindDocumentFormat(const QString &path) {
-    QFile f(path);
+    // Read without waiting, and only from a plain file: a pipe in a document's place
+    // holds nothing to recognise.
     QByteArray head;
-    if (f.open(QIODevice::ReadOnly))
-        head = f.read(1024);
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        head.resize(1024);
+        const ssize_t n = pread(fd, head.data(), size_t(head.size()), 0);
+        head.resize(n > 0 ? qsizetype(n) : 0);
+    }
+    if (fd >= 0)
+        close(fd);
     for (const DocumentFormat &format : kFormats)
         if (format.probe && format.probe(head))
             return &format;

@@ -3,6 +3,7 @@
 
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentText.h"
+#include "viewer/PageBasics.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -28,11 +29,19 @@ QString formatName(const QString &path, const DocumentFormat *format) {
 }
 }  // namespace
 
+namespace {
+std::atomic<DocumentInfoReader> g_reader{nullptr};
+}
+
+void SetDocumentInfoReader(DocumentInfoReader read) { g_reader = read; }
+
 DocumentInfo ReadDocumentInfo(const QString &path, const std::atomic<bool> &cancel) {
+    if (const DocumentInfoReader read = g_reader.load())
+        return read(path, cancel);
     DocumentInfo info;
     info.path = path;
     const QFileInfo file(path);
-    if (!file.isFile())
+    if (CheckReadableFile(path) != OpenFailure::None)
         return info;
     info.size = file.size();
     const DocumentFormat *format = FindDocumentFormat(path);

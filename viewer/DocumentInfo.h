@@ -25,6 +25,11 @@ struct DocumentInfo {
 // the format table); the parts not yet read are left empty once cancel is set.
 DocumentInfo ReadDocumentInfo(const QString &path, const std::atomic<bool> &cancel);
 
+// A program that reads its documents in a helper process (the window) reads their
+// information through this, in place of the readers linked in. nullptr: those.
+using DocumentInfoReader = DocumentInfo (*)(const QString &path, const std::atomic<bool> &cancel);
+void SetDocumentInfoReader(DocumentInfoReader read);
+
 // The information panel's lines, "name: value", the ones without a value left out; the
 // lines a caller adds (the ISBNs found, the copies in the library), each under its heading.
 QStringList DocumentInfoLines(const DocumentInfo &info, int pageCount,

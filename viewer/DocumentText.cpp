@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <atomic>
 #include <cstring>
 #include <dlfcn.h>
 #include <map>
@@ -97,7 +98,15 @@ ModuleOpenText moduleReader(const char *name) {
 // otherwise all load at start) is taken from the module the format table names when
 // the first document of its format is read. A program that links the reader itself
 // (the tests) uses it directly.
+namespace {
+std::atomic<DocumentTextOpener> g_opener{nullptr};
+}
+
+void SetDocumentTextOpener(DocumentTextOpener open) { g_opener = open; }
+
 std::unique_ptr<DocumentText> OpenDocumentText(const DocumentFormat &format, const QString &path, QString *error) {
+    if (const DocumentTextOpener open = g_opener.load())
+        return open(format, path, error);
     if (RegisteredTextReader(format.name))
         return OpenRegisteredText(format.name, path, error);
     if (!format.textModule) {

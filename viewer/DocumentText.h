@@ -68,6 +68,12 @@ std::unique_ptr<DocumentText> OpenRegisteredText(const char *format, const QStri
 // error, when neither can read it. Any thread may ask.
 std::unique_ptr<DocumentText> OpenDocumentText(const DocumentFormat &format, const QString &path, QString *error);
 
+// A program that reads its documents in a helper process (the window) opens every
+// text layer through this, in place of the readers linked in or their modules.
+using DocumentTextOpener = std::unique_ptr<DocumentText> (*)(const DocumentFormat &format, const QString &path,
+                                                             QString *error);
+void SetDocumentTextOpener(DocumentTextOpener open);
+
 // The module entry that gives a format's text to a program without the reader linked:
 //   DocumentText *tome_cli_open_text(const char *format, const QString &path, QString *error);
 using ModuleOpenText = DocumentText *(*)(const char *format, const QString &path, QString *error);

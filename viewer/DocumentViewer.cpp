@@ -233,6 +233,8 @@ void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, in
     if (generation != m_generation)
         return;
     if (sizes.isEmpty()) {
+        // (Also for a document whose decoder failed after it opened.)
+        m_loaded = false;
         m_pageCount = 0;
         m_pages->Clear();
         QString text = tr("Этот файл нельзя показать здесь.") + QLatin1Char('\n') +
@@ -241,7 +243,8 @@ void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, in
         if (!detail.isEmpty())
             text += QStringLiteral("\n(") + detail + QLatin1Char(')');
         m_noticeText->setText(text);
-        m_openButton->setVisible(OpenFailure(failure) != OpenFailure::Missing);
+        m_openButton->setVisible(OpenFailure(failure) != OpenFailure::Missing &&
+                                 OpenFailure(failure) != OpenFailure::Denied);
         m_stack->setCurrentWidget(m_notice);
         m_counter->SetPage(-1, 0);
         setReadyState(4);

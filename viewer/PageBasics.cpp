@@ -2,6 +2,12 @@
 #include "viewer/PageBasics.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 class PageBasics {
@@ -19,8 +25,25 @@ QString OpenFailureText(OpenFailure failure) {
         return PageBasics::tr("Файлы этого типа здесь не показываются.");
     case OpenFailure::Damaged:
         return PageBasics::tr("Файл повреждён или не читается.");
+    case OpenFailure::Denied:
+        return PageBasics::tr("Нет доступа к файлу.");
     }
     return QString();
+}
+
+OpenFailure CheckReadableFile(const QString &path) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (path.isEmpty() || stat(name.constData(), &st) != 0)
+        return errno == EACCES ? OpenFailure::Denied : OpenFailure::Missing;
+    if (!S_ISREG(st.st_mode))
+        return OpenFailure::Missing;
+    // Opened without waiting, in case a pipe took the file's place meanwhile.
+    const int fd = open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM ? OpenFailure::Denied : OpenFailure::Missing;
+    close(fd);
+    return OpenFailure::None;
 }
 
 QSize PageSizeForWidth(const QSizeF &points, int width) {

@@ -12,10 +12,16 @@ enum class OpenFailure {
     Missing,      // no file at the path
     Unsupported,  // a type without a page source
     Damaged,      // a known type that cannot be read
+    Denied,       // a file that may not be read (its permissions)
 };
 
 // The short Russian sentence that the viewer shows for a failure.
 QString OpenFailureText(OpenFailure failure);
+
+// Whether path names a plain file that can be opened to read: None, Missing (nothing
+// there, or a folder, a pipe or a device in the document's place, which are never
+// opened) or Denied.
+OpenFailure CheckReadableFile(const QString &path);
 
 // The pixel size of a page rendered width pixels wide (at least 1 x 1).
 QSize PageSizeForWidth(const QSizeF &points, int width);

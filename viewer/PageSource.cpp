@@ -3,8 +3,9 @@
 
 #include "viewer/DocumentFormats.h"
 
-#include <QFileInfo>
 #include <QPainter>
+
+#include <atomic>
 
 #include <cstring>
 #include <vector>
@@ -59,12 +60,27 @@ QImage RenderPageOrNotice(PageSource &source, int page, const QSize &size) {
     return image;
 }
 
+namespace {
+std::atomic<PageSourceOpener> g_opener{nullptr};
+std::atomic<SharedPageImageFunction> g_sharedImage{nullptr};
+}  // namespace
+
+void SetSharedPageImage(SharedPageImageFunction make) { g_sharedImage = make; }
+
+QImage SharedPageImage(const QSize &size, QImage::Format format) {
+    const SharedPageImageFunction make = g_sharedImage.load();
+    return make ? make(size, format) : QImage();
+}
+
+void SetPageSourceOpener(PageSourceOpener open) { g_opener = open; }
+
 OpenedSource OpenPageSource(const QString &path) {
     OpenedSource out;
-    if (!QFileInfo(path).isFile()) {
-        out.failure = OpenFailure::Missing;
+    out.failure = CheckReadableFile(path);
+    if (out.failure != OpenFailure::None)
         return out;
-    }
+    if (const PageSourceOpener open = g_opener.load())
+        return open(path);
     const PageSourceEntry *entry = sourceFor(path);
     if (!entry) {
         out.failure = OpenFailure::Unsupported;

@@ -2,6 +2,7 @@
 // The page-source interface behind the viewer, one implementation per format, each
 // registered under its format's name (see DocumentFormats.h).
 #include "viewer/PageBasics.h"
+#include "viewer/DocumentText.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -22,6 +23,17 @@ public:
     virtual QImage Render(int page, const QSize &size) = 0;
     // Lets go of the file; after this the source renders nothing.
     virtual void Close() {}
+
+    // A source that decodes in another process may stop working: the decoder hung,
+    // crashed or ran out of memory. Then this is Damaged, with the reason in *reason,
+    // and the source renders nothing more.
+    virtual OpenFailure Broken(QString * /*reason*/) const { return OpenFailure::None; }
+    // From another thread: a page or size still being decoded after afterMs milliseconds
+    // is given up (the source is broken afterwards). For a newer document, or the end.
+    virtual void Interrupt(int /*afterMs*/) {}
+    // The document's text layer where the source reads it itself (in its decoder
+    // process): true, with *text set (nullptr for none). False: the text readers are asked.
+    virtual bool TextLayer(std::unique_ptr<DocumentText> * /*text*/) { return false; }
 };
 
 struct OpenedSource {
@@ -34,8 +46,21 @@ struct OpenedSource {
 // saying so, in the words a damaged file gets.
 QImage RenderPageOrNotice(PageSource &source, int page, const QSize &size);
 
-// Opens the file with the page source registered for its format.
+// An image of size and format to draw a page into whose pixels lie where the program
+// can pass them on as they are (the decoder helper: memory shared with the window); a
+// null image where none is set up, and the source draws into an image of its own.
+QImage SharedPageImage(const QSize &size, QImage::Format format);
+using SharedPageImageFunction = QImage (*)(const QSize &size, QImage::Format format);
+void SetSharedPageImage(SharedPageImageFunction make);
+
+// Opens the file with the page source registered for its format, or through the
+// opener a program that decodes elsewhere has set.
 OpenedSource OpenPageSource(const QString &path);
+
+// A program that decodes its documents in a helper process (the window) opens every
+// file through this, in place of the page sources linked in. nullptr: those.
+using PageSourceOpener = OpenedSource (*)(const QString &path);
+void SetPageSourceOpener(PageSourceOpener open);
 
 // Whether drawing the format's pages needs a GUI application (fonts, image plugins);
 // so for a format without a page source here, which may be an image.

@@ -32,6 +32,17 @@ public:
         // second page-sized image and a painter cost more than the page's own drawing.
         if (drawn.format() != QImage::Format_ARGB32)
             drawn = std::move(drawn).convertToFormat(QImage::Format_ARGB32);
+        // Where the page goes elsewhere, the pass writes it there.
+        QImage shared = SharedPageImage(drawn.size(), QImage::Format_RGB32);
+        if (!shared.isNull()) {
+            for (int y = 0; y < drawn.height(); ++y) {
+                const QRgb *in = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+                QRgb *out = reinterpret_cast<QRgb *>(shared.scanLine(y));
+                for (int x = 0, w = drawn.width(); x < w; ++x)
+                    out[x] = onWhite(in[x]);
+            }
+            return shared;
+        }
         for (int y = 0; y < drawn.height(); ++y) {
             QRgb *line = reinterpret_cast<QRgb *>(drawn.scanLine(y));
             for (int x = 0, w = drawn.width(); x < w; ++x)

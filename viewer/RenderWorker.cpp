@@ -11,6 +11,9 @@
 
 namespace {
 constexpr qint64 kMeasureDelayMs = 200;
+// A page of the document before that is still being decoded this long after another
+// document is asked for is given up: its decoder is started afresh for the new one.
+constexpr int kGiveUpForNewerMs = 1000;
 }
 
 RenderWorker::RenderWorker(QObject *receiver, Callbacks callbacks)
@@ -22,9 +25,22 @@ RenderWorker::~RenderWorker() {
     {
         QMutexLocker lock(&m_mutex);
         m_quit = true;
+        if (m_current)
+            m_current->Interrupt(0);
         m_wake.wakeAll();
     }
     wait();
+}
+
+void RenderWorker::dropSource(std::unique_ptr<PageSource> &source) {
+    if (!source)
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_current = nullptr;
+    }
+    source->Close();
+    source.reset();
 }
 
 quint64 RenderWorker::Show(const QString &path) {
@@ -35,6 +51,8 @@ quint64 RenderWorker::Show(const QString &path) {
     m_wantWords.clear();
     m_findPage = -1;
     ++m_findId;
+    if (m_current)
+        m_current->Interrupt(kGiveUpForNewerMs);
     m_wake.wakeAll();
     return m_wantGeneration;
 }
@@ -101,10 +119,7 @@ void RenderWorker::run() {
             lock.unlock();
             text.reset();
             textTried = false;
-            if (source) {
-                source->Close();
-                source.reset();
-            }
+            dropSource(source);
             openPath = path;
             sizes.clear();
             sinceOpen.start();
@@ -123,25 +138,51 @@ void RenderWorker::run() {
             result.detail = opened.detail;
             if (opened.source) {
                 source = std::move(opened.source);
+                {
+                    QMutexLocker current(&m_mutex);
+                    m_current = source.get();
+                }
                 // Measuring every page of a long book can take seconds (DjVu): the
                 // first page's size stands for all until the pages are measured.
                 sizes << source->PageSize(0);
                 result.sizes = QList<QSizeF>(source->PageCount(), sizes.first());
-            } else {
-                m_holds = false;
+                if (source->Broken(&result.detail) != OpenFailure::None) {
+                    dropSource(source);
+                    result.failure = OpenFailure::Damaged;
+                    result.sizes.clear();
+                }
             }
+            if (!source)
+                m_holds = false;
             QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.opened, result] {
                 cb(result);
             }, Qt::QueuedConnection);
             continue;
         }
+        // A source whose decoder has failed costs its document only: the document is
+        // shown as one that cannot be read, with the reason.
+        auto failedNow = [&]() {
+            Opened failed;
+            if (!source || source->Broken(&failed.detail) == OpenFailure::None)
+                return false;
+            text.reset();
+            dropSource(source);
+            m_holds = false;
+            failed.generation = openGeneration;
+            failed.failure = OpenFailure::Damaged;
+            QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.opened, failed] {
+                cb(failed);
+            }, Qt::QueuedConnection);
+            return true;
+        };
         // The words of a page of the text layer, opened when first needed.
         auto hasPage = [&](int page) {
             if (!textTried) {
                 textTried = true;
                 QString error;
-                if (const DocumentFormat *format = FindDocumentFormat(openPath))
-                    text = OpenDocumentText(*format, openPath, &error);
+                if (!source || !source->TextLayer(&text))
+                    if (const DocumentFormat *format = FindDocumentFormat(openPath))
+                        text = OpenDocumentText(*format, openPath, &error);
             }
             return text && page >= 0 && page < text->pageCount();
         };
@@ -183,6 +224,8 @@ void RenderWorker::run() {
             // then look for wishes again.
             lock.unlock();
             sizes << source->PageSize(int(sizes.size()));
+            if (failedNow())
+                continue;
             if (sizes.size() == source->PageCount()) {
                 QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.sizesKnown, g = openGeneration, sizes] {
                     cb(g, sizes);
@@ -198,6 +241,8 @@ void RenderWorker::run() {
         QImage image;
         if (source && page >= 0 && page < source->PageCount())
             image = RenderPageOrNotice(*source, page, PageSizeForWidth(source->PageSize(page), width));
+        if (failedNow())
+            continue;
 
         lock.relock();
         // A newer wish that still lists this page at this width has it now.
@@ -209,7 +254,6 @@ void RenderWorker::run() {
         }, Qt::QueuedConnection);
     }
     text.reset();
-    if (source)
-        source->Close();
+    dropSource(source);
     m_holds = false;
 }

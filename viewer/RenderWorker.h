@@ -62,6 +62,10 @@ protected:
     void run() override;
 
 private:
+    // Closes the source (telling the other thread first).
+    void dropSource(std::unique_ptr<PageSource> &source);
+
+private:
     QObject *m_receiver;
     Callbacks m_callbacks;
 
@@ -78,4 +82,6 @@ private:
     int m_findPage = -1;  // the next page to look through; -1: no find running
 
     std::atomic<bool> m_holds{false};
+    // The source open, for interrupting a page still being decoded (under m_mutex).
+    PageSource *m_current = nullptr;
 };

@@ -3,7 +3,10 @@
 // Env BOOKS: a folder holding a.pdf (any small PDF), big.pdf, big.djvu and big.djvu
 // with an outline of an entry a page, big-outline.djvu; LIBRARY:
 // root folders (":" between them), indexed and checked for copies meanwhile.
+// TOMESIFTER_DECODER=inprocess: the documents decoded in this process, by the readers
+// linked in, as the window did before its decoder helper (for the comparison).
 #include "bench/FormsBench.h"
+#include "decoder/RemoteDecoding.h"
 #include "viewer/DocumentViewer.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +97,8 @@ BENCHMARK(BM_NextToOutlinedDjvuPanelsShownAfterStay)->UseManualTime()->Unit(benc
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (qgetenv("TOMESIFTER_DECODER") != "inprocess")
+        RemoteDecoding::Start();
     FormsBench bench(qEnvironmentVariable("BOOKS"), QStringLiteral("a.pdf;big.pdf;big.djvu;big-outline.djvu"),
                      qEnvironmentVariable("LIBRARY").split(QLatin1Char(':'), Qt::SkipEmptyParts));
     TFormTomesifter *w = bench.w();
@@ -112,5 +117,6 @@ int main(int argc, char **argv) {
     g_watch = &watch;
 
     FormsBench::Run(argc, argv);
+    RemoteDecoding::Stop();
     return 0;
 }

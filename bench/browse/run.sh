@@ -55,18 +55,25 @@ mkdir -p "$BENCH_OUT/books-library/copies"
 for b in big.pdf big.djvu; do
   [ -f "$BENCH_OUT/books-library/copies/$b" ] || cp "$BOOKS/$b" "$BENCH_OUT/books-library/copies/$b"
 done
-LIBRARY=$BENCH_OUT/books-library:$TREE BOOKS=$BOOKS "$BENCH_BUILD/bench/browse/bench_next_document" --benchmark_format=json \
-  --benchmark_out="$json" >/dev/null 2>&1
-read -r next_pdf next_djvu stay_pdf stay_djvu outlined shown shown_stay < <(python3 - "$json" <<'PY'
+# The window's documents are decoded in its helper process; TOMESIFTER_DECODER=inprocess
+# decodes them in the benchmark's own process instead, as the window did before.
+next_document() {
+  LIBRARY=$BENCH_OUT/books-library:$TREE BOOKS=$BOOKS TOMESIFTER_DECODER=$1 "$BENCH_BUILD/bench/browse/bench_next_document" \
+    --benchmark_format=json --benchmark_out="$json" >/dev/null 2>&1
+  python3 - "$json" <<'PY'
 import json, sys
 b = {x["name"].split("/")[0]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
 print(" ".join("%.4f" % (b[n]["real_time"] / 1000) for n in
       ("BM_NextToPdf", "BM_NextToDjvu", "BM_NextToPdfAfterStay", "BM_NextToDjvuAfterStay",
        "BM_NextToOutlinedDjvu", "BM_NextToOutlinedDjvuPanelsShown", "BM_NextToOutlinedDjvuPanelsShownAfterStay")))
 PY
-)
+}
+read -r next_pdf next_djvu stay_pdf stay_djvu outlined shown shown_stay < <(next_document "$BENCH_BUILD/tomesifter-decoder")
+read -r inproc_pdf inproc_djvu _ < <(next_document inprocess)
 figure "NextDocument to page painted, PDF" "$next_pdf" "$pdf_ours" s "first page (render)"
 figure "NextDocument to page painted, DjVu" "$next_djvu" "$djvu_ours" s "first page (render)"
+figure "  the same through the helper, PDF" "$next_pdf" "$inproc_pdf" s "decoded in-process"
+figure "  the same through the helper, DjVu" "$next_djvu" "$inproc_djvu" s "decoded in-process"
 figure "  the same after a stay of 230 ms, PDF" "$stay_pdf" "$next_pdf" s "without the stay"
 figure "  the same after a stay of 230 ms, DjVu" "$stay_djvu" "$next_djvu" s "without the stay"
 figure "NextDocument to a DjVu with an outline" "$outlined" "$next_djvu" s "one without"

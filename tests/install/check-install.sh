@@ -15,7 +15,7 @@ rm -f "$prefix.log"
 id=io.github.tomesifter.Tomesifter
 for f in bin/tomesifter bin/tomesifter-cli \
          lib/tomesifter/tomesifter-cli-djvu.so lib/tomesifter/tomesifter-cli-pages.so \
-         lib/tomesifter/tomesifter-cli-pdftext.so \
+         lib/tomesifter/tomesifter-cli-pdftext.so lib/tomesifter/tomesifter-decoder \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg \
          share/man/man1/tomesifter.1.gz share/man/man1/tomesifter-cli.1.gz \
@@ -29,9 +29,14 @@ done
 # Nothing of the build or the tests: no test program, no build path in the binaries.
 extra=$(cd "$prefix" && find . -type f | grep -v -e '^./bin/tomesifter\(-cli\)\?$' -e '^./lib/tomesifter/' -e '^./share/')
 [ -z "$extra" ] || bad "unexpected files: $extra"
-for b in bin/tomesifter bin/tomesifter-cli; do
+for b in bin/tomesifter bin/tomesifter-cli lib/tomesifter/tomesifter-decoder; do
   if readelf -d "$prefix/$b" | grep -q -e RPATH -e RUNPATH; then bad "$b keeps a run path into the build"; fi
 done
+# The window decodes no document itself: its helper links the decoders, it does not.
+if readelf -d "$prefix/bin/tomesifter" | grep NEEDED | grep -q -i -e Qt6Pdf -e poppler -e djvulibre; then
+  bad "bin/tomesifter links a document decoder: $(readelf -d "$prefix/bin/tomesifter" | grep NEEDED | grep -i -e pdf -e poppler -e djvu)"
+fi
+readelf -d "$prefix/lib/tomesifter/tomesifter-decoder" | grep NEEDED | grep -q Qt6Pdf || bad "the decoder helper links no Qt PDF"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || bad "desktop-file-validate"
 grep -q '^Exec=tomesifter %f$' "$prefix/share/applications/$id.desktop" || bad "Exec line"

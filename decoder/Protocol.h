@@ -1,0 +1,87 @@
+#pragma once
+// The messages between the window and its decoder helper: a length, the body (written
+// with QDataStream) and at most one file descriptor passed along (a page's memory).
+#include "viewer/DocumentInfo.h"
+#include "viewer/DocumentText.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+
+#include <functional>
+
+namespace DecoderProtocol {
+
+// What the window asks; every request is answered by one reply, in order.
+enum class Op : quint8 {
+    Open = 1,     // path -> failure, detail, page count, first page's size
+    Sizes,        // handle, first page, count -> sizes (as many as fit a short while)
+    Render,       // handle, page, size -> drawn, format, width, height, bytes per line (+ memfd)
+    Close,        // handle -> whether the helper has grown big
+    TextOpen,     // format, path -> handle (0: none), error, page count, title, author, producer, created
+    PageText,     // handle, page -> text
+    ReadingText,  // handle, page -> text
+    PageWords,    // handle, page -> words
+    Info,         // path -> the document's information and outline; whether the helper has grown big
+    Seam,         // what, argument -> errno (tests only, when the helper is started for them)
+};
+
+// A helper that has grown past this after letting go of a document is started afresh.
+constexpr qint64 kBigResidentBytes = 500LL * 1024 * 1024;
+// The exit code of a helper that could not get memory.
+constexpr int kExitNoMemory = 3;
+
+// A message being written or read: the body's stream.
+struct Writer {
+    QByteArray body;
+    QDataStream out{&body, QIODevice::WriteOnly};
+    Writer() { out.setVersion(QDataStream::Qt_6_4); }
+    template <class T>
+    Writer &operator<<(const T &v) {
+        out << v;
+        return *this;
+    }
+};
+struct Reader {
+    QByteArray body;
+    QDataStream in;
+    explicit Reader(QByteArray b) : body(std::move(b)), in(&body, QIODevice::ReadOnly) {
+        in.setVersion(QDataStream::Qt_6_4);
+    }
+    template <class T>
+    Reader &operator>>(T &v) {
+        in >> v;
+        return *this;
+    }
+    bool Ok() const { return in.status() == QDataStream::Ok; }
+};
+
+// Sends one message, with fd passed along when it is not -1; false when the other side
+// has gone.
+bool Send(int socket, const QByteArray &body, int fd = -1);
+
+enum class Received { Message, Closed, TimedOut, Woken };
+
+// A message coming in, perhaps over several calls of Receive.
+struct Incoming {
+    QByteArray bytes;  // the length and the body, as far as read
+    int fd = -1;       // a descriptor passed along; the receiver owns it
+    QByteArray Body() const { return bytes.mid(4); }
+    void Reset();      // forgets the message (closing a descriptor not taken)
+    ~Incoming() { Reset(); }
+};
+
+// Reads on towards a whole message. Waits at most timeoutMs (-1: for ever); returns
+// Woken as soon as wakeFd (when not -1) becomes readable, leaving it unread, and
+// keeps what it has read for the next call.
+Received Receive(int socket, Incoming *message, int timeoutMs = -1, int wakeFd = -1);
+
+}  // namespace DecoderProtocol
+
+// What goes through the messages besides Qt's own types.
+QDataStream &operator<<(QDataStream &out, const PageWord &word);
+QDataStream &operator>>(QDataStream &in, PageWord &word);
+QDataStream &operator<<(QDataStream &out, const OutlineEntry &entry);
+QDataStream &operator>>(QDataStream &in, OutlineEntry &entry);
+QDataStream &operator<<(QDataStream &out, const DocumentInfo &info);
+QDataStream &operator>>(QDataStream &in, DocumentInfo &info);

@@ -1,0 +1,313 @@
+// Page sources, text layers and information that a decoder helper reads for the window.
+#include "decoder/RemoteDecoding.h"
+
+#include "decoder/DecoderClient.h"
+#include "decoder/Protocol.h"
+#include "platform/ProgramFolder.h"
+#include "viewer/DocumentFormats.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace DecoderProtocol;
+
+namespace {
+// Page sizes come in batches of this many: a long book is measured in a few requests.
+constexpr int kSizesBatch = 4096;
+
+// A page's pixels mapped from the helper's memory file, unmapped with the image.
+struct Mapping {
+    void *address;
+    size_t bytes;
+};
+void unmap(void *info) {
+    auto *m = static_cast<Mapping *>(info);
+    munmap(m->address, m->bytes);
+    delete m;
+}
+
+QImage mappedImage(int fd, QImage::Format format, int width, int height, qint64 bytesPerLine) {
+    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats || width <= 0 || height <= 0)
+        return QImage();
+    const qint64 least = (qint64(width) * QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8;
+    const qint64 bytes = bytesPerLine * height;
+    struct stat st {};
+    if (bytesPerLine < least || fstat(fd, &st) != 0 || st.st_size < bytes)
+        return QImage();
+    // Mapped in one go: the page is painted whole right away.
+    void *address = mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (address == MAP_FAILED)
+        return QImage();
+    return QImage(static_cast<const uchar *>(address), width, height, bytesPerLine, format, unmap,
+                  new Mapping{address, size_t(bytes)});
+}
+
+// A document the helper holds open, under a handle of that helper.
+class RemoteHandle {
+public:
+    RemoteHandle(DecoderClient &client, quint32 handle) : m_client(client), m_handle(handle), m_epoch(client.Epoch()) {}
+
+    // The reply to a request about the document; a failure breaks it for good.
+    DecoderClient::Reply Ask(Op op, const std::function<void(Writer &)> &args = {}) const {
+        DecoderClient::Reply reply;
+        if (m_broken != DecoderFailure::None || m_handle == 0) {
+            reply.failure = m_broken != DecoderFailure::None ? m_broken : DecoderFailure::Abandoned;
+            return reply;
+        }
+        if (m_client.Epoch() != m_epoch) {
+            // The helper that held it has been started afresh meanwhile.
+            m_broken = m_client.LastFailure() != DecoderFailure::None ? m_client.LastFailure()
+                                                                       : DecoderFailure::Crashed;
+            reply.failure = m_broken;
+            return reply;
+        }
+        Writer w;
+        w << quint8(op) << m_handle;
+        if (args)
+            args(w);
+        reply = m_client.Ask(w.body);
+        if (reply.failure != DecoderFailure::None)
+            m_broken = reply.failure;
+        return reply;
+    }
+    void Release() {
+        if (m_handle && m_broken == DecoderFailure::None && m_client.Epoch() == m_epoch) {
+            const DecoderClient::Reply reply = Ask(Op::Close);
+            bool big = false;
+            Reader(reply.body) >> big;
+            if (reply.failure == DecoderFailure::None && big)
+                m_client.Restart();
+        }
+        m_handle = 0;
+    }
+    DecoderClient &Client() const { return m_client; }
+    DecoderFailure Broken() const { return m_broken; }
+
+private:
+    DecoderClient &m_client;
+    quint32 m_handle;
+    quint64 m_epoch;
+    mutable DecoderFailure m_broken = DecoderFailure::None;
+};
+
+class RemoteText : public DocumentText {
+public:
+    RemoteText(DecoderClient &client, quint32 handle) : m_doc(client, handle) {}
+    ~RemoteText() override { m_doc.Release(); }
+    int pageCount() const override { return m_pageCount; }
+    QString pageText(int page) override { return textOf(Op::PageText, page); }
+    QString readingText(int page) override { return textOf(Op::ReadingText, page); }
+    QList<PageWord> pageWords(int page) override {
+        QList<PageWord> words;
+        const DecoderClient::Reply reply = m_doc.Ask(Op::PageWords, [page](Writer &w) { w << qint32(page); });
+        if (reply.failure == DecoderFailure::None)
+            Reader(reply.body) >> words;
+        return words;
+    }
+    QString title() override { return m_title; }
+    QString author() override { return m_author; }
+    QString producer() override { return m_producer; }
+    QDateTime created() override { return m_created; }
+
+    int m_pageCount = 0;
+    QString m_title, m_author, m_producer;
+    QDateTime m_created;
+
+private:
+    QString textOf(Op op, int page) {
+        QString text;
+        const DecoderClient::Reply reply = m_doc.Ask(op, [page](Writer &w) { w << qint32(page); });
+        if (reply.failure == DecoderFailure::None)
+            Reader(reply.body) >> text;
+        return text;
+    }
+    RemoteHandle m_doc;
+};
+
+class RemotePageSource : public PageSource {
+public:
+    RemotePageSource(DecoderClient &client, quint32 handle, const QString &path, int count, QSizeF first)
+        : m_doc(client, handle), m_path(path), m_count(count), m_sizes(size_t(count)), m_known(size_t(count)) {
+        if (count > 0) {
+            m_sizes[0] = first;
+            m_known[0] = true;
+        }
+    }
+    ~RemotePageSource() override { m_doc.Release(); }
+
+    int PageCount() const override { return m_count; }
+    QSizeF PageSize(int page) const override {
+        if (page < 0 || page >= m_count)
+            return QSizeF();
+        if (!m_known[size_t(page)] && m_doc.Broken() == DecoderFailure::None) {
+            const DecoderClient::Reply reply = m_doc.Ask(Op::Sizes, [page](Writer &w) {
+                w << qint32(page) << qint32(kSizesBatch);
+            });
+            QList<QSizeF> sizes;
+            if (reply.failure == DecoderFailure::None)
+                Reader(reply.body) >> sizes;
+            for (qsizetype i = 0; i < sizes.size() && page + i < m_count; ++i) {
+                m_sizes[size_t(page + i)] = sizes[i];
+                m_known[size_t(page + i)] = true;
+            }
+        }
+        return m_known[size_t(page)] ? m_sizes[size_t(page)] : m_sizes[0];
+    }
+    QImage Render(int page, const QSize &size) override {
+        DecoderClient::Reply reply = m_doc.Ask(Op::Render, [&](Writer &w) { w << qint32(page) << size; });
+        if (reply.failure != DecoderFailure::None || reply.fd < 0)
+            return QImage();
+        bool drawn = false;
+        qint32 format = 0, width = 0, height = 0;
+        qint64 bytesPerLine = 0;
+        Reader(reply.body) >> drawn >> format >> width >> height >> bytesPerLine;
+        return drawn ? mappedImage(reply.fd, QImage::Format(format), width, height, bytesPerLine) : QImage();
+    }
+    void Close() override { m_doc.Release(); }
+    OpenFailure Broken(QString *reason) const override {
+        const DecoderFailure failure = m_doc.Broken();
+        if (failure == DecoderFailure::None)
+            return OpenFailure::None;
+        *reason = DecoderFailureText(failure);
+        return OpenFailure::Damaged;
+    }
+    void Interrupt(int afterMs) override { m_doc.Client().Interrupt(afterMs); }
+    bool TextLayer(std::unique_ptr<DocumentText> *text) override {
+        QString error;
+        if (const DocumentFormat *format = FindDocumentFormat(m_path))
+            if (format->textModule)
+                *text = RemoteDecoding::OpenText(m_doc.Client(), *format, m_path, &error);
+        return true;
+    }
+
+private:
+    RemoteHandle m_doc;
+    QString m_path;
+    int m_count;
+    mutable std::vector<QSizeF> m_sizes;
+    mutable std::vector<bool> m_known;
+};
+
+std::unique_ptr<DecoderClient> g_pages, g_readers;
+
+OpenedSource openWithPagesClient(const QString &path) {
+    if (!g_pages) {
+        OpenedSource out;
+        out.failure = OpenFailure::Damaged;
+        out.detail = DecoderFailureText(DecoderFailure::Abandoned);
+        return out;
+    }
+    return RemoteDecoding::OpenPages(*g_pages, path);
+}
+std::unique_ptr<DocumentText> openWithReaders(const DocumentFormat &format, const QString &path, QString *error) {
+    if (!g_readers) {
+        *error = DecoderFailureText(DecoderFailure::Abandoned);
+        return nullptr;
+    }
+    return RemoteDecoding::OpenText(*g_readers, format, path, error);
+}
+DocumentInfo readWithReaders(const QString &path, const std::atomic<bool> &cancel) {
+    if (!g_readers) {
+        DocumentInfo info;
+        info.path = path;
+        return info;
+    }
+    return RemoteDecoding::ReadInfo(*g_readers, path, cancel);
+}
+}  // namespace
+
+namespace RemoteDecoding {
+
+QString HelperProgram() {
+    const QString given = qEnvironmentVariable("TOMESIFTER_DECODER");
+    if (!given.isEmpty() && QFileInfo(given).isExecutable())
+        return given;
+    return ProgramFolder::FindModule(QCoreApplication::applicationDirPath(), QStringLiteral("tomesifter-decoder"));
+}
+
+void Start() {
+    const QString program = HelperProgram();
+    g_pages = std::make_unique<DecoderClient>(program);
+    g_readers = std::make_unique<DecoderClient>(program);
+    SetPageSourceOpener(openWithPagesClient);
+    SetDocumentTextOpener(openWithReaders);
+    SetDocumentInfoReader(readWithReaders);
+}
+
+void Stop() {
+    // The clients stay (a reader still running may hold one) but answer nothing more.
+    if (g_pages)
+        g_pages->Stop();
+    if (g_readers)
+        g_readers->Stop();
+}
+
+DecoderClient *PagesClient() { return g_pages.get(); }
+DecoderClient *ReadersClient() { return g_readers.get(); }
+
+OpenedSource OpenPages(DecoderClient &client, const QString &path) {
+    OpenedSource out;
+    Writer w;
+    w << quint8(Op::Open) << path;
+    const DecoderClient::Reply reply = client.Ask(w.body);
+    if (reply.failure != DecoderFailure::None) {
+        out.failure = OpenFailure::Damaged;
+        out.detail = DecoderFailureText(reply.failure);
+        return out;
+    }
+    qint32 failure = 0, count = 0;
+    quint32 handle = 0;
+    QSizeF first;
+    Reader r(reply.body);
+    r >> failure >> out.detail >> handle >> count >> first;
+    out.failure = OpenFailure(failure);
+    if (handle != 0 && r.Ok())
+        out.source = std::make_unique<RemotePageSource>(client, handle, path, count, first);
+    else if (out.failure == OpenFailure::None)
+        out.failure = OpenFailure::Damaged;
+    return out;
+}
+
+std::unique_ptr<DocumentText> OpenText(DecoderClient &client, const DocumentFormat &format, const QString &path,
+                                       QString *error) {
+    Writer w;
+    w << quint8(Op::TextOpen) << QByteArray(format.name) << path;
+    const DecoderClient::Reply reply = client.Ask(w.body);
+    if (reply.failure != DecoderFailure::None) {
+        *error = DecoderFailureText(reply.failure);
+        return nullptr;
+    }
+    Reader r(reply.body);
+    quint32 handle = 0;
+    r >> handle >> *error;
+    if (handle == 0)
+        return nullptr;
+    auto text = std::make_unique<RemoteText>(client, handle);
+    qint32 count = 0;
+    r >> count >> text->m_title >> text->m_author >> text->m_producer >> text->m_created;
+    text->m_pageCount = count;
+    return text;
+}
+
+DocumentInfo ReadInfo(DecoderClient &client, const QString &path, const std::atomic<bool> &cancel) {
+    DocumentInfo info;
+    info.path = path;
+    Writer w;
+    w << quint8(Op::Info) << path;
+    const DecoderClient::Reply reply = client.Ask(w.body, &cancel);
+    if (reply.failure != DecoderFailure::None)
+        return info;
+    bool big = false;
+    Reader(reply.body) >> info >> big;
+    if (big)
+        client.Restart();
+    return info;
+}
+
+}  // namespace RemoteDecoding

@@ -1,0 +1,354 @@
+// tomesifter-decoder: the window's helper that decodes documents (pages, text layer,
+// information, outline) with limits on its memory, time and rights, so that a document
+// that hangs, crashes or floods its decoder costs that document only.
+#include "decoder/Limits.h"
+#include "decoder/Protocol.h"
+#include "viewer/DocumentFormats.h"
+#include "viewer/DocumentInfo.h"
+#include "viewer/DocumentText.h"
+#include "viewer/PageSource.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <new>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <thread>
+#include <utility>
+#include <unistd.h>
+
+using namespace DecoderProtocol;
+
+namespace {
+// Sizes are measured for at most this long a request, so that a page wanted meanwhile
+// waits little.
+constexpr int kSizesBudgetMs = 40;
+// Past this after a document is let go, its memory is handed back to the system.
+constexpr qint64 kTrimResidentBytes = 96LL * 1024 * 1024;
+
+struct Document {
+    std::unique_ptr<PageSource> pages;
+    std::unique_ptr<DocumentText> text;
+};
+std::map<quint32, Document> g_documents;
+quint32 g_nextHandle = 1;
+bool g_seams = false;
+// A seam to run as the next page is drawn ("sleep", "allocate", "crash"), and its argument.
+QString g_onRender, g_onRenderArgument;
+
+[[noreturn]] void noMemory() {
+    static const char message[] = "tomesifter-decoder: out of memory\n";
+    ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)ignored;
+    _exit(kExitNoMemory);
+}
+
+qint64 residentBytes() {
+    FILE *f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// After a document is let go: its memory back to the system, and whether the helper
+// stays big all the same (then the window starts a fresh one).
+bool grownBig() {
+    // Trimming costs a millisecond: only where a document has left much behind.
+    if (residentBytes() <= kTrimResidentBytes)
+        return false;
+    malloc_trim(0);
+    return residentBytes() > kBigResidentBytes;
+}
+
+Document *find(quint32 handle) {
+    auto it = g_documents.find(handle);
+    return it == g_documents.end() ? nullptr : &it->second;
+}
+
+// The page images made in memory files, by their pixels: the file of each, while the
+// image lives.
+struct SharedPixels {
+    void *address;
+    size_t bytes;
+    int fd;
+};
+std::map<const uchar *, SharedPixels> g_shared;
+
+void unshare(void *info) {
+    auto *p = static_cast<SharedPixels *>(info);
+    g_shared.erase(static_cast<const uchar *>(p->address));
+    munmap(p->address, p->bytes);
+    close(p->fd);
+    delete p;
+}
+
+// A page source draws straight into a memory file, which the window then maps.
+QImage sharedImage(const QSize &size, QImage::Format format) {
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth <= 0)
+        return QImage();
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    const int fd = memfd_create("tomesifter-page", MFD_CLOEXEC);
+    if (fd < 0)
+        return QImage();
+    void *map = MAP_FAILED;
+    if (ftruncate(fd, off_t(bytes)) == 0)
+        map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (map == MAP_FAILED) {
+        close(fd);
+        return QImage();
+    }
+    auto *info = new SharedPixels{map, bytes, fd};
+    g_shared[static_cast<const uchar *>(map)] = *info;
+    return QImage(static_cast<uchar *>(map), size.width(), size.height(), bytesPerLine, format, unshare, info);
+}
+
+// The page's pixels in a memory file the window maps as it is (a copy, for a page not
+// drawn into one); -1 when none can be made.
+int pageMemory(const QImage &image) {
+    const auto shared = g_shared.find(image.constBits());
+    if (shared != g_shared.end())
+        return dup(shared->second.fd);
+    const size_t bytes = size_t(image.sizeInBytes());
+    const int fd = memfd_create("tomesifter-page", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (ftruncate(fd, off_t(bytes)) != 0) {
+        close(fd);
+        return -1;
+    }
+    // Its pages mapped in one go, not one fault at a time as they are written.
+    void *map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (map == MAP_FAILED) {
+        close(fd);
+        return -1;
+    }
+    std::memcpy(map, image.constBits(), bytes);
+    munmap(map, bytes);
+    return fd;
+}
+
+// What a test may ask of a helper started for tests, to see the limits hold.
+int seam(const QString &what, const QString &argument) {
+    if (what == QLatin1String("sleep")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(argument.toInt()));
+        return 0;
+    }
+    if (what == QLatin1String("allocate")) {
+        const size_t bytes = size_t(argument.toLongLong());
+        char *p = new char[bytes];
+        std::memset(p, 1, bytes);
+        const int sum = p[bytes / 2];
+        delete[] p;
+        return sum;
+    }
+    if (what == QLatin1String("write")) {
+        const int fd = open(argument.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const int e = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            close(fd);
+        return e;
+    }
+    if (what == QLatin1String("tcp")) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int e = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            close(fd);
+        return e;
+    }
+    if (what == QLatin1String("crash"))
+        std::abort();
+    if (what == QLatin1String("next-render")) {
+        const qsizetype colon = argument.indexOf(QLatin1Char(':'));
+        g_onRender = argument.left(colon);
+        g_onRenderArgument = colon < 0 ? QString() : argument.mid(colon + 1);
+        return 0;
+    }
+    return -1;
+}
+
+QByteArray answer(Reader &request) {
+    quint8 op = 0;
+    request >> op;
+    Writer reply;
+    switch (Op(op)) {
+    case Op::Open: {
+        QString path;
+        request >> path;
+        OpenedSource opened = OpenPageSource(path);
+        quint32 handle = 0;
+        int count = 0;
+        QSizeF first;
+        if (opened.source) {
+            count = opened.source->PageCount();
+            first = opened.source->PageSize(0);
+            handle = g_nextHandle++;
+            g_documents[handle].pages = std::move(opened.source);
+        }
+        reply << qint32(opened.failure) << opened.detail << handle << qint32(count) << first;
+        break;
+    }
+    case Op::Sizes: {
+        quint32 handle = 0;
+        qint32 from = 0, count = 0;
+        request >> handle >> from >> count;
+        QList<QSizeF> sizes;
+        Document *d = find(handle);
+        QElapsedTimer spent;
+        spent.start();
+        if (d && d->pages)
+            for (int page = from; page < d->pages->PageCount() && sizes.size() < count; ++page) {
+                sizes << d->pages->PageSize(page);
+                if (spent.elapsed() > kSizesBudgetMs)
+                    break;
+            }
+        reply << sizes;
+        break;
+    }
+    case Op::Render: {
+        quint32 handle = 0;
+        qint32 page = 0;
+        QSize size;
+        request >> handle >> page >> size;
+        if (!g_onRender.isEmpty())
+            seam(std::exchange(g_onRender, QString()), g_onRenderArgument);
+        Document *d = find(handle);
+        QImage image = d && d->pages ? d->pages->Render(page, size) : QImage();
+        const int fd = image.isNull() ? -1 : pageMemory(image);
+        reply << bool(fd >= 0) << qint32(image.format()) << qint32(image.width()) << qint32(image.height())
+              << qint64(image.bytesPerLine());
+        image = QImage();
+        const bool sent = Send(3, reply.body, fd);
+        if (fd >= 0)
+            close(fd);
+        return sent ? QByteArray() : QByteArray("gone");
+    }
+    case Op::Close: {
+        quint32 handle = 0;
+        request >> handle;
+        if (Document *d = find(handle)) {
+            if (d->pages)
+                d->pages->Close();
+            g_documents.erase(handle);
+        }
+        reply << grownBig();
+        break;
+    }
+    case Op::TextOpen: {
+        QByteArray formatName;
+        QString path;
+        request >> formatName >> path;
+        const DocumentFormat *format = nullptr;
+        for (const DocumentFormat &f : DocumentFormats())
+            if (formatName == f.name)
+                format = &f;
+        QString error;
+        std::unique_ptr<DocumentText> text;
+        if (format && CheckReadableFile(path) == OpenFailure::None)
+            text = OpenDocumentText(*format, path, &error);
+        quint32 handle = 0;
+        if (text) {
+            handle = g_nextHandle++;
+            reply << handle << error << qint32(text->pageCount()) << text->title() << text->author()
+                  << text->producer() << text->created();
+            g_documents[handle].text = std::move(text);
+        } else {
+            reply << handle << error;
+        }
+        break;
+    }
+    case Op::PageText:
+    case Op::ReadingText:
+    case Op::PageWords: {
+        quint32 handle = 0;
+        qint32 page = 0;
+        request >> handle >> page;
+        Document *d = find(handle);
+        DocumentText *text = d ? d->text.get() : nullptr;
+        const bool in = text && page >= 0 && page < text->pageCount();
+        if (Op(op) == Op::PageWords)
+            reply << (in ? text->pageWords(page) : QList<PageWord>());
+        else if (Op(op) == Op::PageText)
+            reply << (in ? text->pageText(page) : QString());
+        else
+            reply << (in ? text->readingText(page) : QString());
+        break;
+    }
+    case Op::Info: {
+        QString path;
+        request >> path;
+        const std::atomic<bool> never{false};
+        const DocumentInfo info = ReadDocumentInfo(path, never);
+        reply << info << grownBig();
+        break;
+    }
+    case Op::Seam: {
+        QString what, argument;
+        request >> what >> argument;
+        reply << qint32(g_seams ? seam(what, argument) : -1);
+        break;
+    }
+    default:
+        return QByteArray("gone");
+    }
+    return Send(3, reply.body) ? QByteArray() : QByteArray("gone");
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+    // The helper goes with the window, whatever ends it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1)
+        return 1;
+    bool socketGiven = false;
+    for (int i = 1; i < argc; ++i)
+        socketGiven = socketGiven || std::strcmp(argv[i], "--socket=3") == 0;
+    if (!socketGiven) {
+        std::fprintf(stderr, "tomesifter-decoder: started by tomesifter, not by hand\n");
+        return 2;
+    }
+    g_seams = qgetenv("TOMESIFTER_DECODER_SEAMS") == "1";
+    // Pages are drawn on no screen; fonts and image readers are loaded now, before the
+    // limits, so that they are there once files can no longer be opened to write.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    {
+        QImage warm(16, 16, QImage::Format_RGB32);
+        QPainter p(&warm);
+        p.drawText(warm.rect(), QStringLiteral("Aя"));
+        QImageReader::supportedImageFormats();
+    }
+    SetSharedPageImage(sharedImage);
+    std::set_new_handler(noMemory);
+    Limits::LimitAddressSpace();
+    std::string why;
+    if (!Limits::Confine(Limits::NoNetwork | Limits::NoWrites, &why))
+        std::fprintf(stderr, "tomesifter-decoder: going on without seccomp (%s)\n", why.c_str());
+
+    for (;;) {
+        Incoming in;
+        if (Receive(3, &in) != Received::Message)
+            return 0;
+        Reader request(in.Body());
+        if (!answer(request).isEmpty())
+            return 0;
+    }
+}
