@@ -58,6 +58,7 @@ bool Cut::cutLines(const unsigned char *p, const unsigned char *end, const std::
         // Field 1 and its keys.
         const void *semi = std::memchr(p, ';', length);
         const std::size_t keyLen = semi ? std::size_t(static_cast<const unsigned char *>(semi) - p) : 0;
+        bareLines += !semi;
         const unsigned char *k = p;
         std::size_t left = keyLen;
         if (!std::memchr(k, ',', left)) {

@@ -129,6 +129,7 @@ void IsbnDatabase::Swap(IsbnDatabase &other) noexcept {
 }
 
 qsizetype IsbnDatabase::RecordCount() const { return qsizetype(d->lines.size()); }
+qsizetype IsbnDatabase::BareLines() const { return qsizetype(d->bareLines); }
 qsizetype IsbnDatabase::KeyCount() const { return m_ready ? qsizetype(d->keys.size()) : 0; }
 
 bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress &progress,
@@ -429,6 +430,7 @@ bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const
         s.keys.swap(s.merged);
         s.merged.clear();
         s.lines.append(part.lines.begin(), part.lines.size());
+        s.bareLines += part.bareLines;
         const quint64 arenaShift = quint64(s.arena.size());
         for (const ArenaRef &r : part.arenaRefs)
             s.arenaRefs.push(ArenaRef{r.offset + arenaShift, r.length});

@@ -95,6 +95,17 @@ const unsigned char *lineStartOf(const unsigned char *from, const unsigned char 
 void IsbnDatabase::SearchIsbnDatabase(const QString &expression,
                                       const std::function<void(const QString &)> &matched,
                                       const SearchProgress &progress, const std::atomic<bool> *stop) const {
+    SearchIsbnRecords(
+        expression,
+        [&](std::uint32_t record) {
+            if (matched)
+                matched(IsbnRecordText(qsizetype(record)));
+        },
+        progress, stop);
+}
+
+void IsbnDatabase::SearchIsbnRecords(const QString &expression, const std::function<void(std::uint32_t)> &matched,
+                                     const SearchProgress &progress, const std::atomic<bool> *stop) const {
     LineMatcher matcher(expression, *d);
     m_lastExamined = 0;
     const unsigned char *horizon = nullptr;  // the end of the last line of the progress step
@@ -111,7 +122,7 @@ void IsbnDatabase::SearchIsbnDatabase(const QString &expression,
             hit = matcher.matches(begin, line.length);
         }
         if (hit && matched)
-            matched(IsbnRecordText(qsizetype(r)));
+            matched(std::uint32_t(r));
         if (r % 500 == 0) {
             if (progress)
                 progress(qsizetype(r));
@@ -148,7 +159,8 @@ void searchLines(LineMatcher &matcher, const unsigned char *p, const unsigned ch
 }  // namespace
 
 bool SearchIsbnFile(const QString &fileName, const QString &expression,
-                    const std::function<void(QByteArrayView lines)> &write, QString *error) {
+                    const std::function<void(QByteArrayView lines)> &write, QString *error,
+                    qsizetype *noRecordLines) {
     if (error)
         error->clear();
     QFile f(fileName);
@@ -237,6 +249,11 @@ bool SearchIsbnFile(const QString &fileName, const QString &expression,
     }
     for (std::thread &t : searchers)
         t.join();
+    // One ";" anywhere makes its line a record; a database has one in its first line.
+    if (noRecordLines)
+        *noRecordLines = std::memchr(data + from, ';', size - from)
+                             ? -1
+                             : qsizetype(CountLines(data + from, data + size));
     return true;
 }
 

@@ -183,6 +183,15 @@ private:
     const unsigned char *m_nl = nullptr;
 };
 
+// How many lines [p, end) holds, cut as the database cuts them.
+inline std::size_t CountLines(const unsigned char *p, const unsigned char *end) {
+    LineBreaks breaks(end);
+    std::size_t n = 0;
+    for (const unsigned char *next; p < end; p = next, ++n)
+        breaks.cut(p, next);
+    return n;
+}
+
 // Where a later part of a file begins: after the first line break at or after mid
 // (a CR LF pair kept whole), so that no line is cut in two; size when there is none.
 inline std::size_t LineBoundaryAfter(const unsigned char *data, std::size_t mid, std::size_t size) {
@@ -217,6 +226,7 @@ struct Cut {
     bool utf8 = true;
     bool supplementary = true;  // UTF-8 that may hold characters beyond the first plane
     PodArray<Line> lines;
+    std::size_t bareLines = 0;  // lines without a ";"
     PodArray<KeyEntry> keys;
     PodArray<ArenaRef> arenaRefs;
     QByteArray arena;  // upper-cased UTF-8 of keys with letters outside ASCII
