@@ -104,7 +104,7 @@ public:
     // on their stored bytes alone. For tests and diagnostics.
     qsizetype LastSearchExamined() const { return m_lastExamined; }
 
-    // The keys the index holds for one record, in index order (keys with letters
+    // The keys the index holds for one record, in the line's order (keys with letters
     // outside ASCII upper-cased); for tests and diagnostics.
     QStringList IndexKeys(qsizetype record) const;
 

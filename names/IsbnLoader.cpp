@@ -130,7 +130,7 @@ void IsbnDatabase::Swap(IsbnDatabase &other) noexcept {
 
 qsizetype IsbnDatabase::RecordCount() const { return qsizetype(d->lines.size()); }
 qsizetype IsbnDatabase::BareLines() const { return qsizetype(d->bareLines); }
-qsizetype IsbnDatabase::KeyCount() const { return m_ready ? qsizetype(d->keys.size()) : 0; }
+qsizetype IsbnDatabase::KeyCount() const { return m_ready ? qsizetype(d->keys.size() + d->part.keys.size()) : 0; }
 
 bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress &progress,
                                     QString *error, const std::atomic<bool> *stop) {
@@ -340,7 +340,8 @@ bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const
             });
             helper->linesDone.store(part.lines.size(), std::memory_order_release);
             helper->cutDone.store(true, std::memory_order_release);
-            SortKeys(part, [helper] { return !helper->cancelled(); });
+            part.keys.shrink();
+            SortKeys(part.keys, [helper] { return !helper->cancelled(); });
         });
     }
     const bool cut = s.cutLines(p, data + split, [&](std::size_t records) {
@@ -379,7 +380,7 @@ bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const
     };
     if (!helper && !report())
         return false;  // Sorting shown
-    if (!SortKeys(s, report))
+    if (!SortKeys(s.keys, report))
         return false;
     if (helper) {
         if (!helper->wait(progress || stop ? report : noStep))
@@ -387,63 +388,28 @@ bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const
         if (!sortingShown && !report())
             return false;
 
-        // The two sorted parts merged: the first thread fills the front half of the
-        // index, the second the back half, each taking the least or the greatest
-        // entries. Keys of the second part get their records and folded keys renumbered.
-        const std::size_t n = s.keys.size() + part.keys.size(), front = n / 2;
-        const quint32 recordShift = quint32(first);
-        const quint32 refShift = quint32(s.arenaRefs.size());
-        const auto shifted = [recordShift, refShift](KeyEntry e) {
-            e.record += recordShift;
-            if (e.ref & ArenaFlag)
-                e.ref += refShift;
-            return e;
-        };
-        s.merged.resizeUninitialized(n);
-        KeyEntry *out = s.merged.data();
-        helper->run([&s, &part, out, n, front, shifted] {
-            Prefault(out + front, (n - front) * sizeof(KeyEntry));
-            const KeyEntry *a = s.keys.end(), *b = part.keys.end();
-            const KeyEntry *aBegin = s.keys.begin(), *bBegin = part.keys.begin();
-            for (KeyEntry *o = out + n; o > out + front;) {
-                if (a == aBegin || (b > bBegin && CompareAcross(s, a[-1], part, b[-1]) <= 0))
-                    *--o = shifted(*--b);
-                else
-                    *--o = *--a;
-            }
-        });
-        const KeyEntry *a = s.keys.begin(), *b = part.keys.begin();
-        const KeyEntry *aEnd = s.keys.end(), *bEnd = part.keys.end();
-        for (KeyEntry *o = out; o < out + front;) {
-            KeyEntry *stepEnd = std::min(out + front, o + kMergeStep);
-            for (; o < stepEnd; ++o) {
-                if (b == bEnd || (a < aEnd && CompareAcross(s, *a, part, *b) <= 0))
-                    *o = *a++;
-                else
-                    *o = shifted(*b++);
-            }
+        // The second part keeps its index, of the records after the first part's; its
+        // lines join the first part's, moved from its end down, each piece's pages freed
+        // once copied, so that they are not held twice.
+        part.recordBase = quint32(first);
+        const std::size_t moved = part.lines.size();
+        s.lines.resizeUninitialized(first + moved);
+        constexpr std::size_t kPiece = (std::size_t(1) << 20) / sizeof(Line);
+        for (std::size_t left = moved; left > 0;) {
+            const std::size_t from = left > kPiece ? left - kPiece : 0;
+            std::memcpy(s.lines.data() + first + from, part.lines.begin() + from, (left - from) * sizeof(Line));
+            Release(part.lines.data() + from, (left - from) * sizeof(Line));
+            left = from;
             if (!working())
                 return false;
         }
-        if (!helper->wait(progress || stop ? working : noStep) || !working())
-            return false;
-        s.keys.swap(s.merged);
-        s.merged.clear();
-        s.lines.append(part.lines.begin(), part.lines.size());
-        s.bareLines += part.bareLines;
-        const quint64 arenaShift = quint64(s.arena.size());
-        for (const ArenaRef &r : part.arenaRefs)
-            s.arenaRefs.push(ArenaRef{r.offset + arenaShift, r.length});
-        s.arena.append(part.arena);
         part.lines.clear();
-        part.keys.clear();
-        part.arenaRefs.clear();
-        part.arena = QByteArray();
+        s.bareLines += part.bareLines;
+        part.buildSample();
     }
     // Shrunk only now: the first part's room mostly holds the second part's lines too.
     s.lines.shrink();
     s.buildSample();
-    s.arena.squeeze();
     m_ready = true;
     return true;
 }

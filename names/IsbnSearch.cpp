@@ -23,7 +23,21 @@ using namespace IsbnData;
 qsizetype IsbnDatabase::FindKey(const QString &key) const {
     if (!m_ready)
         return -1;
-    return d->find(key);
+    bool ascii = true;
+    for (QChar c : key)
+        ascii = ascii && c.unicode() < 0x80;
+    QByteArray folded;
+    if (ascii) {
+        folded.resize(key.size());
+        for (qsizetype i = 0; i < key.size(); ++i)
+            folded[i] = char(AsciiUpper.t[key.at(i).unicode()]);
+    } else {
+        folded = key.toUpper().toUtf8();
+    }
+    const quint32 hash = KeyHash(reinterpret_cast<const unsigned char *>(folded.constData()), std::size_t(folded.size()), false);
+    // The second part's records all come after the first part's.
+    const qsizetype record = d->find(folded, hash, *d);
+    return record >= 0 ? record : d->part.find(folded, hash, *d);
 }
 
 qsizetype IsbnDatabase::LookupRecord(const QString &text) const {
@@ -259,20 +273,20 @@ bool SearchIsbnFile(const QString &fileName, const QString &expression,
 
 QStringList IsbnDatabase::IndexKeys(qsizetype record) const {
     QStringList keys;
-    if (!m_ready)
+    if (!m_ready || record < 0 || record >= RecordCount())
         return keys;
-    for (const KeyEntry &e : d->keys) {
-        if (qsizetype(e.record) != record)
-            continue;
-        const auto *k = reinterpret_cast<const char *>(d->keyBytes(e));
-        const qsizetype n = qsizetype(d->keyLength(e));
-        keys << ((e.ref & ArenaFlag) ? QString::fromUtf8(k, n) : d->decode(d->keyBytes(e), std::size_t(n)));
-    }
+    const Line &l = d->lines[std::size_t(record)];
+    ForEachKey(d->bytes + l.start, l.length, [&](const unsigned char *k, std::size_t n) {
+        bool ascii = true;
+        for (std::size_t i = 0; i < n; ++i)
+            ascii = ascii && k[i] < 0x80;
+        keys << (ascii ? d->decode(k, n) : QString::fromUtf8(d->folded(k, n)));
+    });
     return keys;
 }
 
 std::size_t IsbnDatabase::MemoryBytes() const {
-    return d->size + d->lines.capacity() * sizeof(Line) + d->keys.capacity() * sizeof(KeyEntry) +
-           d->arenaRefs.capacity() * sizeof(ArenaRef) +
-           std::size_t(d->arena.capacity());
+    return d->size + d->lines.capacity() * sizeof(Line) +
+           (d->keys.capacity() + d->part.keys.capacity() + d->sample.capacity() + d->part.sample.capacity()) *
+               sizeof(KeyEntry);
 }
