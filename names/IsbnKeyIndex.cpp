@@ -3,6 +3,9 @@
 #include "names/IsbnStore.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -57,8 +60,9 @@ bool Cut::cutLines(const unsigned char *p, const unsigned char *end, const std::
         const unsigned char *lineEnd = breaks.cut(p, next);
         const std::size_t length = std::size_t(lineEnd - p);
         lines.push(Line{quint64(p - bytes), quint32(length)});
-        bareLines += !std::memchr(p, ';', length);
-        ForEachKey(p, length, [&](const unsigned char *k, std::size_t n) { keys.push(MakeEntry(keyHash(k, n), record)); });
+        bareLines += !ForEachKey(p, length, [&](const unsigned char *k, std::size_t n) {
+            keys.push(MakeEntry(keyHash(k, n), record));
+        });
         ++record;
         p = next;
     }
@@ -79,12 +83,12 @@ QByteArray Cut::folded(const unsigned char *k, std::size_t n) const {
 }
 
 quint32 Cut::keyHash(const unsigned char *k, std::size_t n) const {
-    for (std::size_t i = 0; i < n; ++i)
-        if (k[i] >= 0x80) {
-            const QByteArray f = folded(k, n);
-            return KeyHash(reinterpret_cast<const unsigned char *>(f.constData()), std::size_t(f.size()), false);
-        }
-    return KeyHash(k, n, true);
+    bool high = false;
+    const quint32 hash = KeyHash(k, n, true, &high);
+    if (!high)
+        return hash;
+    const QByteArray f = folded(k, n);
+    return KeyHash(reinterpret_cast<const unsigned char *>(f.constData()), std::size_t(f.size()), false);
 }
 
 void Cut::buildSample() {
@@ -148,10 +152,21 @@ public:
             std::sort(b, e);
             return done(n);
         }
+        std::size_t start[257];
+        if (!partition(b, e, shift, start))
+            return false;
+        for (int d = 0; d < 256; ++d)
+            if (start[d + 1] - start[d] > 1 && !sort(b + start[d], b + start[d + 1], shift - 8))
+                return false;
+        return true;
+    }
+    // Moves the entries of [b, e) into 256 buckets by the byte at shift; bucket d
+    // is [start[d], start[d + 1]).
+    bool partition(KeyEntry *b, KeyEntry *e, int shift, std::size_t *start) {
         std::size_t count[256] = {};
         for (const KeyEntry *p = b; p < e; ++p)
             ++count[(*p >> shift) & 255];
-        std::size_t start[257], next[256];
+        std::size_t next[256];
         start[0] = 0;
         for (int d = 0; d < 256; ++d)
             start[d + 1] = start[d] + count[d];
@@ -170,9 +185,6 @@ public:
                     return false;
             }
         }
-        for (int d = 0; d < 256; ++d)
-            if (count[d] > 1 && !sort(b + start[d], b + start[d + 1], shift - 8))
-                return false;
         return true;
     }
 
@@ -191,7 +203,33 @@ private:
 
 bool SortKeys(PodArray<KeyEntry> &keys, const std::function<bool()> &step) {
     Sorter sorter(step);
-    return sorter.sort(keys.begin(), keys.end(), 56);
+    KeyEntry *b = keys.begin(), *e = keys.end();
+    if (std::size_t(e - b) < (std::size_t(1) << 20))
+        return sorter.sort(b, e, 56);
+    // A large index: bucketed on its top byte here, the buckets then sorted by a few
+    // threads at once; only this one gives the steps, the others stop with it.
+    std::size_t start[257];
+    if (!sorter.partition(b, e, 56, start))
+        return false;
+    std::atomic<int> nextBucket{0};
+    std::atomic<bool> stopped{false};
+    const auto sortBuckets = [&](Sorter &s) {
+        for (int d; !stopped.load(std::memory_order_relaxed) && (d = nextBucket++) < 256;)
+            if (!s.sort(b + start[d], b + start[d + 1], 48))
+                stopped = true;
+    };
+    const std::function<bool()> others = [&stopped] { return !stopped.load(std::memory_order_relaxed); };
+    const unsigned extra = std::min(3u, std::thread::hardware_concurrency() / 4);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < extra; ++t)
+        threads.emplace_back([&] {
+            Sorter s(others);
+            sortBuckets(s);
+        });
+    sortBuckets(sorter);
+    for (std::thread &t : threads)
+        t.join();
+    return !stopped;
 }
 
 }  // namespace IsbnData

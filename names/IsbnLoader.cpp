@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace IsbnData {
@@ -96,6 +97,30 @@ private:
     std::atomic<bool> m_cancel{false};
 };
 
+// Threads that map the pages of parts of a fresh block (which the kernel fills with
+// zeros, the better part of reading a file into it) ahead of the threads that read
+// into it; stopped and joined when it goes.
+class AheadFaults {
+public:
+    AheadFaults(unsigned char *block, const std::vector<std::pair<std::size_t, std::size_t>> &parts) {
+        for (const auto &[from, to] : parts)
+            m_threads.emplace_back([this, block, from = from, to = to] {
+                constexpr std::size_t kStep = std::size_t(2) << 20;
+                for (std::size_t at = from; at < to && !m_stop.load(std::memory_order_relaxed); at += kStep)
+                    Prefault(block + at, std::min(kStep, to - at));
+            });
+    }
+    ~AheadFaults() {
+        m_stop = true;
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 }  // namespace IsbnData
 
 using namespace IsbnData;
@@ -140,7 +165,9 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
     QFile f(fileName);
     if (!f.exists())
         return false;
+    std::unique_ptr<AheadFaults> ahead;
     const auto fail = [&](const QString &reason) {
+        ahead.reset();
         Clear();
         if (error)
             *error = reason;
@@ -175,6 +202,10 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
         Utf8Follower mainCheck{0};
         if (room >= m_splitThreshold && room >= 2 && f.handle() >= 0) {
             share = room / 2;
+            // The later quarter of each half is mapped meanwhile on threads of its own,
+            // so that the readers find its pages ready.
+            ahead = std::make_unique<AheadFaults>(s.bytes, std::vector<std::pair<std::size_t, std::size_t>>{
+                                                               {share / 2, share}, {share + (room - share) / 2, room}});
             LoadHelper &helper = s.loadHelper();
             helper.run([&helper, fd = f.handle(), buffer = s.bytes, from = share, to = room] {
                 std::size_t at = from;
@@ -265,6 +296,7 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
             if (!working())
                 return stopped();
         }
+        ahead.reset();
         f.close();
         s.size = size;
         if (!loadStored(progress, utf8, stop))

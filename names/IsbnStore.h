@@ -126,10 +126,15 @@ inline constexpr AsciiUpperTable AsciiUpper;
 // The hash of a key's folded bytes: the bytes upper-cased in ASCII on the way when
 // asciiUpper, else taken as they are (a key with letters outside ASCII is folded
 // whole before, QString::toUpper() in UTF-8). Its upper bits are as good as its lower.
-inline quint32 KeyHash(const unsigned char *s, std::size_t n, bool asciiUpper) {
+// high, when given, is set to whether a byte is outside ASCII.
+inline quint32 KeyHash(const unsigned char *s, std::size_t n, bool asciiUpper, bool *high = nullptr) {
     quint64 h = 0x9E3779B97F4A7C15ull ^ (quint64(n) * 0xFF51AFD7ED558CCDull);
     std::size_t i = 0;
-    const auto byte = [&](std::size_t at) { return quint64(asciiUpper ? AsciiUpper.t[s[at]] : s[at]); };
+    unsigned any = 0;
+    const auto byte = [&](std::size_t at) {
+        any |= s[at];
+        return quint64(asciiUpper ? AsciiUpper.t[s[at]] : s[at]);
+    };
     for (; i + 8 <= n; i += 8) {
         quint64 w = 0;
         for (std::size_t j = 0; j < 8; ++j)
@@ -144,32 +149,36 @@ inline quint32 KeyHash(const unsigned char *s, std::size_t n, bool asciiUpper) {
     h ^= h >> 31;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 32;
+    if (high)
+        *high = any >= 0x80;
     return quint32(h);
 }
 
 // Calls key(k, n) for every key of a line: the pieces of field 1 between commas (a
 // comma at its very end adds none, an empty piece elsewhere is a key), or the one
-// empty key of a line with an empty field 1 or without a ";".
+// empty key of a line with an empty field 1 or without a ";". False for a line
+// without a ";".
 template <typename F>
-inline void ForEachKey(const unsigned char *line, std::size_t length, F &&key) {
+inline bool ForEachKey(const unsigned char *line, std::size_t length, F &&key) {
     const void *semi = std::memchr(line, ';', length);
     std::size_t left = semi ? std::size_t(static_cast<const unsigned char *>(semi) - line) : 0;
     const unsigned char *k = line;
     if (!std::memchr(k, ',', left)) {
         key(k, left);
-        return;
+        return semi != nullptr;
     }
     while (left > 0) {
         const void *comma = std::memchr(k, ',', left);
         if (!comma) {
             key(k, left);
-            return;
+            break;
         }
         const std::size_t n = std::size_t(static_cast<const unsigned char *>(comma) - k);
         key(k, n);
         k += n + 1;
         left -= n + 1;
     }
+    return true;
 }
 
 // The lines of a file's bytes as the database cuts them: a CR LF pair, a lone CR or a
