@@ -32,7 +32,10 @@ IsbnFoundList::IsbnFoundList(QWidget *parent) : QListView(parent) {
     setUniformItemSizes(true);
     // Laid out a piece at a time between events, however many rows come.
     setLayoutMode(QListView::Batched);
-    setBatchSize(20000);
+    setBatchSize(5000);
+    // Scrolled by pixels: scrolled by rows, the list keeps a table of them, four bytes
+    // more a row, and goes through it whole at the end of a layout.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

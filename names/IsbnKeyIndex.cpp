@@ -204,7 +204,7 @@ private:
 bool SortKeys(PodArray<KeyEntry> &keys, const std::function<bool()> &step) {
     Sorter sorter(step);
     KeyEntry *b = keys.begin(), *e = keys.end();
-    if (std::size_t(e - b) < (std::size_t(1) << 20))
+    if (std::size_t(e - b) < (std::size_t(1) << 18))
         return sorter.sort(b, e, 56);
     // A large index: bucketed on its top byte here, the buckets then sorted by a few
     // threads at once; only this one gives the steps, the others stop with it.

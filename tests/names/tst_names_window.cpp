@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QtTest>
@@ -428,6 +429,9 @@ void TestNamesWindow::isbnFoundList() {
                                          "2;Физика;Кузнецов А.;2001;500;978-5\r\n"
                                          "3;modern art;Кузнецов Б.;;blank_name;\r"
                                          "no separator физика\n"
+                                         "7;Modern physics, a title long enough to be wider than the list that shows it, "
+                                         "wider than any window it may be in, and wider still: "
+                                         "its words go on and on and on and on and on and on and on;Кузнецов В.;;;\n"
                                          "4;Физика атома;;1999;;;more\n"
                                          "5,6;Modern;BLANK_NAME;;;x");
     const QString db = win.home.file("isbn.txt", cp1251 ? Cp1251::EncodeText(lines) : lines.toUtf8());
@@ -452,6 +456,15 @@ void TestNamesWindow::isbnFoundList() {
     list->setCurrentIndex(list->model()->index(rows - 1, 0));
     QCOMPARE(NewBookOpenedWith([&] { QTest::keyClick(list, Qt::Key_Return); }),
              CleanBookName(last).replace("blank_name", " ").trimmed());
+    // Shown, the list can be scrolled to the end of its longest row.
+    PageControlAll(w)->setCurrentWidget(TabSheet6(w));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    int widest = 0;
+    for (int r = 0; r < rows; ++r)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->model()->index(r, 0).data().toString()));
+    QTRY_VERIFY2(list->horizontalScrollBar()->maximum() + list->viewport()->width() >= widest,
+                 qPrintable(QString::number(list->horizontalScrollBar()->maximum())));
     // All rows selected and copied: the command line's lines.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
