@@ -8,6 +8,7 @@
 #include "fileops/FilingView.h"
 #include "fileops/JournalAhead.h"
 #include "names/NamesController.h"
+#include "names/IsbnFoundList.h"
 #include "names/NamesView.h"
 #include "names/ProposalsController.h"
 #include "names/WindowIntakeFilter.h"
@@ -24,10 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTextCursor>
 #include <QToolButton>
 
 // The window as filing sees it.
@@ -109,12 +108,7 @@ public:
         m_w->ui->LabelLog->setToolTip(more);
     }
     QString SearchExpression() const override { return m_w->ui->EditPoisk->text(); }
-    void ClearFound() override { m_w->ui->MemoPoiskISBN->clear(); }
-    void AppendFound(const QString &text) override {
-        QTextCursor cursor(m_w->ui->MemoPoiskISBN->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(text);
-    }
+    void ShowFound(QAbstractItemModel *found) override { m_w->ui->MemoPoiskISBN->setModel(found); }
     void SetSearchCaption(const QString &caption) override { m_w->ui->ButtonPoiskIsbn->setText(caption); }
     void EnableSearch(bool enabled) override { m_w->ui->ButtonPoiskIsbn->setEnabled(enabled); }
     BusyProgress *IsbnLoadProgress() override { return m_loading; }
@@ -140,6 +134,8 @@ void TFormTomesifter::wireFilingAndNames() {
     // A name from any source is a command: it runs alone, like every way into filing.
     connect(Names, &NamesController::openNewBookWith, this, [this](const QString &text) { OpenNewBookWith(text); });
     connect(Names, &NamesController::fileDocument, this, [this] { SpeedButtonNewDocClick(); });
+    // A record chosen among those an ISBN search found is the name.
+    connect(ui->MemoPoiskISBN, &IsbnFoundList::chosen, Names, &NamesController::NameFromFound);
 }
 
 void TFormTomesifter::TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName,

@@ -11,8 +11,13 @@ int IsbnSearch(const QStringList &args) {
     // The file is searched as it is read: one pass, no index.
     QString error;
     const auto write = [](QByteArrayView lines) { std::fwrite(lines.data(), 1, size_t(lines.size()), stdout); };
-    if (!SearchIsbnFile(args[0], args[1], write, &error))
+    qsizetype noRecordLines = -1;
+    if (!SearchIsbnFile(args[0], args[1], write, &error, &noRecordLines))
         return Cli::CannotReadIsbnDatabase(args[0], error);
+    if (noRecordLines >= 0)
+        Cli::Err(Cli::Texts::tr("tomesifter-cli: %1 holds no record of an ISBN database; lines skipped: %2")
+                     .arg(args[0])
+                     .arg(noRecordLines));
     return 0;
 }
 }  // namespace

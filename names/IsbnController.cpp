@@ -2,9 +2,11 @@
 #include "names/IsbnController.h"
 
 #include "names/IsbnDatabase.h"
+#include "names/IsbnFoundModel.h"
 #include "platform/Job.h"
 #include "platform/StepSeam.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -18,7 +20,7 @@ struct IsbnController::Loaded {
 };
 
 IsbnController::IsbnController(IsbnDatabase &database, QObject *parent)
-    : QObject(parent), m_database(database) {}
+    : QObject(parent), m_database(database), m_found(new IsbnFoundModel(database, this)) {}
 
 IsbnController::~IsbnController() { Stop(); }
 
@@ -64,6 +66,8 @@ bool IsbnController::Load(const QString &fileName) {
     // The older load stops at its next step and goes its way; nothing of it is shown.
     if (m_load)
         keepUntilEnded(std::move(m_load));
+    // What was found was found in the tables that go now.
+    m_found->Clear();
     // The tables in use are kept aside for a cancel, once: a load that replaces a
     // running one finds them there already.
     if (!m_before) {
@@ -102,31 +106,34 @@ bool IsbnController::Search(const QString &expression) {
     // Two searches never read at once: the older one is stopped (within one step of
     // 500 records) before the newer one starts.
     m_search.reset();
+    m_found->Clear();
     m_search = std::make_unique<Job>(
         [this, expression](Job::Worker &worker) {
-            // The texts found since the last step go with the step's report.
-            QStringList batch;
-            bool first = true;
-            const auto report = [this, &worker, &batch, &first](bool step, qsizetype records) {
-                QStringList texts;
-                texts.swap(batch);
-                const bool firstTexts = first;
-                first = first && texts.isEmpty();
-                worker.Report([this, step, records, texts, firstTexts] {
-                    if (!texts.isEmpty())
-                        Q_EMIT searchFound(texts, firstTexts);
+            // The records found since the last report go with the next one: at the first
+            // step, then at the first step after a few hundredths of a second, so that
+            // the window takes them in a few large pieces and in between stays free.
+            constexpr qint64 kReportMs = 40;
+            std::vector<std::uint32_t> batch;
+            QElapsedTimer sinceReport;
+            sinceReport.start();
+            const auto report = [this, &worker, &batch, &sinceReport](bool step, qsizetype records) {
+                sinceReport.restart();
+                worker.Report([this, step, records, found = std::move(batch)] {
+                    m_found->Append(found);
                     if (step)
                         Q_EMIT searchProgress(records);
                 });
+                batch = {};
             };
-            m_database.SearchIsbnDatabase(
-                expression, [&batch](const QString &text) { batch << text; },
-                [&report](qsizetype records) {
-                    report(true, records);
+            m_database.SearchIsbnRecords(
+                expression, [&batch](std::uint32_t record) { batch.push_back(record); },
+                [&](qsizetype records) {
+                    if (records == 0 || sinceReport.elapsed() >= kReportMs)
+                        report(true, records);
                     StepSeam::Reach("isbn records");
                 },
                 &worker.CancelFlag());
-            if (!batch.isEmpty())
+            if (!batch.empty())
                 report(false, 0);
         },
         [this] {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class IsbnDatabase;
+class IsbnFoundModel;
 class Job;
 
 // Runs one load and one search of a database at a time, each on a thread of its own.
@@ -19,6 +20,9 @@ class Job;
 // runs; a newer load or search stops the older one, whose signals then stop coming.
 // The user may cancel either: a cancelled load gives the database back what it held
 // before, a cancelled search ends as if it had come to the last record.
+//
+// What a search finds goes into Found(), the records' numbers only, as the search
+// comes to them; a newer search or a load empties it.
 class IsbnController : public QObject {
     Q_OBJECT
 public:
@@ -28,9 +32,11 @@ public:
     // Empties the database and starts loading fileName into it; a running load is
     // stopped first. False, and nothing done, while a search runs.
     bool Load(const QString &fileName);
-    // Starts a search of the database by the expression; a running search is stopped
-    // first. False, and nothing done, while a load runs.
+    // Empties Found() and starts a search of the database by the expression; a running
+    // search is stopped first. False, and nothing done, while a load runs.
     bool Search(const QString &expression);
+    // The records found by the last search, in record order.
+    IsbnFoundModel *Found() const { return m_found; }
 
     // Stops the running load, whose signals stop coming: the database holds again what
     // it held before that load (or before the loads that this one replaced) and
@@ -55,10 +61,9 @@ Q_SIGNALS:
     void loadFinished(bool loaded, const QString &fileName, const QString &error);
     // The load was cancelled; the database is as it was before.
     void loadCanceled();
-    // Texts of matching records, in record order; first for the first batch of a search.
-    void searchFound(const QStringList &texts, bool first);
-    // The record number reached, every 500 records (0 included), after the texts found
-    // before it.
+    // The record number a search has reached, at its first record and then every few
+    // hundredths of a second (at a multiple of 500), once Found() holds the records
+    // found before it.
     void searchProgress(qsizetype records);
     void searchFinished();
 
@@ -69,6 +74,7 @@ private:
     void keepUntilEnded(std::unique_ptr<Job> job);
 
     IsbnDatabase &m_database;
+    IsbnFoundModel *m_found;
     std::unique_ptr<Job> m_load, m_search;
     // What the database held before the running load, given back when it is cancelled.
     std::unique_ptr<IsbnDatabase> m_before;

@@ -23,9 +23,12 @@ void SplitAtCommas(const QString &text, QStringList &pieces);
 // mapped and each line matched as the search comes to it, with no index and no table,
 // parts of the file on several threads at once. The texts come to write in UTF-8, each
 // followed by LF, some lines at a time, in order. False when the file does not exist
-// (error left empty) or cannot be read (error set to the reason).
+// (error left empty) or cannot be read (error set to the reason). noRecordLines, when
+// given, is set to the number of the file's lines when not one of them is a record
+// (see IsbnDatabase::BareLines), else to -1.
 bool SearchIsbnFile(const QString &fileName, const QString &expression,
-                    const std::function<void(QByteArrayView lines)> &write, QString *error = nullptr);
+                    const std::function<void(QByteArrayView lines)> &write, QString *error = nullptr,
+                    qsizetype *noRecordLines = nullptr);
 
 // The ISBN database in memory: the record table (fields 2 to 6) and the key index.
 //
@@ -67,6 +70,11 @@ public:
 
     qsizetype RecordCount() const;
     qsizetype KeyCount() const;
+    // The lines without a single ";": each is kept as a record with an empty key and
+    // the whole line as its printed ISBN, but holds no book. A database whose every
+    // line is one (a file of another kind, say) had no record read from it.
+    qsizetype BareLines() const;
+    bool NoRecordRead() const { return BareLines() == RecordCount(); }
     // False while a load is running: the key index is not sorted yet.
     bool Ready() const { return m_ready; }
 
@@ -82,9 +90,12 @@ public:
     // The record of an exact key (ignoring case), -1 if none.
     qsizetype FindKey(const QString &key) const;
 
-    // Calls matched with the text of every record that satisfies the search expression
-    // (both sides upper-cased), in record order. Stops at the next progress step once
-    // *stop is set. Neither matched nor progress may change the database.
+    // Calls matched with the number of every record whose text satisfies the search
+    // expression (both sides upper-cased), in record order. Stops at the next progress
+    // step once *stop is set. Neither matched nor progress may change the database.
+    void SearchIsbnRecords(const QString &expression, const std::function<void(std::uint32_t record)> &matched,
+                           const SearchProgress &progress = {}, const std::atomic<bool> *stop = nullptr) const;
+    // The same with the records' texts.
     void SearchIsbnDatabase(const QString &expression,
                             const std::function<void(const QString &text)> &matched,
                             const SearchProgress &progress = {}, const std::atomic<bool> *stop = nullptr) const;
@@ -93,7 +104,7 @@ public:
     // on their stored bytes alone. For tests and diagnostics.
     qsizetype LastSearchExamined() const { return m_lastExamined; }
 
-    // The keys the index holds for one record, in index order (keys with letters
+    // The keys the index holds for one record, in the line's order (keys with letters
     // outside ASCII upper-cased); for tests and diagnostics.
     QStringList IndexKeys(qsizetype record) const;
 

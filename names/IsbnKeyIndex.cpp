@@ -2,9 +2,10 @@
 // sorted in steps, the bisection of a looked-up key; and the arrays' memory hints.
 #include "names/IsbnStore.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -41,6 +42,11 @@ void LargePages(void *p, std::size_t bytes) {
 #endif
 }
 
+void Release(void *p, std::size_t bytes) {
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    AdviseWithin(p, bytes, page, MADV_DONTNEED);
+}
+
 bool Cut::cutLines(const unsigned char *p, const unsigned char *end, const std::function<bool(std::size_t)> &tick) {
     // Room for short lines with two keys each, taken only as it is used.
     lines.reserve(std::size_t(end - p) / 64 + 16);
@@ -54,53 +60,35 @@ bool Cut::cutLines(const unsigned char *p, const unsigned char *end, const std::
         const unsigned char *lineEnd = breaks.cut(p, next);
         const std::size_t length = std::size_t(lineEnd - p);
         lines.push(Line{quint64(p - bytes), quint32(length)});
-
-        // Field 1 and its keys.
-        const void *semi = std::memchr(p, ';', length);
-        const std::size_t keyLen = semi ? std::size_t(static_cast<const unsigned char *>(semi) - p) : 0;
-        const unsigned char *k = p;
-        std::size_t left = keyLen;
-        if (!std::memchr(k, ',', left)) {
-            addKey(p, k, left, record);
-        } else {
-            while (left > 0) {
-                const void *comma = std::memchr(k, ',', left);
-                if (!comma) {
-                    addKey(p, k, left, record);
-                    break;
-                }
-                const std::size_t n = std::size_t(static_cast<const unsigned char *>(comma) - k);
-                addKey(p, k, n, record);
-                k += n + 1;
-                left -= n + 1;
-            }
-        }
+        bareLines += !ForEachKey(p, length, [&](const unsigned char *k, std::size_t n) {
+            keys.push(MakeEntry(keyHash(k, n), record));
+        });
         ++record;
         p = next;
     }
     return true;
 }
 
-void Cut::addKey(const unsigned char *line, const unsigned char *k, std::size_t n, quint32 record) {
-    KeyEntry e;
-    e.record = record;
+QByteArray Cut::folded(const unsigned char *k, std::size_t n) const {
     unsigned char any = 0;
     for (std::size_t i = 0; i < n; ++i)
         any |= k[i];
-    const std::size_t inLine = std::size_t(k - line);
-    if (any < 0x80 && n <= 0xFFFF && inLine <= 0x7FFF) {
-        e.ref = quint32(inLine << 16) | quint32(n);
-        PackPrefix(k, n, e.hi, e.lo);
-    } else {
-        const QByteArray folded = any < 0x80 ? QByteArray(reinterpret_cast<const char *>(k), qsizetype(n))
-                                             : decode(k, n).toUpper().toUtf8();
-        e.ref = quint32(arenaRefs.size()) | ArenaFlag;
-        arenaRefs.push(ArenaRef{quint64(arena.size()), quint32(folded.size())});
-        arena.append(folded);
-        PackPrefix(reinterpret_cast<const unsigned char *>(folded.constData()), std::size_t(folded.size()),
-                   e.hi, e.lo);
+    if (any < 0x80) {
+        QByteArray f(qsizetype(n), Qt::Uninitialized);
+        for (std::size_t i = 0; i < n; ++i)
+            f[qsizetype(i)] = char(AsciiUpper.t[k[i]]);
+        return f;
     }
-    keys.push(e);
+    return decode(k, n).toUpper().toUtf8();
+}
+
+quint32 Cut::keyHash(const unsigned char *k, std::size_t n) const {
+    bool high = false;
+    const quint32 hash = KeyHash(k, n, true, &high);
+    if (!high)
+        return hash;
+    const QByteArray f = folded(k, n);
+    return KeyHash(reinterpret_cast<const unsigned char *>(f.constData()), std::size_t(f.size()), false);
 }
 
 void Cut::buildSample() {
@@ -110,92 +98,138 @@ void Cut::buildSample() {
     sample.shrink();
 }
 
-// The folded form of a looked-up key, and its entry for the bisection.
-qsizetype Cut::find(const QString &key) const {
-    bool ascii = true;
-    for (QChar c : key)
-        ascii = ascii && c.unicode() < 0x80;
-    QVarLengthArray<unsigned char, 64> asciiKey;
-    QByteArray folded;
-    const unsigned char *fb;
-    std::size_t fn;
-    if (ascii) {
-        asciiKey.resize(key.size());
-        for (qsizetype i = 0; i < key.size(); ++i)
-            asciiKey[i] = static_cast<unsigned char>(key.at(i).unicode());
-        fb = asciiKey.constData();
-        fn = std::size_t(asciiKey.size());
-    } else {
-        folded = key.toUpper().toUtf8();
-        fb = reinterpret_cast<const unsigned char *>(folded.constData());
-        fn = std::size_t(folded.size());
-    }
-    KeyEntry probe;
-    PackPrefix(fb, fn, probe.hi, probe.lo);
-    auto cmp = [&](const KeyEntry &e) {
-        if (e.hi != probe.hi)
-            return e.hi < probe.hi ? -1 : 1;
-        if (e.lo != probe.lo)
-            return e.lo < probe.lo ? -1 : 1;
-        const std::size_t len = keyLength(e);
-        if (len <= 16 && fn <= 16)
-            return len < fn ? -1 : (len > fn ? 1 : 0);
-        return CompareKeyBytes(keyBytes(e), len, fb, fn, 16);
+qsizetype Cut::find(const QByteArray &key, quint32 hash, const Cut &owner) const {
+    const auto *fb = reinterpret_cast<const unsigned char *>(key.constData());
+    const std::size_t fn = std::size_t(key.size());
+    // Whether a record's line has the key among its own.
+    const auto holds = [&](std::size_t record) {
+        const Line &l = owner.lines[record];
+        bool found = false;
+        ForEachKey(owner.bytes + l.start, l.length, [&](const unsigned char *k, std::size_t n) {
+            if (found)
+                return;
+            bool ascii = true;
+            for (std::size_t i = 0; i < n && ascii; ++i)
+                ascii = k[i] < 0x80;
+            if (!ascii) {
+                found = owner.folded(k, n) == key;
+                return;
+            }
+            if (n != fn)
+                return;
+            std::size_t i = 0;
+            while (i < n && AsciiUpper.t[k[i]] == fb[i])
+                ++i;
+            found = i == n;
+        });
+        return found;
     };
-    const auto smaller = [&](const KeyEntry &e, const KeyEntry &) { return cmp(e) < 0; };
-    const std::size_t block =
-        std::size_t(std::lower_bound(sample.begin(), sample.end(), probe, smaller) - sample.begin());
+    const KeyEntry probe = MakeEntry(hash, 0);
+    const std::size_t block = std::size_t(std::lower_bound(sample.begin(), sample.end(), probe) - sample.begin());
     // Entries before block - 1 are all smaller, and entry block * step is not.
     const KeyEntry *from = keys.begin() + (block == 0 ? 0 : (block - 1) * kSampleStep);
     const KeyEntry *to = keys.begin() + std::min(keys.size(), block * kSampleStep + 1);
-    const KeyEntry *at = std::lower_bound(from, to, probe, smaller);
-    if (at != keys.end() && cmp(*at) == 0)
-        return at->record;
+    // The entries of that hash, in record order: the first whose line holds the key.
+    for (const KeyEntry *at = std::lower_bound(from, to, probe); at != keys.end() && EntryHash(*at) == hash; ++at)
+        if (holds(std::size_t(recordBase) + EntryRecord(*at)))
+            return qsizetype(recordBase) + EntryRecord(*at);
     return -1;
 }
 
-bool SortKeys(Cut &c, const std::function<bool()> &yield) {
-    const auto less = [&c](const KeyEntry &a, const KeyEntry &b) { return c.before(a, b); };
-    const std::size_t n = c.keys.size();
-    for (std::size_t i = 0; i < n; i += kSortRun) {
-        std::sort(c.keys.begin() + i, c.keys.begin() + std::min(n, i + kSortRun), less);
-        if (!yield())
+namespace {
+// Below this many entries a bucket is sorted whole; it fits in the cache then.
+constexpr std::size_t kSmallBucket = 2048;
+// Entries moved or sorted between two steps.
+constexpr std::size_t kStepEntries = std::size_t(1) << 20;
+
+class Sorter {
+public:
+    explicit Sorter(const std::function<bool()> &step) : m_step(step) {}
+    // Sorts [b, e), whose entries agree above bit shift + 8.
+    bool sort(KeyEntry *b, KeyEntry *e, int shift) {
+        const std::size_t n = std::size_t(e - b);
+        if (n <= kSmallBucket || shift < 0) {
+            std::sort(b, e);
+            return done(n);
+        }
+        std::size_t start[257];
+        if (!partition(b, e, shift, start))
             return false;
-    }
-    if (n <= kSortRun)
+        for (int d = 0; d < 256; ++d)
+            if (start[d + 1] - start[d] > 1 && !sort(b + start[d], b + start[d + 1], shift - 8))
+                return false;
         return true;
-    // Its pages are touched by the merges themselves, between the steps: mapped in one
-    // go they made the longest stretch between two progress steps.
-    PodArray<KeyEntry> other;
-    other.resizeUninitialized(n);
-    KeyEntry *src = c.keys.data(), *dst = other.data();
-    std::size_t budget = kMergeStep;
-    for (std::size_t width = kSortRun; width < n; width *= 2) {
-        for (std::size_t i = 0; i < n; i += 2 * width) {
-            const KeyEntry *a = src + i, *ae = src + std::min(n, i + width);
-            const KeyEntry *b = ae, *be = src + std::min(n, i + 2 * width);
-            KeyEntry *out = dst + i;
-            while (a < ae || b < be) {
-                KeyEntry *stop = out + budget;
-                while (out < stop && a < ae && b < be)
-                    *out++ = less(*b, *a) ? *b++ : *a++;
-                while (out < stop && a < ae)
-                    *out++ = *a++;
-                while (out < stop && b < be)
-                    *out++ = *b++;
-                budget = std::size_t(stop - out);
-                if (budget == 0) {
-                    if (!yield())
-                        return false;
-                    budget = kMergeStep;
+    }
+    // Moves the entries of [b, e) into 256 buckets by the byte at shift; bucket d
+    // is [start[d], start[d + 1]).
+    bool partition(KeyEntry *b, KeyEntry *e, int shift, std::size_t *start) {
+        std::size_t count[256] = {};
+        for (const KeyEntry *p = b; p < e; ++p)
+            ++count[(*p >> shift) & 255];
+        std::size_t next[256];
+        start[0] = 0;
+        for (int d = 0; d < 256; ++d)
+            start[d + 1] = start[d] + count[d];
+        std::copy(start, start + 256, next);
+        // Each entry swapped straight into its bucket's next free place.
+        for (int d = 0; d < 256; ++d) {
+            while (next[d] < start[d + 1]) {
+                KeyEntry v = b[next[d]];
+                int to = int((v >> shift) & 255);
+                while (to != d) {
+                    std::swap(v, b[next[to]++]);
+                    to = int((v >> shift) & 255);
                 }
+                b[next[d]++] = v;
+                if (!done(1))
+                    return false;
             }
         }
-        std::swap(src, dst);
+        return true;
     }
-    if (src != c.keys.data())
-        c.keys.swap(other);
-    return true;
+
+private:
+    bool done(std::size_t entries) {
+        m_since += entries;
+        if (m_since < kStepEntries)
+            return true;
+        m_since = 0;
+        return m_step();
+    }
+    const std::function<bool()> &m_step;
+    std::size_t m_since = 0;
+};
+}  // namespace
+
+bool SortKeys(PodArray<KeyEntry> &keys, const std::function<bool()> &step) {
+    Sorter sorter(step);
+    KeyEntry *b = keys.begin(), *e = keys.end();
+    if (std::size_t(e - b) < (std::size_t(1) << 18))
+        return sorter.sort(b, e, 56);
+    // A large index: bucketed on its top byte here, the buckets then sorted by a few
+    // threads at once; only this one gives the steps, the others stop with it.
+    std::size_t start[257];
+    if (!sorter.partition(b, e, 56, start))
+        return false;
+    std::atomic<int> nextBucket{0};
+    std::atomic<bool> stopped{false};
+    const auto sortBuckets = [&](Sorter &s) {
+        for (int d; !stopped.load(std::memory_order_relaxed) && (d = nextBucket++) < 256;)
+            if (!s.sort(b + start[d], b + start[d + 1], 48))
+                stopped = true;
+    };
+    const std::function<bool()> others = [&stopped] { return !stopped.load(std::memory_order_relaxed); };
+    const unsigned extra = std::min(3u, std::thread::hardware_concurrency() / 4);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < extra; ++t)
+        threads.emplace_back([&] {
+            Sorter s(others);
+            sortBuckets(s);
+        });
+    sortBuckets(sorter);
+    for (std::thread &t : threads)
+        t.join();
+    return !stopped;
 }
 
 }  // namespace IsbnData

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace IsbnData {
@@ -96,6 +97,30 @@ private:
     std::atomic<bool> m_cancel{false};
 };
 
+// Threads that map the pages of parts of a fresh block (which the kernel fills with
+// zeros, the better part of reading a file into it) ahead of the threads that read
+// into it; stopped and joined when it goes.
+class AheadFaults {
+public:
+    AheadFaults(unsigned char *block, const std::vector<std::pair<std::size_t, std::size_t>> &parts) {
+        for (const auto &[from, to] : parts)
+            m_threads.emplace_back([this, block, from = from, to = to] {
+                constexpr std::size_t kStep = std::size_t(2) << 20;
+                for (std::size_t at = from; at < to && !m_stop.load(std::memory_order_relaxed); at += kStep)
+                    Prefault(block + at, std::min(kStep, to - at));
+            });
+    }
+    ~AheadFaults() {
+        m_stop = true;
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 }  // namespace IsbnData
 
 using namespace IsbnData;
@@ -129,7 +154,8 @@ void IsbnDatabase::Swap(IsbnDatabase &other) noexcept {
 }
 
 qsizetype IsbnDatabase::RecordCount() const { return qsizetype(d->lines.size()); }
-qsizetype IsbnDatabase::KeyCount() const { return m_ready ? qsizetype(d->keys.size()) : 0; }
+qsizetype IsbnDatabase::BareLines() const { return qsizetype(d->bareLines); }
+qsizetype IsbnDatabase::KeyCount() const { return m_ready ? qsizetype(d->keys.size() + d->part.keys.size()) : 0; }
 
 bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress &progress,
                                     QString *error, const std::atomic<bool> *stop) {
@@ -139,7 +165,9 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
     QFile f(fileName);
     if (!f.exists())
         return false;
+    std::unique_ptr<AheadFaults> ahead;
     const auto fail = [&](const QString &reason) {
+        ahead.reset();
         Clear();
         if (error)
             *error = reason;
@@ -174,6 +202,10 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
         Utf8Follower mainCheck{0};
         if (room >= m_splitThreshold && room >= 2 && f.handle() >= 0) {
             share = room / 2;
+            // The later quarter of each half is mapped meanwhile on threads of its own,
+            // so that the readers find its pages ready.
+            ahead = std::make_unique<AheadFaults>(s.bytes, std::vector<std::pair<std::size_t, std::size_t>>{
+                                                               {share / 2, share}, {share + (room - share) / 2, room}});
             LoadHelper &helper = s.loadHelper();
             helper.run([&helper, fd = f.handle(), buffer = s.bytes, from = share, to = room] {
                 std::size_t at = from;
@@ -264,6 +296,7 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
             if (!working())
                 return stopped();
         }
+        ahead.reset();
         f.close();
         s.size = size;
         if (!loadStored(progress, utf8, stop))
@@ -339,7 +372,8 @@ bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const
             });
             helper->linesDone.store(part.lines.size(), std::memory_order_release);
             helper->cutDone.store(true, std::memory_order_release);
-            SortKeys(part, [helper] { return !helper->cancelled(); });
+            part.keys.shrink();
+            SortKeys(part.keys, [helper] { return !helper->cancelled(); });
         });
     }
     const bool cut = s.cutLines(p, data + split, [&](std::size_t records) {
@@ -378,7 +412,7 @@ bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const
     };
     if (!helper && !report())
         return false;  // Sorting shown
-    if (!SortKeys(s, report))
+    if (!SortKeys(s.keys, report))
         return false;
     if (helper) {
         if (!helper->wait(progress || stop ? report : noStep))
@@ -386,62 +420,28 @@ bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const
         if (!sortingShown && !report())
             return false;
 
-        // The two sorted parts merged: the first thread fills the front half of the
-        // index, the second the back half, each taking the least or the greatest
-        // entries. Keys of the second part get their records and folded keys renumbered.
-        const std::size_t n = s.keys.size() + part.keys.size(), front = n / 2;
-        const quint32 recordShift = quint32(first);
-        const quint32 refShift = quint32(s.arenaRefs.size());
-        const auto shifted = [recordShift, refShift](KeyEntry e) {
-            e.record += recordShift;
-            if (e.ref & ArenaFlag)
-                e.ref += refShift;
-            return e;
-        };
-        s.merged.resizeUninitialized(n);
-        KeyEntry *out = s.merged.data();
-        helper->run([&s, &part, out, n, front, shifted] {
-            Prefault(out + front, (n - front) * sizeof(KeyEntry));
-            const KeyEntry *a = s.keys.end(), *b = part.keys.end();
-            const KeyEntry *aBegin = s.keys.begin(), *bBegin = part.keys.begin();
-            for (KeyEntry *o = out + n; o > out + front;) {
-                if (a == aBegin || (b > bBegin && CompareAcross(s, a[-1], part, b[-1]) <= 0))
-                    *--o = shifted(*--b);
-                else
-                    *--o = *--a;
-            }
-        });
-        const KeyEntry *a = s.keys.begin(), *b = part.keys.begin();
-        const KeyEntry *aEnd = s.keys.end(), *bEnd = part.keys.end();
-        for (KeyEntry *o = out; o < out + front;) {
-            KeyEntry *stepEnd = std::min(out + front, o + kMergeStep);
-            for (; o < stepEnd; ++o) {
-                if (b == bEnd || (a < aEnd && CompareAcross(s, *a, part, *b) <= 0))
-                    *o = *a++;
-                else
-                    *o = shifted(*b++);
-            }
+        // The second part keeps its index, of the records after the first part's; its
+        // lines join the first part's, moved from its end down, each piece's pages freed
+        // once copied, so that they are not held twice.
+        part.recordBase = quint32(first);
+        const std::size_t moved = part.lines.size();
+        s.lines.resizeUninitialized(first + moved);
+        constexpr std::size_t kPiece = (std::size_t(1) << 20) / sizeof(Line);
+        for (std::size_t left = moved; left > 0;) {
+            const std::size_t from = left > kPiece ? left - kPiece : 0;
+            std::memcpy(s.lines.data() + first + from, part.lines.begin() + from, (left - from) * sizeof(Line));
+            Release(part.lines.data() + from, (left - from) * sizeof(Line));
+            left = from;
             if (!working())
                 return false;
         }
-        if (!helper->wait(progress || stop ? working : noStep) || !working())
-            return false;
-        s.keys.swap(s.merged);
-        s.merged.clear();
-        s.lines.append(part.lines.begin(), part.lines.size());
-        const quint64 arenaShift = quint64(s.arena.size());
-        for (const ArenaRef &r : part.arenaRefs)
-            s.arenaRefs.push(ArenaRef{r.offset + arenaShift, r.length});
-        s.arena.append(part.arena);
         part.lines.clear();
-        part.keys.clear();
-        part.arenaRefs.clear();
-        part.arena = QByteArray();
+        s.bareLines += part.bareLines;
+        part.buildSample();
     }
     // Shrunk only now: the first part's room mostly holds the second part's lines too.
     s.lines.shrink();
     s.buildSample();
-    s.arena.squeeze();
     m_ready = true;
     return true;
 }

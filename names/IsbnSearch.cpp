@@ -23,7 +23,21 @@ using namespace IsbnData;
 qsizetype IsbnDatabase::FindKey(const QString &key) const {
     if (!m_ready)
         return -1;
-    return d->find(key);
+    bool ascii = true;
+    for (QChar c : key)
+        ascii = ascii && c.unicode() < 0x80;
+    QByteArray folded;
+    if (ascii) {
+        folded.resize(key.size());
+        for (qsizetype i = 0; i < key.size(); ++i)
+            folded[i] = char(AsciiUpper.t[key.at(i).unicode()]);
+    } else {
+        folded = key.toUpper().toUtf8();
+    }
+    const quint32 hash = KeyHash(reinterpret_cast<const unsigned char *>(folded.constData()), std::size_t(folded.size()), false);
+    // The second part's records all come after the first part's.
+    const qsizetype record = d->find(folded, hash, *d);
+    return record >= 0 ? record : d->part.find(folded, hash, *d);
 }
 
 qsizetype IsbnDatabase::LookupRecord(const QString &text) const {
@@ -95,6 +109,17 @@ const unsigned char *lineStartOf(const unsigned char *from, const unsigned char 
 void IsbnDatabase::SearchIsbnDatabase(const QString &expression,
                                       const std::function<void(const QString &)> &matched,
                                       const SearchProgress &progress, const std::atomic<bool> *stop) const {
+    SearchIsbnRecords(
+        expression,
+        [&](std::uint32_t record) {
+            if (matched)
+                matched(IsbnRecordText(qsizetype(record)));
+        },
+        progress, stop);
+}
+
+void IsbnDatabase::SearchIsbnRecords(const QString &expression, const std::function<void(std::uint32_t)> &matched,
+                                     const SearchProgress &progress, const std::atomic<bool> *stop) const {
     LineMatcher matcher(expression, *d);
     m_lastExamined = 0;
     const unsigned char *horizon = nullptr;  // the end of the last line of the progress step
@@ -111,7 +136,7 @@ void IsbnDatabase::SearchIsbnDatabase(const QString &expression,
             hit = matcher.matches(begin, line.length);
         }
         if (hit && matched)
-            matched(IsbnRecordText(qsizetype(r)));
+            matched(std::uint32_t(r));
         if (r % 500 == 0) {
             if (progress)
                 progress(qsizetype(r));
@@ -148,7 +173,8 @@ void searchLines(LineMatcher &matcher, const unsigned char *p, const unsigned ch
 }  // namespace
 
 bool SearchIsbnFile(const QString &fileName, const QString &expression,
-                    const std::function<void(QByteArrayView lines)> &write, QString *error) {
+                    const std::function<void(QByteArrayView lines)> &write, QString *error,
+                    qsizetype *noRecordLines) {
     if (error)
         error->clear();
     QFile f(fileName);
@@ -237,25 +263,30 @@ bool SearchIsbnFile(const QString &fileName, const QString &expression,
     }
     for (std::thread &t : searchers)
         t.join();
+    // One ";" anywhere makes its line a record; a database has one in its first line.
+    if (noRecordLines)
+        *noRecordLines = std::memchr(data + from, ';', size - from)
+                             ? -1
+                             : qsizetype(CountLines(data + from, data + size));
     return true;
 }
 
 QStringList IsbnDatabase::IndexKeys(qsizetype record) const {
     QStringList keys;
-    if (!m_ready)
+    if (!m_ready || record < 0 || record >= RecordCount())
         return keys;
-    for (const KeyEntry &e : d->keys) {
-        if (qsizetype(e.record) != record)
-            continue;
-        const auto *k = reinterpret_cast<const char *>(d->keyBytes(e));
-        const qsizetype n = qsizetype(d->keyLength(e));
-        keys << ((e.ref & ArenaFlag) ? QString::fromUtf8(k, n) : d->decode(d->keyBytes(e), std::size_t(n)));
-    }
+    const Line &l = d->lines[std::size_t(record)];
+    ForEachKey(d->bytes + l.start, l.length, [&](const unsigned char *k, std::size_t n) {
+        bool ascii = true;
+        for (std::size_t i = 0; i < n; ++i)
+            ascii = ascii && k[i] < 0x80;
+        keys << (ascii ? d->decode(k, n) : QString::fromUtf8(d->folded(k, n)));
+    });
     return keys;
 }
 
 std::size_t IsbnDatabase::MemoryBytes() const {
-    return d->size + d->lines.capacity() * sizeof(Line) + d->keys.capacity() * sizeof(KeyEntry) +
-           d->arenaRefs.capacity() * sizeof(ArenaRef) +
-           std::size_t(d->arena.capacity());
+    return d->size + d->lines.capacity() * sizeof(Line) +
+           (d->keys.capacity() + d->part.keys.capacity() + d->sample.capacity() + d->part.sample.capacity()) *
+               sizeof(KeyEntry);
 }

@@ -104,20 +104,15 @@ struct Line {
 };
 #pragma pack(pop)
 
-// A key of the index: its first 16 bytes (upper-cased, big-endian, zero-padded) so
-// that most comparisons never leave the entry; its record; and where the whole key
-// lies: within the record's line (offset and length), or, for a key with letters
-// outside ASCII or a very long one, folded in the arena (ArenaFlag, index of its ref).
-struct KeyEntry {
-    quint64 hi, lo;
-    quint32 record;
-    quint32 ref;
-};
-constexpr quint32 ArenaFlag = quint32(1) << 31;
-struct ArenaRef {
-    quint64 offset;
-    quint32 length;
-};
+// An entry of the key index: the hash of its key (KeyHash) in the upper half, the
+// record in the lower. Sorted as plain numbers, the entries of one key lie together,
+// in line order, among the few of other keys with the same hash; a lookup checks the
+// record's own keys to tell them apart. So the index holds no key, and sorting it
+// never reads the file.
+using KeyEntry = quint64;
+inline quint32 EntryHash(KeyEntry e) { return quint32(e >> 32); }
+inline quint32 EntryRecord(KeyEntry e) { return quint32(e); }
+inline KeyEntry MakeEntry(quint32 hash, quint32 record) { return (KeyEntry(hash) << 32) | record; }
 
 struct AsciiUpperTable {
     unsigned char t[256];
@@ -128,33 +123,62 @@ struct AsciiUpperTable {
 };
 inline constexpr AsciiUpperTable AsciiUpper;
 
-inline quint64 BigEndian64(const unsigned char *b) {
-    quint64 v = 0;
-    for (int i = 0; i < 8; ++i)
-        v = (v << 8) | b[i];
-    return v;
-}
-
-inline void PackPrefix(const unsigned char *s, std::size_t n, quint64 &hi, quint64 &lo) {
-    unsigned char b[16] = {};
-    const std::size_t m = n < 16 ? n : 16;
-    for (std::size_t i = 0; i < m; ++i)
-        b[i] = AsciiUpper.t[s[i]];
-    hi = BigEndian64(b);
-    lo = BigEndian64(b + 8);
-}
-
-// Keys ordered by their upper-cased bytes (code point order), so that equality in
-// the order is equality ignoring letter case, which is all a lookup asks of it.
-inline int CompareKeyBytes(const unsigned char *a, std::size_t la, const unsigned char *b, std::size_t lb,
-                    std::size_t from) {
-    const std::size_t n = la < lb ? la : lb;
-    for (std::size_t i = from; i < n; ++i) {
-        const unsigned char ca = AsciiUpper.t[a[i]], cb = AsciiUpper.t[b[i]];
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+// The hash of a key's folded bytes: the bytes upper-cased in ASCII on the way when
+// asciiUpper, else taken as they are (a key with letters outside ASCII is folded
+// whole before, QString::toUpper() in UTF-8). Its upper bits are as good as its lower.
+// high, when given, is set to whether a byte is outside ASCII.
+inline quint32 KeyHash(const unsigned char *s, std::size_t n, bool asciiUpper, bool *high = nullptr) {
+    quint64 h = 0x9E3779B97F4A7C15ull ^ (quint64(n) * 0xFF51AFD7ED558CCDull);
+    std::size_t i = 0;
+    unsigned any = 0;
+    const auto byte = [&](std::size_t at) {
+        any |= s[at];
+        return quint64(asciiUpper ? AsciiUpper.t[s[at]] : s[at]);
+    };
+    for (; i + 8 <= n; i += 8) {
+        quint64 w = 0;
+        for (std::size_t j = 0; j < 8; ++j)
+            w |= byte(i + j) << (8 * j);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
     }
-    return la < lb ? -1 : (la > lb ? 1 : 0);
+    quint64 w = 0;
+    for (std::size_t j = 0; i + j < n; ++j)
+        w |= byte(i + j) << (8 * j);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    if (high)
+        *high = any >= 0x80;
+    return quint32(h);
+}
+
+// Calls key(k, n) for every key of a line: the pieces of field 1 between commas (a
+// comma at its very end adds none, an empty piece elsewhere is a key), or the one
+// empty key of a line with an empty field 1 or without a ";". False for a line
+// without a ";".
+template <typename F>
+inline bool ForEachKey(const unsigned char *line, std::size_t length, F &&key) {
+    const void *semi = std::memchr(line, ';', length);
+    std::size_t left = semi ? std::size_t(static_cast<const unsigned char *>(semi) - line) : 0;
+    const unsigned char *k = line;
+    if (!std::memchr(k, ',', left)) {
+        key(k, left);
+        return semi != nullptr;
+    }
+    while (left > 0) {
+        const void *comma = std::memchr(k, ',', left);
+        if (!comma) {
+            key(k, left);
+            break;
+        }
+        const std::size_t n = std::size_t(static_cast<const unsigned char *>(comma) - k);
+        key(k, n);
+        k += n + 1;
+        left -= n + 1;
+    }
+    return true;
 }
 
 // The lines of a file's bytes as the database cuts them: a CR LF pair, a lone CR or a
@@ -183,6 +207,15 @@ private:
     const unsigned char *m_nl = nullptr;
 };
 
+// How many lines [p, end) holds, cut as the database cuts them.
+inline std::size_t CountLines(const unsigned char *p, const unsigned char *end) {
+    LineBreaks breaks(end);
+    std::size_t n = 0;
+    for (const unsigned char *next; p < end; p = next, ++n)
+        breaks.cut(p, next);
+    return n;
+}
+
 // Where a later part of a file begins: after the first line break at or after mid
 // (a CR LF pair kept whole), so that no line is cut in two; size when there is none.
 inline std::size_t LineBoundaryAfter(const unsigned char *data, std::size_t mid, std::size_t size) {
@@ -210,48 +243,25 @@ struct FirstPlaneUpperCases {
 };
 const FirstPlaneUpperCases &UpperCases();
 
-// The records of the file or of one part of it: lines, keys and the folded keys.
+// The records of the file or of one part of it: lines and the keys' index.
 struct Cut {
     unsigned char *bytes = nullptr;  // the file's contents as read
     std::size_t size = 0;
     bool utf8 = true;
     bool supplementary = true;  // UTF-8 that may hold characters beyond the first plane
     PodArray<Line> lines;
+    std::size_t bareLines = 0;  // lines without a ";"
+    // The index of this part's keys, sorted; its records count from recordBase.
     PodArray<KeyEntry> keys;
-    PodArray<ArenaRef> arenaRefs;
-    QByteArray arena;  // upper-cased UTF-8 of keys with letters outside ASCII
-
-    const unsigned char *keyBytes(const KeyEntry &e) const {
-        if (e.ref & ArenaFlag)
-            return reinterpret_cast<const unsigned char *>(arena.constData()) +
-                   arenaRefs[e.ref & ~ArenaFlag].offset;
-        return bytes + lines[e.record].start + (e.ref >> 16);
-    }
-    std::size_t keyLength(const KeyEntry &e) const {
-        return (e.ref & ArenaFlag) ? arenaRefs[e.ref & ~ArenaFlag].length : (e.ref & 0xFFFF);
-    }
-    int compareKeys(const KeyEntry &a, const KeyEntry &b) const {
-        if (a.hi != b.hi)
-            return a.hi < b.hi ? -1 : 1;
-        if (a.lo != b.lo)
-            return a.lo < b.lo ? -1 : 1;
-        const std::size_t la = keyLength(a), lb = keyLength(b);
-        if (la <= 16 && lb <= 16)
-            return la < lb ? -1 : (la > lb ? 1 : 0);
-        return CompareKeyBytes(keyBytes(a), la, keyBytes(b), lb, 16);
-    }
-    // The index order: by key, equal keys by line, then by place in the line.
-    bool before(const KeyEntry &a, const KeyEntry &b) const {
-        const int c = compareKeys(a, b);
-        if (c != 0)
-            return c < 0;
-        return a.record != b.record ? a.record < b.record : a.ref < b.ref;
-    }
+    quint32 recordBase = 0;
 
     // Cuts the lines of [p, end) into records numbered from 0; tick(records) comes
     // before every 1000th line and stops the cut when it returns false.
     bool cutLines(const unsigned char *p, const unsigned char *end, const std::function<bool(std::size_t)> &tick);
-    void addKey(const unsigned char *line, const unsigned char *k, std::size_t n, quint32 record);
+    // A key as the index compares it: ASCII letters upper-cased, a key with other
+    // letters QString::toUpper() in UTF-8.
+    QByteArray folded(const unsigned char *k, std::size_t n) const;
+    quint32 keyHash(const unsigned char *k, std::size_t n) const;
 
     QString decode(const unsigned char *s, std::size_t n) const;
     // Decodes into out; with an upper table, upper-cased on the way, and a unit whose
@@ -275,30 +285,19 @@ struct Cut {
     static constexpr std::size_t kSampleStep = 64;
     PodArray<KeyEntry> sample;
     void buildSample();
-    // The record of a looked-up key (folded for the bisection), -1 if none.
-    qsizetype find(const QString &key) const;
+    // The earliest record of this part's index whose key, folded, is key (its hash
+    // given), its line read from owner (whose lines are the whole database's); -1 if
+    // none.
+    qsizetype find(const QByteArray &key, quint32 hash, const Cut &owner) const;
 };
 
-// Keys of two parts compared: by key alone.
-inline int CompareAcross(const Cut &ca, const KeyEntry &a, const Cut &cb, const KeyEntry &b) {
-    if (a.hi != b.hi)
-        return a.hi < b.hi ? -1 : 1;
-    if (a.lo != b.lo)
-        return a.lo < b.lo ? -1 : 1;
-    const std::size_t la = ca.keyLength(a), lb = cb.keyLength(b);
-    if (la <= 16 && lb <= 16)
-        return la < lb ? -1 : (la > lb ? 1 : 0);
-    return CompareKeyBytes(ca.keyBytes(a), la, cb.keyBytes(b), lb, 16);
-}
+// Sorts the entries in place, by value: bucketed on one byte of the hash after the
+// other, from the top, small buckets sorted whole. step() comes now and then, and
+// stops the sort when it returns false.
+bool SortKeys(PodArray<KeyEntry> &keys, const std::function<bool()> &step);
 
-// Steps of the sort between which progress comes and the load may stop: a run sorted,
-// or this many entries merged.
-constexpr std::size_t kSortRun = std::size_t(1) << 15;
-constexpr std::size_t kMergeStep = std::size_t(1) << 17;
-
-// Sorts c's keys in the index order: runs, then merged pairwise through a second
-// array; yield() comes between steps and stops the sort when it returns false.
-bool SortKeys(Cut &c, const std::function<bool()> &yield);
+// Frees the pages of a block that its owner has done with (the block stays its own).
+void Release(void *p, std::size_t bytes);
 
 class LoadHelper;
 
@@ -308,10 +307,9 @@ inline bool Stopped(const std::atomic<bool> *stop) { return stop && stop->load(s
 }  // namespace IsbnData
 
 struct IsbnDatabase::Store : IsbnData::Cut {
-    // The second part of a load cut on the second thread, and the index merged from
-    // both parts' sorted keys.
+    // The second part of a load cut on the second thread; once loaded, the index of
+    // the later records, whose lines are the store's own.
     Cut part;
-    IsbnData::PodArray<IsbnData::KeyEntry> merged;
     std::unique_ptr<IsbnData::LoadHelper> helper;
 
     Store();

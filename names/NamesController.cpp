@@ -4,6 +4,7 @@
 #include "names/DocumentFinder.h"
 #include "names/IsbnController.h"
 #include "names/IsbnDatabase.h"
+#include "names/IsbnFoundModel.h"
 #include "names/NamesView.h"
 #include "names/SideSuggestions.h"
 #include "names/UnitBestName.h"
@@ -90,7 +91,11 @@ IsbnController *NamesController::IsbnWorker() {
     connect(m_isbnWork, &IsbnController::loadFinished, this,
             [this, loading](bool loaded, const QString &path, const QString &error) {
                 loading->finish();
-                if (loaded)
+                if (loaded && m_isbnTables->NoRecordRead())
+                    m_view.ShowLoadLog(tr("Не прочитано ни одной записи, пропущено строк: %1")
+                                           .arg(m_isbnTables->RecordCount()),
+                                       path);
+                else if (loaded)
                     m_view.ShowLoadLog(tr("Загрузка завершена."), {});
                 else if (!error.isEmpty() && m_quietLoad)
                     m_view.ShowLoadLog(tr("Файл базы ISBN не прочитан"), MessageTexts::CannotOpenFile(path, error));
@@ -100,11 +105,8 @@ IsbnController *NamesController::IsbnWorker() {
                 showFoundIsbns();
                 Q_EMIT isbnLoadEnded();
             });
-    // Found texts go into the memo in batches, at each progress step: one line each,
-    // an empty record text as an empty line.
-    connect(m_isbnWork, &IsbnController::searchFound, this, [this](const QStringList &texts, bool first) {
-        m_view.AppendFound((first ? QString() : QStringLiteral("\n")) + texts.join(QLatin1Char('\n')));
-    });
+    // The list shows the records found, as the search finds them.
+    m_view.ShowFound(m_isbnWork->Found());
     connect(m_isbnWork, &IsbnController::searchProgress, this, [this, searching](qsizetype records) {
         m_view.SetSearchCaption(QString::number(records));
         searching->setProgress(records, m_isbnTables->RecordCount());
@@ -175,10 +177,15 @@ void NamesController::SearchIsbn() {
     if (!work || work->Loading())
         return;
     m_view.EnableSearch(false);
-    m_view.ClearFound();
     // Its button tells how far it has come.
     if (work->Search(m_view.SearchExpression()))
         m_view.IsbnSearchProgress()->start(QString());
+}
+
+void NamesController::NameFromFound(int row) {
+    if (!m_isbnWork || row < 0 || row >= m_isbnWork->Found()->rowCount())
+        return;
+    Q_EMIT openNewBookWith(m_isbnWork->Found()->Text(row));
 }
 
 // The record texts of the ISBNs found in the current document that the database has,

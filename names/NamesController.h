@@ -47,6 +47,8 @@ public:
     void PickIsbnFile();
     void LoadIsbnFile();
     void SearchIsbn();
+    // A record among those the last search found, chosen in its list: its text is the name.
+    void NameFromFound(int row);
     // The database the settings name, loaded in the background as the program starts,
     // as the load button loads it; nobody has asked for it yet, so a file that is
     // missing (nothing loads then) or cannot be read is told on the log line only.

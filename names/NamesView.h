@@ -5,6 +5,7 @@
 #include <QString>
 
 class BusyProgress;
+class QAbstractItemModel;
 
 // The main window as the name sources see it: the shown document, the strip's ISBN and
 // use-name buttons, the drop box, and the ISBN tab.
@@ -26,13 +27,13 @@ public:
 
     // The ISBN tab: the database file, the load's log line (a short text beside the
     // load button; its hint tells more, when there is more), the search expression,
-    // the found texts and the search button.
+    // the found records and the search button.
     virtual QString IsbnFileName() const = 0;
     virtual void SetIsbnFileName(const QString &path) = 0;
     virtual void ShowLoadLog(const QString &text, const QString &more) = 0;
     virtual QString SearchExpression() const = 0;
-    virtual void ClearFound() = 0;
-    virtual void AppendFound(const QString &text) = 0;  // at the very end, as it stands
+    // The list of the records found, given once: it shows that model's rows.
+    virtual void ShowFound(QAbstractItemModel *found) = 0;
     virtual void SetSearchCaption(const QString &caption) = 0;
     virtual void EnableSearch(bool enabled) = 0;
     // The tab's progress rows, a bar and "Отмена" each: the load's, beside the log line

@@ -108,6 +108,11 @@
         <translation>isbn-search БАЗА ВЫРАЖЕНИЕ</translation>
     </message>
     <message>
+        <location line="+12"/>
+        <source>tomesifter-cli: %1 holds no record of an ISBN database; lines skipped: %2</source>
+        <translation>tomesifter-cli: в %1 нет ни одной записи базы ISBN, пропущено строк: %2</translation>
+    </message>
+    <message>
         <location filename="../cli/cmd_match.cpp" line="+6"/>
         <source>match EXPRESSION TEXT</source>
         <translation>match ВЫРАЖЕНИЕ ТЕКСТ</translation>

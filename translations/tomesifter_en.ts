@@ -1366,11 +1366,16 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <source>П&amp;оиск</source>
         <translation>&amp;Search</translation>
     </message>
+    <message>
+        <location line="+9"/>
+        <source>Найденные книги</source>
+        <translation>Books found</translation>
+    </message>
 </context>
 <context>
     <name>IsbnDatabase</name>
     <message>
-        <location filename="../names/IsbnLoader.cpp" line="+272"/>
+        <location filename="../names/IsbnLoader.cpp" line="+305"/>
         <source>Недостаточно памяти для файла %1</source>
         <translation>Not enough memory to load %1</translation>
     </message>
@@ -1425,7 +1430,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>NamesController</name>
     <message>
-        <location filename="../names/NamesController.cpp" line="+31"/>
+        <location filename="../names/NamesController.cpp" line="+32"/>
         <source>файл .ISBN</source>
         <translation>.ISBN file</translation>
     </message>
@@ -1440,17 +1445,17 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>page %1</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+66"/>
         <source>Файл базы ISBN не прочитан</source>
         <translation>The ISBN database file cannot be read</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+27"/>
         <source>Нет файла базы ISBN</source>
         <translation>No ISBN database file</translation>
     </message>
     <message>
-        <location line="+112"/>
+        <location line="+117"/>
         <source>Поиск в базе ISBN названия книги</source>
         <translation>Look the book&apos;s name up in the ISBN database</translation>
     </message>
@@ -1460,28 +1465,33 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>ISBNs in the document:</translation>
     </message>
     <message>
-        <location line="-175"/>
+        <location line="-181"/>
         <source>*.txt (*.txt)</source>
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
         <location line="+18"/>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Sort...</source>
         <translation>Sorting...</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-72"/>
         <source>Загрузка прервана.</source>
         <translation>Loading cancelled.</translation>
     </message>
     <message>
         <location line="+8"/>
+        <source>Не прочитано ни одной записи, пропущено строк: %1</source>
+        <translation>No record read, %1 lines skipped</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Загрузка завершена.</source>
         <translation>Loaded.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+17"/>
         <source>П&amp;оиск</source>
         <translation>&amp;Search</translation>
     </message>
@@ -1491,7 +1501,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Loading the ISBN database</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+101"/>
         <source>База ISBN загружается...</source>
         <translation>The ISBN database is loading...</translation>
     </message>
@@ -1893,7 +1903,7 @@ Choose an existing folder on the Options tab.</translation>
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
-        <location filename="../app/FilingAndNames.cpp" line="+95"/>
+        <location filename="../app/FilingAndNames.cpp" line="+94"/>
         <source>ISBN, найденные в документе</source>
         <translation>ISBNs found in the document</translation>
     </message>

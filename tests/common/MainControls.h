@@ -5,6 +5,7 @@
 #include "app/UnitTomesifter.h"
 #include "browse/BrowseController.h"
 #include "fileops/ReleaseController.h"
+#include "names/IsbnFoundList.h"
 #include "platform/RootFolders.h"
 #include "tests/common/Child.h"
 #include "viewer/DocumentViewer.h"
@@ -107,7 +108,7 @@ TOME_MAIN_CONTROL(QLabel, LabelLog)
 TOME_MAIN_CONTROL(QGroupBox, GroupBoxPoiskISBN)
 TOME_MAIN_CONTROL(QLineEdit, EditPoisk)
 TOME_MAIN_CONTROL(QPushButton, ButtonPoiskIsbn)
-TOME_MAIN_CONTROL(QPlainTextEdit, MemoPoiskISBN)
+TOME_MAIN_CONTROL(IsbnFoundList, MemoPoiskISBN)
 #undef TOME_MAIN_CONTROL
 
 // The data that LBFiles, ListBoxRest and ListBoxBazDir show.

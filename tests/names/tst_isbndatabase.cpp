@@ -1,6 +1,7 @@
 // The ISBN database without windows: field cutting, record texts, keys, lookups,
 // loads from files in both encodings, searches.
 #include "names/IsbnDatabase.h"
+#include "names/IsbnStore.h"
 #include "platform/Cp1251.h"
 #include "textmatch/UnitAdvPoisk.h"
 
@@ -138,6 +139,8 @@ void TestIsbnDatabase::lookup_data() {
     QTest::newRow("Cyrillic key ignoring case") << u("х99 ") << 4;
     QTest::newRow("long keys differ after 16") << u("12345678901234567891") << 6;
     QTest::newRow("long key, shorter neighbour") << u("1234567890123456") << 7;
+    QTest::newRow("a key of the same hash comes earlier") << u("978-5-49-274393-7") << 10;
+    QTest::newRow("a key of the same hash comes later") << u("9785547392956") << 9;
     QTest::newRow("unknown") << u("42") << -1;
     QTest::newRow("no digits finds no empty key") << u("abc") << -1;
 }
@@ -154,8 +157,13 @@ void TestIsbnDatabase::lookup() {
                    "12345678901234567890;l0;;;;\n"
                    "12345678901234567891;l1;;;;\n"
                    "1234567890123456;l2;;;;\n"
-                   "1-23-45;h;;;;\n")
+                   "1-23-45;h;;;;\n"
+                   "9785547392956;same hash;;;;\n"
+                   "9785492743937;same hash;;;;\n")
                      .toUtf8());
+    // The index tells keys apart by their hashes first: these two share theirs.
+    const auto hash = [](const char *key) { return IsbnData::KeyHash(reinterpret_cast<const unsigned char *>(key), std::strlen(key), true); };
+    QCOMPARE(hash("9785547392956"), hash("9785492743937"));
     QCOMPARE(db.LookupRecord(text), record);
     QCOMPARE(db.IsbnLookup(text), record < 0 ? QString() : db.IsbnRecordText(record));
 }

@@ -10,15 +10,19 @@
 #include "names/IsbnDatabase.h"
 #include "names/NamesController.h"
 #include "names/UnitBestName.h"
+#include "newbook/BookName.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/Cp1251.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QtTest>
@@ -34,6 +38,15 @@ struct Window : DocWindow {
 bool IsbnIdle(const TFormTomesifter *w) {
     const IsbnController *work = w->Names->IsbnWork();
     return work && !work->Loading() && !work->Searching();
+}
+
+// The texts the ISBN tab's list of found records shows, one a line.
+QString FoundText(const TFormTomesifter *w) {
+    const QAbstractItemModel *found = MemoPoiskISBN(w)->model();
+    QStringList texts;
+    for (int r = 0; found && r < found->rowCount(); ++r)
+        texts << found->index(r, 0).data().toString();
+    return texts.join('\n');
 }
 
 QStringList Entries() { return FormBN->Suggestions(); }
@@ -57,6 +70,9 @@ private Q_SLOTS:
     void bestNameKeys();
     void isbnTab();
     void isbnTabFailures();
+    void isbnFoundList_data();
+    void isbnFoundList();
+    void isbnNoRecordRead();
     void isbnWorkCancelled_data();
     void isbnWorkCancelled();
     void drops_data();
@@ -274,7 +290,7 @@ void TestNamesWindow::isbnTab() {
     disconnect(sorting);
     QCOMPARE(seen, (QStringList{"********", "0", "1000", "Sort..."}));
     QCOMPARE(LabelLog(w)->text(), "Загрузка завершена.");
-    QVERIFY(MemoPoiskISBN(w)->toPlainText().isEmpty());
+    QVERIFY(FoundText(w).isEmpty());
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1201);
 
     // A search shows its count on the button, disabled; a load cannot start then.
@@ -293,12 +309,12 @@ void TestNamesWindow::isbnTab() {
     QCOMPARE(captions, (QStringList{"0", "off"}));
     QCOMPARE(ButtonPoiskIsbn(w)->text(), "П&оиск");
     QVERIFY(ButtonPoiskIsbn(w)->isEnabled());
-    QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "Author Title 120");
+    QCOMPARE(FoundText(w), "Author Title 120");
     // Enter in the search field searches too.
     EditPoisk(w)->setText("ЯЯЯ ~title_1200 ~title_7");
     QTest::keyClick(EditPoisk(w), Qt::Key_Return);
     QTRY_VERIFY(IsbnIdle(w));
-    QCOMPARE(MemoPoiskISBN(w)->toPlainText().split('\n').size(), 1 + 1 + 10 + 100);
+    QCOMPARE(FoundText(w).split('\n').size(), 1 + 1 + 10 + 100);
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1201);
 
     // A second load replaces the first; nothing found clears the memo.
@@ -307,11 +323,11 @@ void TestNamesWindow::isbnTab() {
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 1);
     ButtonPoiskIsbn(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
-    QVERIFY(MemoPoiskISBN(w)->toPlainText().isEmpty());
+    QVERIFY(FoundText(w).isEmpty());
     EditPoisk(w)->clear();
     ButtonPoiskIsbn(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
-    QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "Другая");
+    QCOMPARE(FoundText(w), "Другая");
 
     // A newer load stops one that still runs: only the newer one is reported and kept.
     QSignalSpy loads(w->Names->IsbnWork(), &IsbnController::loadFinished);
@@ -334,7 +350,7 @@ void TestNamesWindow::isbnTab() {
     EditPoisk(w)->setText("title_1200");
     w->ButtonPoiskIsbnClick();
     QTRY_VERIFY(IsbnIdle(w));
-    QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "Author Title 1200");
+    QCOMPARE(FoundText(w), "Author Title 1200");
     QCOMPARE(ButtonPoiskIsbn(w)->text(), "П&оиск");
     QVERIFY(ButtonPoiskIsbn(w)->isEnabled());
 }
@@ -348,7 +364,7 @@ void TestNamesWindow::isbnTabFailures() {
     // An empty expression lists every record, the empty line as an empty line.
     ButtonPoiskIsbn(w)->click();
     QTRY_VERIFY(IsbnIdle(w));
-    QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "a\n\nb");
+    QCOMPARE(FoundText(w), "a\n\nb");
 
     // A missing file: the database is emptied, no message, the label stays.
     LabelLog(w)->setText("kept");
@@ -366,6 +382,120 @@ void TestNamesWindow::isbnTabFailures() {
     QCOMPARE(win.f.ui.messages.size(), 1);
     QVERIFY(win.f.ui.messages[0].contains(win.home("folder.txt")));
     QCOMPARE(w->Names->IsbnTables()->RecordCount(), 0);
+}
+
+// What tomesifter-cli prints for args: its standard output and error, the exit code.
+struct CliRun {
+    QString out, err;
+    int code = -1;
+};
+CliRun RunCli(const QStringList &args) {
+    QProcess p;
+    p.start(qEnvironmentVariable("TOMESIFTER_CLI"), args);
+    CliRun run;
+    if (!p.waitForFinished(30000))
+        return run;
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    run.code = p.exitCode();
+    return run;
+}
+
+// The found list holds the records the command line's search prints, in its order and
+// with its texts, in both encodings and with every kind of line; choosing a row (Enter,
+// as a double click) proposes its text as the book's name, and Ctrl+C copies the
+// selected rows, one a line.
+void TestNamesWindow::isbnFoundList_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<bool>("cp1251");
+    QTest::newRow("everything") << "" << false;
+    QTest::newRow("everything, Windows-1251") << "" << true;
+    QTest::newRow("Cyrillic, case aside") << "ФИЗИКА" << false;
+    QTest::newRow("Cyrillic, Windows-1251") << "физика +кузнецов" << true;
+    QTest::newRow("Latin and an excluded word") << "modern -knuth" << false;
+    QTest::newRow("alternatives") << "~knuth ~кузнецов" << false;
+    QTest::newRow("nothing") << "zzzz" << false;
+}
+
+void TestNamesWindow::isbnFoundList() {
+    QFETCH(QString, expression);
+    QFETCH(bool, cp1251);
+    if (qEnvironmentVariableIsEmpty("TOMESIFTER_CLI"))
+        QSKIP("TOMESIFTER_CLI not set");
+    Window win;
+    TFormTomesifter *w = win.w;
+    const QString lines = QStringLiteral("1;Modern Physics;Knuth D.;2007;320;5-1\n"
+                                         "\n"
+                                         "2;Физика;Кузнецов А.;2001;500;978-5\r\n"
+                                         "3;modern art;Кузнецов Б.;;blank_name;\r"
+                                         "no separator физика\n"
+                                         "7;Modern physics, a title long enough to be wider than the list that shows it, "
+                                         "wider than any window it may be in, and wider still: "
+                                         "its words go on and on and on and on and on and on and on;Кузнецов В.;;;\n"
+                                         "4;Физика атома;;1999;;;more\n"
+                                         "5,6;Modern;BLANK_NAME;;;x");
+    const QString db = win.home.file("isbn.txt", cp1251 ? Cp1251::EncodeText(lines) : lines.toUtf8());
+    EditNBazaISBN(w)->setText(db);
+    ButtonLoadInMem(w)->click();
+    QTRY_VERIFY(IsbnIdle(w));
+    EditPoisk(w)->setText(expression);
+    ButtonPoiskIsbn(w)->click();
+    QTRY_VERIFY(IsbnIdle(w));
+
+    const CliRun cli = RunCli({"isbn-search", db, expression});
+    QCOMPARE(cli.code, 0);
+    QCOMPARE(cli.err, QString());
+    const int rows = MemoPoiskISBN(w)->model()->rowCount();
+    QCOMPARE(rows ? FoundText(w) + "\n" : QString(), cli.out);
+    if (rows == 0)
+        return;
+
+    // The last row chosen with Enter: the New-book dialog opens with its text, cleaned.
+    IsbnFoundList *list = MemoPoiskISBN(w);
+    const QString last = list->model()->index(rows - 1, 0).data().toString();
+    list->setCurrentIndex(list->model()->index(rows - 1, 0));
+    QCOMPARE(NewBookOpenedWith([&] { QTest::keyClick(list, Qt::Key_Return); }),
+             CleanBookName(last).replace("blank_name", " ").trimmed());
+    // Shown, the list can be scrolled to the end of its longest row.
+    PageControlAll(w)->setCurrentWidget(TabSheet6(w));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    int widest = 0;
+    for (int r = 0; r < rows; ++r)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->model()->index(r, 0).data().toString()));
+    QTRY_VERIFY2(list->horizontalScrollBar()->maximum() + list->viewport()->width() >= widest,
+                 qPrintable(QString::number(list->horizontalScrollBar()->maximum())));
+    // All rows selected and copied: the command line's lines.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text() + "\n", cli.out);
+}
+
+// A file from which not one record is read (no line has a ";"): the log line says how
+// many lines were skipped, and so does the command line on its standard error.
+void TestNamesWindow::isbnNoRecordRead() {
+    Window win;
+    TFormTomesifter *w = win.w;
+    const QString db = win.home.file("notes.txt", "a list, not a database\r\n\nthird, last\n");
+    EditNBazaISBN(w)->setText(db);
+    ButtonLoadInMem(w)->click();
+    QTRY_VERIFY(IsbnIdle(w));
+    QCOMPARE(LabelLog(w)->text(), "Не прочитано ни одной записи, пропущено строк: 3");
+    QCOMPARE(LabelLog(w)->toolTip(), db);
+    // One line that is a record among them: the load is as ever.
+    EditNBazaISBN(w)->setText(win.home.file("one.txt", "a list\n1;book\n"));
+    ButtonLoadInMem(w)->click();
+    QTRY_VERIFY(IsbnIdle(w));
+    QCOMPARE(LabelLog(w)->text(), "Загрузка завершена.");
+
+    if (qEnvironmentVariableIsEmpty("TOMESIFTER_CLI"))
+        QSKIP("TOMESIFTER_CLI not set");
+    const CliRun none = RunCli({"isbn-search", db, "list"});
+    QCOMPARE(none.code, 0);
+    QCOMPARE(none.out, "ISBN a list, not a database\n");
+    QVERIFY2(none.err.endsWith(": 3\n") && none.err.contains(db), qPrintable(none.err));
+    QCOMPARE(RunCli({"isbn-search", win.home("one.txt"), "list"}).err, QString());
 }
 
 // A load or search that runs long (held at its first step) shows its bar on the tab
@@ -412,7 +542,7 @@ void TestNamesWindow::isbnWorkCancelled() {
     QTRY_VERIFY(IsbnIdle(w));
     QCOMPARE(progressShown, "0");
     if (search) {
-        QCOMPARE(MemoPoiskISBN(w)->toPlainText(), "Author Title 0");
+        QCOMPARE(FoundText(w), "Author Title 0");
         QCOMPARE(ButtonPoiskIsbn(w)->text(), "П&оиск");
         QVERIFY(ButtonPoiskIsbn(w)->isEnabled());
     } else {
