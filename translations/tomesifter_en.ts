@@ -28,6 +28,19 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
     </message>
 </context>
 <context>
+    <name>ArchiveReader</name>
+    <message>
+        <location filename="../viewer/ArchiveReader.cpp" line="+182"/>
+        <source>Архив защищён паролем.</source>
+        <translation>The archive is protected by a password.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Файл в архиве распаковывается в слишком большой объём.</source>
+        <translation>A file in the archive unpacks to far too much.</translation>
+    </message>
+</context>
+<context>
     <name>BookName</name>
     <message>
         <location filename="../newbook/BookName.cpp" line="+76"/>

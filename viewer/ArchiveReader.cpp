@@ -1,0 +1,193 @@
+// Archives through libarchive, one pass over the archive for each list or read.
+#include "viewer/ArchiveReader.h"
+
+#include "platform/NativeNames.h"
+#include "viewer/PageBasics.h"
+
+#include <QCoreApplication>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <functional>
+#include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ArchiveReader {
+namespace {
+
+struct Closer {
+    void operator()(archive *a) const { archive_read_free(a); }
+};
+using Handle = std::unique_ptr<archive, Closer>;
+
+// The archive opened for reading, every format and filter libarchive knows; nullptr when
+// it cannot be opened, with the reason.
+Handle open(const QString &path, Failure *failure, QString *detail) {
+    Handle a(archive_read_new());
+    archive_read_support_filter_all(a.get());
+    archive_read_support_format_zip(a.get());
+    archive_read_support_format_rar(a.get());
+    archive_read_support_format_rar5(a.get());
+    archive_read_support_format_7zip(a.get());
+    if (archive_read_open_filename(a.get(), NativeNames::PathBytes(path).constData(), 64 * 1024) != ARCHIVE_OK) {
+        *failure = Failure::Damaged;
+        if (detail)
+            *detail = QString::fromUtf8(archive_error_string(a.get()));
+        return nullptr;
+    }
+    return a;
+}
+
+QString entryName(archive_entry *e) {
+    if (const char *utf8 = archive_entry_pathname_utf8(e))
+        return QString::fromUtf8(utf8);
+    return NativeNames::PathText(QByteArray(archive_entry_pathname(e)));
+}
+
+bool encrypted(archive *a, archive_entry *e) {
+    return archive_entry_is_encrypted(e) || archive_read_has_encrypted_entries(a) > 0;
+}
+
+// The most a file of the archive at path may unpack to.
+qint64 allowed(const QString &path, const Limits &limits) {
+    struct stat st;
+    const qint64 packed = ::stat(NativeNames::PathBytes(path).constData(), &st) == 0 ? qint64(st.st_size) : 0;
+    return qMin(limits.maxBytes, qMax<qint64>(packed, 1) * limits.maxRatio);
+}
+
+// Reads the entry called name, handing each block to sink(data, size) (false: stop).
+bool readEntry(const QString &path, const QString &name, Failure *failure, QString *detail, const Limits &limits,
+               const std::function<bool(const char *, size_t)> &sink) {
+    *failure = Failure::None;
+    Handle a = open(path, failure, detail);
+    if (!a)
+        return false;
+    const qint64 most = allowed(path, limits);
+    archive_entry *e = nullptr;
+    int r;
+    while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        if (archive_entry_filetype(e) != AE_IFREG || entryName(e) != name)
+            continue;
+        if (encrypted(a.get(), e)) {
+            *failure = Failure::Password;
+            return false;
+        }
+        if (archive_entry_size_is_set(e) && archive_entry_size(e) > most) {
+            *failure = Failure::TooLarge;
+            return false;
+        }
+        qint64 total = 0;
+        char buffer[64 * 1024];
+        for (;;) {
+            const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
+            if (n == 0)
+                return true;
+            if (n < 0) {
+                // A wrong or missing password shows here for formats that say so only now.
+                *failure = encrypted(a.get(), e) ? Failure::Password : Failure::Damaged;
+                if (detail)
+                    *detail = QString::fromUtf8(archive_error_string(a.get()));
+                return false;
+            }
+            total += n;
+            if (total > most) {
+                *failure = Failure::TooLarge;
+                return false;
+            }
+            if (!sink(buffer, size_t(n))) {
+                *failure = Failure::Damaged;
+                return false;
+            }
+        }
+    }
+    *failure = r == ARCHIVE_EOF ? Failure::NotFound : Failure::Damaged;
+    if (detail && r != ARCHIVE_EOF)
+        *detail = QString::fromUtf8(archive_error_string(a.get()));
+    return false;
+}
+
+}  // namespace
+
+Listing List(const QString &path) {
+    Listing out;
+    Handle a = open(path, &out.failure, &out.detail);
+    if (!a)
+        return out;
+    archive_entry *e = nullptr;
+    int r;
+    while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        if (archive_entry_filetype(e) != AE_IFREG)
+            continue;
+        Entry entry;
+        entry.name = entryName(e);
+        entry.size = archive_entry_size_is_set(e) ? qint64(archive_entry_size(e)) : -1;
+        entry.encrypted = encrypted(a.get(), e);
+        out.entries << entry;
+    }
+    if (r != ARCHIVE_EOF) {
+        out.failure = out.entries.isEmpty() ? Failure::Damaged : Failure::None;
+        out.detail = QString::fromUtf8(archive_error_string(a.get()));
+    }
+    return out;
+}
+
+bool Read(const QString &path, const QString &name, QByteArray *out, Failure *failure, QString *detail,
+          const Limits &limits) {
+    out->clear();
+    const bool ok = readEntry(path, name, failure, detail, limits, [out](const char *data, size_t size) {
+        out->append(data, qsizetype(size));
+        return true;
+    });
+    if (!ok)
+        out->clear();
+    return ok;
+}
+
+int ReadToMemoryFile(const QString &path, const QString &name, Failure *failure, QString *detail,
+                     const Limits &limits) {
+    const int fd = ::memfd_create("tomesifter-packed", MFD_CLOEXEC);
+    if (fd < 0) {
+        *failure = Failure::Damaged;
+        return -1;
+    }
+    const bool ok = readEntry(path, name, failure, detail, limits, [fd](const char *data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size);
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= size_t(n);
+        }
+        return true;
+    });
+    if (!ok) {
+        ::close(fd);
+        return -1;
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+bool LooksLikeArchive(const QByteArray &head) {
+    return head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06") || head.startsWith("Rar!\x1a\x07") ||
+           head.startsWith("7z\xbc\xaf\x27\x1c");
+}
+
+QString FailureText(Failure failure) {
+    switch (failure) {
+    case Failure::Password:
+        return QCoreApplication::translate("ArchiveReader", "Архив защищён паролем.");
+    case Failure::TooLarge:
+        return QCoreApplication::translate("ArchiveReader", "Файл в архиве распаковывается в слишком большой объём.");
+    case Failure::NotFound:
+    case Failure::Damaged:
+    case Failure::None:
+        break;
+    }
+    return OpenFailureText(OpenFailure::Damaged);
+}
+
+}  // namespace ArchiveReader
