@@ -80,7 +80,7 @@ public:
 
     ScanRequest ScanSettings() const override {
         ScanRequest request;
-        request.dir = m_w->ui->EditDir->text();
+        request.dir = DocumentsFolder();
         request.masks = m_w->ui->EditExt->text();
         request.subdirs = m_w->ui->CheckBoxSubDir->isChecked();
         request.filterOn = m_w->ui->CheckBoxFilter->isChecked();
@@ -100,7 +100,7 @@ public:
         }
     }
 
-    QString DocumentsFolder() const override { return m_w->ui->EditDir->text(); }
+    QString DocumentsFolder() const override { return Settings::DocumentsFolder(m_w->ui->EditDir->text()); }
     void SetTitle(const QString &title) override { m_w->setWindowTitle(title); }
     void StopViewer() override { m_w->ui->WBAll->Stop(); }
     void NavigateViewer(const QString &address) override { m_w->ui->WBAll->Navigate(address); }

@@ -1,10 +1,11 @@
-// Documents whose names are not UTF-8: listed and shown decoded, and shown, deleted,
-// journaled, restored and filed by their exact bytes. Root and holding folders named
+// Documents whose names, or whose documents folder's name, are not UTF-8: listed and
+// shown decoded, and shown, deleted, journaled, restored and filed by their exact bytes. Root and holding folders named
 // so in baza.Dir and ops.txt: used, and written back, as the very bytes.
 #include "../common/MainWindowFixture.h"
 #include "../newbook/WhenShown.h"
 
 #include "newbook/UnitNewBook.h"
+#include "platform/NativeNames.h"
 #include "tests/newbook/NewBookControls.h"
 #include "viewer/DocumentViewer.h"
 
@@ -85,16 +86,22 @@ private Q_SLOTS:
 };
 
 void TestNativeNames::throughEveryOperation_data() {
-    QTest::addColumn<QByteArray>("entry");  // below the documents folder, as bytes
-    QTest::addColumn<QString>("shown");     // the list's entry
-    QTest::newRow("Windows-1251 name") << QByteArray("/\xca\xed\xe8\xe3\xe0.pdf") << QString::fromUtf8("/Книга.pdf");
-    QTest::newRow("a byte without a letter") << QByteArray("/x\xed\x98y.pdf") << QString::fromUtf8("/xн\uFFFDy.pdf");
-    QTest::newRow("in a UTF-8 folder") << (QString::fromUtf8("/Папка").toUtf8() + "/\xca\xed.pdf")
+    QTest::addColumn<QByteArray>("folder");  // the documents folder's name, as bytes
+    QTest::addColumn<QByteArray>("entry");   // below the documents folder, as bytes
+    QTest::addColumn<QString>("shown");      // the list's entry
+    const QByteArray docs("docs"), cp1251Docs("\xc4\xee\xea");  // "Док"
+    QTest::newRow("Windows-1251 name") << docs << QByteArray("/\xca\xed\xe8\xe3\xe0.pdf") << QString::fromUtf8("/Книга.pdf");
+    QTest::newRow("a byte without a letter") << docs << QByteArray("/x\xed\x98y.pdf") << QString::fromUtf8("/xн\uFFFDy.pdf");
+    QTest::newRow("in a UTF-8 folder") << docs << (QString::fromUtf8("/Папка").toUtf8() + "/\xca\xed.pdf")
                                        << QString::fromUtf8("/Папка/Кн.pdf");
-    QTest::newRow("in a folder that is not UTF-8") << QByteArray("/\xca\xed/a.pdf") << QString::fromUtf8("/Кн/a.pdf");
+    QTest::newRow("in a folder that is not UTF-8") << docs << QByteArray("/\xca\xed/a.pdf") << QString::fromUtf8("/Кн/a.pdf");
+    QTest::newRow("UTF-8 name, Windows-1251 documents folder") << cp1251Docs << QByteArray("/a.pdf") << QStringLiteral("/a.pdf");
+    QTest::newRow("Windows-1251 name and documents folder")
+        << cp1251Docs << QByteArray("/\xca\xed\xe8\xe3\xe0.pdf") << QString::fromUtf8("/Книга.pdf");
 }
 
 void TestNativeNames::throughEveryOperation() {
+    QFETCH(QByteArray, folder);
     QFETCH(QByteArray, entry);
     QFETCH(QString, shown);
     QTemporaryDir tmp;
@@ -103,29 +110,29 @@ void TestNativeNames::throughEveryOperation() {
         ~RemoveAll() { QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), path}); }
     } removeAll{tmp.path()};
     const QString root = tmp.path();
-    const QByteArray docs = QFile::encodeName(root) + "/docs", hold = QFile::encodeName(root) + "/hold";
+    const QByteArray base = QFile::encodeName(root);
+    const QByteArray docs = base + '/' + folder, hold = base + "/hold";
+    const QString shownDocs = root + QLatin1Char('/') + NativeNames::Display(folder);
     const QByteArray name = entry.mid(entry.lastIndexOf('/'));
-    for (const char *d : {"/home", "/hold", "/lib"})
-        ::mkdir((QFile::encodeName(root) + d).constData(), 0755);
+    for (const char *d : {"/hold", "/lib"})
+        ::mkdir((base + d).constData(), 0755);
     writeFile(docs + entry, "doc");
     writeFile(docs + entry + ".txt", "side");
     writeFile(docs + entry + ".NameBook", "Suggested Title\r\n");
+    // The documents folder as ops.txt names it: by its bytes.
+    writeFile(base + "/home/ops.txt", "EditDir.Text=" + docs + "\r\nEditExt.Text=*.pdf\r\nEDirToDel.Text=" + hold +
+                                          "\r\nSpinEditSleepDel.Value=0\r\nCheckBoxSubDir.Checked=1\r\n");
+    writeFile(base + "/home/baza.Dir", base + "/lib\r\n");
 
     auto fx = std::make_unique<MainWindowFixture>(root + QStringLiteral("/home/"));
     auto start = [&] {
         TFormTomesifter *w = fx->w();
-        EditDir(w)->setText(root + QStringLiteral("/docs"));
-        EDirToDel(w)->setText(root + QStringLiteral("/hold"));
-        EditExt(w)->setText(QStringLiteral("*.pdf"));
-        CheckBoxSubDir(w)->setChecked(true);
-        SpinEditSleepDel(w)->setValue(0);
-        Roots(w).Clear();
-        Roots(w).Append(root + QStringLiteral("/lib"));
         w->RescanDocuments();
         LBFiles(w)->setCurrentRow(0);
         return w;
     };
     TFormTomesifter *w = start();
+    QCOMPARE(EditDir(w)->text(), shownDocs);
 
     // Listed and shown decoded; the viewer and the suggestions reach the very file.
     QCOMPARE(texts(LBFiles(w)), QStringList{shown});
@@ -148,11 +155,11 @@ void TestNativeNames::throughEveryOperation() {
     fx = std::make_unique<MainWindowFixture>(root + QStringLiteral("/home/"));
     w = fx->w();
     QCOMPARE(ListBoxRest(w)->count(), 1);
-    QVERIFY2(ListBoxRest(w)->item(0)->text().startsWith(root + QStringLiteral("/docs") + shown + QLatin1Char(';')),
+    QVERIFY2(ListBoxRest(w)->item(0)->text().startsWith(shownDocs + shown + QLatin1Char(';')),
              qPrintable(ListBoxRest(w)->item(0)->text()));
     ListBoxRest(w)->setCurrentRow(0);
     w->ListBoxRestClick();
-    QCOMPARE(EditFrom(w)->text(), root + QStringLiteral("/docs") + shown);
+    QCOMPARE(EditFrom(w)->text(), shownDocs + shown);
     w->ButtonRestoreClick();
     QCOMPARE(fx->ui.messages, QStringList());
     QCOMPARE(readFile(docs + entry), QByteArray("doc"));
@@ -162,7 +169,7 @@ void TestNativeNames::throughEveryOperation() {
     w = start();
     QVERIFY(fileAsBook(w));
     QCOMPARE(fx->ui.messages, QStringList());
-    const QByteArray filed = QFile::encodeName(root) + "/lib/Book" + name;
+    const QByteArray filed = base + "/lib/Book" + name;
     QCOMPARE(readFile(filed), QByteArray("doc"));
     QVERIFY(!exists(docs + entry));
     QCOMPARE(ListBoxRest(w)->count(), 3);
