@@ -157,7 +157,7 @@ void TFormTomesifter::createBrowseAndRelease() {
     // The duplicate line looks at every document chosen, and follows every move.
     connect(Browse, &BrowseController::documentChosen, this, [this](const ShownDocument &document) {
         if (Dupes)
-            Dupes->DocumentShown(document.openPath, Roots->Texts(), ui->EditDir->text());
+            Dupes->DocumentShown(document.openPath, Roots->Paths(), Settings::DocumentsFolder(ui->EditDir->text()));
     });
     connect(Release, &ReleaseController::documentMoved, this, [this](const QString &from, const QString &to) {
         if (Dupes)

@@ -1,9 +1,11 @@
 // Documents whose names, or whose documents folder's name, are not UTF-8: listed and
-// shown decoded, and shown, deleted, journaled, restored and filed by their exact bytes. Root and holding folders named
-// so in baza.Dir and ops.txt: used, and written back, as the very bytes.
+// shown decoded, and shown, deleted, journaled, restored and filed by their exact
+// bytes. Root and holding folders named so in baza.Dir and ops.txt: used, and written
+// back, as the very bytes.
 #include "../common/MainWindowFixture.h"
 #include "../newbook/WhenShown.h"
 
+#include "dupes/DuplicateLine.h"
 #include "newbook/UnitNewBook.h"
 #include "platform/NativeNames.h"
 #include "tests/newbook/NewBookControls.h"
@@ -15,6 +17,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -74,11 +77,22 @@ bool fileAsBook(TFormTomesifter *w, QStringList *roots = nullptr) {
     return answer.appeared();
 }
 
+// Shows the row and waits for the duplicate line's report on it.
+QString duplicateLine(TFormTomesifter *w, int row) {
+    QSignalSpy reported(w->Dupes, &DuplicateLine::reported);
+    LBFiles(w)->setCurrentRow(row);
+    w->ShowCurrentDocument();
+    return reported.wait(15000) ? w->Dupes->Text() : QStringLiteral("(no report)");
+}
+
 }  // namespace
 
 class TestNativeNames : public QObject {
     Q_OBJECT
+    QTemporaryDir m_cache;  // the duplicate check's indexes
+
 private Q_SLOTS:
+    void initTestCase() { qputenv("TOMESIFTER_CACHE", QFile::encodeName(m_cache.path())); }
     void throughEveryOperation_data();
     void throughEveryOperation();
     void foldersByTheirBytes_data();
@@ -182,8 +196,8 @@ void TestNativeNames::throughEveryOperation() {
 }
 
 // A root folder (baza.Dir) or the holding folder (ops.txt) written as bytes: bytes that
-// name a folder are that folder, the document goes into it and the line is written
-// back as it was; Windows-1251 bytes that name nothing are read as text, as a file
+// name a folder are that folder, the document goes into it, the duplicate check finds
+// the root's books, and the line is written back as it was; Windows-1251 bytes that name nothing are read as text, as a file
 // carried over from Windows needs, and written back as that text's UTF-8.
 void TestNativeNames::foldersByTheirBytes_data() {
     QTest::addColumn<bool>("holding");       // the holding folder in ops.txt, else a root in baza.Dir
@@ -211,6 +225,9 @@ void TestNativeNames::foldersByTheirBytes() {
     const QByteArray folder = base + '/' + onDisk;
     QCOMPARE(::mkdir(folder.constData(), 0755), 0);
     writeFile(base + "/docs/a.pdf", "doc");
+    writeFile(base + "/docs/b.pdf", "old");
+    if (!holding)
+        writeFile(folder + "/Old/b.pdf", "old");
     const QByteArray line = base + '/' + written;
     const QByteArray ops = "EditDir.Text=" + base + "/docs\r\nEditExt.Text=*.pdf\r\nEDirToDel.Text=" +
                            (holding ? line : base + "/hold") + "\r\nSpinEditSleepDel.Value=0\r\n";
@@ -232,6 +249,13 @@ void TestNativeNames::foldersByTheirBytes() {
         QVERIFY(fileAsBook(w, &listed));
         QCOMPARE(listed, QStringList{shown});
         QCOMPARE(readFile(folder + "/Book/a.pdf"), QByteArray("doc"));
+        // The duplicate check knows the root: the book that was there, and the one
+        // just filed.
+        writeFile(base + "/docs/c.pdf", "doc");
+        w->RescanDocuments();
+        QCOMPARE(texts(LBFiles(w)), (QStringList{QStringLiteral("/b.pdf"), QStringLiteral("/c.pdf")}));
+        QCOMPARE(duplicateLine(w, 0), QString::fromUtf8("Уже в библиотеке: Old/b.pdf"));
+        QCOMPARE(duplicateLine(w, 1), QString::fromUtf8("Уже в библиотеке: Book/a.pdf"));
     }
     QCOMPARE(fx->ui.messages, QStringList());
     // No twin of the folder beside it.
