@@ -3,6 +3,7 @@
 // bytes. Root and holding folders named so in baza.Dir and ops.txt: used, and written
 // back, as the very bytes.
 #include "../common/MainWindowFixture.h"
+#include "../common/PdfObjects.h"
 #include "../newbook/WhenShown.h"
 
 #include "dupes/DuplicateLine.h"
@@ -30,6 +31,10 @@ namespace {
 
 const QByteArray kCp1251Books("\xca\xed\xe8\xe3\xe8");
 const QByteArray kUtf8Books = QString::fromUtf8("Книги").toUtf8();
+// A document of one page that the viewer draws.
+const QByteArray kPdf = PdfObjects::File({"<< /Type /Catalog /Pages 2 0 R >>",
+                                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>"});
 
 bool exists(const QByteArray &path) {
     struct stat st;
@@ -40,7 +45,7 @@ QByteArray readFile(const QByteArray &path) {
     const int fd = ::open(path.constData(), O_RDONLY);
     if (fd < 0)
         return "<missing>";
-    char buf[256];
+    char buf[4096];
     const ssize_t n = ::read(fd, buf, sizeof buf);
     ::close(fd);
     return QByteArray(buf, int(qMax<ssize_t>(n, 0)));
@@ -130,7 +135,7 @@ void TestNativeNames::throughEveryOperation() {
     const QByteArray name = entry.mid(entry.lastIndexOf('/'));
     for (const char *d : {"/hold", "/lib"})
         ::mkdir((base + d).constData(), 0755);
-    writeFile(docs + entry, "doc");
+    writeFile(docs + entry, kPdf);
     writeFile(docs + entry + ".txt", "side");
     writeFile(docs + entry + ".NameBook", "Suggested Title\r\n");
     // The documents folder as ops.txt names it: by its bytes.
@@ -151,14 +156,16 @@ void TestNativeNames::throughEveryOperation() {
     // Listed and shown decoded; the viewer and the suggestions reach the very file.
     QCOMPARE(texts(LBFiles(w)), QStringList{shown});
     w->ShowCurrentDocument();
-    QVERIFY2(w->windowTitle().endsWith(QStringLiteral("[3] ") + shown), qPrintable(w->windowTitle()));
-    QCOMPARE(readFile(QFile::encodeName(WBAll(w)->CurrentPath())), QByteArray("doc"));
+    QVERIFY2(w->windowTitle().endsWith(QStringLiteral("[%1] ").arg(kPdf.size()) + shown), qPrintable(w->windowTitle()));
+    QCOMPARE(readFile(QFile::encodeName(WBAll(w)->CurrentPath())), kPdf);
+    QTRY_COMPARE(WBAll(w)->ReadyState(), 4);
+    QCOMPARE(WBAll(w)->PageCount(), 1);
     QVERIFY(SpeedButtonYesNB(w)->isEnabled());
 
     // Deleted by its bytes, side files with it; the journal keeps the bytes.
     w->SpeedButtonDelFileClick();
     QCOMPARE(fx->ui.messages, QStringList());
-    QCOMPARE(readFile(hold + name), QByteArray("doc"));
+    QCOMPARE(readFile(hold + name), kPdf);
     QVERIFY(!exists(docs + entry) && !exists(docs + entry + ".txt") && !exists(docs + entry + ".NameBook"));
     QFile journal(root + QStringLiteral("/home/RestoreList.txt"));
     QVERIFY(journal.open(QIODevice::ReadOnly));
@@ -176,7 +183,7 @@ void TestNativeNames::throughEveryOperation() {
     QCOMPARE(EditFrom(w)->text(), shownDocs + shown);
     w->ButtonRestoreClick();
     QCOMPARE(fx->ui.messages, QStringList());
-    QCOMPARE(readFile(docs + entry), QByteArray("doc"));
+    QCOMPARE(readFile(docs + entry), kPdf);
     QVERIFY(!exists(hold + name));
 
     // Filed under its own bytes, journaled, and restored again.
@@ -184,14 +191,14 @@ void TestNativeNames::throughEveryOperation() {
     QVERIFY(fileAsBook(w));
     QCOMPARE(fx->ui.messages, QStringList());
     const QByteArray filed = base + "/lib/Book" + name;
-    QCOMPARE(readFile(filed), QByteArray("doc"));
+    QCOMPARE(readFile(filed), kPdf);
     QVERIFY(!exists(docs + entry));
     QCOMPARE(ListBoxRest(w)->count(), 3);
     ListBoxRest(w)->setCurrentRow(2);
     w->ListBoxRestClick();
     w->ButtonRestoreClick();
     QCOMPARE(fx->ui.messages, QStringList());
-    QCOMPARE(readFile(docs + entry), QByteArray("doc"));
+    QCOMPARE(readFile(docs + entry), kPdf);
     QVERIFY(!exists(filed));
 }
 
