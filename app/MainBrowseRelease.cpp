@@ -80,7 +80,7 @@ public:
 
     ScanRequest ScanSettings() const override {
         ScanRequest request;
-        request.dir = m_w->ui->EditDir->text();
+        request.dir = DocumentsFolder();
         request.masks = m_w->ui->EditExt->text();
         request.subdirs = m_w->ui->CheckBoxSubDir->isChecked();
         request.filterOn = m_w->ui->CheckBoxFilter->isChecked();
@@ -100,7 +100,7 @@ public:
         }
     }
 
-    QString DocumentsFolder() const override { return m_w->ui->EditDir->text(); }
+    QString DocumentsFolder() const override { return Settings::DocumentsFolder(m_w->ui->EditDir->text()); }
     void SetTitle(const QString &title) override { m_w->setWindowTitle(title); }
     void StopViewer() override { m_w->ui->WBAll->Stop(); }
     void NavigateViewer(const QString &address) override { m_w->ui->WBAll->Navigate(address); }
@@ -157,7 +157,7 @@ void TFormTomesifter::createBrowseAndRelease() {
     // The duplicate line looks at every document chosen, and follows every move.
     connect(Browse, &BrowseController::documentChosen, this, [this](const ShownDocument &document) {
         if (Dupes)
-            Dupes->DocumentShown(document.openPath, Roots->Texts(), ui->EditDir->text());
+            Dupes->DocumentShown(document.openPath, Roots->Paths(), Settings::DocumentsFolder(ui->EditDir->text()));
     });
     connect(Release, &ReleaseController::documentMoved, this, [this](const QString &from, const QString &to) {
         if (Dupes)

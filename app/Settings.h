@@ -21,5 +21,6 @@ bool ToInt(const QString &text, int &value);
 // UTF-8 while the setting still shows the text read there, else the text shown.
 QString FolderPath(const QString &key, const QString &shown);
 inline QString HoldingFolder(const QString &shown) { return FolderPath(QStringLiteral("EDirToDel.Text"), shown); }
+inline QString DocumentsFolder(const QString &shown) { return FolderPath(QStringLiteral("EditDir.Text"), shown); }
 
 }  // namespace Settings

@@ -1,6 +1,7 @@
 // The main window: its tabs and controls, start-up and shutdown, hot-key dispatch.
 #include "app/UnitTomesifter.h"
 
+#include "app/Settings.h"
 #include "browse/ListKeyMoves.h"
 #include "dupes/DuplicateLine.h"
 #include "names/NamesController.h"
@@ -162,7 +163,7 @@ void TFormTomesifter::FormCreate() {
     // The duplicate line by the page counter; the library is indexed in the background.
     Dupes = new DuplicateLine(ui->WBAll);
     connect(Dupes, &DuplicateLine::reported, this, [this] { ui->WBAll->SetInfoLines(tr("Копии"), Dupes->Text()); });
-    Dupes->Prepare(Roots->Texts(), ui->EditDir->text());
+    Dupes->Prepare(Roots->Paths(), Settings::DocumentsFolder(ui->EditDir->text()));
 }
 
 void TFormTomesifter::FormDestroy() {

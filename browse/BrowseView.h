@@ -21,7 +21,7 @@ public:
     virtual int CurrentRow() const = 0;
     // Selects the row; a row outside the list leaves none selected.
     virtual void SelectDocument(int row) = 0;
-    // The documents folder as typed: the entries lie below it.
+    // The documents folder, a path text (NativeNames::PathText): the entries lie below it.
     virtual QString DocumentsFolder() const = 0;
 
     virtual void SetTitle(const QString &title) = 0;

@@ -3,15 +3,13 @@
 
 #include "platform/NativeNames.h"
 
-#include <QFile>
-
 ShownDocument ShownDocument::Of(int row, const QString &folder, const QString &entry, const QByteArray &entryBytes) {
     ShownDocument d;
     d.row = row;
     d.entry = entry;
     d.entryBytes = entryBytes.isEmpty() ? entry.toUtf8() : entryBytes;
-    d.path = QFile::encodeName(folder) + d.entryBytes;
-    d.shownPath = folder + entry;
+    d.path = NativeNames::PathBytes(folder) + d.entryBytes;
+    d.shownPath = NativeNames::Shown(folder) + entry;
     d.openPath = NativeNames::TextPath(d.path);
     return d;
 }

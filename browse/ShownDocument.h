@@ -12,7 +12,7 @@ struct ShownDocument {
     QString entry;          // the list's entry as shown ("/sub/book.pdf")
     QByteArray entryBytes;  // that entry by the file system's bytes
     QByteArray path;        // the documents folder's and the entry's bytes: the full path
-    QString shownPath;      // the documents folder as typed and the entry: what messages show
+    QString shownPath;      // the documents folder as shown and the entry: what messages show
     // A text path that opens the very file: the path itself when its bytes are UTF-8,
     // else a link to it (NativeNames::TextPath). The viewer, the name sources and the
     // duplicate check know the document by it.
@@ -20,7 +20,8 @@ struct ShownDocument {
 
     bool IsNone() const { return row < 0; }
 
-    // The document at row, listed as entry below the documents folder; entryBytes are
-    // the entry's own bytes, empty when they are the entry's UTF-8.
+    // The document at row, listed as entry below the documents folder (a path text,
+    // NativeNames::PathText); entryBytes are the entry's own bytes, empty when they are
+    // the entry's UTF-8.
     static ShownDocument Of(int row, const QString &folder, const QString &entry, const QByteArray &entryBytes);
 };

@@ -443,7 +443,7 @@ bool MaskMatches(const QString &mask, const QByteArray &name) { return Mask(mask
 
 void FindFilesByMask(const QString &folder, const QString &mask, QStringList &found) {
     // The folder's files that match, side files included: the walk of one folder.
-    const QByteArray bytes = QFile::encodeName(folder);
+    const QByteArray bytes = NativeNames::PathBytes(folder);
     DIR *d = mask.isEmpty() ? nullptr : opendir(bytes.constData());
     if (!d)
         return;
@@ -473,7 +473,7 @@ ScannedPaths ScanDocumentPaths(const ScanRequest &r, const ScanProgress *progres
     QStringList masks;
     for (const QString &entry : SplitExtensionList(r.masks))
         masks << entry.trimmed();
-    const QByteArray dir = QFile::encodeName(r.dir);
+    const QByteArray dir = NativeNames::PathBytes(r.dir);
     Walk walk(masks, dir, r.subdirs, progress);
     std::unique_ptr<Folder> root = walk.run();
     ScannedPaths all;
@@ -489,10 +489,11 @@ ScannedPaths ScanDocumentPaths(const ScanRequest &r, const ScanProgress *progres
         return all;
     // The filter sees the full path as the user sees it.
     const PreparedSearchExpression expression(r.filter.toUpper());
+    const QString shownDir = NativeNames::Shown(r.dir);
     ScannedPaths kept;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const QByteArrayView p = all.at(i);
-        if (expression.Matches((r.dir + NativeNames::Display(p.toByteArray())).toUpper()))
+        if (expression.Matches((shownDir + NativeNames::Display(p.toByteArray())).toUpper()))
             kept.append(p.data(), size_t(p.size()));
     }
     return kept;

@@ -19,7 +19,7 @@ QStringList SplitExtensionList(const QString &text);
 // ignoring letter case: the test FindFilesByMask applies to each name.
 bool MaskMatches(const QString &mask, const QByteArray &name);
 
-// Appends folder + name for every plain, non-hidden file of the folder whose whole
+// Appends folder + name (folder a path text, the name as shown) for every plain, non-hidden file of the folder whose whole
 // name matches the wildcard mask ("*", "?"), ignoring letter case. Each folder's
 // names come sorted ignoring letter case, then by exact name. A folder that is
 // missing or unreadable appends nothing.
@@ -31,7 +31,7 @@ bool IsSideFileName(const QString &path);
 
 // What the refresh of the document list needs, read from the Options tab.
 struct ScanRequest {
-    QString dir;      // the documents folder as typed
+    QString dir;      // the documents folder, a path text (NativeNames::PathText)
     QString masks;    // the extensions text
     bool subdirs = false;
     bool filterOn = false;

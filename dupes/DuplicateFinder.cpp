@@ -1,10 +1,10 @@
 // Finding a document's duplicates: candidates by size, then recorded hashes or a side-by-side read.
 #include "dupes/DuplicateFinder.h"
 
+#include "platform/NativeNames.h"
+
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,7 +89,9 @@ DuplicateFinder::DuplicateFinder(const QString &cacheFolder) : m_cache(cacheFold
 DuplicateFinder::~DuplicateFinder() = default;
 
 QByteArray DuplicateFinder::TreeKey(const QString &folder) {
-    QByteArray k = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    // Cleaned as text: the bytes that are not UTF-8 stay as they are.
+    const QString absolute = QDir::isRelativePath(folder) ? QDir::currentPath() + QLatin1Char('/') + folder : folder;
+    QByteArray k = NativeNames::PathBytes(QDir::cleanPath(absolute));
     while (k.endsWith('/'))
         k.chop(1);
     return k;
@@ -137,7 +139,7 @@ void DuplicateFinder::SetTrees(const QStringList &folders) {
 QStringList DuplicateFinder::Trees() const {
     QStringList out;
     for (const Tree &t : m_trees)
-        out << (t.index->Root().isEmpty() ? QStringLiteral("/") : QFile::decodeName(t.index->Root()));
+        out << (t.index->Root().isEmpty() ? QStringLiteral("/") : NativeNames::PathText(t.index->Root()));
     return out;
 }
 
@@ -184,7 +186,7 @@ void DuplicateFinder::remember(const FileStamp &stamp, const ContentHash &hash, 
 
 DuplicateCheck DuplicateFinder::Check(const QString &document, const std::atomic_bool *cancel) {
     DuplicateCheck r;
-    r.document = QFile::encodeName(document);
+    r.document = NativeNames::TargetBytes(document);
     FileStamp doc;
     if (!StampOf(r.document, &doc))
         return r;
@@ -320,7 +322,7 @@ void DuplicateFinder::LearnHashes(const DuplicateCheck &check, const std::atomic
 }
 
 void DuplicateFinder::Moved(const QString &from, const QString &to) {
-    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    const QByteArray f = NativeNames::TargetBytes(from), t = NativeNames::TargetBytes(to);
     FileStamp st;
     const bool there = StampOf(t, &st);
     ContentHash hash;

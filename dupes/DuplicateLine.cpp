@@ -1,11 +1,11 @@
 // The duplicate line beside the page counter: when it checks, what it says, where a click leads.
 #include "dupes/DuplicateLine.h"
 
-#include "platform/ProgramFolder.h"
 #include "platform/Desktop.h"
+#include "platform/NativeNames.h"
+#include "platform/ProgramFolder.h"
 #include "viewer/DocumentViewer.h"
 
-#include <QFileInfo>
 #include <QMouseEvent>
 
 namespace {
@@ -91,9 +91,11 @@ void DuplicateLine::report(const DuplicateReport &r) {
 
 void DuplicateLine::showText(const QString &text) {
     m_text = text;
+    QStringList shown;
+    for (const QString &path : m_report.library + m_report.inbox)
+        shown << NativeNames::Shown(path);
     setToolTip(text.isEmpty() ? QString()
-                              : (m_report.library + m_report.inbox).join(QLatin1Char('\n')) +
-                                    QStringLiteral("\n\n") + tr("Щелчок открывает папку."));
+                              : shown.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + tr("Щелчок открывает папку."));
     setText(fontMetrics().elidedText(text, Qt::ElideMiddle, qMax(0, contentsRect().width())));
 }
 
@@ -107,8 +109,10 @@ void DuplicateLine::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return;
     const QStringList all = m_report.library + m_report.inbox;
-    if (!m_text.isEmpty() && !all.isEmpty())
-        Desktop::OpenWithUserApplication(QFileInfo(all.first()).absolutePath());
+    if (m_text.isEmpty() || all.isEmpty())
+        return;
+    const QByteArray copy = NativeNames::PathBytes(all.first());
+    Desktop::OpenWithUserApplication(NativeNames::TextPath(copy.left(qMax<qsizetype>(copy.lastIndexOf('/'), 1))));
 }
 
 bool DuplicateLine::ConfirmFiling(const QString &path, QWidget *parent) {

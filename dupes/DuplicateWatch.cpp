@@ -2,8 +2,8 @@
 #include "dupes/DuplicateWatch.h"
 
 #include "dupes/DuplicateFinder.h"
+#include "platform/NativeNames.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <atomic>
@@ -50,12 +50,12 @@ DuplicateReport ClassifyDuplicates(const QString &document, const QList<QByteArr
         const bool inInbox = !documentsFolder.trimmed().isEmpty() && inside(p, docs) &&
                              (!found || docs.size() > best.size());
         const QByteArray base = inInbox ? docs : best;
-        const QString shown = QFile::decodeName(p.mid(base.size() + 1));
+        const QString shown = NativeNames::Display(p.mid(base.size() + 1));
         if (inInbox) {
-            r.inbox << QFile::decodeName(p);
+            r.inbox << NativeNames::PathText(p);
             r.inboxShown << shown;
         } else if (found) {
-            r.library << QFile::decodeName(p);
+            r.library << NativeNames::PathText(p);
             r.libraryShown << shown;
         }
     }

@@ -6,8 +6,8 @@
 
 class QThread;
 
-// What a check found. Paths are full; the shown forms are relative to the root folder
-// (or the documents folder) that holds them.
+// What a check found. Paths are full path texts (NativeNames::PathText); the shown
+// forms are relative to the root folder (or the documents folder) that holds them.
 struct DuplicateReport {
     QString document;
     bool ok = false;  // the document was read and compared
@@ -25,7 +25,7 @@ public:
     explicit DuplicateWatch(const QString &cacheFolder, QObject *parent = nullptr);
     ~DuplicateWatch() override;
 
-    // Starts indexing the folders.
+    // Starts indexing the folders (path texts, NativeNames::PathText).
     void Prepare(const QStringList &roots, const QString &documentsFolder);
     // Checks the document; a newer request replaces one not yet begun. The indexes
     // are refreshed first when older than RefreshAfterMs.

@@ -204,4 +204,17 @@ QString TextPath(const QByteArray &bytes) {
     return shown;
 }
 
+QByteArray TargetBytes(const QString &path) {
+    const QString folder = linkFolder();
+    if (folder.isEmpty() || !path.startsWith(folder + QLatin1Char('/')))
+        return PathBytes(path);
+    const QByteArray at = QFile::encodeName(path);
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(at.constData(), target.data(), size_t(target.size()));
+    if (n <= 0 || n >= target.size())
+        return at;
+    target.truncate(n);
+    return target;
+}
+
 }  // namespace NativeNames

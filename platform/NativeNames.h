@@ -37,5 +37,8 @@ QByteArray BytesFor(const QString &text, const QByteArray &original);
 // document is shown, with links for its side files beside it. The links stay until
 // the program ends.
 QString TextPath(const QByteArray &bytes);
+// The bytes of the file a text path stands for: for a link TextPath made, the path it
+// points at (also once that file has gone); for any other path text, PathBytes.
+QByteArray TargetBytes(const QString &path);
 
 }  // namespace NativeNames

@@ -1,10 +1,14 @@
-// Documents whose names are not UTF-8: listed and shown decoded, and shown, deleted,
-// journaled, restored and filed by their exact bytes. Root and holding folders named
-// so in baza.Dir and ops.txt: used, and written back, as the very bytes.
+// Documents whose names, or whose documents folder's name, are not UTF-8: listed and
+// shown decoded, and shown, deleted, journaled, restored and filed by their exact
+// bytes. Root and holding folders named so in baza.Dir and ops.txt: used, and written
+// back, as the very bytes.
 #include "../common/MainWindowFixture.h"
+#include "../common/PdfObjects.h"
 #include "../newbook/WhenShown.h"
 
+#include "dupes/DuplicateLine.h"
 #include "newbook/UnitNewBook.h"
+#include "platform/NativeNames.h"
 #include "tests/newbook/NewBookControls.h"
 #include "viewer/DocumentViewer.h"
 
@@ -14,6 +18,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -26,6 +31,10 @@ namespace {
 
 const QByteArray kCp1251Books("\xca\xed\xe8\xe3\xe8");
 const QByteArray kUtf8Books = QString::fromUtf8("Книги").toUtf8();
+// A document of one page that the viewer draws.
+const QByteArray kPdf = PdfObjects::File({"<< /Type /Catalog /Pages 2 0 R >>",
+                                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>"});
 
 bool exists(const QByteArray &path) {
     struct stat st;
@@ -36,7 +45,7 @@ QByteArray readFile(const QByteArray &path) {
     const int fd = ::open(path.constData(), O_RDONLY);
     if (fd < 0)
         return "<missing>";
-    char buf[256];
+    char buf[4096];
     const ssize_t n = ::read(fd, buf, sizeof buf);
     ::close(fd);
     return QByteArray(buf, int(qMax<ssize_t>(n, 0)));
@@ -73,11 +82,22 @@ bool fileAsBook(TFormTomesifter *w, QStringList *roots = nullptr) {
     return answer.appeared();
 }
 
+// Shows the row and waits for the duplicate line's report on it.
+QString duplicateLine(TFormTomesifter *w, int row) {
+    QSignalSpy reported(w->Dupes, &DuplicateLine::reported);
+    LBFiles(w)->setCurrentRow(row);
+    w->ShowCurrentDocument();
+    return reported.wait(15000) ? w->Dupes->Text() : QStringLiteral("(no report)");
+}
+
 }  // namespace
 
 class TestNativeNames : public QObject {
     Q_OBJECT
+    QTemporaryDir m_cache;  // the duplicate check's indexes
+
 private Q_SLOTS:
+    void initTestCase() { qputenv("TOMESIFTER_CACHE", QFile::encodeName(m_cache.path())); }
     void throughEveryOperation_data();
     void throughEveryOperation();
     void foldersByTheirBytes_data();
@@ -85,16 +105,22 @@ private Q_SLOTS:
 };
 
 void TestNativeNames::throughEveryOperation_data() {
-    QTest::addColumn<QByteArray>("entry");  // below the documents folder, as bytes
-    QTest::addColumn<QString>("shown");     // the list's entry
-    QTest::newRow("Windows-1251 name") << QByteArray("/\xca\xed\xe8\xe3\xe0.pdf") << QString::fromUtf8("/Книга.pdf");
-    QTest::newRow("a byte without a letter") << QByteArray("/x\xed\x98y.pdf") << QString::fromUtf8("/xн\uFFFDy.pdf");
-    QTest::newRow("in a UTF-8 folder") << (QString::fromUtf8("/Папка").toUtf8() + "/\xca\xed.pdf")
+    QTest::addColumn<QByteArray>("folder");  // the documents folder's name, as bytes
+    QTest::addColumn<QByteArray>("entry");   // below the documents folder, as bytes
+    QTest::addColumn<QString>("shown");      // the list's entry
+    const QByteArray docs("docs"), cp1251Docs("\xc4\xee\xea");  // "Док"
+    QTest::newRow("Windows-1251 name") << docs << QByteArray("/\xca\xed\xe8\xe3\xe0.pdf") << QString::fromUtf8("/Книга.pdf");
+    QTest::newRow("a byte without a letter") << docs << QByteArray("/x\xed\x98y.pdf") << QString::fromUtf8("/xн\uFFFDy.pdf");
+    QTest::newRow("in a UTF-8 folder") << docs << (QString::fromUtf8("/Папка").toUtf8() + "/\xca\xed.pdf")
                                        << QString::fromUtf8("/Папка/Кн.pdf");
-    QTest::newRow("in a folder that is not UTF-8") << QByteArray("/\xca\xed/a.pdf") << QString::fromUtf8("/Кн/a.pdf");
+    QTest::newRow("in a folder that is not UTF-8") << docs << QByteArray("/\xca\xed/a.pdf") << QString::fromUtf8("/Кн/a.pdf");
+    QTest::newRow("UTF-8 name, Windows-1251 documents folder") << cp1251Docs << QByteArray("/a.pdf") << QStringLiteral("/a.pdf");
+    QTest::newRow("Windows-1251 name and documents folder")
+        << cp1251Docs << QByteArray("/\xca\xed\xe8\xe3\xe0.pdf") << QString::fromUtf8("/Книга.pdf");
 }
 
 void TestNativeNames::throughEveryOperation() {
+    QFETCH(QByteArray, folder);
     QFETCH(QByteArray, entry);
     QFETCH(QString, shown);
     QTemporaryDir tmp;
@@ -103,41 +129,43 @@ void TestNativeNames::throughEveryOperation() {
         ~RemoveAll() { QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), path}); }
     } removeAll{tmp.path()};
     const QString root = tmp.path();
-    const QByteArray docs = QFile::encodeName(root) + "/docs", hold = QFile::encodeName(root) + "/hold";
+    const QByteArray base = QFile::encodeName(root);
+    const QByteArray docs = base + '/' + folder, hold = base + "/hold";
+    const QString shownDocs = root + QLatin1Char('/') + NativeNames::Display(folder);
     const QByteArray name = entry.mid(entry.lastIndexOf('/'));
-    for (const char *d : {"/home", "/hold", "/lib"})
-        ::mkdir((QFile::encodeName(root) + d).constData(), 0755);
-    writeFile(docs + entry, "doc");
+    for (const char *d : {"/hold", "/lib"})
+        ::mkdir((base + d).constData(), 0755);
+    writeFile(docs + entry, kPdf);
     writeFile(docs + entry + ".txt", "side");
     writeFile(docs + entry + ".NameBook", "Suggested Title\r\n");
+    // The documents folder as ops.txt names it: by its bytes.
+    writeFile(base + "/home/ops.txt", "EditDir.Text=" + docs + "\r\nEditExt.Text=*.pdf\r\nEDirToDel.Text=" + hold +
+                                          "\r\nSpinEditSleepDel.Value=0\r\nCheckBoxSubDir.Checked=1\r\n");
+    writeFile(base + "/home/baza.Dir", base + "/lib\r\n");
 
     auto fx = std::make_unique<MainWindowFixture>(root + QStringLiteral("/home/"));
     auto start = [&] {
         TFormTomesifter *w = fx->w();
-        EditDir(w)->setText(root + QStringLiteral("/docs"));
-        EDirToDel(w)->setText(root + QStringLiteral("/hold"));
-        EditExt(w)->setText(QStringLiteral("*.pdf"));
-        CheckBoxSubDir(w)->setChecked(true);
-        SpinEditSleepDel(w)->setValue(0);
-        Roots(w).Clear();
-        Roots(w).Append(root + QStringLiteral("/lib"));
         w->RescanDocuments();
         LBFiles(w)->setCurrentRow(0);
         return w;
     };
     TFormTomesifter *w = start();
+    QCOMPARE(EditDir(w)->text(), shownDocs);
 
     // Listed and shown decoded; the viewer and the suggestions reach the very file.
     QCOMPARE(texts(LBFiles(w)), QStringList{shown});
     w->ShowCurrentDocument();
-    QVERIFY2(w->windowTitle().endsWith(QStringLiteral("[3] ") + shown), qPrintable(w->windowTitle()));
-    QCOMPARE(readFile(QFile::encodeName(WBAll(w)->CurrentPath())), QByteArray("doc"));
+    QVERIFY2(w->windowTitle().endsWith(QStringLiteral("[%1] ").arg(kPdf.size()) + shown), qPrintable(w->windowTitle()));
+    QCOMPARE(readFile(QFile::encodeName(WBAll(w)->CurrentPath())), kPdf);
+    QTRY_COMPARE(WBAll(w)->ReadyState(), 4);
+    QCOMPARE(WBAll(w)->PageCount(), 1);
     QVERIFY(SpeedButtonYesNB(w)->isEnabled());
 
     // Deleted by its bytes, side files with it; the journal keeps the bytes.
     w->SpeedButtonDelFileClick();
     QCOMPARE(fx->ui.messages, QStringList());
-    QCOMPARE(readFile(hold + name), QByteArray("doc"));
+    QCOMPARE(readFile(hold + name), kPdf);
     QVERIFY(!exists(docs + entry) && !exists(docs + entry + ".txt") && !exists(docs + entry + ".NameBook"));
     QFile journal(root + QStringLiteral("/home/RestoreList.txt"));
     QVERIFY(journal.open(QIODevice::ReadOnly));
@@ -148,35 +176,35 @@ void TestNativeNames::throughEveryOperation() {
     fx = std::make_unique<MainWindowFixture>(root + QStringLiteral("/home/"));
     w = fx->w();
     QCOMPARE(ListBoxRest(w)->count(), 1);
-    QVERIFY2(ListBoxRest(w)->item(0)->text().startsWith(root + QStringLiteral("/docs") + shown + QLatin1Char(';')),
+    QVERIFY2(ListBoxRest(w)->item(0)->text().startsWith(shownDocs + shown + QLatin1Char(';')),
              qPrintable(ListBoxRest(w)->item(0)->text()));
     ListBoxRest(w)->setCurrentRow(0);
     w->ListBoxRestClick();
-    QCOMPARE(EditFrom(w)->text(), root + QStringLiteral("/docs") + shown);
+    QCOMPARE(EditFrom(w)->text(), shownDocs + shown);
     w->ButtonRestoreClick();
     QCOMPARE(fx->ui.messages, QStringList());
-    QCOMPARE(readFile(docs + entry), QByteArray("doc"));
+    QCOMPARE(readFile(docs + entry), kPdf);
     QVERIFY(!exists(hold + name));
 
     // Filed under its own bytes, journaled, and restored again.
     w = start();
     QVERIFY(fileAsBook(w));
     QCOMPARE(fx->ui.messages, QStringList());
-    const QByteArray filed = QFile::encodeName(root) + "/lib/Book" + name;
-    QCOMPARE(readFile(filed), QByteArray("doc"));
+    const QByteArray filed = base + "/lib/Book" + name;
+    QCOMPARE(readFile(filed), kPdf);
     QVERIFY(!exists(docs + entry));
     QCOMPARE(ListBoxRest(w)->count(), 3);
     ListBoxRest(w)->setCurrentRow(2);
     w->ListBoxRestClick();
     w->ButtonRestoreClick();
     QCOMPARE(fx->ui.messages, QStringList());
-    QCOMPARE(readFile(docs + entry), QByteArray("doc"));
+    QCOMPARE(readFile(docs + entry), kPdf);
     QVERIFY(!exists(filed));
 }
 
 // A root folder (baza.Dir) or the holding folder (ops.txt) written as bytes: bytes that
-// name a folder are that folder, the document goes into it and the line is written
-// back as it was; Windows-1251 bytes that name nothing are read as text, as a file
+// name a folder are that folder, the document goes into it, the duplicate check finds
+// the root's books, and the line is written back as it was; Windows-1251 bytes that name nothing are read as text, as a file
 // carried over from Windows needs, and written back as that text's UTF-8.
 void TestNativeNames::foldersByTheirBytes_data() {
     QTest::addColumn<bool>("holding");       // the holding folder in ops.txt, else a root in baza.Dir
@@ -204,6 +232,9 @@ void TestNativeNames::foldersByTheirBytes() {
     const QByteArray folder = base + '/' + onDisk;
     QCOMPARE(::mkdir(folder.constData(), 0755), 0);
     writeFile(base + "/docs/a.pdf", "doc");
+    writeFile(base + "/docs/b.pdf", "old");
+    if (!holding)
+        writeFile(folder + "/Old/b.pdf", "old");
     const QByteArray line = base + '/' + written;
     const QByteArray ops = "EditDir.Text=" + base + "/docs\r\nEditExt.Text=*.pdf\r\nEDirToDel.Text=" +
                            (holding ? line : base + "/hold") + "\r\nSpinEditSleepDel.Value=0\r\n";
@@ -225,6 +256,13 @@ void TestNativeNames::foldersByTheirBytes() {
         QVERIFY(fileAsBook(w, &listed));
         QCOMPARE(listed, QStringList{shown});
         QCOMPARE(readFile(folder + "/Book/a.pdf"), QByteArray("doc"));
+        // The duplicate check knows the root: the book that was there, and the one
+        // just filed.
+        writeFile(base + "/docs/c.pdf", "doc");
+        w->RescanDocuments();
+        QCOMPARE(texts(LBFiles(w)), (QStringList{QStringLiteral("/b.pdf"), QStringLiteral("/c.pdf")}));
+        QCOMPARE(duplicateLine(w, 0), QString::fromUtf8("Уже в библиотеке: Old/b.pdf"));
+        QCOMPARE(duplicateLine(w, 1), QString::fromUtf8("Уже в библиотеке: Book/a.pdf"));
     }
     QCOMPARE(fx->ui.messages, QStringList());
     // No twin of the folder beside it.
