@@ -17,11 +17,15 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLockFile>
 #include <QTabWidget>
 #include <QUrl>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // What the command line asks for.
@@ -30,6 +34,37 @@ struct CommandLine {
     QString language;  // "ru" or "en"
     QString folder;    // the documents folder named on the command line, with a trailing "/"
     QString document;  // the document named on the command line
+};
+
+// The lock of one running instance on a program folder: the kernel's lock on the file,
+// which ends with the process however it ends, so no lock is ever left stale and none
+// has to be written to the disk before the window shows. The file itself stays.
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString &path) {
+        const QByteArray name = QFile::encodeName(path);
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (m_fd < 0)
+            return;
+        // Who holds it, for a person who looks; the lock holds without the note too.
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        [[maybe_unused]] const bool noted =
+            ::ftruncate(m_fd, 0) == 0 && ::write(m_fd, pid.constData(), size_t(pid.size())) == ssize_t(pid.size());
+    }
+    ~InstanceLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
 };
 
 // The installed icon's bitmaps (packaging/), built into the program.
@@ -223,9 +258,8 @@ int RunTomesifter(int argc, char **argv) {
     ProgramFolder::Resolve(cl.home, QApplication::applicationDirPath());
 
     // Two instances on one program folder would overwrite each other's lists at exit.
-    QLockFile lock(ProgramFolder::Path() + QStringLiteral(".tomesifter.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    const InstanceLock lock(ProgramFolder::Path() + QStringLiteral(".tomesifter.lock"));
+    if (!lock.Held()) {
         Desktop::ShowMessage(QCoreApplication::translate("Application", "Tomesifter уже запущен с папкой программы %1")
                             .arg(ProgramFolder::Path()));
         return 1;
