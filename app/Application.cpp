@@ -21,7 +21,9 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <thread>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -65,6 +67,27 @@ public:
 
 private:
     int m_fd = -1;
+};
+
+// The font configuration, which the window's first text needs, read on a thread of its
+// own while the toolkit connects to the display. It is the library that the toolkit's
+// font database reads it with, loaded with the toolkit already; without it nothing is done.
+class FontsWarmUp {
+public:
+    FontsWarmUp() {
+        if (auto init = reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "FcInit")))
+            m_thread = std::thread(init);
+    }
+    ~FontsWarmUp() { Join(); }
+    FontsWarmUp(const FontsWarmUp &) = delete;
+    FontsWarmUp &operator=(const FontsWarmUp &) = delete;
+    void Join() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
 };
 
 // The installed icon's bitmaps (packaging/), built into the program.
@@ -244,12 +267,12 @@ int RunTomesifter(int argc, char **argv) {
         std::fprintf(stderr, "tomesifter: no display (DISPLAY is not set); the program needs a desktop session\n");
         return 1;
     }
+    FontsWarmUp fonts;
     QApplication app(argc, argv);
     setNames();
-    // The installed icon on every window, and on Wayland the name of the installed
-    // desktop entry, from which the desktop takes the same icon.
+    // On Wayland the name of the installed desktop entry, from which the desktop takes
+    // the program's icon; on X11 each window carries the icon itself (set below).
     QGuiApplication::setDesktopFileName(QStringLiteral(TOMESIFTER_APP_ID));
-    QApplication::setWindowIcon(windowIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     // The program's texts and Qt's own dialogs (folder picker, file dialog, the buttons of
     // message boxes) in the language of the command line or of the locale.
@@ -260,12 +283,14 @@ int RunTomesifter(int argc, char **argv) {
     // Two instances on one program folder would overwrite each other's lists at exit.
     const InstanceLock lock(ProgramFolder::Path() + QStringLiteral(".tomesifter.lock"));
     if (!lock.Held()) {
+        QApplication::setWindowIcon(windowIcon());
         Desktop::ShowMessage(QCoreApplication::translate("Application", "Tomesifter уже запущен с папкой программы %1")
                             .arg(ProgramFolder::Path()));
         return 1;
     }
 
-    CreateForms();
+    fonts.Join();
+    CreateMainForm();
     // The window comes back where it was; its placement is taken as it closes, while
     // it is still on screen. A window.txt that cannot be written is let go quietly:
     // the next start only opens at the first start's size.
@@ -275,14 +300,19 @@ int RunTomesifter(int argc, char **argv) {
     QObject::connect(FormTomesifter, &TFormTomesifter::closed, FormTomesifter, [&] {
         WindowPlacement::Write(placementFile, WindowPlacement::Capture(FormTomesifter, remembered));
     });
+    // What the first frame does not show waits for it: the dialogs, the window icon
+    // (its image readers), then the folder or document of the command line.
+    CreateDialogsAfterFirstFrame([cl] {
+        QApplication::setWindowIcon(windowIcon());
+        if (!cl.folder.isEmpty())
+            FormTomesifter->OpenFromCommandLine(cl.folder, cl.document);
+    });
     if (maximised)
         FormTomesifter->showMaximized();
     else
         FormTomesifter->show();
     QObject::connect(FormTomesifter, &TFormTomesifter::closed, qApp, &QApplication::quit,
                      Qt::QueuedConnection);
-    if (!cl.folder.isEmpty())
-        FormTomesifter->OpenFromCommandLine(cl.folder, cl.document);
     int rc = 0;
     if (FormTomesifter->isVisible())
         rc = app.exec();
