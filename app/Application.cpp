@@ -234,12 +234,14 @@ void TFormTomesifter::OpenFromCommandLine(const QString &folder, const QString &
             }
         }
     }
-    ui->PageControlAll->setCurrentIndex(0);
+    ShowViewTab();
     if (row >= 0) {
         ui->LBFiles->setCurrentRow(row);
         ShowCurrentDocument();
     }
 }
+
+void TFormTomesifter::ShowViewTab() { ui->PageControlAll->setCurrentIndex(0); }
 
 void TFormTomesifter::ForgetCommandLineFolder() {
     // The folder was this run's only, unless the user chose it again on the Options tab.
@@ -300,12 +302,15 @@ int RunTomesifter(int argc, char **argv) {
     QObject::connect(FormTomesifter, &TFormTomesifter::closed, FormTomesifter, [&] {
         WindowPlacement::Write(placementFile, WindowPlacement::Capture(FormTomesifter, remembered));
     });
-    // What the first frame does not show waits for it: the dialogs, the window icon
-    // (its image readers), then the folder or document of the command line.
+    // What the first frame does not show waits for it: the dialogs, then the folder or
+    // document of the command line (on the View tab, which the first frame shows then),
+    // then the window icon (its image readers).
+    if (!cl.folder.isEmpty())
+        FormTomesifter->ShowViewTab();
     CreateDialogsAfterFirstFrame([cl] {
-        QApplication::setWindowIcon(windowIcon());
         if (!cl.folder.isEmpty())
             FormTomesifter->OpenFromCommandLine(cl.folder, cl.document);
+        QApplication::setWindowIcon(windowIcon());
     });
     if (maximised)
         FormTomesifter->showMaximized();
