@@ -23,6 +23,13 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <thread>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // What the command line asks for.
@@ -31,6 +38,27 @@ struct CommandLine {
     QString language;  // "ru" or "en"
     QString folder;    // the documents folder named on the command line, with a trailing "/"
     QString document;  // the document named on the command line
+};
+
+// The font configuration, which the window's first text needs, read on a thread of its
+// own while the toolkit connects to the display. It is the library that the toolkit's
+// font database reads it with, loaded with the toolkit already; without it nothing is done.
+class FontsWarmUp {
+public:
+    FontsWarmUp() {
+        if (auto init = reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "FcInit")))
+            m_thread = std::thread(init);
+    }
+    ~FontsWarmUp() { Join(); }
+    FontsWarmUp(const FontsWarmUp &) = delete;
+    FontsWarmUp &operator=(const FontsWarmUp &) = delete;
+    void Join() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
 };
 
 // The installed icon's bitmaps (packaging/), built into the program.
@@ -163,6 +191,9 @@ bool GoOnWith(const ProgramFolder::Hold &hold) {
     using State = ProgramFolder::Hold::State;
     const QString folder = ProgramFolder::Path();
     const auto reason = [&hold] { return ReasonLine(SystemReason(hold.error())); };
+    // The message comes before the main window, which sets the icon after its first frame.
+    if (hold.state() != State::Held)
+        QApplication::setWindowIcon(windowIcon());
     switch (hold.state()) {
     case State::Held:
         return true;
@@ -212,12 +243,14 @@ void TFormTomesifter::OpenFromCommandLine(const QString &folder, const QString &
             }
         }
     }
-    ui->PageControlAll->setCurrentIndex(0);
+    ShowViewTab();
     if (row >= 0) {
         ui->LBFiles->setCurrentRow(row);
         ShowCurrentDocument();
     }
 }
+
+void TFormTomesifter::ShowViewTab() { ui->PageControlAll->setCurrentIndex(0); }
 
 void TFormTomesifter::ForgetCommandLineFolder() {
     // The folder was this run's only, unless the user chose it again on the Options tab.
@@ -245,15 +278,15 @@ int RunTomesifter(int argc, char **argv) {
         std::fprintf(stderr, "tomesifter: no display (DISPLAY is not set); the program needs a desktop session\n");
         return 1;
     }
+    FontsWarmUp fonts;
     QApplication app(argc, argv);
     setNames();
     // Documents are decoded in helper processes, started now so that they are ready by
     // the first document.
     RemoteDecoding::Start();
-    // The installed icon on every window, and on Wayland the name of the installed
-    // desktop entry, from which the desktop takes the same icon.
+    // On Wayland the name of the installed desktop entry, from which the desktop takes
+    // the program's icon; on X11 each window carries the icon itself (set below).
     QGuiApplication::setDesktopFileName(QStringLiteral(TOMESIFTER_APP_ID));
-    QApplication::setWindowIcon(windowIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     // The program's texts and Qt's own dialogs (folder picker, file dialog, the buttons of
     // message boxes) in the language of the command line or of the locale.
@@ -266,7 +299,8 @@ int RunTomesifter(int argc, char **argv) {
     if (!GoOnWith(hold))
         return 1;
 
-    CreateForms();
+    fonts.Join();
+    CreateMainForm();
     // The window comes back where it was; its placement is taken as it closes, while
     // it is still on screen. A window.txt that cannot be written is let go quietly:
     // the next start only opens at the first start's size.
@@ -277,14 +311,22 @@ int RunTomesifter(int argc, char **argv) {
         if (!ProgramFolder::ReadOnly())
             WindowPlacement::Write(placementFile, WindowPlacement::Capture(FormTomesifter, remembered));
     });
+    // What the first frame does not show waits for it: the dialogs, then the folder or
+    // document of the command line (on the View tab, which the first frame shows then),
+    // then the window icon (its image readers).
+    if (!cl.folder.isEmpty())
+        FormTomesifter->ShowViewTab();
+    CreateDialogsAfterFirstFrame([cl] {
+        if (!cl.folder.isEmpty())
+            FormTomesifter->OpenFromCommandLine(cl.folder, cl.document);
+        QApplication::setWindowIcon(windowIcon());
+    });
     if (maximised)
         FormTomesifter->showMaximized();
     else
         FormTomesifter->show();
     QObject::connect(FormTomesifter, &TFormTomesifter::closed, qApp, &QApplication::quit,
                      Qt::QueuedConnection);
-    if (!cl.folder.isEmpty())
-        FormTomesifter->OpenFromCommandLine(cl.folder, cl.document);
     int rc = 0;
     if (FormTomesifter->isVisible())
         rc = app.exec();

@@ -96,6 +96,7 @@ public:
     // A folder or document named on the command line (app/Application.cpp): the folder
     // is the documents folder of this run only, the document is shown after the scan.
     void OpenFromCommandLine(const QString &folder, const QString &document);
+    void ShowViewTab();  // where the window opens when the command line names a path
     void ForgetCommandLineFolder();  // puts the folder of the settings back before they are written
     QString CommandLineFolder, FolderBeforeCommandLine;
     int LastViewBeforeCommandLine = 0;

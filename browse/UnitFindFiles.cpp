@@ -197,8 +197,8 @@ struct Folder {
     const Folder *parent = nullptr;
     FolderId id{};
     std::string path;  // below the documents folder, "/" at both ends
-    // Per mask, the names of the matching files in list order, each ending with a NUL.
-    std::vector<std::string> files;
+    // Per mask, the paths of the matching files in list order, made once in their size.
+    std::vector<ScannedPaths::Block> files;
     std::vector<std::unique_ptr<Folder>> subfolders;  // in list order, those to walk
 };
 
@@ -356,14 +356,28 @@ private:
         closedir(d);
         const ItemOrder order{names};
         std::sort(files.begin(), files.end(), order);
-        f.files.resize(m_masks.size());
-        qint64 listed = 0;
+        // Which masks each file matches (the first one it is known to), then each mask's
+        // paths written into a block of their exact size.
+        std::vector<std::vector<const Item *>> byMask(m_masks.size());
         for (const Item &i : files)
             for (size_t m = 0; m < m_masks.size(); ++m)
-                if (m_masks[m].matches(names.data() + i.at, i.len)) {
-                    f.files[m].append(names, i.at, i.len).push_back('\0');
-                    ++listed;
-                }
+                if (m_masks[m].matches(names.data() + i.at, i.len))
+                    byMask[m].push_back(&i);
+        f.files.resize(m_masks.size());
+        qint64 listed = 0;
+        for (size_t m = 0; m < m_masks.size(); ++m) {
+            size_t bytes = 0;
+            for (const Item *i : byMask[m])
+                bytes += f.path.size() + i->len;
+            ScannedPaths::Block &block = f.files[m];
+            block.bytes.reserve(bytes);
+            block.ends.reserve(byMask[m].size());
+            for (const Item *i : byMask[m]) {
+                block.bytes.append(f.path).append(names, i->at, i->len);
+                block.ends.push_back(uint32_t(block.bytes.size()));
+            }
+            listed += qint64(byMask[m].size());
+        }
         std::vector<size_t> byName(folders.size());
         for (size_t i = 0; i < byName.size(); ++i)
             byName[i] = i;
@@ -404,37 +418,20 @@ private:
 };
 
 // The list in its order: by mask, each mask's files of a folder before those of its
-// subfolders, depth first. Each folder's names are let go once they are listed.
-void listInOrder(Folder &f, size_t mask, ScannedPaths &out, std::string &path) {
-    static const std::string none;
-    const std::string &names = f.files.empty() ? none : f.files[mask];
-    for (size_t at = 0; at < names.size();) {
-        const size_t end = names.find('\0', at);
-        path.assign(f.path).append(names, at, end - at);
-        out.append(path.data(), path.size());
-        at = end + 1;
-    }
-    for (auto &sub : f.subfolders)
-        listInOrder(*sub, mask, out, path);
-}
-
-// What the list will hold, so that it is made once in its full size: its entries, and
-// the bytes of their paths.
-void measure(const Folder &f, size_t &entries, size_t &bytes) {
-    for (const std::string &names : f.files) {
-        const size_t n = size_t(std::count(names.begin(), names.end(), '\0'));
-        entries += n;
-        bytes += names.size() - n + n * f.path.size();
-    }
+// subfolders, depth first. The folders' blocks are taken over, not copied.
+size_t blocksIn(const Folder &f) {
+    size_t n = size_t(std::count_if(f.files.begin(), f.files.end(),
+                                    [](const ScannedPaths::Block &b) { return !b.ends.empty(); }));
     for (const auto &sub : f.subfolders)
-        measure(*sub, entries, bytes);
+        n += blocksIn(*sub);
+    return n;
 }
 
-void release(Folder &f, size_t mask) {
+void listInOrder(Folder &f, size_t mask, ScannedPaths &out) {
     if (mask < f.files.size())
-        std::string().swap(f.files[mask]);
+        out.append(std::move(f.files[mask]));
     for (auto &sub : f.subfolders)
-        release(*sub, mask);
+        listInOrder(*sub, mask, out);
 }
 
 }  // namespace
@@ -477,14 +474,10 @@ ScannedPaths ScanDocumentPaths(const ScanRequest &r, const ScanProgress *progres
     Walk walk(masks, dir, r.subdirs, progress);
     std::unique_ptr<Folder> root = walk.run();
     ScannedPaths all;
-    size_t entries = 0, bytes = 0;
-    measure(*root, entries, bytes);
-    all.reserve(entries, bytes);
-    std::string path;
-    for (size_t m = 0; m < walk.maskCount(); ++m) {
-        listInOrder(*root, m, all, path);
-        release(*root, m);
-    }
+    all.reserveBlocks(blocksIn(*root));
+    for (size_t m = 0; m < walk.maskCount(); ++m)
+        listInOrder(*root, m, all);
+    root.reset();
     if (!r.filterOn)
         return all;
     // The filter sees the full path as the user sees it.
@@ -497,6 +490,32 @@ ScannedPaths ScanDocumentPaths(const ScanRequest &r, const ScanProgress *progres
             kept.append(p.data(), size_t(p.size()));
     }
     return kept;
+}
+
+QByteArrayView ScannedPaths::at(qsizetype i) const {
+    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), i,
+                                        [](qsizetype index, const Stored &b) { return index < b.first; });
+    const Stored &s = *(after - 1);
+    const size_t j = size_t(i - s.first);
+    const uint32_t from = j == 0 ? 0 : s.block.ends[j - 1];
+    return QByteArrayView(s.block.bytes.data() + from, qsizetype(s.block.ends[j] - from));
+}
+
+void ScannedPaths::append(const char *bytes, size_t n) {
+    if (m_blocks.empty() || m_blocks.back().block.bytes.size() + n > UINT32_MAX)
+        m_blocks.push_back(Stored{Block{}, m_count});
+    Block &b = m_blocks.back().block;
+    b.bytes.append(bytes, n);
+    b.ends.push_back(uint32_t(b.bytes.size()));
+    ++m_count;
+}
+
+void ScannedPaths::append(Block &&block) {
+    if (block.ends.empty())
+        return;
+    const qsizetype n = qsizetype(block.ends.size());
+    m_blocks.push_back(Stored{std::move(block), m_count});
+    m_count += n;
 }
 
 QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &r, const ScanProgress *progress) {

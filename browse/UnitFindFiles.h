@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,27 +62,31 @@ struct ScanProgress {
 QList<DocumentEntry> ScanDocumentEntries(const ScanRequest &request, const ScanProgress *progress = nullptr);
 
 // The entries of the document list as the file system's bytes, each relative to the
-// folder and beginning with "/", kept one after another: what a long list costs is
-// about the bytes of its paths.
+// folder and beginning with "/": what a long list costs is about the bytes of its paths.
+// They are kept in blocks, each a run of paths one after another (a folder's matches
+// of one mask, as the walk made them), so that the list is never copied to be made.
 class ScannedPaths {
 public:
-    qsizetype size() const { return qsizetype(m_ends.size()); }
-    QByteArrayView at(qsizetype i) const {
-        const size_t from = i == 0 ? 0 : m_ends[size_t(i) - 1];
-        return QByteArrayView(m_bytes.data() + from, qsizetype(m_ends[size_t(i)] - from));
-    }
-    void reserve(size_t entries, size_t bytes) {
-        m_ends.reserve(entries);
-        m_bytes.reserve(bytes);
-    }
-    void append(const char *bytes, size_t n) {
-        m_bytes.append(bytes, n);
-        m_ends.push_back(m_bytes.size());
-    }
+    qsizetype size() const { return m_count; }
+    QByteArrayView at(qsizetype i) const;
+    // One more path, at the end of the last block.
+    void append(const char *bytes, size_t n);
+    // A block of paths: their bytes one after another, and where each of them ends.
+    struct Block {
+        std::string bytes;
+        std::vector<uint32_t> ends;
+    };
+    // Takes the block's paths over as the next ones.
+    void append(Block &&block);
+    void reserveBlocks(size_t blocks) { m_blocks.reserve(blocks); }
 
 private:
-    std::string m_bytes;
-    std::vector<size_t> m_ends;
+    struct Stored {
+        Block block;
+        qsizetype first;  // the index of its first path
+    };
+    std::vector<Stored> m_blocks;
+    qsizetype m_count = 0;
 };
 // The walk behind both: each folder read once for all masks, the folders below the
 // documents folder read by several threads at once; the order is the list's all the same.

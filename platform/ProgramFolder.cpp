@@ -3,11 +3,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #ifndef TOMESIFTER_MODULE_DIR
@@ -150,30 +150,33 @@ Hold::Hold(const QString &folder) {
         m_state = m_error == ENOSPC || m_error == EDQUOT ? State::Full : State::ReadOnly;
         return;
     }
-    m_lock = std::make_unique<QLockFile>(LockPath(folder));
-    // A lock whose process has ended is stale whatever its age: it is taken over.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    // The kernel's lock on the file: it ends with the process however the process ends,
+    // so no lock is ever left stale, and nothing has to reach the disk before the window
+    // shows. The file itself stays.
+    m_fd = ::open(QFile::encodeName(LockPath(folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fd < 0) {
+        m_state = State::ReadOnly;
+        m_error = errno;
         return;
-    switch (m_lock->error()) {
-    case QLockFile::LockFailedError:
-        m_state = State::Running;
-        break;
-    case QLockFile::PermissionError:
-        m_state = State::ReadOnly;
-        m_error = EACCES;
-        break;
-    default:
-        // The folder took the probe but not the lock: it has just been filled up or
-        // lost, so it is used as one that cannot be written.
-        m_state = State::ReadOnly;
-        m_error = EIO;
-        break;
     }
-    m_lock.reset();
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        m_state = error == EWOULDBLOCK ? State::Running : State::ReadOnly;
+        m_error = error == EWOULDBLOCK ? 0 : error;
+        return;
+    }
+    // Who holds it, for a person who looks; the lock holds without the note too.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    [[maybe_unused]] const bool noted =
+        ::ftruncate(m_fd, 0) == 0 && ::write(m_fd, pid.constData(), size_t(pid.size())) == ssize_t(pid.size());
 }
 
-Hold::~Hold() = default;
+Hold::~Hold() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 void SetReadOnly() {
     readOnly() = true;

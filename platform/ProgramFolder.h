@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class QLockFile;
 
 // The program's folder holds ops.txt, baza.Dir, RestoreList.txt and window.txt. It is
 // --home DIR, else TOMESIFTER_HOME, else the executable's folder (a build folder, a
@@ -65,6 +64,8 @@ public:
     };
     explicit Hold(const QString &folder);
     ~Hold();
+    Hold(const Hold &) = delete;
+    Hold &operator=(const Hold &) = delete;
     State state() const { return m_state; }
     int error() const { return m_error; }
     // The lock file's path.
@@ -73,7 +74,7 @@ public:
 private:
     State m_state = State::Held;
     int m_error = 0;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;  // the lock file, locked
 };
 
 // A run on a folder that cannot be written writes nothing there: the caller skips

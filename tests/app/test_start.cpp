@@ -107,8 +107,9 @@ private Q_SLOTS:
             wentOn = GoOnWith(hold);
             // The hold is the lock for as long as it lasts, and nothing else is left behind.
             const bool held = hold.state() == ProgramFolder::Hold::State::Held;
-            QCOMPARE(QFileInfo::exists(ProgramFolder::Hold::LockPath(home)), held || folder == QLatin1String("held"));
-            QCOMPARE(QDir(home).entryList(QDir::Files | QDir::Hidden).size(), held || folder == "held" ? 1 : 0);
+            const bool lockFile = held || folder == QLatin1String("held") || folder == QLatin1String("stale");
+            QCOMPARE(QFileInfo::exists(ProgramFolder::Hold::LockPath(home)), lockFile);
+            QCOMPARE(QDir(home).entryList(QDir::Files | QDir::Hidden).size(), lockFile ? 1 : 0);
         }
         Desktop::InstallRecorder(nullptr);
         QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -118,8 +119,9 @@ private Q_SLOTS:
         // The viewer's waiting page is still written somewhere: the user's cache folder.
         QCOMPARE(ProgramFolder::CachePath(), readOnly ? t.path() + "cache/tomesifter/" : home);
         QVERIFY(QFileInfo(ProgramFolder::CachePath()).isDir());
+        // Given back with the hold: the next start takes it.
         if (folder != QLatin1String("held") && goesOn && !readOnly)
-            QVERIFY(!QFileInfo::exists(ProgramFolder::Hold::LockPath(home)));  // given back with the hold
+            QCOMPARE(ProgramFolder::Hold(home).state(), ProgramFolder::Hold::State::Held);
     }
 
     // A read-only run writes none of the program's files as it ends, and says nothing

@@ -8,6 +8,7 @@
 #include <functional>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Links = QList<QPair<QString, QString>>;  // link -> target, both relative to the tree
@@ -31,7 +32,8 @@ private Q_SLOTS:
     }
 
     void scan_data() {
-        QTest::addColumn<QStringList>("files");  // under docs/
+        // Under docs/: a name ending in "/" is a folder, one beginning with "|" a named pipe.
+        QTest::addColumn<QStringList>("files");
         QTest::addColumn<Links>("links");
         QTest::addColumn<QString>("masks");
         QTest::addColumn<bool>("subdirs");
@@ -78,6 +80,13 @@ private Q_SLOTS:
         QTest::newRow("link to a parent is not followed")
             << QStringList{"a.pdf", "../out.pdf"} << Links{{"docs/up", "."}} << "*.pdf" << true
             << QStringList{"/a.pdf"};
+        QTest::newRow("a folder and a pipe named like documents")
+            << QStringList{"a.pdf/", "|b.pdf", "c.pdf"} << Links{} << "*.pdf" << false << QStringList{"/c.pdf"};
+        QTest::newRow("a folder named like a document is walked, not listed")
+            << QStringList{"a.pdf/in.pdf", "|b.pdf", "c.pdf"} << Links{} << "*.pdf" << true
+            << QStringList{"/c.pdf", "/a.pdf/in.pdf"};
+        QTest::newRow("a link to a pipe")
+            << QStringList{"|../p", "c.pdf"} << Links{{"docs/l.pdf", "p"}} << "*" << false << QStringList{"/c.pdf"};
         QTest::newRow("links to a folder and a file elsewhere")
             << QStringList{"a.pdf", "../other/o.pdf"}
             << Links{{"docs/lnk", "other"}, {"docs/l.pdf", "other/o.pdf"}, {"docs/dead.pdf", "none"}}
@@ -91,8 +100,14 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         TestDir t;
         t.dir("docs");
-        for (const QString &f : files)
-            t.file("docs/" + f);
+        for (const QString &f : files) {
+            if (f.endsWith('/'))
+                t.dir("docs/" + f.chopped(1));
+            else if (f.startsWith('|'))
+                QCOMPARE(mkfifo(QFile::encodeName(t.dir("docs") + '/' + f.mid(1)).constData(), 0600), 0);
+            else
+                t.file("docs/" + f);
+        }
         for (const auto &l : links) {
             QVERIFY(QFile::link(t(l.second), t(l.first)));
         }

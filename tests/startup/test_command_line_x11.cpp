@@ -50,6 +50,42 @@ private Q_SLOTS:
         QVERIFY2(ops.startsWith("EditDir.Text=" + settingsDir.toUtf8() + "\r\n"), ops.constData());
         QVERIFY2(ops.contains("LastViewFile=5\r\n"), ops.constData());
     }
+
+    // One program folder, one running program: a second start says so in a message box
+    // and ends with 1; a program killed outright leaves no lock behind for the next start.
+    void oneProgramPerFolder() {
+        TestDir home;
+        const QString bin = qEnvironmentVariable("TOMESIFTER_BIN");
+        QProcess first, second, third;
+        first.start(bin, {"--home", home.path()});
+        QTRY_COMPARE_WITH_TIMEOUT(windowTypeOf(first), QString("NORMAL"), 15000);
+        second.start(bin, {"--home", home.path()});
+        QTRY_COMPARE_WITH_TIMEOUT(windowTypeOf(second), QString("DIALOG"), 15000);
+        XTools::focus(XTools::windowsOf(second.processId()).first());
+        XTools::key("Return");
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 1);
+
+        first.kill();
+        QVERIFY(first.waitForFinished(15000));
+        QVERIFY(home.exists(".tomesifter.lock"));
+        third.start(bin, {"--home", home.path()});
+        QTRY_COMPARE_WITH_TIMEOUT(windowTypeOf(third), QString("NORMAL"), 15000);
+        third.kill();
+        third.waitForFinished();
+    }
+
+private:
+    // The window type (NORMAL, DIALOG) of the process's first visible window; empty while it has none.
+    static QString windowTypeOf(const QProcess &p) {
+        const QStringList windows = XTools::windowsOf(p.processId());
+        if (windows.isEmpty())
+            return QString();
+        QProcess xprop;
+        xprop.start("xprop", {"-id", windows.first(), "_NET_WM_WINDOW_TYPE"});
+        xprop.waitForFinished(10000);
+        return QString::fromLatin1(xprop.readAllStandardOutput()).section("_NET_WM_WINDOW_TYPE_", 1, 1).section(',', 0, 0).trimmed();
+    }
 };
 
 TOME_XVFB_MAIN(TestCommandLineX11)

@@ -45,8 +45,9 @@ private Q_SLOTS:
         QVERIFY(app.waitForStarted());
         const QString main = XTools::waitForWindow("^Tomesifter");
         QVERIFY(!main.isEmpty());
-        const QMap<int, QImage> icons = iconsOf(main);
-        QCOMPARE(icons.keys(), (QList<int>{48, 128, 256}));
+        // The icon comes once the window has drawn its first frame.
+        QMap<int, QImage> icons;
+        QTRY_COMPARE_WITH_TIMEOUT((icons = iconsOf(main)).keys(), (QList<int>{48, 128, 256}), 5000);
         // Pixel for pixel the bitmaps the package installs in the hicolor theme (the
         // colours of half-transparent pixels may differ by what premultiplying rounds).
         for (int size : icons.keys()) {
