@@ -3,6 +3,12 @@
 #   make_books DIR                     the books of some hundred pages (see below)
 #   book_root COUNT                    prints the generated root of COUNT book folders, made once
 #   BENCH_BUILD: the build folder with the benchmarks; BENCH_OUT: scratch folder for data
+# Qt wants a private runtime folder, and says so on every start without one.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=${BENCH_OUT:-/tmp}/runtime
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+fi
 figure() {
   local name=$1 ours=$2 other=$3 unit=$4 tool=$5
   local ratio
