@@ -20,6 +20,13 @@ const DocumentFormat kFormats[] = {
     // name  suffixes                                           content  pages    text
     {"djvu", {"djvu", "djv"},                                   isDjvu,  "djvu",  "djvu"},
     {"pdf",  {"pdf"},                                           isPdf,   "pages", "pdftext"},
+    // Comic books: their pictures, in name order, are the pages; by the name alone, as
+    // their content is a plain archive's.
+    {"comic", {"cbz", "cbr", "cb7"},                            nullptr, "pages", nullptr},
+    // A document packed alone in an archive, shown as that document; by the name alone
+    // and after every format whose files are archives too (their longer or own suffixes
+    // and probes win).
+    {"packed", {"zip", "rar", "7z"},                            nullptr, "pages", "pages"},
     // The placeholder page among others; by the name alone.
     {"text", {"txt", "text", "log", "nfo", "md", "csv", "ini"}, nullptr, "pages", nullptr},
 };
@@ -43,6 +50,10 @@ const DocumentFormat *FindDocumentFormat(const QString &path) {
     for (const DocumentFormat &format : kFormats)
         if (format.probe && format.probe(head))
             return &format;
+    return FindDocumentFormatByName(path);
+}
+
+const DocumentFormat *FindDocumentFormatByName(const QString &path) {
     // The longest suffix that ends the name wins, so that "fb2.zip" can stand beside "zip".
     const QString name = QFileInfo(path).fileName();
     const DocumentFormat *found = nullptr;

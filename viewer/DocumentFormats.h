@@ -26,6 +26,8 @@ struct DocumentFormat {
 // when no format of the table claims the file: an image (told apart by the image
 // readers of the page library) or a type nothing here reads.
 const DocumentFormat *FindDocumentFormat(const QString &path);
+// By the name's suffix alone (a file named inside an archive); nullptr when none claims it.
+const DocumentFormat *FindDocumentFormatByName(const QString &path);
 
 // Every format of the table, in the order they are tried.
 struct DocumentFormatList {
