@@ -18,7 +18,7 @@ bool hasImageSuffix(const QString &name) {
     return suffixes.contains(QFileInfo(name).suffix().toLower().toLatin1());
 }
 
-// The picture's size as shown (its own rotation applied), or an invalid size when the data
+// The picture's size as shown (its own rotation applied), or an empty size when the data
 // is not a picture.
 QSize pictureSize(const QByteArray &data) {
     QBuffer buffer;
@@ -26,9 +26,9 @@ QSize pictureSize(const QByteArray &data) {
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     QSize size = reader.size();
-    if (!size.isValid())
+    if (size.isEmpty())
         size = reader.read().size();
-    if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+    if (!size.isEmpty() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
         size.transpose();
     return size;
 }
@@ -76,7 +76,7 @@ public:
             path, [](const ArchiveReader::Entry &e) { return hasImageSuffix(e.name) && !IsArchiveJunk(e.name); },
             [this](const ArchiveReader::Entry &e, const QByteArray &data) {
                 const QSize size = pictureSize(data);
-                if (size.isValid())
+                if (!size.isEmpty())
                     m_pages.push_back({e.name, size});
                 return true;
             },
