@@ -2,6 +2,7 @@
 #include "viewer/ArchiveReader.h"
 
 #include "platform/NativeNames.h"
+#include "viewer/DocumentFormats.h"
 #include "viewer/PageBasics.h"
 
 #include <QCoreApplication>
@@ -218,10 +219,7 @@ int ReadToMemoryFile(const QString &path, const QString &name, Failure *failure,
     return fd;
 }
 
-bool LooksLikeArchive(const QByteArray &head) {
-    return head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06") || head.startsWith("Rar!\x1a\x07") ||
-           head.startsWith("7z\xbc\xaf\x27\x1c");
-}
+bool LooksLikeArchive(const QByteArray &head) { return IsArchiveHead(head); }
 
 QString FailureText(Failure failure) {
     switch (failure) {

@@ -11,8 +11,9 @@
 
 namespace {
 bool isDjvu(const QByteArray &head) { return head.startsWith("AT&TFORM"); }
-// Anywhere in the head: some writers put a line of their own before the header.
-bool isPdf(const QByteArray &head) { return head.contains("%PDF-"); }
+// Anywhere in the head: some writers put a line of their own before the header; but not
+// in an archive, which may hold a PDF stored as it is.
+bool isPdf(const QByteArray &head) { return !IsArchiveHead(head) && head.contains("%PDF-"); }
 
 // A new format is its readers' source (registering them under its name), one line here,
 // its place in the build list and its test.
@@ -31,6 +32,11 @@ const DocumentFormat kFormats[] = {
     {"text", {"txt", "text", "log", "nfo", "md", "csv", "ini"}, nullptr, "pages", nullptr},
 };
 }  // namespace
+
+bool IsArchiveHead(const QByteArray &head) {
+    return head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06") || head.startsWith("Rar!\x1a\x07") ||
+           head.startsWith("7z\xbc\xaf\x27\x1c");
+}
 
 DocumentFormatList DocumentFormats() { return {std::begin(kFormats), std::end(kFormats)}; }
 
