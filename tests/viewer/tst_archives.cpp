@@ -12,6 +12,7 @@
 #include "viewer/PageBasics.h"
 
 #include <QBuffer>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void packed_data();
     void packed();
     void packedText();
+    void commandLine_data();
+    void commandLine();
 };
 
 void TestArchives::comicPages_data() {
@@ -189,6 +192,48 @@ void TestArchives::packedText() {
     QCOMPARE(text->pageCount(), 3);
     QVERIFY2(text->pageText(0).contains(QStringLiteral("Война и мир")), qPrintable(text->pageText(0)));
     QVERIFY(text->pageText(2).contains(QLatin1String("Omega end")));
+}
+
+void TestArchives::commandLine_data() {
+    QTest::addColumn<QStringList>("args");  // "@name": the file of the test's folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");  // a part of standard output, or of standard error on failure
+    QTest::newRow("render a comic book's page") << QStringList{"render", "@cli.cbz", "2", "@out.png"} << 0 << "";
+    QTest::newRow("render a packed document's page")
+        << QStringList{"render", "@isbn.zip", "1", "@out.png"} << 0 << "";
+    QTest::newRow("text of a packed document") << QStringList{"text", "@isbn.zip", "1"} << 0 << "5-7989-0127-0";
+    QTest::newRow("info of a packed document") << QStringList{"info", "@isbn.zip"} << 0 << "format\tpacked\npages\t1\n";
+    QTest::newRow("isbn-find in a packed document") << QStringList{"isbn-find", "@isbn.zip"} << 0 << "9785798901272\t1";
+    QTest::newRow("render a password-protected archive")
+        << QStringList{"render", "@secret.zip", "1", "@out.png"} << 1 << "password";
+}
+
+// The tool draws, reads and searches comic books and packed documents as the viewer does.
+void TestArchives::commandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    if (!QFileInfo::exists(m_dir("isbn.zip"))) {
+        QVERIFY(TextFixtures::WritePdf(m_dir("isbn.pdf"), 1, 24, [](QPainter &p, int) {
+            p.drawText(QPointF(72, 120), QStringLiteral("ISBN 5-7989-0127-0"));
+        }));
+        QVERIFY(writeArchive(m_dir("isbn.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}));
+        QVERIFY(writeArchive(m_dir("cli.cbz"), "zip", {{"1.png", png(10, 10, Qt::red)}, {"2.png", png(20, 10, Qt::blue)}}));
+        if (!writeArchive(m_dir("secret.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}, "secret"))
+            QSKIP("this libarchive writes no encrypted ZIP");
+    }
+    QFile::remove(m_dir("out.png"));
+    for (QString &a : args)
+        if (a.startsWith(QLatin1Char('@')))
+            a = m_dir(a.mid(1));
+    QProcess p;
+    p.start(qEnvironmentVariable("TOMESIFTER_CLI"), args);
+    QVERIFY(p.waitForFinished(60000));
+    const QString said = QString::fromUtf8(exitCode == 0 ? p.readAllStandardOutput() : p.readAllStandardError());
+    QCOMPARE(p.exitCode(), exitCode);
+    QVERIFY2(said.contains(out), qPrintable(said));
+    if (args[0] == QLatin1String("render") && exitCode == 0)
+        QVERIFY(!QImage(m_dir("out.png")).isNull());
 }
 
 QTEST_MAIN(TestArchives)
