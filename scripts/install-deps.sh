@@ -20,7 +20,7 @@ test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin pdf2djvu poppler-utils im
       clang libclang-rt-14-dev)
 package=(dpkg-dev file)
 shots=(pngquant optipng)
-bench=(libbenchmark-dev hyperfine fzf fd-find ripgrep python3 time libtasn1-doc)
+bench=(libbenchmark-dev hyperfine fzf fd-find ripgrep python3 time libtasn1-doc unzip zip)
 
 pkgs=("${build[@]}")
 case "$what" in

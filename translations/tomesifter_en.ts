@@ -30,12 +30,7 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
 <context>
     <name>ArchiveReader</name>
     <message>
-        <location filename="../viewer/ArchiveReader.cpp" line="+182"/>
-        <source>Архив защищён паролем.</source>
-        <translation>The archive is protected by a password.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../viewer/ArchiveReader.cpp" line="+231"/>
         <source>Файл в архиве распаковывается в слишком большой объём.</source>
         <translation>A file in the archive unpacks to far too much.</translation>
     </message>
@@ -1525,6 +1520,24 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     </message>
 </context>
 <context>
+    <name>PackedTexts</name>
+    <message>
+        <location filename="../viewer/ComicPageSource.cpp" line="+64"/>
+        <source>В архиве нет ни одной картинки.</source>
+        <translation>The archive holds no picture.</translation>
+    </message>
+    <message>
+        <location filename="../viewer/PackedDocument.cpp" line="+59"/>
+        <source>В архиве нет документа, который можно показать.</source>
+        <translation>The archive holds no document that can be shown.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>В архиве несколько документов: %1</source>
+        <translation>The archive holds several documents: %1</translation>
+    </message>
+</context>
+<context>
     <name>PageBasics</name>
     <message>
         <location filename="../viewer/PageBasics.cpp" line="+23"/>
@@ -1545,6 +1558,11 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <location line="+2"/>
         <source>Нет доступа к файлу.</source>
         <translation>Permission denied: the file cannot be read.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Архив защищён паролем.</source>
+        <translation>The archive is protected by a password.</translation>
     </message>
 </context>
 <context>

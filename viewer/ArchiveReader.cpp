@@ -2,6 +2,7 @@
 #include "viewer/ArchiveReader.h"
 
 #include "platform/NativeNames.h"
+#include "viewer/DocumentFormats.h"
 #include "viewer/PageBasics.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 #include <archive_entry.h>
 
 #include <functional>
+#include <utility>
 #include <memory>
+#include <vector>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,33 +61,43 @@ qint64 allowed(const QString &path, const Limits &limits) {
     return qMin(limits.maxBytes, qMax<qint64>(packed, 1) * limits.maxRatio);
 }
 
-// Reads the entry called name, handing each block to sink(data, size) (false: stop).
-bool readEntry(const QString &path, const QString &name, Failure *failure, QString *detail, const Limits &limits,
-               const std::function<bool(const char *, size_t)> &sink) {
+// One pass over the archive: each regular file that want() picks is read, its blocks
+// handed to sink(data, size) (false: stop), and then told to done() (false: the pass
+// ends there). *picked counts the files read whole.
+bool eachEntry(const QString &path, const std::function<bool(const Entry &)> &want,
+               const std::function<bool(const char *, size_t)> &sink, const std::function<bool(const Entry &)> &done,
+               Failure *failure, QString *detail, const Limits &limits, int *picked) {
     *failure = Failure::None;
+    *picked = 0;
     Handle a = open(path, failure, detail);
     if (!a)
         return false;
     const qint64 most = allowed(path, limits);
     archive_entry *e = nullptr;
     int r;
+    std::vector<char> buffer(64 * 1024);
     while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
-        if (archive_entry_filetype(e) != AE_IFREG || entryName(e) != name)
+        if (archive_entry_filetype(e) != AE_IFREG)
             continue;
-        if (encrypted(a.get(), e)) {
+        Entry entry;
+        entry.name = entryName(e);
+        entry.size = archive_entry_size_is_set(e) ? qint64(archive_entry_size(e)) : -1;
+        entry.encrypted = encrypted(a.get(), e);
+        if (!want(entry))
+            continue;
+        if (entry.encrypted) {
             *failure = Failure::Password;
             return false;
         }
-        if (archive_entry_size_is_set(e) && archive_entry_size(e) > most) {
+        if (entry.size > most) {
             *failure = Failure::TooLarge;
             return false;
         }
         qint64 total = 0;
-        char buffer[64 * 1024];
         for (;;) {
-            const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
+            const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
             if (n == 0)
-                return true;
+                break;
             if (n < 0) {
                 // A wrong or missing password shows here for formats that say so only now.
                 *failure = encrypted(a.get(), e) ? Failure::Password : Failure::Damaged;
@@ -97,16 +110,33 @@ bool readEntry(const QString &path, const QString &name, Failure *failure, QStri
                 *failure = Failure::TooLarge;
                 return false;
             }
-            if (!sink(buffer, size_t(n))) {
+            if (!sink(buffer.data(), size_t(n))) {
                 *failure = Failure::Damaged;
                 return false;
             }
         }
+        ++*picked;
+        if (!done(entry))
+            return true;
     }
-    *failure = r == ARCHIVE_EOF ? Failure::NotFound : Failure::Damaged;
-    if (detail && r != ARCHIVE_EOF)
+    if (r == ARCHIVE_EOF)
+        return true;
+    *failure = Failure::Damaged;
+    if (detail)
         *detail = QString::fromUtf8(archive_error_string(a.get()));
     return false;
+}
+
+// Reads the entry called name, handing each block to sink(data, size) (false: stop).
+bool readEntry(const QString &path, const QString &name, Failure *failure, QString *detail, const Limits &limits,
+               const std::function<bool(const char *, size_t)> &sink) {
+    int picked = 0;
+    const bool ok = eachEntry(
+        path, [&name](const Entry &e) { return e.name == name; }, sink, [](const Entry &) { return false; },
+        failure, detail, limits, &picked);
+    if (ok && picked == 0)
+        *failure = Failure::NotFound;
+    return ok && picked > 0;
 }
 
 }  // namespace
@@ -146,6 +176,24 @@ bool Read(const QString &path, const QString &name, QByteArray *out, Failure *fa
     return ok;
 }
 
+bool ReadEach(const QString &path, const std::function<bool(const Entry &)> &want,
+              const std::function<bool(const Entry &, const QByteArray &)> &take, Failure *failure, QString *detail,
+              const Limits &limits) {
+    QByteArray data;
+    int picked = 0;
+    return eachEntry(
+        path, want,
+        [&data](const char *block, size_t size) {
+            data.append(block, qsizetype(size));
+            return true;
+        },
+        [&](const Entry &e) {
+            const QByteArray whole = std::exchange(data, QByteArray());
+            return take(e, whole);
+        },
+        failure, detail, limits, &picked);
+}
+
 int ReadToMemoryFile(const QString &path, const QString &name, Failure *failure, QString *detail,
                      const Limits &limits) {
     const int fd = ::memfd_create("tomesifter-packed", MFD_CLOEXEC);
@@ -171,15 +219,12 @@ int ReadToMemoryFile(const QString &path, const QString &name, Failure *failure,
     return fd;
 }
 
-bool LooksLikeArchive(const QByteArray &head) {
-    return head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06") || head.startsWith("Rar!\x1a\x07") ||
-           head.startsWith("7z\xbc\xaf\x27\x1c");
-}
+bool LooksLikeArchive(const QByteArray &head) { return IsArchiveHead(head); }
 
 QString FailureText(Failure failure) {
     switch (failure) {
     case Failure::Password:
-        return QCoreApplication::translate("ArchiveReader", "Архив защищён паролем.");
+        return OpenFailureText(OpenFailure::Password);
     case Failure::TooLarge:
         return QCoreApplication::translate("ArchiveReader", "Файл в архиве распаковывается в слишком большой объём.");
     case Failure::NotFound:

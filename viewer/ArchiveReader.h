@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace ArchiveReader {
 
 struct Entry {
@@ -47,6 +49,13 @@ bool Read(const QString &path, const QString &name, QByteArray *out, Failure *fa
 // descriptor, which the caller closes, or -1. "/proc/self/fd/N" names it for such a reader.
 int ReadToMemoryFile(const QString &path, const QString &name, Failure *failure,
                      QString *detail = nullptr, const Limits &limits = Limits());
+
+// Every file that want() picks, read whole in one pass over the archive and handed to
+// take(entry, data) (false: no more), one at a time: a file's memory goes before the next
+// is read. False, with the reason, when the archive breaks or a picked file may not be read.
+bool ReadEach(const QString &path, const std::function<bool(const Entry &)> &want,
+              const std::function<bool(const Entry &, const QByteArray &)> &take, Failure *failure,
+              QString *detail = nullptr, const Limits &limits = Limits());
 
 // Whether the first bytes of a file are those of an archive this library reads (ZIP,
 // RAR 4 and 5, 7z).

@@ -11,8 +11,9 @@
 
 namespace {
 bool isDjvu(const QByteArray &head) { return head.startsWith("AT&TFORM"); }
-// Anywhere in the head: some writers put a line of their own before the header.
-bool isPdf(const QByteArray &head) { return head.contains("%PDF-"); }
+// Anywhere in the head: some writers put a line of their own before the header; but not
+// in an archive, which may hold a PDF stored as it is.
+bool isPdf(const QByteArray &head) { return !IsArchiveHead(head) && head.contains("%PDF-"); }
 
 // A new format is its readers' source (registering them under its name), one line here,
 // its place in the build list and its test.
@@ -20,10 +21,22 @@ const DocumentFormat kFormats[] = {
     // name  suffixes                                           content  pages    text
     {"djvu", {"djvu", "djv"},                                   isDjvu,  "djvu",  "djvu"},
     {"pdf",  {"pdf"},                                           isPdf,   "pages", "pdftext"},
+    // Comic books: their pictures, in name order, are the pages; by the name alone, as
+    // their content is a plain archive's.
+    {"comic", {"cbz", "cbr", "cb7"},                            nullptr, "pages", nullptr},
+    // A document packed alone in an archive, shown as that document; by the name alone
+    // and after every format whose files are archives too (their longer or own suffixes
+    // and probes win).
+    {"packed", {"zip", "rar", "7z"},                            nullptr, "pages", "pages"},
     // The placeholder page among others; by the name alone.
     {"text", {"txt", "text", "log", "nfo", "md", "csv", "ini"}, nullptr, "pages", nullptr},
 };
 }  // namespace
+
+bool IsArchiveHead(const QByteArray &head) {
+    return head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06") || head.startsWith("Rar!\x1a\x07") ||
+           head.startsWith("7z\xbc\xaf\x27\x1c");
+}
 
 DocumentFormatList DocumentFormats() { return {std::begin(kFormats), std::end(kFormats)}; }
 
@@ -43,6 +56,10 @@ const DocumentFormat *FindDocumentFormat(const QString &path) {
     for (const DocumentFormat &format : kFormats)
         if (format.probe && format.probe(head))
             return &format;
+    return FindDocumentFormatByName(path);
+}
+
+const DocumentFormat *FindDocumentFormatByName(const QString &path) {
     // The longest suffix that ends the name wins, so that "fb2.zip" can stand beside "zip".
     const QString name = QFileInfo(path).fileName();
     const DocumentFormat *found = nullptr;

@@ -26,6 +26,11 @@ struct DocumentFormat {
 // when no format of the table claims the file: an image (told apart by the image
 // readers of the page library) or a type nothing here reads.
 const DocumentFormat *FindDocumentFormat(const QString &path);
+// By the name's suffix alone (a file named inside an archive); nullptr when none claims it.
+const DocumentFormat *FindDocumentFormatByName(const QString &path);
+
+// Whether the first bytes of a file are those of an archive (ZIP, RAR 4 and 5, 7z).
+bool IsArchiveHead(const QByteArray &head);
 
 // Every format of the table, in the order they are tried.
 struct DocumentFormatList {

@@ -25,6 +25,9 @@ QString formatName(const QString &path, const DocumentFormat *format) {
         return QStringLiteral("DjVu");
     if (name == QLatin1String("text"))
         return InfoTexts::tr("текст");
+    // Archives by their own type: "CBZ", "ZIP", "7Z".
+    if (name == QLatin1String("comic") || name == QLatin1String("packed"))
+        return QFileInfo(path).suffix().toUpper();
     return name.toUpper();
 }
 }  // namespace

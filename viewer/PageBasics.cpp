@@ -27,6 +27,8 @@ QString OpenFailureText(OpenFailure failure) {
         return PageBasics::tr("Файл повреждён или не читается.");
     case OpenFailure::Denied:
         return PageBasics::tr("Нет доступа к файлу.");
+    case OpenFailure::Password:
+        return PageBasics::tr("Архив защищён паролем.");
     }
     return QString();
 }

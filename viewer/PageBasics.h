@@ -13,6 +13,7 @@ enum class OpenFailure {
     Unsupported,  // a type without a page source
     Damaged,      // a known type that cannot be read
     Denied,       // a file that may not be read (its permissions)
+    Password,     // an archive whose files are encrypted
 };
 
 // The short Russian sentence that the viewer shows for a failure.

@@ -89,9 +89,12 @@ OpenedSource OpenPageSource(const QString &path) {
     QString error;
     out.source = entry->open(path, &error);
     if (!out.source || out.source->PageCount() <= 0) {
+        // A source that opened to no pages may say why.
+        QString reason;
+        const OpenFailure why = out.source ? out.source->Broken(&reason) : OpenFailure::None;
         out.source.reset();
-        out.failure = OpenFailure::Damaged;
-        out.detail = error;
+        out.failure = why != OpenFailure::None ? why : OpenFailure::Damaged;
+        out.detail = why != OpenFailure::None ? reason : error;
     }
     return out;
 }

@@ -26,7 +26,8 @@ public:
 
     // A source that decodes in another process may stop working: the decoder hung,
     // crashed or ran out of memory. Then this is Damaged, with the reason in *reason,
-    // and the source renders nothing more.
+    // and the source renders nothing more. A source that opened to no pages says here why
+    // it has none (Password, Unsupported, Damaged), with the detail in *reason.
     virtual OpenFailure Broken(QString * /*reason*/) const { return OpenFailure::None; }
     // From another thread: a page or size still being decoded after afterMs milliseconds
     // is given up (the source is broken afterwards). For a newer document, or the end.

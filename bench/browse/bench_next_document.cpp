@@ -6,6 +6,7 @@
 // TOMESIFTER_DECODER=inprocess: the documents decoded in this process, by the readers
 // linked in, as the window did before its decoder helper (for the comparison).
 #include "bench/FormsBench.h"
+#include "bench/PaintWatch.h"
 #include "decoder/RemoteDecoding.h"
 #include "viewer/DocumentViewer.h"
 
@@ -20,18 +21,6 @@
 #include <QTabWidget>
 
 namespace {
-// Notes the first paint of the viewer's page area once the viewer is complete.
-class PaintWatch : public QObject {
-public:
-    DocumentViewer *viewer = nullptr;
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint && viewer->ReadyState() == 4)
-            painted = true;
-        return false;
-    }
-};
-
 PaintWatch *g_watch = nullptr;
 
 // stayMs: how long the reader stays on the book shown before (untimed).

@@ -1,47 +1,15 @@
 // The archive reader: files listed and read back from the archives it writes itself, and
 // the archives that must not be read: encrypted, broken, or unpacking to far more than
 // they hold.
+#include "tests/viewer/ArchiveFixtures.h"
 #include "viewer/ArchiveReader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <unistd.h>
 
-namespace {
-// Writes an archive of the format ("zip", "7zip") holding the files; a password, when
-// given, encrypts them (ZIP's traditional encryption).
-bool writeArchive(const QString &path, const char *format, const QList<QPair<QString, QByteArray>> &files,
-                  const char *password = nullptr) {
-    archive *a = archive_write_new();
-    archive_write_set_format_by_name(a, format);
-    if (password && (archive_write_set_options(a, "zip:encryption=zipcrypt") != ARCHIVE_OK ||
-                     archive_write_set_passphrase(a, password) != ARCHIVE_OK)) {
-        archive_write_free(a);
-        return false;
-    }
-    if (archive_write_open_filename(a, QFile::encodeName(path).constData()) != ARCHIVE_OK) {
-        archive_write_free(a);
-        return false;
-    }
-    for (const auto &f : files) {
-        archive_entry *e = archive_entry_new();
-        archive_entry_set_pathname_utf8(e, f.first.toUtf8().constData());
-        archive_entry_set_size(e, f.second.size());
-        archive_entry_set_filetype(e, AE_IFREG);
-        archive_entry_set_perm(e, 0644);
-        archive_write_header(a, e);
-        archive_write_data(a, f.second.constData(), size_t(f.second.size()));
-        archive_entry_free(e);
-    }
-    const bool ok = archive_write_close(a) == ARCHIVE_OK;
-    archive_write_free(a);
-    return ok;
-}
-}  // namespace
+using ArchiveFixtures::writeArchive;
 
 class TestArchiveReader : public QObject {
     Q_OBJECT

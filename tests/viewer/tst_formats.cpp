@@ -30,6 +30,13 @@ private Q_SLOTS:
         QTest::newRow("text by name") << "notes.md" << QByteArray("# notes") << "text";
         QTest::newRow("the last suffix counts") << "book.pdf.txt" << QByteArray("see the book") << "text";
         QTest::newRow("a suffix needs a name before it") << "pdf" << QByteArray("nothing") << "";
+        QTest::newRow("comic book by name") << "issue.CBZ" << QByteArray("PK\x03\x04 zipped") << "comic";
+        QTest::newRow("comic book in 7z") << "issue.cb7" << QByteArray("7z\xbc\xaf\x27\x1c") << "comic";
+        QTest::newRow("packed document by name") << "book.pdf.zip" << QByteArray("PK\x03\x04 zipped") << "packed";
+        QTest::newRow("packed in RAR") << "book.rar" << QByteArray("Rar!\x1a\x07\x01") << "packed";
+        QTest::newRow("a PDF stored in a zip is the zip's")
+            << "book.zip" << QByteArray("PK\x03\x04\x14\0\0\0\0\0book.pdf") + pdf << "packed";
+        QTest::newRow("a PDF misnamed zip is a PDF") << "book.zip" << pdf << "pdf";
         QTest::newRow("unknown: zipped") << "book.epub" << QByteArray("PK\x03\x04 zipped") << "";
         QTest::newRow("unknown: no suffix") << "README" << QByteArray("read me") << "";
         QTest::newRow("picture: for the page sources") << "pic.png" << QByteArray("\x89PNG\r\n\x1a\n") << "";

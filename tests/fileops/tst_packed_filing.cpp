@@ -1,0 +1,87 @@
+// A document packed in a ZIP, in the real main window with its documents decoded by the
+// helper: shown as its pages, named by the side file beside it and filed into a book
+// folder, and another deleted to the holding folder and restored. The archive is the file
+// that moves.
+#include "../common/Child.h"
+#include "../common/MainWindowFixture.h"
+#include "../common/TestDir.h"
+#include "../newbook/WhenShown.h"
+#include "../viewer/ArchiveFixtures.h"
+#include "../viewer/ViewerFixtures.h"
+
+#include "decoder/RemoteDecoding.h"
+#include "fileops/FilingController.h"
+#include "newbook/UnitNewBook.h"
+#include "platform/RootFolders.h"
+#include "viewer/DocumentViewer.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+class TestPackedFiling : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(!RemoteDecoding::HelperProgram().isEmpty(), "TOMESIFTER_DECODER names no helper");
+        RemoteDecoding::Start();
+    }
+    void cleanupTestCase() { RemoteDecoding::Stop(); }
+    void fileDeleteRestore();
+};
+
+void TestPackedFiling::fileDeleteRestore() {
+    TestDir dir;
+    const QString made = ViewerFixtures::MakeDjvu(dir("book.djvu"), 2, dir.dir("scratch"));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const QByteArray djvu = dir.read("book.djvu");
+    const QString docs = dir.dir("docs"), lib = dir.dir("lib"), hold = dir.dir("hold");
+    for (const char *name : {"a.zip", "b.zip"})
+        QVERIFY(ArchiveFixtures::writeArchive(docs + "/" + name, "zip", {{"book.djvu", djvu}}));
+    dir.file("docs/a.zip.NameBook", "Пушкин А. С. - Стихи\r\n");
+    dir.file("docs/b.zip.NameBook", "Толстой Л. Н. - Война и мир\r\n");
+
+    MainWindowFixture f(dir.dir("home"));
+    TFormTomesifter *w = f.w();
+    EditDir(w)->setText(docs);
+    EDirToDel(w)->setText(hold);
+    SpinEditSleepDel(w)->setValue(0);
+    Roots(w).Append(lib);
+    ListDocuments(w, {"/a.zip", "/b.zip"});
+    LBFiles(w)->setCurrentRow(0);
+    w->ShowCurrentDocument();
+    DocumentViewer *viewer = WBAll(w);
+    QVERIFY(QTest::qWaitFor([&] { return viewer->ReadyState() == 4; }, 15000));
+    QVERIFY2(!viewer->ShowsNotice(), qPrintable(viewer->NoticeText()));
+    QCOMPARE(viewer->PageCount(), 2);
+
+    QString proposed;
+    WhenShown answer(FormNewBook, [&proposed] {
+        proposed = Child<QLineEdit>(FormNewBook, "EditPoiskQ")->text();
+        FormNewBook->SelectRootFolder(0);
+        Child<QLineEdit>(FormNewBook, "EditPoiskQ")->setText(QStringLiteral("Пушкин А. С. - Стихи"));
+        Child<QPushButton>(FormNewBook, "ButtonOk")->click();
+    });
+    w->Filing->FileIntoBookFolder();
+    QVERIFY(answer.appeared());
+    QCOMPARE(f.ui.messages, QStringList());
+    QVERIFY(dir.exists("lib/Пушкин А. С. - Стихи/a.zip"));
+    // The side file beside the archive named it, and went as the document left.
+    QCOMPARE(proposed, QStringLiteral("Пушкин А. С. - Стихи"));
+    QVERIFY(!dir.exists("docs/a.zip") && !dir.exists("docs/a.zip.NameBook"));
+
+    // The other archive, now shown, deleted and restored.
+    QVERIFY(QTest::qWaitFor([&] { return viewer->ReadyState() == 4 && viewer->PageCount() == 2; }, 15000));
+    w->SpeedButtonDelFileClick();
+    QCOMPARE(f.ui.messages, QStringList());
+    QVERIFY(dir.exists("hold/b.zip") && !dir.exists("docs/b.zip"));
+    ListBoxRest(w)->setCurrentRow(ListBoxRest(w)->count() - 1);
+    w->ListBoxRestClick();
+    w->ButtonRestoreClick();
+    QCOMPARE(f.ui.messages, QStringList());
+    QVERIFY(dir.exists("docs/b.zip") && !dir.exists("hold/b.zip"));
+}
+
+QTEST_MAIN(TestPackedFiling)
+#include "tst_packed_filing.moc"
