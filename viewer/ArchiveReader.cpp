@@ -54,6 +54,15 @@ bool encrypted(archive *a, archive_entry *e) {
     return archive_entry_is_encrypted(e) || archive_read_has_encrypted_entries(a) > 0;
 }
 
+// What the archive's header says of the file it stands before.
+Entry entryOf(archive *a, archive_entry *e) {
+    Entry entry;
+    entry.name = entryName(e);
+    entry.size = archive_entry_size_is_set(e) ? qint64(archive_entry_size(e)) : -1;
+    entry.encrypted = encrypted(a, e);
+    return entry;
+}
+
 // The most a file of the archive at path may unpack to.
 qint64 allowed(const QString &path, const Limits &limits) {
     struct stat st;
@@ -79,10 +88,7 @@ bool eachEntry(const QString &path, const std::function<bool(const Entry &)> &wa
     while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
         if (archive_entry_filetype(e) != AE_IFREG)
             continue;
-        Entry entry;
-        entry.name = entryName(e);
-        entry.size = archive_entry_size_is_set(e) ? qint64(archive_entry_size(e)) : -1;
-        entry.encrypted = encrypted(a.get(), e);
+        const Entry entry = entryOf(a.get(), e);
         if (!want(entry))
             continue;
         if (entry.encrypted) {
@@ -151,10 +157,7 @@ Listing List(const QString &path) {
     while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
         if (archive_entry_filetype(e) != AE_IFREG)
             continue;
-        Entry entry;
-        entry.name = entryName(e);
-        entry.size = archive_entry_size_is_set(e) ? qint64(archive_entry_size(e)) : -1;
-        entry.encrypted = encrypted(a.get(), e);
+        const Entry entry = entryOf(a.get(), e);
         out.entries << entry;
     }
     if (r != ARCHIVE_EOF) {
