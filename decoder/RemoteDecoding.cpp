@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,31 +22,54 @@ namespace {
 // Page sizes come in batches of this many: a long book is measured in a few requests.
 constexpr int kSizesBatch = 4096;
 
-// A page's pixels mapped from the helper's memory file, unmapped with the image.
+// A page's pixels mapped from the helper's memory file, unmapped with the image; the
+// file is then marked let go of, for the helper to draw another page into.
+void letGo(int fd, off_t fileBytes) {
+    const char mark = 1;
+    if (fileBytes > 0) {
+        // (Unmarked, the file is never drawn into again: the helper makes another.)
+        ssize_t ignored = pwrite(fd, &mark, 1, fileBytes - 1);
+        (void)ignored;
+    }
+    close(fd);
+}
 struct Mapping {
     void *address;
     size_t bytes;
+    int fd;
+    off_t fileBytes;
 };
 void unmap(void *info) {
     auto *m = static_cast<Mapping *>(info);
     munmap(m->address, m->bytes);
+    letGo(m->fd, m->fileBytes);
     delete m;
 }
 
+// Takes fd, whatever comes of it.
 QImage mappedImage(int fd, QImage::Format format, int width, int height, qint64 bytesPerLine) {
-    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats || width <= 0 || height <= 0)
+    if (fd < 0)
         return QImage();
-    const qint64 least = (qint64(width) * QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8;
-    const qint64 bytes = bytesPerLine * height;
     struct stat st {};
-    if (bytesPerLine < least || fstat(fd, &st) != 0 || st.st_size < bytes)
+    if (fstat(fd, &st) != 0)
+        st.st_size = 0;
+    const bool known = format > QImage::Format_Invalid && format < QImage::NImageFormats && width > 0 && height > 0;
+    const qint64 least = known ? (qint64(width) * QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8 : 0;
+    const qint64 bytes = bytesPerLine * height;
+    // The pixels lie before the mark, in a file sealed at its size.
+    const int seals = fcntl(fd, F_GET_SEALS);
+    if (!known || bytesPerLine < least || st.st_size <= bytes || seals < 0 || !(seals & F_SEAL_SHRINK)) {
+        letGo(fd, st.st_size);
         return QImage();
+    }
     // Mapped in one go: the page is painted whole right away.
     void *address = mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (address == MAP_FAILED)
+    if (address == MAP_FAILED) {
+        letGo(fd, st.st_size);
         return QImage();
+    }
     return QImage(static_cast<const uchar *>(address), width, height, bytesPerLine, format, unmap,
-                  new Mapping{address, size_t(bytes)});
+                  new Mapping{address, size_t(bytes), fd, st.st_size});
 }
 
 // A document the helper holds open, under a handle of that helper.
@@ -167,7 +191,8 @@ public:
         qint32 format = 0, width = 0, height = 0;
         qint64 bytesPerLine = 0;
         Reader(reply.body) >> drawn >> format >> width >> height >> bytesPerLine;
-        return drawn ? mappedImage(reply.fd, QImage::Format(format), width, height, bytesPerLine) : QImage();
+        return mappedImage(reply.TakeFd(), drawn ? QImage::Format(format) : QImage::Format_Invalid, width, height,
+                           bytesPerLine);
     }
     void Close() override { m_doc.Release(); }
     OpenFailure Broken(QString *reason) const override {
