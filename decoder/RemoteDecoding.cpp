@@ -11,6 +11,8 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,8 +24,10 @@ namespace {
 // Page sizes come in batches of this many: a long book is measured in a few requests.
 constexpr int kSizesBatch = 4096;
 
-// A page's pixels mapped from the helper's memory file, unmapped with the image; the
-// file is then marked let go of, for the helper to draw another page into.
+// A page's pixels mapped from the helper's memory file. Once the image goes, the file is
+// marked let go of, for the helper to draw another page into; the window keeps its
+// mapping of the last few such files, so that a page drawn into one again is shown
+// without a mapping to be made, nor one to be undone for the page before.
 void letGo(int fd, off_t fileBytes) {
     const char mark = 1;
     if (fileBytes > 0) {
@@ -35,15 +39,33 @@ void letGo(int fd, off_t fileBytes) {
 }
 struct Mapping {
     void *address;
-    size_t bytes;
+    size_t bytes;  // the whole file but its mark
+    dev_t device;
+    ino_t inode;
+};
+constexpr size_t kMappingsKept = 2;
+std::mutex g_keptMutex;
+std::vector<Mapping> g_kept;  // of files let go of, the oldest first
+
+struct Shown {
+    Mapping mapping;
     int fd;
-    off_t fileBytes;
 };
 void unmap(void *info) {
-    auto *m = static_cast<Mapping *>(info);
-    munmap(m->address, m->bytes);
-    letGo(m->fd, m->fileBytes);
-    delete m;
+    auto *shown = static_cast<Shown *>(info);
+    std::optional<Mapping> oldest;
+    {
+        std::lock_guard<std::mutex> lock(g_keptMutex);
+        g_kept.push_back(shown->mapping);
+        if (g_kept.size() > kMappingsKept) {
+            oldest = g_kept.front();
+            g_kept.erase(g_kept.begin());
+        }
+    }
+    if (oldest)
+        munmap(oldest->address, oldest->bytes);
+    letGo(shown->fd, off_t(shown->mapping.bytes + 1));
+    delete shown;
 }
 
 // Takes fd, whatever comes of it.
@@ -62,14 +84,28 @@ QImage mappedImage(int fd, QImage::Format format, int width, int height, qint64 
         letGo(fd, st.st_size);
         return QImage();
     }
-    // Mapped in one go: the page is painted whole right away.
-    void *address = mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (address == MAP_FAILED) {
-        letGo(fd, st.st_size);
-        return QImage();
+    auto *shown = new Shown{{nullptr, size_t(st.st_size - 1), st.st_dev, st.st_ino}, fd};
+    {
+        std::lock_guard<std::mutex> lock(g_keptMutex);
+        for (auto it = g_kept.begin(); it != g_kept.end(); ++it)
+            if (it->device == st.st_dev && it->inode == st.st_ino && it->bytes == shown->mapping.bytes) {
+                shown->mapping = *it;
+                g_kept.erase(it);
+                break;
+            }
     }
-    return QImage(static_cast<const uchar *>(address), width, height, bytesPerLine, format, unmap,
-                  new Mapping{address, size_t(bytes), fd, st.st_size});
+    if (!shown->mapping.address) {
+        // Mapped in one go: the page is painted whole right away.
+        void *address = mmap(nullptr, shown->mapping.bytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+        if (address == MAP_FAILED) {
+            delete shown;
+            letGo(fd, st.st_size);
+            return QImage();
+        }
+        shown->mapping.address = address;
+    }
+    return QImage(static_cast<const uchar *>(shown->mapping.address), width, height, bytesPerLine, format, unmap,
+                  shown);
 }
 
 // A document the helper holds open, under a handle of that helper.
