@@ -35,9 +35,9 @@
 using namespace DecoderProtocol;
 
 namespace {
-// Sizes are measured for at most this long a request, so that a page wanted meanwhile
-// waits little.
-constexpr int kSizesBudgetMs = 40;
+// Sizes are measured for at most about this long a request (a page at least), so that a
+// page or another document wanted meanwhile waits about as little as for one page measured.
+constexpr qint64 kSizesBudgetNs = 2'000'000;
 // Past this after a document is let go, its memory is handed back to the system.
 constexpr qint64 kTrimResidentBytes = 96LL * 1024 * 1024;
 
@@ -301,7 +301,7 @@ QByteArray answer(Reader &request) {
         if (d && d->pages)
             for (int page = from; page < d->pages->PageCount() && sizes.size() < count; ++page) {
                 sizes << d->pages->PageSize(page);
-                if (spent.elapsed() > kSizesBudgetMs)
+                if (spent.nsecsElapsed() > kSizesBudgetNs)
                     break;
             }
         reply << sizes;
