@@ -9,12 +9,15 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -25,9 +28,7 @@ namespace {
 constexpr int kSizesBatch = 4096;
 
 // A page's pixels mapped from the helper's memory file. Once the image goes, the file is
-// marked let go of, for the helper to draw another page into; the window keeps its
-// mapping of the last few such files, so that a page drawn into one again is shown
-// without a mapping to be made, nor one to be undone for the page before.
+// marked let go of, for the helper to draw another page into.
 void letGo(int fd, off_t fileBytes) {
     const char mark = 1;
     if (fileBytes > 0) {
@@ -43,9 +44,64 @@ struct Mapping {
     dev_t device;
     ino_t inode;
 };
-constexpr size_t kMappingsKept = 2;
-std::mutex g_keptMutex;
-std::vector<Mapping> g_kept;  // of files let go of, the oldest first
+// The window's mappings of the last few files let go of are kept a moment: a page the
+// helper draws into one of them again (the next document's, say) is shown without a
+// mapping to be made, nor one to be undone first. Undone on a thread of their own.
+class KeptMappings {
+public:
+    static KeptMappings &Get() {
+        static KeptMappings *kept = new KeptMappings;  // with its thread, for the program's life
+        return *kept;
+    }
+    void Keep(const Mapping &mapping) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_kept.push_back({mapping, std::chrono::steady_clock::now() + kKept});
+        }
+        m_wake.notify_one();
+    }
+    std::optional<Mapping> Take(dev_t device, ino_t inode, size_t bytes) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->mapping.device == device && it->mapping.inode == inode && it->mapping.bytes == bytes) {
+                const Mapping taken = it->mapping;
+                m_kept.erase(it);
+                return taken;
+            }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr size_t kMost = 2;
+    static constexpr std::chrono::milliseconds kKept{1000};
+    struct Kept {
+        Mapping mapping;
+        std::chrono::steady_clock::time_point until;
+    };
+    KeptMappings() { std::thread([this] { run(); }).detach(); }
+    [[noreturn]] void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (m_kept.empty())
+                m_wake.wait(lock);
+            else if (m_kept.size() <= kMost)
+                m_wake.wait_until(lock, m_kept.front().until);
+            std::vector<Mapping> undone;
+            while (!m_kept.empty() &&
+                   (m_kept.size() > kMost || m_kept.front().until <= std::chrono::steady_clock::now())) {
+                undone.push_back(m_kept.front().mapping);
+                m_kept.erase(m_kept.begin());
+            }
+            lock.unlock();
+            for (const Mapping &m : undone)
+                munmap(m.address, m.bytes);
+            lock.lock();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Kept> m_kept;  // the oldest first
+};
 
 struct Shown {
     Mapping mapping;
@@ -53,17 +109,7 @@ struct Shown {
 };
 void unmap(void *info) {
     auto *shown = static_cast<Shown *>(info);
-    std::optional<Mapping> oldest;
-    {
-        std::lock_guard<std::mutex> lock(g_keptMutex);
-        g_kept.push_back(shown->mapping);
-        if (g_kept.size() > kMappingsKept) {
-            oldest = g_kept.front();
-            g_kept.erase(g_kept.begin());
-        }
-    }
-    if (oldest)
-        munmap(oldest->address, oldest->bytes);
+    KeptMappings::Get().Keep(shown->mapping);
     letGo(shown->fd, off_t(shown->mapping.bytes + 1));
     delete shown;
 }
@@ -84,28 +130,19 @@ QImage mappedImage(int fd, QImage::Format format, int width, int height, qint64 
         letGo(fd, st.st_size);
         return QImage();
     }
-    auto *shown = new Shown{{nullptr, size_t(st.st_size - 1), st.st_dev, st.st_ino}, fd};
-    {
-        std::lock_guard<std::mutex> lock(g_keptMutex);
-        for (auto it = g_kept.begin(); it != g_kept.end(); ++it)
-            if (it->device == st.st_dev && it->inode == st.st_ino && it->bytes == shown->mapping.bytes) {
-                shown->mapping = *it;
-                g_kept.erase(it);
-                break;
-            }
-    }
-    if (!shown->mapping.address) {
+    const size_t fileBytes = size_t(st.st_size - 1);
+    std::optional<Mapping> mapping = KeptMappings::Get().Take(st.st_dev, st.st_ino, fileBytes);
+    if (!mapping) {
         // Mapped in one go: the page is painted whole right away.
-        void *address = mmap(nullptr, shown->mapping.bytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+        void *address = mmap(nullptr, fileBytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
         if (address == MAP_FAILED) {
-            delete shown;
             letGo(fd, st.st_size);
             return QImage();
         }
-        shown->mapping.address = address;
+        mapping = Mapping{address, fileBytes, st.st_dev, st.st_ino};
     }
-    return QImage(static_cast<const uchar *>(shown->mapping.address), width, height, bytesPerLine, format, unmap,
-                  shown);
+    return QImage(static_cast<const uchar *>(mapping->address), width, height, bytesPerLine, format, unmap,
+                  new Shown{*mapping, fd});
 }
 
 // A document the helper holds open, under a handle of that helper.
