@@ -17,6 +17,10 @@ enum class Op : quint8 {
     Open = 1,     // path -> failure, detail, page count, first page's size
     Sizes,        // handle, first page, count -> sizes (as many as fit a short while)
     Render,       // handle, page, size -> drawn, format, width, height, bytes per line (+ memfd)
+                  // The page's memory file, sealed at its size, holds the pixels from its
+                  // start; its last byte is 0 while the window may read them, and the window
+                  // sets it to 1 once it has let go of them: the helper may then draw
+                  // another page there.
     Close,        // handle -> whether the helper has grown big
     TextOpen,     // format, path -> handle (0: none), error, page count, title, author, producer, created
     PageText,     // handle, page -> text

@@ -9,9 +9,15 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -21,31 +27,122 @@ namespace {
 // Page sizes come in batches of this many: a long book is measured in a few requests.
 constexpr int kSizesBatch = 4096;
 
-// A page's pixels mapped from the helper's memory file, unmapped with the image.
+// A page's pixels mapped from the helper's memory file. Once the image goes, the file is
+// marked let go of, for the helper to draw another page into.
+void letGo(int fd, off_t fileBytes) {
+    const char mark = 1;
+    if (fileBytes > 0) {
+        // (Unmarked, the file is never drawn into again: the helper makes another.)
+        ssize_t ignored = pwrite(fd, &mark, 1, fileBytes - 1);
+        (void)ignored;
+    }
+    close(fd);
+}
 struct Mapping {
     void *address;
-    size_t bytes;
+    size_t bytes;  // the whole file but its mark
+    dev_t device;
+    ino_t inode;
+};
+// The window's mappings of the last few files let go of are kept a moment: a page the
+// helper draws into one of them again (the next document's, say) is shown without a
+// mapping to be made, nor one to be undone first. Undone on a thread of their own.
+class KeptMappings {
+public:
+    static KeptMappings &Get() {
+        static KeptMappings *kept = new KeptMappings;  // with its thread, for the program's life
+        return *kept;
+    }
+    void Keep(const Mapping &mapping) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_kept.push_back({mapping, std::chrono::steady_clock::now() + kKept});
+        }
+        m_wake.notify_one();
+    }
+    std::optional<Mapping> Take(dev_t device, ino_t inode, size_t bytes) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->mapping.device == device && it->mapping.inode == inode && it->mapping.bytes == bytes) {
+                const Mapping taken = it->mapping;
+                m_kept.erase(it);
+                return taken;
+            }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr size_t kMost = 2;
+    static constexpr std::chrono::milliseconds kKept{1000};
+    struct Kept {
+        Mapping mapping;
+        std::chrono::steady_clock::time_point until;
+    };
+    KeptMappings() { std::thread([this] { run(); }).detach(); }
+    [[noreturn]] void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (m_kept.empty())
+                m_wake.wait(lock);
+            else if (m_kept.size() <= kMost)
+                m_wake.wait_until(lock, m_kept.front().until);
+            std::vector<Mapping> undone;
+            while (!m_kept.empty() &&
+                   (m_kept.size() > kMost || m_kept.front().until <= std::chrono::steady_clock::now())) {
+                undone.push_back(m_kept.front().mapping);
+                m_kept.erase(m_kept.begin());
+            }
+            lock.unlock();
+            for (const Mapping &m : undone)
+                munmap(m.address, m.bytes);
+            lock.lock();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Kept> m_kept;  // the oldest first
+};
+
+struct Shown {
+    Mapping mapping;
+    int fd;
 };
 void unmap(void *info) {
-    auto *m = static_cast<Mapping *>(info);
-    munmap(m->address, m->bytes);
-    delete m;
+    auto *shown = static_cast<Shown *>(info);
+    KeptMappings::Get().Keep(shown->mapping);
+    letGo(shown->fd, off_t(shown->mapping.bytes + 1));
+    delete shown;
 }
 
+// Takes fd, whatever comes of it.
 QImage mappedImage(int fd, QImage::Format format, int width, int height, qint64 bytesPerLine) {
-    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats || width <= 0 || height <= 0)
+    if (fd < 0)
         return QImage();
-    const qint64 least = (qint64(width) * QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8;
-    const qint64 bytes = bytesPerLine * height;
     struct stat st {};
-    if (bytesPerLine < least || fstat(fd, &st) != 0 || st.st_size < bytes)
+    if (fstat(fd, &st) != 0)
+        st.st_size = 0;
+    const bool known = format > QImage::Format_Invalid && format < QImage::NImageFormats && width > 0 && height > 0;
+    const qint64 least = known ? (qint64(width) * QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8 : 0;
+    const qint64 bytes = bytesPerLine * height;
+    // The pixels lie before the mark, in a file sealed at its size.
+    const int seals = fcntl(fd, F_GET_SEALS);
+    if (!known || bytesPerLine < least || st.st_size <= bytes || seals < 0 || !(seals & F_SEAL_SHRINK)) {
+        letGo(fd, st.st_size);
         return QImage();
-    // Mapped in one go: the page is painted whole right away.
-    void *address = mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (address == MAP_FAILED)
-        return QImage();
-    return QImage(static_cast<const uchar *>(address), width, height, bytesPerLine, format, unmap,
-                  new Mapping{address, size_t(bytes)});
+    }
+    const size_t fileBytes = size_t(st.st_size - 1);
+    std::optional<Mapping> mapping = KeptMappings::Get().Take(st.st_dev, st.st_ino, fileBytes);
+    if (!mapping) {
+        // Mapped in one go: the page is painted whole right away.
+        void *address = mmap(nullptr, fileBytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+        if (address == MAP_FAILED) {
+            letGo(fd, st.st_size);
+            return QImage();
+        }
+        mapping = Mapping{address, fileBytes, st.st_dev, st.st_ino};
+    }
+    return QImage(static_cast<const uchar *>(mapping->address), width, height, bytesPerLine, format, unmap,
+                  new Shown{*mapping, fd});
 }
 
 // A document the helper holds open, under a handle of that helper.
@@ -167,7 +264,8 @@ public:
         qint32 format = 0, width = 0, height = 0;
         qint64 bytesPerLine = 0;
         Reader(reply.body) >> drawn >> format >> width >> height >> bytesPerLine;
-        return drawn ? mappedImage(reply.fd, QImage::Format(format), width, height, bytesPerLine) : QImage();
+        return mappedImage(reply.TakeFd(), drawn ? QImage::Format(format) : QImage::Format_Invalid, width, height,
+                           bytesPerLine);
     }
     void Close() override { m_doc.Release(); }
     OpenFailure Broken(QString *reason) const override {

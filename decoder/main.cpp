@@ -23,19 +23,21 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <utility>
+#include <vector>
 #include <unistd.h>
 
 using namespace DecoderProtocol;
 
 namespace {
-// Sizes are measured for at most this long a request, so that a page wanted meanwhile
-// waits little.
-constexpr int kSizesBudgetMs = 40;
+// Sizes are measured for at most about this long a request (a page at least), so that a
+// page or another document wanted meanwhile waits about as little as for one page measured.
+constexpr qint64 kSizesBudgetNs = 2'000'000;
 // Past this after a document is let go, its memory is handed back to the system.
 constexpr qint64 kTrimResidentBytes = 96LL * 1024 * 1024;
 
@@ -82,21 +84,110 @@ Document *find(quint32 handle) {
     return it == g_documents.end() ? nullptr : &it->second;
 }
 
-// The page images made in memory files, by their pixels: the file of each, while the
-// image lives.
-struct SharedPixels {
+// The page memory files. One is lent to the window with each page and drawn into again
+// once the window has marked it let go of (the file's last byte, see Protocol.h): a page
+// then costs no new memory to be found, cleared and mapped, nor the window any to free.
+// The helper maps a file only while it draws into it, so that the pages the window
+// keeps count neither against the helper's address space nor its size.
+enum class Use { Free, Drawn, Lent };
+struct PageBuffer {
+    int fd;
+    size_t capacity;  // the bytes for pixels, before the mark
+    Use use;
+};
+std::vector<PageBuffer> g_buffers;  // the one used longest ago first
+// Of the files the window has let go of, so many and so large are kept for the pages to come.
+constexpr int kFreeBuffersKept = 4;
+constexpr size_t kFreeBytesKept = 48u * 1024 * 1024;
+// The files lent are forgotten past this many (the window's mapping keeps its own).
+constexpr size_t kLentBuffersKept = 64;
+
+PageBuffer *bufferOf(int fd) {
+    for (PageBuffer &b : g_buffers)
+        if (b.fd == fd)
+            return &b;
+    return nullptr;
+}
+
+bool windowLetGo(const PageBuffer &b) {
+    char mark = 0;
+    return pread(b.fd, &mark, 1, off_t(b.capacity)) == 1 && mark != 0;
+}
+
+// A file to draw a page of bytes into: one let go of that is large enough and not much
+// larger, else a new one; -1 when none can be made.
+int drawingBuffer(size_t bytes) {
+    std::optional<size_t> best;
+    for (size_t i = 0; i < g_buffers.size(); ++i) {
+        PageBuffer &b = g_buffers[i];
+        if (b.use == Use::Lent && windowLetGo(b))
+            b.use = Use::Free;
+        if (b.use == Use::Free && b.capacity >= bytes && b.capacity / 2 <= bytes &&
+            (!best || b.capacity < g_buffers[*best].capacity))
+            best = i;
+    }
+    PageBuffer taken{};
+    if (best) {
+        taken = g_buffers[*best];
+        g_buffers.erase(g_buffers.begin() + qsizetype(*best));
+        const char held = 0;
+        if (pwrite(taken.fd, &held, 1, off_t(taken.capacity)) != 1) {
+            close(taken.fd);
+            return -1;
+        }
+    } else {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        taken.capacity = (bytes + page - 1) / page * page;
+        taken.fd = memfd_create("tomesifter-page", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (taken.fd < 0)
+            return -1;
+        // Sealed at its size, so that the window's mapping never loses its pages.
+        if (ftruncate(taken.fd, off_t(taken.capacity + 1)) != 0 ||
+            fcntl(taken.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+            close(taken.fd);
+            return -1;
+        }
+    }
+    taken.use = Use::Drawn;
+    g_buffers.push_back(taken);
+    // Kept besides: the newest files let go of, so many and so large, and the newest lent.
+    int freeKept = 0;
+    size_t freeBytes = 0, lentKept = 0;
+    for (qsizetype i = qsizetype(g_buffers.size()) - 2; i >= 0; --i) {
+        const PageBuffer &b = g_buffers[size_t(i)];
+        bool keep = true;
+        if (b.use == Use::Lent)
+            keep = ++lentKept <= kLentBuffersKept;
+        else if (b.use == Use::Free)
+            keep = freeKept < kFreeBuffersKept && freeBytes + b.capacity <= kFreeBytesKept;
+        if (keep && b.use == Use::Free) {
+            ++freeKept;
+            freeBytes += b.capacity;
+        }
+        if (!keep) {
+            close(b.fd);
+            g_buffers.erase(g_buffers.begin() + i);
+        }
+    }
+    return taken.fd;
+}
+
+// The page images drawn into memory files, by their pixels: the file of each.
+std::map<const uchar *, int> g_shared;
+
+struct Mapped {
     void *address;
     size_t bytes;
-    int fd;
 };
-std::map<const uchar *, SharedPixels> g_shared;
-
-void unshare(void *info) {
-    auto *p = static_cast<SharedPixels *>(info);
-    g_shared.erase(static_cast<const uchar *>(p->address));
-    munmap(p->address, p->bytes);
-    close(p->fd);
-    delete p;
+void unmapShared(void *info) {
+    auto *m = static_cast<Mapped *>(info);
+    // A page drawn but never sent leaves its file free at once.
+    if (PageBuffer *b = bufferOf(g_shared[static_cast<const uchar *>(m->address)]))
+        if (b->use == Use::Drawn)
+            b->use = Use::Free;
+    g_shared.erase(static_cast<const uchar *>(m->address));
+    munmap(m->address, m->bytes);
+    delete m;
 }
 
 // A page source draws straight into a memory file, which the window then maps.
@@ -106,44 +197,37 @@ QImage sharedImage(const QSize &size, QImage::Format format) {
         return QImage();
     const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
     const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
-    const int fd = memfd_create("tomesifter-page", MFD_CLOEXEC);
+    const int fd = drawingBuffer(bytes);
     if (fd < 0)
         return QImage();
-    void *map = MAP_FAILED;
-    if (ftruncate(fd, off_t(bytes)) == 0)
-        map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (map == MAP_FAILED) {
-        close(fd);
-        return QImage();
-    }
-    auto *info = new SharedPixels{map, bytes, fd};
-    g_shared[static_cast<const uchar *>(map)] = *info;
-    return QImage(static_cast<uchar *>(map), size.width(), size.height(), bytesPerLine, format, unshare, info);
-}
-
-// The page's pixels in a memory file the window maps as it is (a copy, for a page not
-// drawn into one); -1 when none can be made.
-int pageMemory(const QImage &image) {
-    const auto shared = g_shared.find(image.constBits());
-    if (shared != g_shared.end())
-        return dup(shared->second.fd);
-    const size_t bytes = size_t(image.sizeInBytes());
-    const int fd = memfd_create("tomesifter-page", MFD_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (ftruncate(fd, off_t(bytes)) != 0) {
-        close(fd);
-        return -1;
-    }
     // Its pages mapped in one go, not one fault at a time as they are written.
     void *map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (map == MAP_FAILED) {
-        close(fd);
-        return -1;
+        bufferOf(fd)->use = Use::Free;
+        return QImage();
     }
-    std::memcpy(map, image.constBits(), bytes);
-    munmap(map, bytes);
-    return fd;
+    g_shared[static_cast<const uchar *>(map)] = fd;
+    return QImage(static_cast<uchar *>(map), size.width(), size.height(), bytesPerLine, format, unmapShared,
+                  new Mapped{map, bytes});
+}
+
+// The page as an image in a memory file (itself, when drawn into one; a copy otherwise),
+// and that file; a null image when none can be made.
+QImage pageMemory(QImage image, int *fd) {
+    auto shared = g_shared.find(image.constBits());
+    if (shared == g_shared.end() && !image.isNull()) {
+        QImage copy = sharedImage(image.size(), image.format());
+        if (copy.isNull())
+            return QImage();
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(copy.scanLine(y), image.constScanLine(y), size_t(image.bytesPerLine()));
+        image = std::move(copy);
+        shared = g_shared.find(image.constBits());
+    }
+    if (shared == g_shared.end())
+        return QImage();
+    *fd = shared->second;
+    return image;
 }
 
 // What a test may ask of a helper started for tests, to see the limits hold.
@@ -217,7 +301,7 @@ QByteArray answer(Reader &request) {
         if (d && d->pages)
             for (int page = from; page < d->pages->PageCount() && sizes.size() < count; ++page) {
                 sizes << d->pages->PageSize(page);
-                if (spent.elapsed() > kSizesBudgetMs)
+                if (spent.nsecsElapsed() > kSizesBudgetNs)
                     break;
             }
         reply << sizes;
@@ -231,15 +315,16 @@ QByteArray answer(Reader &request) {
         if (!g_onRender.isEmpty())
             seam(std::exchange(g_onRender, QString()), g_onRenderArgument);
         Document *d = find(handle);
-        QImage image = d && d->pages ? d->pages->Render(page, size) : QImage();
-        const int fd = image.isNull() ? -1 : pageMemory(image);
+        int fd = -1;
+        const QImage image = pageMemory(d && d->pages ? d->pages->Render(page, size) : QImage(), &fd);
         reply << bool(fd >= 0) << qint32(image.format()) << qint32(image.width()) << qint32(image.height())
               << qint64(image.bytesPerLine());
-        image = QImage();
-        const bool sent = Send(3, reply.body, fd);
-        if (fd >= 0)
-            close(fd);
-        return sent ? QByteArray() : QByteArray("gone");
+        // Sent before the helper's own mapping goes, so that the window maps it meanwhile.
+        if (!Send(3, reply.body, fd))
+            return QByteArray("gone");
+        if (PageBuffer *b = fd >= 0 ? bufferOf(fd) : nullptr)
+            b->use = Use::Lent;
+        return QByteArray();
     }
     case Op::Close: {
         quint32 handle = 0;

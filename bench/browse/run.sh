@@ -71,10 +71,15 @@ PY
 }
 read -r next_pdf next_djvu stay_pdf stay_djvu outlined shown shown_stay < <(next_document "$BENCH_BUILD/tomesifter-decoder")
 read -r inproc_pdf inproc_djvu _ < <(next_document inprocess)
+# A second round of both, one after the other as the first, for the spread of a busy machine.
+read -r next_pdf2 next_djvu2 _ < <(next_document "$BENCH_BUILD/tomesifter-decoder")
+read -r inproc_pdf2 inproc_djvu2 _ < <(next_document inprocess)
 figure "NextDocument to page painted, PDF" "$next_pdf" "$pdf_ours" s "first page (render)"
 figure "NextDocument to page painted, DjVu" "$next_djvu" "$djvu_ours" s "first page (render)"
 figure "  the same through the helper, PDF" "$next_pdf" "$inproc_pdf" s "decoded in-process"
 figure "  the same through the helper, DjVu" "$next_djvu" "$inproc_djvu" s "decoded in-process"
+figure "  the same, second round, PDF" "$next_pdf2" "$inproc_pdf2" s "decoded in-process"
+figure "  the same, second round, DjVu" "$next_djvu2" "$inproc_djvu2" s "decoded in-process"
 figure "  the same after a stay of 230 ms, PDF" "$stay_pdf" "$next_pdf" s "without the stay"
 figure "  the same after a stay of 230 ms, DjVu" "$stay_djvu" "$next_djvu" s "without the stay"
 figure "NextDocument to a DjVu with an outline" "$outlined" "$next_djvu" s "one without"

@@ -13,11 +13,14 @@
 #include "viewer/PageBasics.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -291,6 +294,60 @@ private Q_SLOTS:
         const QImage page = opened.source->Render(0, QSize(300, 424));
         QCOMPARE(page.size(), QSize(300, 424));
         QVERIFY(page.pixelColor(2, 2) == Qt::white);
+    }
+
+    // Pages come in memory files the helper draws into again once the window has let go
+    // of them: a page the window holds keeps its pixels whatever is drawn after it, a page
+    // drawn where another was is whole, and pages let go of leave few files behind.
+    void pageMemory_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("hold");  // the window keeps every page drawn
+        QTest::newRow("PDF, each let go") << "good.pdf" << false;
+        QTest::newRow("PDF, all held") << "good.pdf" << true;
+        QTest::newRow("DjVu, each let go") << "good.djvu" << false;
+        QTest::newRow("DjVu, all held") << "good.djvu" << true;
+    }
+    void pageMemory() {
+        QFETCH(QString, file);
+        QFETCH(bool, hold);
+        DecoderClient &client = *RemoteDecoding::PagesClient();
+        OpenedSource opened = RemoteDecoding::OpenPages(client, m_dir(file));
+        QVERIFY(opened.source);
+        const int pages = opened.source->PageCount();
+        // Two sizes, near enough for a file of the larger to take a page of the smaller.
+        const QList<QSize> sizes{QSize(300, 424), QSize(260, 368)};
+        QMap<QPair<int, int>, QImage> first;  // each page at each size as first drawn, copied
+        QList<QPair<QPair<int, int>, QImage>> held;
+        for (int round = 0; round < 16; ++round) {
+            const QPair<int, int> key(round % pages, (round / pages) % 2);
+            const QImage image = opened.source->Render(key.first, sizes[key.second]);
+            QCOMPARE(image.size(), sizes[key.second]);
+            QVERIFY(NotBlank(image));
+            if (!first.contains(key))
+                first.insert(key, image.copy());
+            QVERIFY2(image == first.value(key), qPrintable(QStringLiteral("round %1").arg(round)));
+            if (hold)
+                held.append({key, image});
+        }
+        for (const auto &[key, image] : held)
+            QVERIFY2(image == first.value(key), "a page held was drawn over");
+        const pid_t pid = client.Pid();
+        int files = 0;
+        const QString fds = QStringLiteral("/proc/%1/fd/").arg(pid);
+        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char target[256] = {};
+            if (readlink(qPrintable(fds + fd), target, sizeof target - 1) > 0)
+                files += std::strstr(target, "memfd:tomesifter-page") ? 1 : 0;
+        }
+        QVERIFY2(hold ? files >= held.size() : files <= 4, qPrintable(QString::number(files)));
+        // Pages held outlive their helper and are let go of after it.
+        client.Restart();
+        for (const auto &[key, image] : held)
+            QVERIFY(image == first.value(key));
+        held.clear();
+        opened = RemoteDecoding::OpenPages(client, m_dir(file));
+        QVERIFY(opened.source);
+        QVERIFY(opened.source->Render(0, sizes[0]) == first.value({0, 0}));
     }
 
     // The helper's own limits: memory, files, network.
