@@ -18,7 +18,7 @@ enum class Op : quint8 {
     Sizes,        // handle, first page, count -> sizes (as many as fit a short while)
     Render,       // handle, page, size -> drawn, format, width, height, bytes per line (+ memfd)
     Close,        // handle -> whether the helper has grown big
-    TextOpen,     // format, path -> handle (0: none), error, page count, title, author, producer, created
+    TextOpen,     // format, path -> handle (0: none), error, page count, title, author, producer, created, ISBNs
     PageText,     // handle, page -> text
     ReadingText,  // handle, page -> text
     PageWords,    // handle, page -> words

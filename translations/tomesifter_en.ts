@@ -1219,8 +1219,8 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <message>
         <location line="+12"/>
         <location line="+3"/>
-        <source>Вписать расширения PDF и DjVu</source>
-        <translation>Fill in the PDF and DjVu extensions</translation>
+        <source>Вписать расширения книг: PDF, DjVu, FB2, EPUB, архивы ZIP и RAR</source>
+        <translation>Fill in the book extensions: PDF, DjVu, FB2, EPUB, ZIP and RAR archives</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -1453,7 +1453,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>file name</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>стр. %1</source>
         <translation>page %1</translation>
     </message>
@@ -1483,7 +1483,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="-32"/>
+        <source>описание книги</source>
+        <translation>the book's description</translation>
+    </message>
+    <message>
+        <location line="+50"/>
         <location line="+75"/>
         <source>Sort...</source>
         <translation>Sorting...</translation>

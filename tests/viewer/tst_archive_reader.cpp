@@ -1,47 +1,14 @@
 // The archive reader: files listed and read back from the archives it writes itself, and
 // the archives that must not be read: encrypted, broken, or unpacking to far more than
 // they hold.
+#include "ArchiveFixtures.h"
 #include "viewer/ArchiveReader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <unistd.h>
 
-namespace {
-// Writes an archive of the format ("zip", "7zip") holding the files; a password, when
-// given, encrypts them (ZIP's traditional encryption).
-bool writeArchive(const QString &path, const char *format, const QList<QPair<QString, QByteArray>> &files,
-                  const char *password = nullptr) {
-    archive *a = archive_write_new();
-    archive_write_set_format_by_name(a, format);
-    if (password && (archive_write_set_options(a, "zip:encryption=zipcrypt") != ARCHIVE_OK ||
-                     archive_write_set_passphrase(a, password) != ARCHIVE_OK)) {
-        archive_write_free(a);
-        return false;
-    }
-    if (archive_write_open_filename(a, QFile::encodeName(path).constData()) != ARCHIVE_OK) {
-        archive_write_free(a);
-        return false;
-    }
-    for (const auto &f : files) {
-        archive_entry *e = archive_entry_new();
-        archive_entry_set_pathname_utf8(e, f.first.toUtf8().constData());
-        archive_entry_set_size(e, f.second.size());
-        archive_entry_set_filetype(e, AE_IFREG);
-        archive_entry_set_perm(e, 0644);
-        archive_write_header(a, e);
-        archive_write_data(a, f.second.constData(), size_t(f.second.size()));
-        archive_entry_free(e);
-    }
-    const bool ok = archive_write_close(a) == ARCHIVE_OK;
-    archive_write_free(a);
-    return ok;
-}
-}  // namespace
 
 class TestArchiveReader : public QObject {
     Q_OBJECT
@@ -65,7 +32,7 @@ void TestArchiveReader::readsWhatItHolds() {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.arc");
     const QByteArray book = QByteArray("%DJVU-like ").repeated(5000);
-    QVERIFY(writeArchive(path, format.constData(),
+    QVERIFY(ArchiveFixtures::WriteArchive(path, format.constData(),
                          {{"Книга/Пушкин.djvu", book}, {"Книга/Пушкин.djvu.NameBook", "Пушкин А. - Стихи\r\n"}}));
     QFile head(path);
     QVERIFY(head.open(QIODevice::ReadOnly));
@@ -111,15 +78,15 @@ void TestArchiveReader::refuses() {
     ArchiveReader::Limits limits;
     const QByteArray text = QByteArray("Глава первая. ").repeated(20000);
     if (kind == "password") {
-        if (!writeArchive(path, "zip", {{"a.pdf", text}}, "secret"))
+        if (!ArchiveFixtures::WriteArchive(path, "zip", {{"a.pdf", text}}, "secret"))
             QSKIP("this libarchive writes no encrypted ZIP");
     } else if (kind == "bomb") {
-        QVERIFY(writeArchive(path, "zip", {{"a.pdf", QByteArray(8 << 20, '\0')}}));
+        QVERIFY(ArchiveFixtures::WriteArchive(path, "zip", {{"a.pdf", QByteArray(8 << 20, '\0')}}));
     } else if (kind == "bytes") {
-        QVERIFY(writeArchive(path, "zip", {{"a.pdf", text}}));
+        QVERIFY(ArchiveFixtures::WriteArchive(path, "zip", {{"a.pdf", text}}));
         limits.maxBytes = 100000;
     } else if (kind == "truncated") {
-        QVERIFY(writeArchive(path, "zip", {{"a.pdf", text}}));
+        QVERIFY(ArchiveFixtures::WriteArchive(path, "zip", {{"a.pdf", text}}));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.resize(f.size() / 2));
