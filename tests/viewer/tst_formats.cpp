@@ -30,7 +30,7 @@ private Q_SLOTS:
         QTest::newRow("text by name") << "notes.md" << QByteArray("# notes") << "text";
         QTest::newRow("the last suffix counts") << "book.pdf.txt" << QByteArray("see the book") << "text";
         QTest::newRow("a suffix needs a name before it") << "pdf" << QByteArray("nothing") << "";
-        QTest::newRow("unknown: zipped") << "book.epub" << QByteArray("PK\x03\x04 zipped") << "";
+        QTest::newRow("unknown: a word processor's") << "book.doc" << QByteArray("\xD0\xCF\x11\xE0 ole") << "";
         QTest::newRow("unknown: no suffix") << "README" << QByteArray("read me") << "";
         QTest::newRow("picture: for the page sources") << "pic.png" << QByteArray("\x89PNG\r\n\x1a\n") << "";
     }
