@@ -54,8 +54,6 @@ bool readBytes(const QString &path, QByteArray *bytes, QString *error) {
     return true;
 }
 
-QString escaped(const QString &text) { return text.toHtmlEscaped(); }
-
 // The link of an <image>: its href attribute, in whatever namespace, without the '#'.
 QString imageLink(const QXmlStreamAttributes &attributes) {
     for (const QXmlStreamAttribute &a : attributes)
@@ -66,6 +64,50 @@ QString imageLink(const QXmlStreamAttributes &attributes) {
     return QString();
 }
 
+// The elements the reader knows, with the HTML each opens and closes in the text.
+enum Tag {
+    Other, Description, TitleInfo, PublishInfo, Author, FirstName, MiddleName, LastName, Nickname, BookTitle,
+    Isbn, Coverpage, Image, Binary, Body, Section, Title, P, Subtitle, TextAuthor, V, EmptyLine, Stanza,
+    Epigraph, Cite, Poem, Annotation, Emphasis, Strong, Strikethrough, Sup, Sub, Code, Tr, Td, Th, TagCount
+};
+struct TagInfo {
+    const char *name;
+    const char *open, *close;  // in the text of a body
+};
+const TagInfo kTags[TagCount] = {
+    {"", "", ""}, {"description", "", ""}, {"title-info", "", ""}, {"publish-info", "", ""}, {"author", "", ""},
+    {"first-name", "", ""}, {"middle-name", "", ""}, {"last-name", "", ""}, {"nickname", "", ""},
+    {"book-title", "", ""}, {"isbn", "", ""}, {"coverpage", "", ""}, {"image", "", ""}, {"binary", "", ""},
+    {"body", "", ""}, {"section", "", ""}, {"title", "", ""}, {"p", "<p>", "</p>"},
+    {"subtitle", "<p align=\"center\"><b>", "</b></p>"}, {"text-author", "<p align=\"right\"><i>", "</i></p>"},
+    {"v", "<p style=\"text-indent: 0\">", "</p>"}, {"empty-line", "<p><br></p>", ""}, {"stanza", "<p><br></p>", ""},
+    {"epigraph", "<blockquote>", "</blockquote>"}, {"cite", "<blockquote>", "</blockquote>"},
+    {"poem", "<blockquote>", "</blockquote>"}, {"annotation", "<blockquote>", "</blockquote>"},
+    {"emphasis", "<i>", "</i>"}, {"strong", "<b>", "</b>"}, {"strikethrough", "<s>", "</s>"},
+    {"sup", "<sup>", "</sup>"}, {"sub", "<sub>", "</sub>"}, {"code", "<code>", "</code>"}, {"tr", "<p>", "</p>"},
+    {"td", "", " "}, {"th", "", " "},
+};
+
+Tag tagOf(QStringView name) {
+    for (int t = 1; t < TagCount; ++t)
+        if (name == QLatin1String(kTags[t].name))
+            return Tag(t);
+    return Other;
+}
+
+void appendEscaped(QString &html, QStringView text) {
+    for (QChar c : text) {
+        if (c == QLatin1Char('<'))
+            html += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            html += QLatin1String("&gt;");
+        else if (c == QLatin1Char('&'))
+            html += QLatin1String("&amp;");
+        else
+            html += c;
+    }
+}
+
 class Fb2Reader {
 public:
     explicit Fb2Reader(FlowingBook &book) : m_book(book) {}
@@ -73,14 +115,15 @@ public:
     bool Read(const QString &text, QString *error) {
         QXmlStreamReader xml(text);
         m_xml = &xml;
+        m_html.reserve(text.size());
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement())
-                start();
+                start(tagOf(xml.name()));
             else if (xml.isEndElement())
                 end();
             else if (xml.isCharacters() && !xml.isWhitespace())
-                characters(xml.text().toString());
+                characters(xml.text());
         }
         // A book cut short keeps what it holds; anything else that is not XML (an
         // entity that expands past the reader's limit among it) is a damaged book.
@@ -93,121 +136,97 @@ public:
     }
 
 private:
-    void start() {
-        const QString name = m_xml->name().toString();
-        m_path << name;
-        if (name == QLatin1String("binary")) {
+    bool in(Tag t) const { return m_open[t] > 0; }
+    // In a table's cell or a title, paragraphs are lines of their own and no more.
+    bool plainLine() const { return in(Title) || in(Td) || in(Th); }
+
+    void start(Tag tag) {
+        m_path.push_back(tag);
+        ++m_open[tag];
+        if (tag == Binary) {
             const QString id = m_xml->attributes().value(QLatin1String("id")).toString();
             m_binaries->insert(id, QByteArray::fromBase64(m_xml->readElementText().toLatin1()));
-            m_path.removeLast();
+            end();
             return;
         }
-        if (within(QLatin1String("description"))) {
-            if (name == QLatin1String("image") && within(QLatin1String("coverpage")) && m_book.coverImage.isEmpty())
+        if (in(Description)) {
+            if (tag == Image && in(Coverpage) && m_book.coverImage.isEmpty())
                 m_book.coverImage = imageLink(m_xml->attributes());
-            if (name == QLatin1String("author") && within(QLatin1String("title-info")))
+            if (tag == Author && in(TitleInfo))
                 ++m_authors;
             return;
         }
-        if (!within(QLatin1String("body")))
+        if (!in(Body))
             return;
-        if (name == QLatin1String("section")) {
+        switch (tag) {
+        case Section:
             ++m_depth;
             if (m_depth == 1 || m_html.size() > kPartChars)
                 newPart();
-        } else if (name == QLatin1String("title")) {
+            break;
+        case Title:
             m_html += QStringLiteral("<h%1>").arg(std::min(m_depth + 1, 4));
             m_titleLines = 0;
-        } else if (name == QLatin1String("p")) {
-            if (within(QLatin1String("title")))
-                m_html += m_titleLines++ ? QStringLiteral("<br>") : QString();
-            else if (within(QLatin1String("td")) || within(QLatin1String("th")))
-                ;
-            else
-                m_html += QStringLiteral("<p>");
-        } else if (name == QLatin1String("subtitle")) {
-            m_html += QStringLiteral("<p align=\"center\"><b>");
-        } else if (name == QLatin1String("text-author")) {
-            m_html += QStringLiteral("<p align=\"right\"><i>");
-        } else if (name == QLatin1String("v")) {
-            m_html += QStringLiteral("<p style=\"text-indent: 0\">");
-        } else if (name == QLatin1String("empty-line") || name == QLatin1String("stanza")) {
-            m_html += QStringLiteral("<p><br></p>");
-        } else if (name == QLatin1String("epigraph") || name == QLatin1String("cite") ||
-                   name == QLatin1String("poem") || name == QLatin1String("annotation")) {
-            m_html += QStringLiteral("<blockquote>");
-        } else if (name == QLatin1String("emphasis")) {
-            m_html += QStringLiteral("<i>");
-        } else if (name == QLatin1String("strong")) {
-            m_html += QStringLiteral("<b>");
-        } else if (name == QLatin1String("strikethrough")) {
-            m_html += QStringLiteral("<s>");
-        } else if (name == QLatin1String("sup") || name == QLatin1String("sub") || name == QLatin1String("code")) {
-            m_html += QLatin1Char('<') + name + QLatin1Char('>');
-        } else if (name == QLatin1String("tr")) {
-            m_html += QStringLiteral("<p>");
-        } else if (name == QLatin1String("image")) {
+            break;
+        case P:
+            if (in(Title) && m_titleLines++)
+                m_html += QLatin1String("<br>");
+            else if (!plainLine())
+                m_html += QLatin1String(kTags[P].open);
+            break;
+        case Image:
             m_html += QChar(kImageStart) + imageLink(m_xml->attributes()) + QChar(kImageEnd);
             ++m_text;
+            break;
+        default:
+            m_html += QLatin1String(kTags[tag].open);
         }
     }
 
     void end() {
-        const QString name = m_path.isEmpty() ? QString() : m_path.takeLast();
-        if (within(QLatin1String("description")) || name == QLatin1String("description"))
+        if (m_path.empty())
             return;
-        if (!within(QLatin1String("body")) && name != QLatin1String("body"))
+        const Tag tag = m_path.back();
+        m_path.pop_back();
+        --m_open[tag];
+        if (in(Description) || tag == Description || (!in(Body) && tag != Body))
             return;
-        if (name == QLatin1String("section"))
+        switch (tag) {
+        case Section:
             --m_depth;
-        else if (name == QLatin1String("title"))
+            break;
+        case Title:
             m_html += QStringLiteral("</h%1>").arg(std::min(m_depth + 1, 4));
-        else if (name == QLatin1String("p") && !within(QLatin1String("title")) && !within(QLatin1String("td")) &&
-                 !within(QLatin1String("th")))
-            m_html += QStringLiteral("</p>");
-        else if (name == QLatin1String("subtitle"))
-            m_html += QStringLiteral("</b></p>");
-        else if (name == QLatin1String("text-author"))
-            m_html += QStringLiteral("</i></p>");
-        else if (name == QLatin1String("v") || name == QLatin1String("tr"))
-            m_html += QStringLiteral("</p>");
-        else if (name == QLatin1String("epigraph") || name == QLatin1String("cite") ||
-                 name == QLatin1String("poem") || name == QLatin1String("annotation"))
-            m_html += QStringLiteral("</blockquote>");
-        else if (name == QLatin1String("emphasis"))
-            m_html += QStringLiteral("</i>");
-        else if (name == QLatin1String("strong"))
-            m_html += QStringLiteral("</b>");
-        else if (name == QLatin1String("strikethrough"))
-            m_html += QStringLiteral("</s>");
-        else if (name == QLatin1String("sup") || name == QLatin1String("sub") || name == QLatin1String("code"))
-            m_html += QStringLiteral("</") + name + QLatin1Char('>');
-        else if (name == QLatin1String("td") || name == QLatin1String("th"))
-            m_html += QLatin1Char(' ');
-        else if (name == QLatin1String("body"))
+            break;
+        case P:
+            if (!plainLine())
+                m_html += QLatin1String(kTags[P].close);
+            break;
+        case Body:
             newPart();
+            break;
+        default:
+            m_html += QLatin1String(kTags[tag].close);
+        }
     }
 
-    void characters(const QString &text) {
-        if (within(QLatin1String("description"))) {
-            const QString field = m_path.value(m_path.size() - 1);
-            if (within(QLatin1String("title-info")) && within(QLatin1String("author")) && m_authors == 1 &&
-                (field == QLatin1String("first-name") || field == QLatin1String("middle-name") ||
-                 field == QLatin1String("last-name") || field == QLatin1String("nickname")))
+    void characters(QStringView text) {
+        if (in(Description)) {
+            const Tag field = m_path.empty() ? Other : m_path.back();
+            if (in(TitleInfo) && in(Author) && m_authors == 1 &&
+                (field == FirstName || field == MiddleName || field == LastName || field == Nickname))
                 m_names[field] += text;
-            else if (within(QLatin1String("title-info")) && field == QLatin1String("book-title"))
+            else if (in(TitleInfo) && field == BookTitle)
                 m_book.title += text;
-            else if (within(QLatin1String("publish-info")) && field == QLatin1String("isbn"))
-                m_book.isbns << text.simplified();
+            else if (in(PublishInfo) && field == Isbn)
+                m_book.isbns << text.toString().simplified();
             return;
         }
-        if (!within(QLatin1String("body")))
+        if (!in(Body))
             return;
-        m_html += escaped(text);
+        appendEscaped(m_html, text);
         m_text += text.size();
     }
-
-    bool within(QLatin1String element) const { return m_path.contains(element); }
 
     // The part read so far, when it shows anything, is done; the next begins.
     void newPart() {
@@ -220,11 +239,11 @@ private:
     void finish() {
         newPart();
         QStringList names;
-        for (const char *field : {"first-name", "middle-name", "last-name"})
-            if (!m_names.value(QLatin1String(field)).trimmed().isEmpty())
-                names << m_names.value(QLatin1String(field)).simplified();
+        for (Tag field : {FirstName, MiddleName, LastName})
+            if (!m_names[field].trimmed().isEmpty())
+                names << m_names[field].simplified();
         if (names.isEmpty())
-            names << m_names.value(QStringLiteral("nickname")).simplified();
+            names << m_names[Nickname].simplified();
         m_book.author = names.join(QLatin1Char(' '));
         m_book.title = m_book.title.simplified();
         const std::shared_ptr<const QHash<QString, QByteArray>> binaries = m_binaries;
@@ -233,6 +252,8 @@ private:
             m_book.coverImage.clear();
         static const QRegularExpression marker(QStringLiteral("\uE000([^\uE001]*)\uE001"));
         for (QString &part : m_book.parts) {
+            if (!part.contains(QChar(kImageStart)))
+                continue;
             QString out;
             qsizetype at = 0;
             for (QRegularExpressionMatchIterator it = marker.globalMatch(part); it.hasNext();) {
@@ -241,16 +262,16 @@ private:
                 out += m_book.ImageTag(m.captured(1));
                 at = m.capturedEnd();
             }
-            if (at > 0)
-                part = out + part.mid(at);
+            part = out + part.mid(at);
         }
     }
 
     FlowingBook &m_book;
     QXmlStreamReader *m_xml = nullptr;
-    QStringList m_path;  // the elements open, outermost first
+    std::vector<Tag> m_path;  // the elements open, outermost first
+    int m_open[TagCount] = {};
     std::shared_ptr<QHash<QString, QByteArray>> m_binaries = std::make_shared<QHash<QString, QByteArray>>();
-    QHash<QString, QString> m_names;
+    QString m_names[TagCount];
     int m_authors = 0;
     int m_depth = 0;
     int m_titleLines = 0;

@@ -13,12 +13,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 namespace {
 constexpr double kPageWidth = 420;  // A5 in points
@@ -26,7 +27,7 @@ constexpr double kPageHeight = 595;
 constexpr double kMargin = 32;
 constexpr double kTextWidth = kPageWidth - 2 * kMargin;
 constexpr double kTextHeight = kPageHeight - 2 * kMargin;
-constexpr int kMaxThreads = 4;
+constexpr int kMaxThreads = 8;
 const QLatin1String kImageScheme("tome-image:");
 
 const char kStyle[] =
@@ -74,6 +75,17 @@ private:
     const FlowingBook &m_book;
     const QStringList &m_images;
 };
+
+// Threads of Qt's own (a layout starts timers, which only those may), kept for good.
+QThreadPool &layoutThreads() {
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(kMaxThreads);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
 }  // namespace
 
 QString FlowingBook::ImageTag(const QString &name) {
@@ -102,32 +114,41 @@ FlowingPages::FlowingPages(FlowingBook book) : m_book(std::move(book)) {
         m_pages.push_back(Page{});
     // The parts are counted on a few threads side by side, each laid out and let go on
     // its thread (a layout holds the fonts of the thread that made it); the parts shown
-    // are laid out again, the same way, when they are first asked for.
+    // are laid out again, the same way, when they are first asked for. The threads stay
+    // for the next book, with the fonts they have loaded.
     const int count = int(m_book.parts.size());
     std::vector<int> counts(size_t(count), 0);
-    std::atomic<int> next{0};
+    m_parts.resize(size_t(count));
+    std::atomic<int> next{1};
     auto work = [&] {
         for (int i = next++; i < count; i = next++)
             counts[size_t(i)] = layOut(i)->pageCount();
     };
-    const int threads = std::min({count, kMaxThreads, std::max(1, QThread::idealThreadCount())});
-    std::vector<std::thread> helpers;
+    const int threads = std::max(1, std::min({count, kMaxThreads, QThread::idealThreadCount()}));
+    // The first part, shown first, is kept: it is laid out on the thread that opened it.
+    QSemaphore done;
     for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
+        layoutThreads().start([&] {
+            work();
+            done.release();
+        });
+    if (count > 0) {
+        m_parts[0] = layOut(0);
+        counts[0] = m_parts[0]->pageCount();
+    }
     work();
-    for (std::thread &h : helpers)
-        h.join();
+    done.acquire(threads - 1);
     for (int part = 0; part < count; ++part)
         for (int i = 0; i < counts[size_t(part)]; ++i)
             m_pages.push_back(Page{part, i});
-    m_parts.resize(size_t(count));
     m_pageStarts.resize(size_t(count));
 }
 
 std::unique_ptr<QTextDocument> FlowingPages::layOut(int part) const {
     auto doc = std::make_unique<PartDocument>(m_book, m_book.imageNames);
     QFont font(QStringLiteral("DejaVu Serif"));
-    font.setStyleHint(QFont::Serif);
+    font.setStyleHint(QFont::Serif, QFont::PreferNoShaping);  // a third of the time, for the words of a book
+    font.setKerning(false);
     font.setPixelSize(11);
     doc->setDefaultFont(font);
     doc->setDefaultStyleSheet(QLatin1String(kStyle));
