@@ -112,7 +112,7 @@ struct Package {
     QStringList spine;                    // item ids
 };
 
-bool readPackage(const QString &text, const QString &folder, Package *package, QString *error) {
+bool readPackage(const QByteArray &text, const QString &folder, Package *package, QString *error) {
     static const QRegularExpression isbnLike(QStringLiteral("^(urn:isbn:)?[0-9][0-9 -]{8,15}[0-9Xx]$"),
                                              QRegularExpression::CaseInsensitiveOption);
     QXmlStreamReader xml(text);
@@ -165,7 +165,7 @@ bool readEpub(const QString &path, FlowingBook *book, QString *error) {
         return false;
     QString opf;
     {
-        QXmlStreamReader xml(DecodeXmlText(bytes));
+        QXmlStreamReader xml(XmlAsUtf8(bytes));
         while (!xml.atEnd() && opf.isEmpty())
             if (xml.readNextStartElement() && xml.name() == QLatin1String("rootfile"))
                 opf = xml.attributes().value(QLatin1String("full-path")).toString();
@@ -177,7 +177,7 @@ bool readEpub(const QString &path, FlowingBook *book, QString *error) {
     if (!readFile(path, opf, &bytes, error))
         return false;
     Package package;
-    if (!readPackage(DecodeXmlText(bytes), folderOf(opf), &package, error))
+    if (!readPackage(XmlAsUtf8(bytes), folderOf(opf), &package, error))
         return false;
     book->title = package.title;
     book->author = package.creator;
@@ -194,11 +194,14 @@ bool readEpub(const QString &path, FlowingBook *book, QString *error) {
             continue;
         int images = 0, text = 0;
         const qsizetype known = book->imageNames.size();
-        const QString html = simpleHtml(DecodeXmlText(bytes), folderOf(file), *book, &images, &text);
+        const QString html = simpleHtml(QString::fromUtf8(XmlAsUtf8(bytes)), folderOf(file), *book, &images, &text);
         // The cover's own page (an XHTML holding nothing but the cover) is shown once.
         const bool coverAlone = text == 0 && images == 1 && book->imageNames.value(known) == book->coverImage;
-        if ((text > 0 || images > 0) && !coverAlone)
+        if ((text > 0 || images > 0) && !coverAlone) {
             book->parts << html;
+            if (book->partDone)
+                book->partDone(int(book->parts.size()) - 1);
+        }
     }
     if (book->parts.isEmpty() && book->coverImage.isEmpty()) {
         *error = QStringLiteral("no text and no cover");

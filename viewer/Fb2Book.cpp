@@ -96,26 +96,25 @@ Tag tagOf(QStringView name) {
 }
 
 void appendEscaped(QString &html, QStringView text) {
-    for (QChar c : text) {
-        if (c == QLatin1Char('<'))
-            html += QLatin1String("&lt;");
-        else if (c == QLatin1Char('>'))
-            html += QLatin1String("&gt;");
-        else if (c == QLatin1Char('&'))
-            html += QLatin1String("&amp;");
-        else
-            html += c;
+    qsizetype run = 0;  // the start of the characters that need no escape
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'<' && c != u'>' && c != u'&')
+            continue;
+        html += text.mid(run, i - run);
+        html += c == u'<' ? QLatin1String("&lt;") : c == u'>' ? QLatin1String("&gt;") : QLatin1String("&amp;");
+        run = i + 1;
     }
+    html += text.mid(run);
 }
 
 class Fb2Reader {
 public:
     explicit Fb2Reader(FlowingBook &book) : m_book(book) {}
 
-    bool Read(const QString &text, QString *error) {
+    bool Read(const QByteArray &text, QString *error) {
         QXmlStreamReader xml(text);
         m_xml = &xml;
-        m_html.reserve(text.size());
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement())
@@ -230,8 +229,12 @@ private:
 
     // The part read so far, when it shows anything, is done; the next begins.
     void newPart() {
-        if (m_text > m_partStartText)
+        if (m_text > m_partStartText) {
             m_book.parts << m_html;
+            // A part with images is done once the binaries at the end are read.
+            if (m_book.partDone && !m_html.contains(QChar(kImageStart)))
+                m_book.partDone(int(m_book.parts.size()) - 1);
+        }
         m_html.clear();
         m_partStartText = m_text;
     }
@@ -283,7 +286,7 @@ bool readFb2(const QString &path, FlowingBook *book, QString *error) {
     QByteArray bytes;
     if (!readBytes(path, &bytes, error))
         return false;
-    const QString text = DecodeXmlText(bytes);
+    const QByteArray text = XmlAsUtf8(bytes);
     bytes = QByteArray();
     return Fb2Reader(*book).Read(text, error);
 }

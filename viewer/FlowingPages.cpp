@@ -5,6 +5,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace {
 constexpr double kPageWidth = 420;  // A5 in points
@@ -86,6 +89,58 @@ QThreadPool &layoutThreads() {
     }();
     return *pool;
 }
+
+
+// A part's text laid out at the page size in doc.
+void layOutInto(QTextDocument &doc, const QString &html) {
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setStyleHint(QFont::Serif, QFont::PreferNoShaping);  // a third of the time, for the words of a book
+    font.setKerning(false);
+    font.setPixelSize(11);
+    doc.setDefaultFont(font);
+    doc.setDefaultStyleSheet(QLatin1String(kStyle));
+    doc.setDocumentMargin(kMargin);
+    doc.setPageSize(QSizeF(kPageWidth, kPageHeight));
+    doc.setHtml(html);
+    doc.pageCount();
+}
+
+// Counts the pages of parts on the layout threads, side by side, each laid out and let
+// go on its thread (a layout holds the fonts of the thread that made it).
+class PartCounter {
+public:
+    ~PartCounter() { Wait(); }
+    void Add(int index, const QString &html) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (size_t(index) >= m_counts.size())
+                m_counts.resize(size_t(index) + 1, -1);
+        }
+        ++m_started;
+        layoutThreads().start([this, index, html] {
+            QTextDocument doc;
+            layOutInto(doc, html);
+            const int pages = doc.pageCount();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_counts[size_t(index)] = pages;
+            }
+            m_done.release();
+        });
+    }
+    // The counts, -1 for a part not given.
+    std::vector<int> Wait() {
+        m_done.acquire(std::exchange(m_started, 0));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_counts;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<int> m_counts;
+    int m_started = 0;
+    QSemaphore m_done;
+};
 }  // namespace
 
 QString FlowingBook::ImageTag(const QString &name) {
@@ -103,7 +158,7 @@ QString FlowingBook::ImageTag(const QString &name) {
         .arg(int(shown.height()));
 }
 
-FlowingPages::FlowingPages(FlowingBook book) : m_book(std::move(book)) {
+FlowingPages::FlowingPages(FlowingBook book, std::vector<int> counts) : m_book(std::move(book)) {
     if (!m_book.coverImage.isEmpty() && m_book.image) {
         const QSize pixels = imageSize(m_book.image(m_book.coverImage));
         if (!pixels.isEmpty())
@@ -112,67 +167,79 @@ FlowingPages::FlowingPages(FlowingBook book) : m_book(std::move(book)) {
     }
     if (!m_coverSize.isEmpty())
         m_pages.push_back(Page{});
-    // The parts are counted on a few threads side by side, each laid out and let go on
-    // its thread (a layout holds the fonts of the thread that made it); the parts shown
-    // are laid out again, the same way, when they are first asked for. The threads stay
-    // for the next book, with the fonts they have loaded.
+    // The parts not counted while the book was read are counted now; the first, shown
+    // first, is laid out for good on this thread meanwhile, the others again, the same
+    // way, when they are first asked for.
     const int count = int(m_book.parts.size());
-    std::vector<int> counts(size_t(count), 0);
+    counts.resize(size_t(count), -1);
     m_parts.resize(size_t(count));
-    std::atomic<int> next{1};
-    auto work = [&] {
-        for (int i = next++; i < count; i = next++)
-            counts[size_t(i)] = layOut(i)->pageCount();
-    };
-    const int threads = std::max(1, std::min({count, kMaxThreads, QThread::idealThreadCount()}));
-    // The first part, shown first, is kept: it is laid out on the thread that opened it.
-    QSemaphore done;
-    for (int t = 1; t < threads; ++t)
-        layoutThreads().start([&] {
-            work();
-            done.release();
-        });
-    if (count > 0) {
-        m_parts[0] = layOut(0);
-        counts[0] = m_parts[0]->pageCount();
-    }
-    work();
-    done.acquire(threads - 1);
-    for (int part = 0; part < count; ++part)
-        for (int i = 0; i < counts[size_t(part)]; ++i)
-            m_pages.push_back(Page{part, i});
+    PartCounter rest;
+    for (int i = 1; i < count; ++i)
+        if (counts[size_t(i)] < 0)
+            rest.Add(i, m_book.parts[i]);
+    if (count > 0)
+        counts[0] = part(0).pageCount();
+    const std::vector<int> counted = rest.Wait();
+    for (size_t i = 1; i < counted.size(); ++i)
+        if (counted[i] >= 0)
+            counts[i] = counted[i];
+    for (int p = 0; p < count; ++p)
+        for (int i = 0; i < counts[size_t(p)]; ++i)
+            m_pages.push_back(Page{p, i});
     m_pageStarts.resize(size_t(count));
-}
-
-std::unique_ptr<QTextDocument> FlowingPages::layOut(int part) const {
-    auto doc = std::make_unique<PartDocument>(m_book, m_book.imageNames);
-    QFont font(QStringLiteral("DejaVu Serif"));
-    font.setStyleHint(QFont::Serif, QFont::PreferNoShaping);  // a third of the time, for the words of a book
-    font.setKerning(false);
-    font.setPixelSize(11);
-    doc->setDefaultFont(font);
-    doc->setDefaultStyleSheet(QLatin1String(kStyle));
-    doc->setDocumentMargin(kMargin);
-    doc->setPageSize(QSizeF(kPageWidth, kPageHeight));
-    doc->setHtml(m_book.parts[part]);
-    doc->pageCount();
-    return doc;
 }
 
 QTextDocument &FlowingPages::part(int index) const {
     std::unique_ptr<QTextDocument> &doc = m_parts[size_t(index)];
-    if (!doc)
-        doc = layOut(index);
+    if (!doc) {
+        doc = std::make_unique<PartDocument>(m_book, m_book.imageNames);
+        layOutInto(*doc, m_book.parts[index]);
+    }
     return *doc;
 }
 
 FlowingPages::~FlowingPages() = default;
 
-std::unique_ptr<FlowingPages> OpenFlowingPages(ReadBookFunction read, const QString &path, QString *error) {
+std::shared_ptr<FlowingPages> OpenFlowingPages(ReadBookFunction read, const QString &path, QString *error) {
+    // The file as it is now, on this thread: a layout is used on one thread at a time.
+    struct Open {
+        QThread *thread;
+        ReadBookFunction read;
+        QString path;
+        qint64 size;
+        QDateTime modified;
+        std::weak_ptr<FlowingPages> pages;
+    };
+    static std::mutex mutex;
+    static std::vector<Open> open;
+    const QFileInfo file(path);
+    Open key{QThread::currentThread(), read, file.absoluteFilePath(), file.size(), file.lastModified(), {}};
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open.erase(std::remove_if(open.begin(), open.end(), [](const Open &o) { return o.pages.expired(); }),
+                   open.end());
+        for (const Open &o : open)
+            if (o.thread == key.thread && o.read == read && o.path == key.path && o.size == key.size &&
+                o.modified == key.modified)
+                if (std::shared_ptr<FlowingPages> pages = o.pages.lock())
+                    return pages;
+    }
+    // Parts are counted as soon as they are read, while the reader goes on.
+    PartCounter counter;
     FlowingBook book;
-    if (!read(path, &book, error))
+    book.partDone = [&](int part) {
+        if (part > 0)
+            counter.Add(part, book.parts[part]);
+    };
+    const bool readOk = read(path, &book, error);
+    book.partDone = nullptr;
+    if (!readOk)
         return nullptr;
-    return std::make_unique<FlowingPages>(std::move(book));
+    auto pages = std::make_shared<FlowingPages>(std::move(book), counter.Wait());
+    key.pages = pages;
+    std::lock_guard<std::mutex> lock(mutex);
+    open.push_back(std::move(key));
+    return pages;
 }
 
 QSizeF FlowingPages::PageSize(int page) const {
@@ -250,13 +317,13 @@ QString FlowingPages::PageText(int page) const {
     return text;
 }
 
-QString DecodeXmlText(const QByteArray &bytes) {
+QByteArray XmlAsUtf8(const QByteArray &bytes) {
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(body.mid(3));
+        return body.mid(3);
     if (body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(body.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return utf16(body.mid(2));
+        return QString(utf16(body.mid(2))).toUtf8();
     }
     // The declaration is read here and left out of the text, so a broken one is no
     // error of the XML.
@@ -272,11 +339,7 @@ QString DecodeXmlText(const QByteArray &bytes) {
     }
     const bool cp1251 = encoding == "windows-1251" || encoding == "cp1251" || encoding == "cp-1251" ||
                         encoding == "win-1251" || encoding == "x-cp1251";
-    if (!cp1251) {
-        QStringDecoder utf8(QStringConverter::Utf8);
-        QString text = utf8(body);
-        if (!utf8.hasError())
-            return text;
-    }
-    return Cp1251::DecodeText(body);
+    if (!cp1251 && body.isValidUtf8())
+        return body;
+    return Cp1251::DecodeText(body).toUtf8();
 }

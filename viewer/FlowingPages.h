@@ -24,6 +24,8 @@ struct FlowingBook {
     std::function<QByteArray(const QString &name)> image;
     QString coverImage;  // the cover's name; empty for none
     QStringList parts;   // HTML; each part starts on a new page
+    // Told by the reader of each part whose HTML is final, while it reads on; empty: none.
+    std::function<void(int part)> partDone;
     QString title, author;
     QStringList isbns;   // as the book's own description writes them
 
@@ -36,12 +38,14 @@ struct FlowingBook {
 // Reads the file at path into *book; false, with the reason, when it cannot.
 using ReadBookFunction = bool (*)(const QString &path, FlowingBook *book, QString *error);
 
-// The pages of a book: its parts counted side by side on a few threads, so that a long
-// book is counted in a fraction of the time of one part after another, and each laid
-// out for good when first shown.
+// The pages of a book: its parts counted side by side on a few threads (kept, with the
+// fonts they have loaded, for the next book), so that a long book is counted in a
+// fraction of the time of one part after another, and each laid out for good when first
+// shown.
 class FlowingPages {
 public:
-    explicit FlowingPages(FlowingBook book);
+    // counts: the pages of the parts counted already, -1 (or missing) for the others.
+    FlowingPages(FlowingBook book, std::vector<int> counts);
     ~FlowingPages();
     int PageCount() const { return int(m_pages.size()); }
     QSizeF PageSize(int page) const;
@@ -61,12 +65,13 @@ private:
     std::vector<Page> m_pages;
     mutable std::vector<std::vector<int>> m_pageStarts;
     const std::vector<int> &pageStarts(int part) const;
-    std::unique_ptr<QTextDocument> layOut(int part) const;
     QTextDocument &part(int index) const;
 };
 
-// The book at path read by read and laid out; nullptr, with the reason, when it cannot be read.
-std::unique_ptr<FlowingPages> OpenFlowingPages(ReadBookFunction read, const QString &path, QString *error);
+// The book at path read by read and laid out; nullptr, with the reason, when it cannot be
+// read. A book still open on the same thread (its pages shown, its text asked for next)
+// is shared rather than read and laid out again.
+std::shared_ptr<FlowingPages> OpenFlowingPages(ReadBookFunction read, const QString &path, QString *error);
 
 // The page source and the text reader of a book format read by Read.
 template <ReadBookFunction Read>
@@ -79,7 +84,7 @@ public:
     void Close() override { m_pages.reset(); }
 
 private:
-    std::unique_ptr<FlowingPages> m_pages;
+    std::shared_ptr<FlowingPages> m_pages;
 };
 
 template <ReadBookFunction Read>
@@ -93,10 +98,10 @@ public:
     QStringList metadataIsbns() override { return m_pages->Book().isbns; }
 
 private:
-    std::unique_ptr<FlowingPages> m_pages;
+    std::shared_ptr<FlowingPages> m_pages;
 };
 
-// The text of an XML file decoded by its declaration: UTF-8, UTF-16 (by its byte-order
-// mark) or Windows-1251; a missing or unknown declaration is read as UTF-8 when the bytes
-// are UTF-8, else as Windows-1251.
-QString DecodeXmlText(const QByteArray &bytes);
+// An XML file as UTF-8 without its declaration, decoded by that declaration: UTF-8,
+// UTF-16 (by its byte-order mark) or Windows-1251; a missing, broken or unknown one is
+// read as UTF-8 when the bytes are UTF-8, else as Windows-1251.
+QByteArray XmlAsUtf8(const QByteArray &bytes);
