@@ -15,7 +15,7 @@
 
 namespace {
 // The masks the help suggests.
-const char *const kSuggestedMasks = "*.pdf;*.djvu;";
+const char *const kSuggestedMasks = "*.pdf;*.djvu;*.fb2;*.fb2.zip;*.epub;*.zip;*.rar";
 
 // A first start looks in the program's own folder, which holds no documents.
 bool folderSet(const QString &text) {

@@ -22,7 +22,7 @@ enum class Op : quint8 {
                   // sets it to 1 once it has let go of them: the helper may then draw
                   // another page there.
     Close,        // handle -> whether the helper has grown big
-    TextOpen,     // format, path -> handle (0: none), error, page count, title, author, producer, created
+    TextOpen,     // format, path -> handle (0: none), error, page count, title, author, producer, created, ISBNs
     PageText,     // handle, page -> text
     ReadingText,  // handle, page -> text
     PageWords,    // handle, page -> words

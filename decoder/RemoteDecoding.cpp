@@ -211,10 +211,12 @@ public:
     QString author() override { return m_author; }
     QString producer() override { return m_producer; }
     QDateTime created() override { return m_created; }
+    QStringList metadataIsbns() override { return m_isbns; }
 
     int m_pageCount = 0;
     QString m_title, m_author, m_producer;
     QDateTime m_created;
+    QStringList m_isbns;
 
 private:
     QString textOf(Op op, int page) {
@@ -388,7 +390,7 @@ std::unique_ptr<DocumentText> OpenText(DecoderClient &client, const DocumentForm
         return nullptr;
     auto text = std::make_unique<RemoteText>(client, handle);
     qint32 count = 0;
-    r >> count >> text->m_title >> text->m_author >> text->m_producer >> text->m_created;
+    r >> count >> text->m_title >> text->m_author >> text->m_producer >> text->m_created >> text->m_isbns;
     text->m_pageCount = count;
     return text;
 }

@@ -353,7 +353,7 @@ QByteArray answer(Reader &request) {
         if (text) {
             handle = g_nextHandle++;
             reply << handle << error << qint32(text->pageCount()) << text->title() << text->author()
-                  << text->producer() << text->created();
+                  << text->producer() << text->created() << text->metadataIsbns();
             g_documents[handle].text = std::move(text);
         } else {
             reply << handle << error;

@@ -163,6 +163,9 @@ DocumentFindings FindInDocument(const QString &path, DocumentText *text,
     const QString fileName = QFileInfo(path).fileName();
     found.Add(fileName, QStringLiteral("name"));
     if (text) {
+        // The ISBN a book's own description gives is as sure as a side file's.
+        for (const QString &isbn : text->metadataIsbns())
+            found.Add(isbn, QStringLiteral("meta"), true);
         out.suggestion = DocumentTitleSuggestion(text->author(), text->title(), fileName);
         for (int page : PagesToRead(text->pageCount())) {
             if (cancelled && cancelled())

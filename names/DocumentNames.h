@@ -23,12 +23,13 @@ QVector<int> PagesToRead(int pageCount);
 QString DocumentTitleSuggestion(const QString &author, const QString &title, const QString &fileName);
 
 struct DocumentFindings {
-    QVector<FoundIsbn> isbns;  // side file, file name, then the pages in order
+    QVector<FoundIsbn> isbns;  // side file, file name, the book's description, then the pages in order
     QString suggestion;        // DocumentTitleSuggestion of the document's information
 };
 
 // Reads the side file path + ".ISBN" (when there is one), the file name, and, when
-// text is given, the document's information and the text of PagesToRead. cancelled is
+// text is given, the document's information (its ISBNs among it) and the text of
+// PagesToRead. cancelled is
 // asked before every page; when it says so, the pages not yet read are left unread.
 DocumentFindings FindInDocument(const QString &path, DocumentText *text,
                                 const std::function<bool()> &cancelled = {});

@@ -32,6 +32,8 @@ QString WhereFound(const QString &where) {
         return NamesController::tr("файл .ISBN");
     if (where == QLatin1String("name"))
         return NamesController::tr("имя файла");
+    if (where == QLatin1String("meta"))
+        return NamesController::tr("описание книги");
     return NamesController::tr("стр. %1").arg(where);
 }
 

@@ -4,7 +4,7 @@
 <context>
     <name>Application</name>
     <message>
-        <location filename="../app/Application.cpp" line="+171"/>
+        <location filename="../app/Application.cpp" line="+202"/>
         <source>Tomesifter уже запущен с папкой программы %1</source>
         <translation>Tomesifter is already running with the program folder %1</translation>
     </message>
@@ -30,7 +30,7 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
 <context>
     <name>ArchiveReader</name>
     <message>
-        <location filename="../viewer/ArchiveReader.cpp" line="+231"/>
+        <location filename="../viewer/ArchiveReader.cpp" line="+232"/>
         <source>Файл в архиве распаковывается в слишком большой объём.</source>
         <translation>A file in the archive unpacks to far too much.</translation>
     </message>
@@ -77,7 +77,7 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../app/Application.cpp" line="-125"/>
+        <location filename="../app/Application.cpp" line="-128"/>
         <source>Справка: tomesifter --help</source>
         <translation>See tomesifter --help</translation>
     </message>
@@ -349,7 +349,7 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
         <translation>text</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+49"/>
         <source>Файл</source>
         <translation>File</translation>
     </message>
@@ -485,12 +485,12 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
         <translation>; in the documents folder: %1</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>Щелчок открывает папку.</source>
         <translation>Click to open the folder.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+23"/>
         <source>Этот документ уже есть в библиотеке: %1.
 Всё равно поместить его в папку книги?</source>
         <translation>This document is already in the library: %1.
@@ -1214,8 +1214,8 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <message>
         <location line="+12"/>
         <location line="+3"/>
-        <source>Вписать расширения PDF и DjVu</source>
-        <translation>Fill in the PDF and DjVu extensions</translation>
+        <source>Вписать расширения книг: PDF, DjVu, FB2, EPUB, архивы ZIP и RAR</source>
+        <translation>Fill in the book extensions: PDF, DjVu, FB2, EPUB, ZIP and RAR archives</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -1448,7 +1448,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>file name</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>стр. %1</source>
         <translation>page %1</translation>
     </message>
@@ -1478,7 +1478,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="-32"/>
+        <source>описание книги</source>
+        <translation>the book&apos;s description</translation>
+    </message>
+    <message>
+        <location line="+50"/>
         <location line="+75"/>
         <source>Sort...</source>
         <translation>Sorting...</translation>
@@ -1522,7 +1527,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>PackedTexts</name>
     <message>
-        <location filename="../viewer/ComicPageSource.cpp" line="+64"/>
+        <location filename="../viewer/ComicPageSource.cpp" line="+94"/>
         <source>В архиве нет ни одной картинки.</source>
         <translation>The archive holds no picture.</translation>
     </message>
@@ -1939,7 +1944,7 @@ Choose an existing folder on the Options tab.</translation>
         <translation>ISBNs found in the document</translation>
     </message>
     <message>
-        <location filename="../app/UnitTomesifter.cpp" line="+164"/>
+        <location filename="../app/UnitTomesifter.cpp" line="+165"/>
         <source>Копии</source>
         <translation>Copies</translation>
     </message>

@@ -14,6 +14,20 @@ bool isDjvu(const QByteArray &head) { return head.startsWith("AT&TFORM"); }
 // Anywhere in the head: some writers put a line of their own before the header; but not
 // in an archive, which may hold a PDF stored as it is.
 bool isPdf(const QByteArray &head) { return !IsArchiveHead(head) && head.contains("%PDF-"); }
+// The name of a ZIP's first file, from its local header.
+QByteArray firstZipName(const QByteArray &head) {
+    if (!head.startsWith("PK\x03\x04") || head.size() < 30)
+        return QByteArray();
+    const int length = uchar(head[26]) | uchar(head[27]) << 8;
+    return head.mid(30, length);
+}
+bool isFb2(const QByteArray &head) {
+    return head.contains("<FictionBook") || firstZipName(head).toLower().endsWith(".fb2");
+}
+// EPUB's first file is its "mimetype", stored, naming the type.
+bool isEpub(const QByteArray &head) {
+    return firstZipName(head) == "mimetype" && head.mid(30, 60).contains("application/epub+zip");
+}
 
 // A new format is its readers' source (registering them under its name), one line here,
 // its place in the build list and its test.
@@ -21,6 +35,8 @@ const DocumentFormat kFormats[] = {
     // name  suffixes                                           content  pages    text
     {"djvu", {"djvu", "djv"},                                   isDjvu,  "djvu",  "djvu"},
     {"pdf",  {"pdf"},                                           isPdf,   "pages", "pdftext"},
+    {"fb2",  {"fb2", "fb2.zip"},                                isFb2,   "pages", "pages"},
+    {"epub", {"epub"},                                          isEpub,  "pages", "pages"},
     // Comic books: their pictures, in name order, are the pages; by the name alone, as
     // their content is a plain archive's.
     {"comic", {"cbz", "cbr", "cb7"},                            nullptr, "pages", nullptr},

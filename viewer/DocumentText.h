@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -36,6 +37,9 @@ public:
     // The program that made the document, and when it was made; empty when it does not say.
     virtual QString producer() { return QString(); }
     virtual QDateTime created() { return QDateTime(); }
+    // The ISBNs the document's own description gives (an e-book's publisher data), as
+    // written there; empty for a format without one.
+    virtual QStringList metadataIsbns() { return {}; }
     // The words of a page in reading order with their boxes; empty for a page without
     // a text layer, or a reader that cannot place its words.
     virtual QList<PageWord> pageWords(int /*page*/) { return {}; }

@@ -1,13 +1,15 @@
 // From NextDocument to the first page of the next book painted in the viewer, on the
 // offscreen platform, the window sized so that pages are 1000 pixels wide.
-// Env BOOKS: a folder holding a.pdf (any small PDF), big.pdf, big.djvu and big.djvu
-// with an outline of an entry a page, big-outline.djvu; LIBRARY:
+// Env BOOKS: a folder holding a.pdf (a one-page PDF), big.pdf, big.djvu and big.djvu
+// with an outline of an entry a page, big-outline.djvu (big.fb2, a FictionBook of 1 MB,
+// is made there when missing); LIBRARY:
 // root folders (":" between them), indexed and checked for copies meanwhile.
 // TOMESIFTER_DECODER=inprocess: the documents decoded in this process, by the readers
 // linked in, as the window did before its decoder helper (for the comparison).
 #include "bench/FormsBench.h"
 #include "bench/PaintWatch.h"
 #include "decoder/RemoteDecoding.h"
+#include "tests/viewer/BookFixtures.h"
 #include "viewer/DocumentViewer.h"
 
 #include <benchmark/benchmark.h>
@@ -23,8 +25,9 @@
 namespace {
 PaintWatch *g_watch = nullptr;
 
-// stayMs: how long the reader stays on the book shown before (untimed).
-void nextTo(benchmark::State &state, int row, int stayMs = 0) {
+// stayMs: how long the reader stays on the book shown before (untimed); pages: the
+// fewest the book has.
+void nextTo(benchmark::State &state, int row, int stayMs = 0, int pages = 100) {
     TFormTomesifter *w = FormTomesifter;
     for (auto _ : state) {
         QElapsedTimer stay;
@@ -39,7 +42,7 @@ void nextTo(benchmark::State &state, int row, int stayMs = 0) {
         while (!g_watch->painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        if (WBAll(w)->PageCount() < 100 || WBAll(w)->ShowsNotice())
+        if (WBAll(w)->PageCount() < pages || WBAll(w)->ShowsNotice())
             state.SkipWithError("the book did not open with its pages");
     }
 }
@@ -81,6 +84,12 @@ void BM_NextToOutlinedDjvuPanelsShownAfterStay(benchmark::State &state) { withPa
 BENCHMARK(BM_NextToOutlinedDjvu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_NextToOutlinedDjvuPanelsShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_NextToOutlinedDjvuPanelsShownAfterStay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// A FictionBook of 1 MB, laid out in pages, against a PDF of one page (each after the book
+// listed before it).
+void BM_NextToFb2(benchmark::State &state) { nextTo(state, 4); }
+void BM_NextToOnePagePdf(benchmark::State &state) { nextTo(state, 5, 0, 1); }
+BENCHMARK(BM_NextToFb2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NextToOnePagePdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -88,10 +97,14 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     if (qgetenv("TOMESIFTER_DECODER") != "inprocess")
         RemoteDecoding::Start();
-    FormsBench bench(qEnvironmentVariable("BOOKS"), QStringLiteral("a.pdf;big.pdf;big.djvu;big-outline.djvu"),
+    const QString books = qEnvironmentVariable("BOOKS");
+    const QString fb2 = books + QStringLiteral("/big.fb2");
+    if (!QFile::exists(fb2))  // 21 chapters of 20 pages' words: about 1 MB
+        BookFixtures::WriteFile(fb2, BookFixtures::Fb2(QStringLiteral("UTF-8"), QList<int>(21, 20)));
+    FormsBench bench(books, QStringLiteral("a.pdf;big.pdf;big.djvu;big-outline.djvu;big.fb2;a.pdf"),
                      qEnvironmentVariable("LIBRARY").split(QLatin1Char(':'), Qt::SkipEmptyParts));
     TFormTomesifter *w = bench.w();
-    if (LBFiles(w)->count() != 4) {
+    if (LBFiles(w)->count() != 6) {
         std::fprintf(stderr, "BOOKS must hold a.pdf, big.pdf, big.djvu and big-outline.djvu\n");
         return 1;
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Browsing figures: the scan of trees of 100,000 and 1,000,000 files against find and
 # fdfind; the first page of a book of some hundred pages (PDF and DjVu) at 1000 pixels
-# wide against pdftoppm and ddjvu; NextDocument to the first page painted, in-program.
+# wide against pdftoppm and ddjvu; NextDocument to the first page painted, in-program
+# (a 1 MB FictionBook against one and a half times a one-page PDF).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
@@ -66,10 +67,11 @@ import json, sys
 b = {x["name"].split("/")[0]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
 print(" ".join("%.4f" % (b[n]["real_time"] / 1000) for n in
       ("BM_NextToPdf", "BM_NextToDjvu", "BM_NextToPdfAfterStay", "BM_NextToDjvuAfterStay",
-       "BM_NextToOutlinedDjvu", "BM_NextToOutlinedDjvuPanelsShown", "BM_NextToOutlinedDjvuPanelsShownAfterStay")))
+       "BM_NextToOutlinedDjvu", "BM_NextToOutlinedDjvuPanelsShown", "BM_NextToOutlinedDjvuPanelsShownAfterStay",
+       "BM_NextToFb2", "BM_NextToOnePagePdf")))
 PY
 }
-read -r next_pdf next_djvu stay_pdf stay_djvu outlined shown shown_stay < <(next_document "$BENCH_BUILD/tomesifter-decoder")
+read -r next_pdf next_djvu stay_pdf stay_djvu outlined shown shown_stay next_fb2 next_one < <(next_document "$BENCH_BUILD/tomesifter-decoder")
 read -r inproc_pdf inproc_djvu _ < <(next_document inprocess)
 # A second round of both, one after the other as the first, for the spread of a busy machine.
 read -r next_pdf2 next_djvu2 _ < <(next_document "$BENCH_BUILD/tomesifter-decoder")
@@ -85,3 +87,4 @@ figure "  the same after a stay of 230 ms, DjVu" "$stay_djvu" "$next_djvu" s "wi
 figure "NextDocument to a DjVu with an outline" "$outlined" "$next_djvu" s "one without"
 figure "  the same, outline and information shown" "$shown" "$outlined" s "panels hidden"
 figure "  the same after a stay of 400 ms" "$shown_stay" "$outlined" s "panels hidden"
+figure "NextDocument to a 1 MB FB2 painted" "$next_fb2" "$(awk -v a="$next_one" 'BEGIN { printf "%.4f", 1.5 * a }')" s "1.5 x a one-page PDF"

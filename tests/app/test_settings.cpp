@@ -274,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(PageControlAll(w)->currentWidget(), TabSheet2(w));
         QCOMPARE(QApplication::focusWidget(), EditDir(w)->text() == docs ? EditExt(w) : EditDir(w));
         Child<QPushButton>(w, "ButtonSuggestedExt")->click();
-        QCOMPARE(EditExt(w)->text(), QStringLiteral("*.pdf;*.djvu;"));
+        QCOMPARE(EditExt(w)->text(), QStringLiteral("*.pdf;*.djvu;*.fb2;*.fb2.zip;*.epub;*.zip;*.rar"));
         EditDir(w)->setText(docs);
         w->SpeedButtonRefreshDirClick();
         QCOMPARE(LBFiles(w)->count(), 2);

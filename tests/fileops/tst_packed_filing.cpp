@@ -38,7 +38,7 @@ void TestPackedFiling::fileDeleteRestore() {
     const QByteArray djvu = dir.read("book.djvu");
     const QString docs = dir.dir("docs"), lib = dir.dir("lib"), hold = dir.dir("hold");
     for (const char *name : {"a.zip", "b.zip"})
-        QVERIFY(ArchiveFixtures::writeArchive(docs + "/" + name, "zip", {{"book.djvu", djvu}}));
+        QVERIFY(ArchiveFixtures::WriteArchive(docs + "/" + name, "zip", {{"book.djvu", djvu}}));
     dir.file("docs/a.zip.NameBook", "Пушкин А. С. - Стихи\r\n");
     dir.file("docs/b.zip.NameBook", "Толстой Л. Н. - Война и мир\r\n");
 

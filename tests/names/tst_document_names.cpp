@@ -4,6 +4,7 @@
 #include "DocumentFixtures.h"
 #include "NamesFixture.h"
 #include "tests/common/Child.h"
+#include "tests/viewer/BookFixtures.h"
 
 #include "names/DocumentFinder.h"
 #include "names/DocumentNames.h"
@@ -163,6 +164,8 @@ void TestDocumentNames::initTestCase() {
     m_docs.file("locked 9785941571239.pdf", LockedPdf());
     m_docs.file("notes 9785941571239.txt", "ISBN 0-306-40615-2\n");
     m_docs.file("isbn.txt", "9780306406157;Second;Book13;2001;;\n080442957X;;Lower x;;;\n");
+    m_docs.file("book.fb2", BookFixtures::Fb2("windows-1251"));
+    QVERIFY(BookFixtures::WriteZip(m_docs("book.epub"), BookFixtures::Epub(2)));
 }
 
 void TestDocumentNames::documents_data() {
@@ -178,6 +181,10 @@ void TestDocumentNames::documents_data() {
     QTest::newRow("DjVu, capitalised keys set by djvused") << "capitals.djvu" << QStringList{} << "Иванов - Физика";
     QTest::newRow("PDF whose title is a licence")
         << "licence.pdf" << QStringList{"9785941571239\t1\t5-94157-123-2"} << "";
+    QTest::newRow("FB2: its description's ISBN, author and title")
+        << "book.fb2" << QStringList{"9785699120147\tmeta\t978-5-699-12014-7"} << "Лев Николаевич Толстой - Война и мир";
+    QTest::newRow("EPUB: its ISBN identifier, creator and title")
+        << "book.epub" << QStringList{"9785170906307\tmeta\t978-5-17-090630-7"} << "Лев Толстой - Анна Каренина";
     QTest::newRow("scanned PDF page") << "scan.pdf" << QStringList{} << "";
     QTest::newRow("DjVu page without text") << "scan.djvu" << QStringList{} << "";
 }
@@ -195,9 +202,10 @@ void TestDocumentNames::documents() {
     const DocumentFindings findings = FindInDocument(path, text.get());
     QCOMPARE(Lines(findings), found);
     QCOMPARE(findings.suggestion, suggestion);
-    // Stopped before the first page: only the side file and the name are read.
+    // Stopped before the first page: only the side file, the name and the book's
+    // description are read.
     const DocumentFindings stopped = FindInDocument(path, text.get(), [] { return true; });
-    QCOMPARE(Lines(stopped), found.filter(QRegularExpression("\t(side|name)\t")));
+    QCOMPARE(Lines(stopped), found.filter(QRegularExpression("\t(side|name|meta)\t")));
 }
 
 void TestDocumentNames::cli_data() {

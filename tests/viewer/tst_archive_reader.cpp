@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-using ArchiveFixtures::writeArchive;
+using ArchiveFixtures::WriteArchive;
 
 class TestArchiveReader : public QObject {
     Q_OBJECT
@@ -33,7 +33,7 @@ void TestArchiveReader::readsWhatItHolds() {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.arc");
     const QByteArray book = QByteArray("%DJVU-like ").repeated(5000);
-    QVERIFY(writeArchive(path, format.constData(),
+    QVERIFY(ArchiveFixtures::WriteArchive(path, format.constData(),
                          {{"Книга/Пушкин.djvu", book}, {"Книга/Пушкин.djvu.NameBook", "Пушкин А. - Стихи\r\n"}}));
     QFile head(path);
     QVERIFY(head.open(QIODevice::ReadOnly));
@@ -79,15 +79,15 @@ void TestArchiveReader::refuses() {
     ArchiveReader::Limits limits;
     const QByteArray text = QByteArray("Глава первая. ").repeated(20000);
     if (kind == "password") {
-        if (!writeArchive(path, "zip", {{"a.pdf", text}}, "secret"))
+        if (!ArchiveFixtures::WriteArchive(path, "zip", {{"a.pdf", text}}, "secret"))
             QSKIP("this libarchive writes no encrypted ZIP");
     } else if (kind == "bomb") {
-        QVERIFY(writeArchive(path, "zip", {{"a.pdf", QByteArray(8 << 20, '\0')}}));
+        QVERIFY(ArchiveFixtures::WriteArchive(path, "zip", {{"a.pdf", QByteArray(8 << 20, '\0')}}));
     } else if (kind == "bytes") {
-        QVERIFY(writeArchive(path, "zip", {{"a.pdf", text}}));
+        QVERIFY(ArchiveFixtures::WriteArchive(path, "zip", {{"a.pdf", text}}));
         limits.maxBytes = 100000;
     } else if (kind == "truncated") {
-        QVERIFY(writeArchive(path, "zip", {{"a.pdf", text}}));
+        QVERIFY(ArchiveFixtures::WriteArchive(path, "zip", {{"a.pdf", text}}));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.resize(f.size() / 2));

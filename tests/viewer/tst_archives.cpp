@@ -17,7 +17,7 @@
 
 #include <memory>
 
-using ArchiveFixtures::writeArchive;
+using ArchiveFixtures::WriteArchive;
 using Files = QList<QPair<QString, QByteArray>>;
 
 namespace {
@@ -88,7 +88,7 @@ void TestArchives::comicPages() {
     QFETCH(QString, name);
     QFETCH(QByteArray, format);
     const QString path = m_dir(name);
-    QVERIFY(writeArchive(path, format.constData(),
+    QVERIFY(WriteArchive(path, format.constData(),
                          {{"p10.png", png(30, 40, Qt::blue)},
                           {"notes.txt", "Выпуск 1"},
                           {"p2.png", png(20, 40, Qt::green)},
@@ -147,19 +147,19 @@ void TestArchives::packed() {
                      {"Книга/book.djvu.txt", "ISBN 5-02-013850-9"},
                      {"readme.txt", "Скачано из сети"}};
     if (kind == "djvu")
-        QVERIFY(writeArchive(path, format.constData(), book));
+        QVERIFY(WriteArchive(path, format.constData(), book));
     else if (kind == "pdf")
-        QVERIFY(writeArchive(path, format.constData(), {{"text.pdf", m_pdf}}));
+        QVERIFY(WriteArchive(path, format.constData(), {{"text.pdf", m_pdf}}));
     else if (kind == "two")
-        QVERIFY(writeArchive(path, format.constData(), {book[0], {"text.pdf", m_pdf}}));
+        QVERIFY(WriteArchive(path, format.constData(), {book[0], {"text.pdf", m_pdf}}));
     else if (kind == "none")
-        QVERIFY(writeArchive(path, format.constData(), {book[1], book[3], {"cover.png", png(5, 5, Qt::red)}}));
+        QVERIFY(WriteArchive(path, format.constData(), {book[1], book[3], {"cover.png", png(5, 5, Qt::red)}}));
     else if (kind == "bomb")
-        QVERIFY(writeArchive(path, format.constData(), {{"book.pdf", QByteArray(8 << 20, '\0')}}));
-    else if (kind == "password" && !writeArchive(path, format.constData(), {{"p1.png", png(5, 5, Qt::red)}, book[0]}, "secret"))
+        QVERIFY(WriteArchive(path, format.constData(), {{"book.pdf", QByteArray(8 << 20, '\0')}}));
+    else if (kind == "password" && !WriteArchive(path, format.constData(), {{"p1.png", png(5, 5, Qt::red)}, book[0]}, "secret"))
         QSKIP("this libarchive writes no encrypted ZIP");
     if (kind == "damaged") {
-        QVERIFY(writeArchive(path, format.constData(), book));
+        QVERIFY(WriteArchive(path, format.constData(), book));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.resize(f.size() / 2));
@@ -182,7 +182,7 @@ void TestArchives::packed() {
 // A packed document's text and information are its own, for the finder and the panel.
 void TestArchives::packedText() {
     const QString path = m_dir("text.zip");
-    QVERIFY(writeArchive(path, "zip", {{"readme.txt", "x"}, {"text.pdf", m_pdf}}));
+    QVERIFY(WriteArchive(path, "zip", {{"readme.txt", "x"}, {"text.pdf", m_pdf}}));
     const DocumentFormat *format = FindDocumentFormat(path);
     QVERIFY(format);
     QString error;
@@ -217,9 +217,9 @@ void TestArchives::commandLine() {
         QVERIFY(TextFixtures::WritePdf(m_dir("isbn.pdf"), 1, 24, [](QPainter &p, int) {
             p.drawText(QPointF(72, 120), QStringLiteral("ISBN 5-7989-0127-0"));
         }));
-        QVERIFY(writeArchive(m_dir("isbn.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}));
-        QVERIFY(writeArchive(m_dir("cli.cbz"), "zip", {{"1.png", png(10, 10, Qt::red)}, {"2.png", png(20, 10, Qt::blue)}}));
-        if (!writeArchive(m_dir("secret.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}, "secret"))
+        QVERIFY(WriteArchive(m_dir("isbn.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}));
+        QVERIFY(WriteArchive(m_dir("cli.cbz"), "zip", {{"1.png", png(10, 10, Qt::red)}, {"2.png", png(20, 10, Qt::blue)}}));
+        if (!WriteArchive(m_dir("secret.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}, "secret"))
             QSKIP("this libarchive writes no encrypted ZIP");
     }
     QFile::remove(m_dir("out.png"));

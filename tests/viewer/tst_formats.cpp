@@ -37,7 +37,7 @@ private Q_SLOTS:
         QTest::newRow("a PDF stored in a zip is the zip's")
             << "book.zip" << QByteArray("PK\x03\x04\x14\0\0\0\0\0book.pdf") + pdf << "packed";
         QTest::newRow("a PDF misnamed zip is a PDF") << "book.zip" << pdf << "pdf";
-        QTest::newRow("unknown: zipped") << "book.epub" << QByteArray("PK\x03\x04 zipped") << "";
+        QTest::newRow("unknown: a word processor's") << "book.doc" << QByteArray("\xD0\xCF\x11\xE0 ole") << "";
         QTest::newRow("unknown: no suffix") << "README" << QByteArray("read me") << "";
         QTest::newRow("picture: for the page sources") << "pic.png" << QByteArray("\x89PNG\r\n\x1a\n") << "";
     }

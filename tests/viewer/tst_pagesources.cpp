@@ -34,7 +34,7 @@ private Q_SLOTS:
         QVERIFY(second > 0);
         badPage.replace(second + 4, 4, "XXXX");
         m_dir.file("badpage.djvu", badPage);
-        m_dir.file("book.epub", "PK\x03\x04 something zipped");
+        m_dir.file("book.doc", "\xD0\xCF\x11\xE0 a word processor's file");
         m_dir.file("pdf-named.djvu", m_dir.read("three.pdf"));  // content wins over the name
     }
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTest::newRow("damaged pdf") << "broken.pdf" << OpenFailure::Damaged;
         QTest::newRow("damaged djvu") << "broken.djvu" << OpenFailure::Damaged;
         QTest::newRow("cut djvu") << "cut.djvu" << OpenFailure::Damaged;
-        QTest::newRow("no page source") << "book.epub" << OpenFailure::Unsupported;
+        QTest::newRow("no page source") << "book.doc" << OpenFailure::Unsupported;
         QTest::newRow("missing") << "none.pdf" << OpenFailure::Missing;
     }
     void refuses() {
@@ -133,7 +133,7 @@ private Q_SLOTS:
                                       << "cannot open";
         QTest::newRow("djvu cut short") << QStringList{"cut.djvu", "1", "out.png"} << 1 << QSize()
                                         << "cannot open";
-        QTest::newRow("no page source") << QStringList{"book.epub", "1", "out.png"} << 1 << QSize()
+        QTest::newRow("no page source") << QStringList{"book.doc", "1", "out.png"} << 1 << QSize()
                                         << "cannot open";
         QTest::newRow("unwritable output") << QStringList{"two.djvu", "1", "no/such/folder/out.png"} << 1
                                            << QSize() << "cannot write";

@@ -43,7 +43,7 @@ private Q_SLOTS:
         QVERIFY2(djvu.isEmpty(), qPrintable(djvu));
         m_dir.file("Temp_wait.txt", "Файл освобождается, подождите...\r\n");
         m_dir.file("broken.pdf", "%PDF-1.4\nthis is no pdf at all\n");
-        m_dir.file("book.epub", "PK\x03\x04 something zipped");
+        m_dir.file("book.doc", "\xD0\xCF\x11\xE0 a word processor's file");
     }
     void cleanupTestCase() { Desktop::InstallRecorder(nullptr); }
 
@@ -55,7 +55,7 @@ private Q_SLOTS:
         QTest::newRow("djvu") << "two.djvu" << 2 << "";
         QTest::newRow("placeholder text") << "Temp_wait.txt" << 1 << "";
         QTest::newRow("damaged") << "broken.pdf" << 0 << "Файл повреждён или не читается.";
-        QTest::newRow("no page source") << "book.epub" << 0 << "Файлы этого типа здесь не показываются.";
+        QTest::newRow("no page source") << "book.doc" << 0 << "Файлы этого типа здесь не показываются.";
         QTest::newRow("missing") << "gone.pdf" << 0 << "Файл не найден.";
     }
     void readyState() {
@@ -90,11 +90,11 @@ private Q_SLOTS:
 
     void noticeOffersTheUsersApplication() {
         DocumentViewer v;
-        v.Navigate(m_dir("book.epub"));
+        v.Navigate(m_dir("book.doc"));
         QTRY_COMPARE(v.ReadyState(), 4);
         m_ui.opened.clear();
         v.findChild<QPushButton *>("ButtonOpenExternally")->click();
-        QCOMPARE(m_ui.opened, QStringList{m_dir("book.epub")});
+        QCOMPARE(m_ui.opened, QStringList{m_dir("book.doc")});
     }
 
     void stopLetsGoOfTheFile() {
