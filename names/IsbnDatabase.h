@@ -111,15 +111,14 @@ public:
     // Bytes held for the database (file contents, record table, key index).
     std::size_t MemoryBytes() const;
 
-    // Files of at least this many bytes are read, checked, cut and sorted in two parts
-    // at once on two threads (progress still comes on the calling thread only).
+    // Files of at least this many bytes are read, checked, cut and sorted in parts at
+    // once, a thread a part (progress still comes on the calling thread only).
     void SetSplitThreshold(std::size_t bytes) { m_splitThreshold = bytes; }
 
 private:
-    // Builds the records and the index from the file's contents already in the store;
-    // knownUtf8: 1 or 0 when the contents were found to be UTF-8 or not, else -1.
+    // Builds the records and the index from the file's contents already in the store.
     // False when stopped; the caller then empties the database.
-    bool loadStored(const LoadProgress &progress, int knownUtf8, const std::atomic<bool> *stop);
+    bool loadStored(const LoadProgress &progress, const std::atomic<bool> *stop);
     struct Store;
     std::unique_ptr<Store> d;
     bool m_ready = true;

@@ -48,11 +48,13 @@ void Release(void *p, std::size_t bytes) {
 }
 
 bool Cut::cutLines(const unsigned char *p, const unsigned char *end, const std::function<bool(std::size_t)> &tick) {
-    // Room for short lines with two keys each, taken only as it is used.
-    lines.reserve(std::size_t(end - p) / 64 + 16);
-    keys.reserve(std::size_t(end - p) / 32 + 16);
     LineBreaks breaks(end);
-    quint32 record = 0;
+    auto record = quint32(lines.size());
+    const auto key = [&](const unsigned char *k, std::size_t n) {
+        bool high;
+        keys.push(MakeEntry(keyHash(k, n, &high), record));
+        highKeys |= high;
+    };
     while (p < end) {
         if (record % 1000 == 0 && !tick(std::size_t(record)))
             return false;
@@ -60,13 +62,20 @@ bool Cut::cutLines(const unsigned char *p, const unsigned char *end, const std::
         const unsigned char *lineEnd = breaks.cut(p, next);
         const std::size_t length = std::size_t(lineEnd - p);
         lines.push(Line{quint64(p - bytes), quint32(length)});
-        bareLines += !ForEachKey(p, length, [&](const unsigned char *k, std::size_t n) {
-            keys.push(MakeEntry(keyHash(k, n), record));
-        });
+        bareLines += !ForEachKey(p, length, key);
         ++record;
         p = next;
     }
     return true;
+}
+
+void Cut::rekey(std::size_t count) {
+    keys.clear();
+    keys.reserve(count * 2 + 16);
+    for (std::size_t r = 0; r < count; ++r)
+        ForEachKey(bytes + lines[r].start, lines[r].length, [&](const unsigned char *k, std::size_t n) {
+            keys.push(MakeEntry(keyHash(k, n), quint32(r)));
+        });
 }
 
 QByteArray Cut::folded(const unsigned char *k, std::size_t n) const {
@@ -82,9 +91,11 @@ QByteArray Cut::folded(const unsigned char *k, std::size_t n) const {
     return decode(k, n).toUpper().toUtf8();
 }
 
-quint32 Cut::keyHash(const unsigned char *k, std::size_t n) const {
+quint32 Cut::keyHash(const unsigned char *k, std::size_t n, bool *highOut) const {
     bool high = false;
     const quint32 hash = KeyHash(k, n, true, &high);
+    if (highOut)
+        *highOut = high;
     if (!high)
         return hash;
     const QByteArray f = folded(k, n);
@@ -135,6 +146,32 @@ qsizetype Cut::find(const QByteArray &key, quint32 hash, const Cut &owner) const
             return qsizetype(recordBase) + EntryRecord(*at);
     return -1;
 }
+
+}  // namespace IsbnData
+
+qsizetype IsbnDatabase::Store::findKey(const QByteArray &key, quint32 hash) const {
+    // The later parts' records all come after the earlier parts'.
+    qsizetype record = find(key, hash, *this);
+    for (std::size_t i = 0; record < 0 && i < parts.size(); ++i)
+        record = parts[i]->find(key, hash, *this);
+    return record;
+}
+
+std::size_t IsbnDatabase::Store::keyCount() const {
+    std::size_t n = keys.size();
+    for (const auto &p : parts)
+        n += p->keys.size();
+    return n;
+}
+
+std::size_t IsbnDatabase::Store::indexBytes() const {
+    std::size_t n = keys.capacity() + sample.capacity();
+    for (const auto &p : parts)
+        n += p->keys.capacity() + p->sample.capacity();
+    return n * sizeof(IsbnData::KeyEntry);
+}
+
+namespace IsbnData {
 
 namespace {
 // Below this many entries a bucket is sorted whole; it fits in the cache then.
@@ -201,10 +238,10 @@ private:
 };
 }  // namespace
 
-bool SortKeys(PodArray<KeyEntry> &keys, const std::function<bool()> &step) {
+bool SortKeys(PodArray<KeyEntry> &keys, const std::function<bool()> &step, bool alone) {
     Sorter sorter(step);
     KeyEntry *b = keys.begin(), *e = keys.end();
-    if (std::size_t(e - b) < (std::size_t(1) << 18))
+    if (alone || std::size_t(e - b) < (std::size_t(1) << 18))
         return sorter.sort(b, e, 56);
     // A large index: bucketed on its top byte here, the buckets then sorted by a few
     // threads at once; only this one gives the steps, the others stop with it.

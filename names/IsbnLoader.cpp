@@ -1,5 +1,6 @@
-// Loading the ISBN database: the file read (in two halves at once when large), its
-// lines cut and keys sorted in two parts on two threads, the parts merged.
+// Loading the ISBN database: the file cut into as many parts as there are cores, each
+// read, checked, cut into lines and indexed on a thread of its own, the parts' lines
+// then joined while each sorts its own index.
 #include "names/IsbnStore.h"
 #include "names/IsbnUtf8.h"
 
@@ -23,43 +24,134 @@ class IsbnTexts {
     Q_DECLARE_TR_FUNCTIONS(IsbnDatabase)
 };
 
+// One part of a load: its span of the file and what its thread found there.
+struct PartWork {
+    std::size_t from = 0, to = 0;
+    std::atomic<std::size_t> lines{0};  // lines cut so far
+    std::size_t read = 0;               // bytes of the span read
+    int readError = 0;
+    bool utf8 = true;
+    bool bom = false;  // a UTF-8 byte order mark at the file's start was passed over
+};
+
+// The end of the last whole line of data[from, avail): a CR at its very end may be
+// the first half of a CR LF pair, so it ends no line yet.
+std::size_t LastLineEnd(const unsigned char *data, std::size_t from, std::size_t avail) {
+    for (std::size_t i = avail; i > from; --i) {
+        const unsigned char c = data[i - 1];
+        if (c == '\n' || (c == '\r' && i < avail))
+            return i;
+    }
+    return from;
+}
+
+// Where the part of a file after mid begins (see LineBoundaryAfter), read into data
+// from fd as far as needed; size at the file's end, a read error in *error.
+std::size_t LineBoundaryInFile(int fd, unsigned char *data, std::size_t mid, std::size_t size, int *error) {
+    constexpr std::size_t kWindow = std::size_t(64) << 10;
+    std::size_t scan = mid, readTo = mid;
+    while (readTo < size) {
+        const ssize_t n = ::pread(fd, data + readTo, std::min(kWindow, size - readTo), off_t(readTo));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                *error = errno;
+            return size;
+        }
+        readTo += std::size_t(n);
+        const std::size_t at = LineBoundaryAfter(data, scan, readTo);
+        if (at < readTo || readTo == size || data[readTo - 1] == '\n')
+            return at;
+        scan = data[readTo - 1] == '\r' ? readTo - 1 : readTo;  // CR: is an LF next?
+    }
+    return size;
+}
+
+// Cuts the part into c a chunk at a time, while the chunk is in the cache: read from
+// fd first when fd >= 0, checked for UTF-8, its whole lines cut and their keys
+// indexed. tick comes every chunk and every 1000 lines; false stops the cut.
+bool CutPart(Cut &c, PartWork &w, int fd, const std::function<bool()> &tick) {
+    constexpr std::size_t kChunk = std::size_t(256) << 10;
+    unsigned char *data = c.bytes;
+    c.lines.reserve((w.to - w.from) / 64 + 16);
+    c.keys.reserve((w.to - w.from) / 32 + 16);
+    Utf8Follower check{w.from};
+    std::size_t avail = w.from, cut = w.from;
+    const std::function<bool(std::size_t)> lineTick = [&](std::size_t records) {
+        w.lines.store(records, std::memory_order_release);
+        return tick();
+    };
+    while (avail < w.to) {
+        const std::size_t want = std::min(w.to - avail, kChunk);
+        if (fd >= 0) {
+            const ssize_t n = ::pread(fd, data + avail, want, off_t(avail));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n < 0)
+                    w.readError = errno;
+                break;  // the file is shorter than it was
+            }
+            avail += std::size_t(n);
+        } else {
+            avail += want;
+        }
+        check.follow(data, avail);
+        // Passed over while the file may be UTF-8; taken back later if it is not.
+        if (cut == 0 && avail >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
+            cut = 3;
+            w.bom = true;
+        }
+        const std::size_t end = avail == w.to ? w.to : LastLineEnd(data, cut, avail);
+        if (end > cut && !c.cutLines(data + cut, data + end, lineTick))
+            return false;
+        cut = std::max(cut, end);
+        w.lines.store(c.lines.size(), std::memory_order_release);
+        if (!tick())
+            return false;
+    }
+    w.read = avail - w.from;
+    w.utf8 = check.valid && CheckUtf8(data, check.checked, avail, true) == qint64(avail);
+    return true;
+}
+
 }  // namespace
 
-// The second thread of a load: runs one task at a time while the loading thread does
-// its own share and keeps to its progress steps. It is stopped and joined before the
-// data it works on goes away.
-class LoadHelper {
+// The threads of a load: each runs task(i) for its own i while the loading thread
+// keeps to its progress steps. They are stopped and joined before the data they work
+// on goes away.
+class LoadWorkers {
 public:
-    ~LoadHelper() { stop(); }
-    void run(std::function<void()> task) {
+    ~LoadWorkers() { stop(); }
+    void run(unsigned n, const std::function<void(unsigned)> &task) {
         join();
-        m_done = false;
+        m_cancel = false;
         m_failed = false;
-        m_thread = std::thread([this, task = std::move(task)] {
-            try {
-                task();
-            } catch (...) {
-                m_failed = true;
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_done = true;
-            }
-            m_cv.notify_all();
-        });
+        m_left = n;
+        for (unsigned i = 0; i < n; ++i)
+            m_threads.emplace_back([this, task, i] {
+                try {
+                    task(i);
+                } catch (...) {
+                    m_failed = true;
+                }
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    --m_left;
+                }
+                m_cv.notify_all();
+            });
     }
-    // Waits for the task, calling step() every 20 ms meanwhile when there is one;
-    // false as soon as step() returns false (the load is to stop; the task may still be
-    // running until stop()). A failed task is lack of memory.
+    // Waits for the tasks, calling step() every 20 ms meanwhile; false as soon as
+    // step() returns false (the load is to stop; the tasks may still be running until
+    // stop()). A failed task is lack of memory.
     bool wait(const std::function<bool()> &step) {
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                if (step)
-                    m_cv.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_done; });
-                else
-                    m_cv.wait(lock, [this] { return m_done; });
-                if (m_done)
+                m_cv.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_left == 0; });
+                if (m_left == 0)
                     break;
             }
             if (!step())
@@ -76,49 +168,18 @@ public:
     }
     bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
 
-    // Results of the tasks.
-    int utf8 = 1;
-    int readError = 0;
-    std::size_t readBytes = 0;
-    std::size_t checkFrom = 0, checked = 0;  // the UTF-8 check of a read half
-    std::atomic<std::size_t> linesDone{0};
-    std::atomic<bool> cutDone{false};
-
 private:
     void join() {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_done = true;
-    bool m_failed = false;
-    std::atomic<bool> m_cancel{false};
-};
-
-// Threads that map the pages of parts of a fresh block (which the kernel fills with
-// zeros, the better part of reading a file into it) ahead of the threads that read
-// into it; stopped and joined when it goes.
-class AheadFaults {
-public:
-    AheadFaults(unsigned char *block, const std::vector<std::pair<std::size_t, std::size_t>> &parts) {
-        for (const auto &[from, to] : parts)
-            m_threads.emplace_back([this, block, from = from, to = to] {
-                constexpr std::size_t kStep = std::size_t(2) << 20;
-                for (std::size_t at = from; at < to && !m_stop.load(std::memory_order_relaxed); at += kStep)
-                    Prefault(block + at, std::min(kStep, to - at));
-            });
-    }
-    ~AheadFaults() {
-        m_stop = true;
         for (std::thread &t : m_threads)
             t.join();
+        m_threads.clear();
     }
-
-private:
-    std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    unsigned m_left = 0;
+    std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_cancel{false};
 };
 
 }  // namespace IsbnData
@@ -128,15 +189,172 @@ using namespace IsbnData;
 IsbnDatabase::Store::Store() = default;
 
 IsbnDatabase::Store::~Store() {
-    if (helper)
-        helper->stop();
+    if (workers)
+        workers->stop();
     std::free(bytes);
 }
 
-LoadHelper &IsbnDatabase::Store::loadHelper() {
-    if (!helper)
-        helper = std::make_unique<LoadHelper>();
-    return *helper;
+LoadWorkers &IsbnDatabase::Store::loadWorkers() {
+    if (!workers)
+        workers = std::make_unique<LoadWorkers>();
+    return *workers;
+}
+
+IsbnDatabase::Store::Built IsbnDatabase::Store::build(int fd, std::size_t splitThreshold, const LoadProgress &progress,
+                                                      const std::atomic<bool> *stop, int *readError) {
+    lines.clear();
+    keys.clear();
+    sample.clear();
+    bareLines = 0;
+    highKeys = false;
+    parts.clear();
+    const auto alive = [&] { return !Stopped(stop); };
+    // A large file is cut in parts at line boundaries, as many as there are cores, but
+    // of a few kilobytes at least.
+    unsigned n = 1;
+    if (size > 0 && size >= splitThreshold)
+        n = unsigned(std::clamp<std::size_t>(size / 4096, 2, std::clamp(std::thread::hardware_concurrency(), 2u, 16u)));
+    std::vector<PartWork> work(n);
+    std::size_t at = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        work[i].from = at;
+        if (i + 1 == n)
+            at = size;
+        else
+            at = std::max(at, fd >= 0 ? LineBoundaryInFile(fd, bytes, size / n * (i + 1), size, readError)
+                                      : LineBoundaryAfter(bytes, size / n * (i + 1), size));
+        work[i].to = at;
+    }
+    if (*readError)
+        return Built::Changed;
+    for (unsigned i = 1; i < n; ++i) {
+        parts.push_back(std::make_unique<Cut>());
+        parts.back()->bytes = bytes;
+        parts.back()->size = size;
+    }
+    const auto cut = [this](unsigned i) -> Cut & { return i == 0 ? *this : *parts[i - 1]; };
+
+    // Lines every 1000 records cut in all parts together, Working between.
+    std::size_t nextCount = 0;
+    const auto showLines = [&](std::size_t reached, bool &shown) {
+        for (; nextCount < reached; nextCount += 1000) {
+            progress(Stage::Lines, qsizetype(nextCount));
+            if (!alive())
+                return false;
+            shown = true;
+        }
+        return true;
+    };
+    const std::function<bool()> report = [&] {
+        if (!progress)
+            return alive();
+        std::size_t reached = 0;
+        for (const PartWork &w : work)
+            reached += w.lines.load(std::memory_order_acquire);
+        bool shown = false;
+        if (!showLines(reached, shown))
+            return false;
+        if (!shown)
+            progress(Stage::Working, 0);
+        return alive();
+    };
+    LoadWorkers *threads = n > 1 ? &loadWorkers() : nullptr;
+    const std::function<bool()> going = [threads] { return !threads->cancelled(); };
+    // Runs task(i) for every part, on the threads when there are several.
+    const auto everyPart = [&](const std::function<void(unsigned, const std::function<bool()> &)> &task) {
+        if (!threads) {
+            task(0, report);
+            return alive();
+        }
+        threads->run(n, [&](unsigned i) { task(i, going); });
+        return threads->wait(report);
+    };
+
+    std::atomic<bool> stopped{false};
+    if (!everyPart([&](unsigned i, const std::function<bool()> &tick) {
+            if (!CutPart(cut(i), work[i], fd, tick))
+                stopped = true;
+        }) ||
+        stopped)
+        return Built::Stopped;
+    if (fd >= 0) {
+        // Read whole, or the file has changed meanwhile: what was read in a row is kept
+        // for the caller to read on from.
+        std::size_t inRow = 0;
+        bool whole = true;
+        for (const PartWork &w : work) {
+            if (w.readError)
+                *readError = w.readError;
+            inRow += w.read;
+            if (w.read != w.to - w.from) {
+                whole = false;
+                break;
+            }
+        }
+        char more;
+        if (whole && ::pread(fd, &more, 1, off_t(size)) > 0)
+            whole = false;
+        if (!whole || *readError) {
+            size = inRow;
+            return Built::Changed;
+        }
+    }
+
+    // The file is UTF-8 when every part is (no character crosses a line break).
+    bool valid = true;
+    for (const PartWork &w : work)
+        valid = valid && w.utf8;
+    std::vector<std::size_t> base(n);
+    std::size_t total = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        base[i] = total;
+        total += cut(i).lines.size();
+    }
+    if (progress) {
+        bool shown = false;
+        if (!showLines(total, shown))
+            return Built::Stopped;
+        progress(Stage::Sorting, qsizetype(total));
+    }
+    if (!alive())
+        return Built::Stopped;
+
+    // Each part's lines are moved into place among the store's own, each piece's pages
+    // freed once copied so that they are not held twice, and its index sorted.
+    if (threads)
+        lines.resizeUninitialized(total);
+    const std::size_t firstLines = base.size() > 1 ? base[1] : total;
+    if (!everyPart([&](unsigned i, const std::function<bool()> &more) {
+            Cut &c = cut(i);
+            c.utf8 = valid;
+            if (!valid && i == 0 && work[0].bom && firstLines > 0) {
+                lines.data()[0].start = 0;
+                lines.data()[0].length += 3;
+            }
+            if (!valid && (c.highKeys || (i == 0 && work[0].bom)))
+                c.rekey(i == 0 ? firstLines : c.lines.size());
+            if (i > 0) {
+                constexpr std::size_t kPiece = (std::size_t(1) << 20) / sizeof(Line);
+                for (std::size_t left = c.lines.size(); left > 0;) {
+                    const std::size_t from = left > kPiece ? left - kPiece : 0;
+                    std::memcpy(lines.data() + base[i] + from, c.lines.begin() + from, (left - from) * sizeof(Line));
+                    Release(c.lines.data() + from, (left - from) * sizeof(Line));
+                    left = from;
+                }
+                c.lines.clear();
+                c.recordBase = quint32(base[i]);
+            }
+            c.keys.shrink();
+            if (!SortKeys(c.keys, more, threads != nullptr))
+                stopped = true;
+            c.buildSample();
+        }) ||
+        stopped)
+        return Built::Stopped;
+    for (const auto &p : parts)
+        bareLines += p->bareLines;
+    lines.shrink();
+    return Built::Done;
 }
 
 IsbnDatabase::IsbnDatabase() : d(std::make_unique<Store>()) {}
@@ -155,7 +373,7 @@ void IsbnDatabase::Swap(IsbnDatabase &other) noexcept {
 
 qsizetype IsbnDatabase::RecordCount() const { return qsizetype(d->lines.size()); }
 qsizetype IsbnDatabase::BareLines() const { return qsizetype(d->bareLines); }
-qsizetype IsbnDatabase::KeyCount() const { return m_ready ? qsizetype(d->keys.size() + d->part.keys.size()) : 0; }
+qsizetype IsbnDatabase::KeyCount() const { return m_ready ? qsizetype(d->keyCount()) : 0; }
 
 bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress &progress,
                                     QString *error, const std::atomic<bool> *stop) {
@@ -165,9 +383,7 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
     QFile f(fileName);
     if (!f.exists())
         return false;
-    std::unique_ptr<AheadFaults> ahead;
     const auto fail = [&](const QString &reason) {
-        ahead.reset();
         Clear();
         if (error)
             *error = reason;
@@ -175,98 +391,39 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
     };
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(f.errorString());
-    const std::function<bool()> working = [&] {
-        if (progress)
-            progress(Stage::Working, 0);
-        return !Stopped(stop);
-    };
-    const std::function<bool()> noStep;
     // Stopped on request: the database is left empty.
     const auto stopped = [&] { return fail(QString()); };
     try {
         // Read straight into the block the database keeps: the file is in memory once.
-        // It is read in small chunks, each checked for UTF-8 while still in the cache,
-        // and progress comes (and the load may stop) every few chunks. The block is not
-        // prefaulted: the pages fault in on both threads at once, which measured faster.
-        static constexpr std::size_t kChunk = std::size_t(256) << 10;
-        static constexpr std::size_t kChunksPerStep = 16;
+        // A large file is read by the threads that cut it, each its own part.
+        static constexpr std::size_t kChunk = std::size_t(4) << 20;
         Store &s = *d;
         std::size_t size = 0, room = f.isSequential() ? 0 : std::size_t(f.size());
         s.bytes = static_cast<unsigned char *>(std::malloc(room + 1));
         if (!s.bytes)
             throw std::bad_alloc();
         LargePages(s.bytes, room);
-        // A large file is read in two halves at once, the second by the second thread,
-        // whose check begins at the first character that begins in its half.
-        std::size_t share = room;
-        Utf8Follower mainCheck{0};
-        if (room >= m_splitThreshold && room >= 2 && f.handle() >= 0) {
-            share = room / 2;
-            // The later quarter of each half is mapped meanwhile on threads of its own,
-            // so that the readers find its pages ready.
-            ahead = std::make_unique<AheadFaults>(s.bytes, std::vector<std::pair<std::size_t, std::size_t>>{
-                                                               {share / 2, share}, {share + (room - share) / 2, room}});
-            LoadHelper &helper = s.loadHelper();
-            helper.run([&helper, fd = f.handle(), buffer = s.bytes, from = share, to = room] {
-                std::size_t at = from;
-                Utf8Follower check{from};
-                std::size_t begin = from;  // the first character that begins in this half
-                while (at < to && !helper.cancelled()) {
-                    const std::size_t want = std::min(to - at, kChunk);
-                    const ssize_t n = ::pread(fd, buffer + at, want, off_t(at));
-                    if (n < 0 && errno == EINTR)
-                        continue;
-                    if (n < 0)
-                        helper.readError = errno;
-                    if (n <= 0)
-                        break;
-                    if (at == from)
-                        while (check.checked < from + std::size_t(n) && check.checked < from + 3 &&
-                               (buffer[check.checked] & 0xC0) == 0x80)
-                            begin = ++check.checked;
-                    at += std::size_t(n);
-                    check.follow(buffer, at);
-                }
-                helper.readBytes = at - from;
-                helper.checkFrom = begin;
-                helper.checked = check.checked;
-                helper.utf8 = check.valid;
-            });
-        }
-        for (std::size_t chunks = 1; size < share; ++chunks) {
-            const std::size_t want = std::min(share - size, kChunk);
-            const qint64 got = f.read(reinterpret_cast<char *>(s.bytes) + size, qint64(want));
-            if (got < 0)
-                return fail(f.errorString());
-            if (got == 0)
-                break;  // the file is shorter than it was
-            size += std::size_t(got);
-            mainCheck.follow(s.bytes, size);
-            if ((chunks % kChunksPerStep == 0 || size == share) && !working())
+        if (room > 0 && room >= m_splitThreshold && f.handle() >= 0) {
+            m_ready = false;
+            s.size = room;
+            int readError = 0;
+            switch (s.build(f.handle(), m_splitThreshold, progress, stop, &readError)) {
+            case Store::Built::Done:
+                m_ready = true;
+                return true;
+            case Store::Built::Stopped:
                 return stopped();
+            case Store::Built::Changed:
+                if (readError)
+                    return fail(qt_error_string(readError));
+                size = s.size;  // read on from there, and cut again once read
+                if (!f.seek(qint64(size)))
+                    return fail(f.errorString());
+                break;
+            }
         }
-        // Whether the whole file is valid UTF-8, when it was read as large as it was.
-        int utf8 = -1;
-        bool whole = size == share;
-        if (share < room) {
-            LoadHelper &helper = *s.helper;
-            if (!helper.wait(progress || stop ? working : noStep))
-                return stopped();
-            if (helper.readError)
-                return fail(qt_error_string(helper.readError));
-            whole = whole && helper.readBytes == room - share;
-            if (size == share)
-                size += helper.readBytes;
-            if (whole)
-                utf8 = mainCheck.valid && helper.utf8 &&
-                       CheckUtf8(s.bytes, mainCheck.checked, helper.checkFrom, false) == qint64(helper.checkFrom) &&
-                       CheckUtf8(s.bytes, helper.checked, room, true) == qint64(room);
-            if (!f.seek(qint64(size)))
-                return fail(f.errorString());
-        } else if (whole) {
-            utf8 = mainCheck.valid && CheckUtf8(s.bytes, mainCheck.checked, size, true) == qint64(size);
-        }
-        // What is left (all of a file of unknown size), to the file's end.
+        // A small file, one of unknown size or one that changed while it was read: read
+        // to its end, then cut.
         for (;;) {
             if (size == room) {
                 // A file read to its known size is mostly at its end: asked first, so
@@ -283,23 +440,22 @@ bool IsbnDatabase::LoadIsbnDatabase(const QString &fileName, const LoadProgress 
                     throw std::bad_alloc();
                 s.bytes = static_cast<unsigned char *>(grown);
                 s.bytes[size++] = static_cast<unsigned char>(next);
-                utf8 = -1;
                 continue;
             }
-            const qint64 got = f.read(reinterpret_cast<char *>(s.bytes) + size, qint64(std::min(room - size, kChunksPerStep * kChunk)));
+            const qint64 got = f.read(reinterpret_cast<char *>(s.bytes) + size, qint64(std::min(room - size, kChunk)));
             if (got < 0)
                 return fail(f.errorString());
             if (got == 0)
                 break;
             size += std::size_t(got);
-            utf8 = -1;  // checked with the rest below
-            if (!working())
+            if (progress)
+                progress(Stage::Working, 0);
+            if (Stopped(stop))
                 return stopped();
         }
-        ahead.reset();
         f.close();
         s.size = size;
-        if (!loadStored(progress, utf8, stop))
+        if (!loadStored(progress, stop))
             return stopped();
     } catch (const std::bad_alloc &) {
         return fail(IsbnTexts::tr("Недостаточно памяти для файла %1").arg(fileName));
@@ -316,132 +472,15 @@ void IsbnDatabase::LoadBytes(QByteArray bytes, const LoadProgress &progress, con
     d->bytes = copy;
     d->size = std::size_t(bytes.size());
     bytes = QByteArray();
-    if (!loadStored(progress, -1, stop))
+    if (!loadStored(progress, stop))
         Clear();
 }
 
-bool IsbnDatabase::loadStored(const LoadProgress &progress, int knownUtf8, const std::atomic<bool> *stop) {
+bool IsbnDatabase::loadStored(const LoadProgress &progress, const std::atomic<bool> *stop) {
     m_ready = false;
-    Store &s = *d;
-    const unsigned char *data = s.bytes;
-    const std::size_t size = s.size;
-    // At every step: false when the load is asked to stop.
-    const auto alive = [&] { return !Stopped(stop); };
-    const std::function<bool()> working = [&] {
-        if (progress)
-            progress(Stage::Working, 0);
-        return alive();
-    };
-    const std::function<bool()> noStep;
-
-    // A large file is checked, cut and sorted in two parts at once, split at a line
-    // boundary near the middle: the second part on the second thread, whose records
-    // follow the first part's.
-    const std::size_t split = size > 0 && size >= m_splitThreshold ? LineBoundaryAfter(data, size / 2, size) : size;
-    LoadHelper *helper = split < size ? &s.loadHelper() : nullptr;
-    Cut &part = s.part;
-
-    // UTF-8 when the whole file is valid UTF-8 (known already after a read from a file).
-    if (knownUtf8 >= 0) {
-        s.utf8 = knownUtf8 == 1;
-    } else {
-        if (helper)
-            helper->run([helper, data, split, size] {
-                helper->utf8 = CheckUtf8InSteps(data, split, size, [helper] { return !helper->cancelled(); });
-            });
-        const int utf8 = CheckUtf8InSteps(data, 0, split, working);
-        if (utf8 < 0)
-            return false;
-        if (helper && !helper->wait(progress || stop ? working : noStep))
-            return false;
-        s.utf8 = utf8 == 1 && (!helper || helper->utf8 == 1);
-    }
-    const unsigned char *p = data;
-    if (s.utf8 && size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
-        p += 3;
-
-    // The lines and keys; the second thread sorts its part's keys right after.
-    if (helper) {
-        part.bytes = s.bytes;
-        part.size = s.size;
-        part.utf8 = s.utf8;
-        helper->run([helper, &part, from = data + split, end = data + size] {
-            part.cutLines(from, end, [helper](std::size_t records) {
-                helper->linesDone.store(records, std::memory_order_release);
-                return !helper->cancelled();
-            });
-            helper->linesDone.store(part.lines.size(), std::memory_order_release);
-            helper->cutDone.store(true, std::memory_order_release);
-            part.keys.shrink();
-            SortKeys(part.keys, [helper] { return !helper->cancelled(); });
-        });
-    }
-    const bool cut = s.cutLines(p, data + split, [&](std::size_t records) {
-        if (progress)
-            progress(Stage::Lines, qsizetype(records));
-        return alive();
-    });
-    if (!cut)
+    int readError = 0;
+    if (d->build(-1, m_splitThreshold, progress, stop, &readError) != Store::Built::Done)
         return false;
-    s.keys.shrink();
-    // The record counts of the second part come after the first part's, and "sorting"
-    // once every line is cut; meanwhile the load may be stopped.
-    const std::size_t first = s.lines.size();
-    std::size_t nextCount = (first + 999) / 1000 * 1000;
-    bool sortingShown = false;
-    const std::function<bool()> report = [&] {
-        if (!progress)
-            return alive();
-        const bool allCut = !helper || helper->cutDone.load(std::memory_order_acquire);
-        const std::size_t reached = first + (helper ? helper->linesDone.load(std::memory_order_acquire) : 0);
-        bool shown = false;
-        for (; nextCount < reached; nextCount += 1000) {
-            progress(Stage::Lines, qsizetype(nextCount));
-            if (!alive())
-                return false;
-            shown = true;
-        }
-        if (allCut && !sortingShown) {
-            sortingShown = true;
-            progress(Stage::Sorting, qsizetype(reached));
-            return alive();
-        }
-        if (!shown)
-            progress(Stage::Working, 0);
-        return alive();
-    };
-    if (!helper && !report())
-        return false;  // Sorting shown
-    if (!SortKeys(s.keys, report))
-        return false;
-    if (helper) {
-        if (!helper->wait(progress || stop ? report : noStep))
-            return false;
-        if (!sortingShown && !report())
-            return false;
-
-        // The second part keeps its index, of the records after the first part's; its
-        // lines join the first part's, moved from its end down, each piece's pages freed
-        // once copied, so that they are not held twice.
-        part.recordBase = quint32(first);
-        const std::size_t moved = part.lines.size();
-        s.lines.resizeUninitialized(first + moved);
-        constexpr std::size_t kPiece = (std::size_t(1) << 20) / sizeof(Line);
-        for (std::size_t left = moved; left > 0;) {
-            const std::size_t from = left > kPiece ? left - kPiece : 0;
-            std::memcpy(s.lines.data() + first + from, part.lines.begin() + from, (left - from) * sizeof(Line));
-            Release(part.lines.data() + from, (left - from) * sizeof(Line));
-            left = from;
-            if (!working())
-                return false;
-        }
-        part.lines.clear();
-        s.bareLines += part.bareLines;
-        part.buildSample();
-    }
-    // Shrunk only now: the first part's room mostly holds the second part's lines too.
-    s.lines.shrink();
-    s.buildSample();
     m_ready = true;
     return true;
 }

@@ -35,9 +35,7 @@ qsizetype IsbnDatabase::FindKey(const QString &key) const {
         folded = key.toUpper().toUtf8();
     }
     const quint32 hash = KeyHash(reinterpret_cast<const unsigned char *>(folded.constData()), std::size_t(folded.size()), false);
-    // The second part's records all come after the first part's.
-    const qsizetype record = d->find(folded, hash, *d);
-    return record >= 0 ? record : d->part.find(folded, hash, *d);
+    return d->findKey(folded, hash);
 }
 
 qsizetype IsbnDatabase::LookupRecord(const QString &text) const {
@@ -286,7 +284,5 @@ QStringList IsbnDatabase::IndexKeys(qsizetype record) const {
 }
 
 std::size_t IsbnDatabase::MemoryBytes() const {
-    return d->size + d->lines.capacity() * sizeof(Line) +
-           (d->keys.capacity() + d->part.keys.capacity() + d->sample.capacity() + d->part.sample.capacity()) *
-               sizeof(KeyEntry);
+    return d->size + d->lines.capacity() * sizeof(Line) + d->indexBytes();
 }

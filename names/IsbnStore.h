@@ -251,17 +251,21 @@ struct Cut {
     bool supplementary = true;  // UTF-8 that may hold characters beyond the first plane
     PodArray<Line> lines;
     std::size_t bareLines = 0;  // lines without a ";"
+    bool highKeys = false;      // a key with a byte outside ASCII was indexed
     // The index of this part's keys, sorted; its records count from recordBase.
     PodArray<KeyEntry> keys;
     quint32 recordBase = 0;
 
-    // Cuts the lines of [p, end) into records numbered from 0; tick(records) comes
-    // before every 1000th line and stops the cut when it returns false.
+    // Cuts the lines of [p, end) into records numbered on from the lines already cut;
+    // tick(records) comes before every 1000th line and stops the cut when it returns false.
     bool cutLines(const unsigned char *p, const unsigned char *end, const std::function<bool(std::size_t)> &tick);
+    // Indexes the keys of the first count lines again (after utf8 has changed).
+    void rekey(std::size_t count);
     // A key as the index compares it: ASCII letters upper-cased, a key with other
     // letters QString::toUpper() in UTF-8.
     QByteArray folded(const unsigned char *k, std::size_t n) const;
-    quint32 keyHash(const unsigned char *k, std::size_t n) const;
+    // high, when given, is set to whether the key has a byte outside ASCII.
+    quint32 keyHash(const unsigned char *k, std::size_t n, bool *high = nullptr) const;
 
     QString decode(const unsigned char *s, std::size_t n) const;
     // Decodes into out; with an upper table, upper-cased on the way, and a unit whose
@@ -292,14 +296,14 @@ struct Cut {
 };
 
 // Sorts the entries in place, by value: bucketed on one byte of the hash after the
-// other, from the top, small buckets sorted whole. step() comes now and then, and
-// stops the sort when it returns false.
-bool SortKeys(PodArray<KeyEntry> &keys, const std::function<bool()> &step);
+// other, from the top, small buckets sorted whole; a large index on a few threads
+// unless alone. step() comes now and then, and stops the sort when it returns false.
+bool SortKeys(PodArray<KeyEntry> &keys, const std::function<bool()> &step, bool alone = false);
 
 // Frees the pages of a block that its owner has done with (the block stays its own).
 void Release(void *p, std::size_t bytes);
 
-class LoadHelper;
+class LoadWorkers;
 
 // Whether the work is asked to stop (never, without a flag).
 inline bool Stopped(const std::atomic<bool> *stop) { return stop && stop->load(std::memory_order_relaxed); }
@@ -307,12 +311,26 @@ inline bool Stopped(const std::atomic<bool> *stop) { return stop && stop->load(s
 }  // namespace IsbnData
 
 struct IsbnDatabase::Store : IsbnData::Cut {
-    // The second part of a load cut on the second thread; once loaded, the index of
-    // the later records, whose lines are the store's own.
-    Cut part;
-    std::unique_ptr<IsbnData::LoadHelper> helper;
+    // The later parts of the file, each cut, checked and indexed on a thread of its
+    // own; once loaded, the indexes of the later records, in file order, whose lines
+    // are the store's own.
+    std::vector<std::unique_ptr<Cut>> parts;
+    std::unique_ptr<IsbnData::LoadWorkers> workers;
 
     Store();
     ~Store();
-    IsbnData::LoadHelper &loadHelper();
+    IsbnData::LoadWorkers &loadWorkers();
+
+    enum class Built { Done, Stopped, Changed };
+    // Builds the records and the index of bytes[0, size): read from fd first when
+    // fd >= 0, each part by its own thread. Changed when the file was not as long as
+    // size (size is then what was read of it in a row, nothing is built) or a read
+    // failed (readError set).
+    Built build(int fd, std::size_t splitThreshold, const LoadProgress &progress, const std::atomic<bool> *stop,
+                int *readError);
+
+    // The earliest record whose key, folded, is key (its hash given); -1 if none.
+    qsizetype findKey(const QByteArray &key, quint32 hash) const;
+    std::size_t keyCount() const;
+    std::size_t indexBytes() const;  // the indexes and their samples
 };

@@ -29,10 +29,13 @@ sorted=$(hyperfine_mean 5 "sort -t; -k1,1 -f $DB -o /dev/null")
 for db in "$DB" "$DB10"; do
   size=1M; [ "$db" = "$DB10" ] && size=10M
   key=$(sed -n '500000p' "$db" | cut -d';' -f1 | cut -d, -f1)
-  load=$(hyperfine_mean 5 "$CLI isbn-lookup $db $key")
-  [ "$size" = 1M ] && figure "ISBN load, 1M lines (isbn-lookup, process)" "$load" "$sorted" s "sort -t; -k1,1 -f"
-  lines=$(hyperfine_mean 5 "wc -l $db")
-  figure "ISBN load $size lines against its lines" "$load" "$lines" s "wc -l"
+  # Two rounds, each the load beside wc -l right after it.
+  for round in 1 2; do
+    load=$(hyperfine_mean 5 "$CLI isbn-lookup $db $key")
+    [ "$size" = 1M ] && [ "$round" = 1 ] && figure "ISBN load, 1M lines (isbn-lookup, process)" "$load" "$sorted" s "sort -t; -k1,1 -f"
+    lines=$(hyperfine_mean 5 "wc -l $db")
+    figure "ISBN load $size lines against its lines ($round)" "$load" "$lines" s "wc -l"
+  done
   rss_kb=$(/usr/bin/time -f %M "$CLI" isbn-lookup "$db" "$key" 2>&1 >/dev/null | tail -1)
   file_kb=$(( $(stat -c %s "$db") / 1024 ))
   figure "ISBN load $size lines peak RSS" "$(( rss_kb / 1024 ))" "$(( file_kb / 1024 ))" MB "file size"

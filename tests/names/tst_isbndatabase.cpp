@@ -29,6 +29,8 @@ private Q_SLOTS:
     void loadFiles();
     void progressAndInterruption();
     void loadInTwoParts_data();
+    void lineEndsWhereReadsEnd_data();
+    void lineEndsWhereReadsEnd();
     void loadInTwoParts();
     void loadInTwoPartsInterrupted();
     void search();
@@ -366,6 +368,43 @@ void TestIsbnDatabase::loadInTwoParts_data() {
     QTest::newRow("a few lines") << QByteArray("1;a\r\n2;b\n") << QStringList{"1", "2"};
     QTest::newRow("one line") << QByteArray("1;a") << QStringList{"1"};
     QTest::newRow("CR LF at the middle") << QByteArray("1;ab\r\n2;c") << QStringList{"1", "2"};
+}
+
+// Lines whose ends fall where the file is read a piece at a time (every 256 KB), and a
+// byte order mark on a file that is not UTF-8 after all: the records and keys are
+// those of the file's lines, loaded whole and in parts from a file.
+void TestIsbnDatabase::lineEndsWhereReadsEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("record");
+    const int chunk = 256 << 10;
+    const QByteArray first = "0;" + QByteArray(chunk - 3, 'a');  // its break at the chunk's last byte
+    QTest::newRow("CR LF across two reads") << first + "\r\n1;b\n2;c" << 3 << u("1") << 1;
+    QTest::newRow("CR alone at a read's end") << first + "\r1;b\r2;c\r" << 3 << u("2") << 2;
+    QTest::newRow("LF at a read's end") << first + "\n1;b\r\n" << 2 << u("1") << 1;
+    QTest::newRow("a line over three reads") << "0;" + QByteArray(3 * chunk, 'a') + "\r\n1;b\n" << 2 << u("1") << 1;
+    QTest::newRow("BOM, then not UTF-8") << QByteArray("\xEF\xBB\xBF" "1;a\n2;\xFF\n") << 2 << u("1") << -1;
+    QTest::newRow("BOM, then not UTF-8 far on")
+        << "\xEF\xBB\xBF" "1;a\n" + QByteArray(chunk, 'x') + "\n2;\xFF\n" << 3 << u("2") << 2;
+}
+
+void TestIsbnDatabase::lineEndsWhereReadsEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, records);
+    QFETCH(QString, key);
+    QFETCH(int, record);
+    TestDir dir;
+    const QString file = dir.file("db.txt", bytes);
+    for (const std::size_t threshold : {std::size_t(-1), std::size_t(0)}) {
+        IsbnDatabase db;
+        db.SetSplitThreshold(threshold);
+        QVERIFY(db.LoadIsbnDatabase(file));
+        QCOMPARE(db.RecordCount(), records);
+        QCOMPARE(db.FindKey(key), record);
+        for (qsizetype r = 0; r < records; ++r)
+            QVERIFY(!db.IsbnRecordText(r).contains(QLatin1Char('\r')));
+    }
 }
 
 // Loaded in two parts on two threads, a database is the one loaded whole: the same
