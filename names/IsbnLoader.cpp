@@ -210,10 +210,13 @@ IsbnDatabase::Store::Built IsbnDatabase::Store::build(int fd, std::size_t splitT
     parts.clear();
     const auto alive = [&] { return !Stopped(stop); };
     // A large file is cut in parts at line boundaries, as many as there are cores, but
-    // of a few kilobytes at least.
+    // of 32 times the threshold at least (128 MB): each part's arrays run some megabytes
+    // ahead of their use, which a mid-sized file's many parts would pay for above its
+    // 1.3 times its own size.
     unsigned n = 1;
     if (size > 0 && size >= splitThreshold)
-        n = unsigned(std::clamp<std::size_t>(size / 4096, 2, std::clamp(std::thread::hardware_concurrency(), 2u, 16u)));
+        n = unsigned(std::clamp<std::size_t>(size / std::max<std::size_t>(splitThreshold * 32, 4096), 2,
+                                             std::clamp(std::thread::hardware_concurrency(), 2u, 16u)));
     std::vector<PartWork> work(n);
     std::size_t at = 0;
     for (unsigned i = 0; i < n; ++i) {
