@@ -224,14 +224,16 @@ QVector<IsbnInText> FindIsbnsInText(const QString &text, bool wordImplied) {
     return found;
 }
 
-void FoundIsbns::Add(const QString &text, const QString &where, bool wordImplied) {
-    for (const IsbnInText &f : FindIsbnsInText(text, wordImplied)) {
+int FoundIsbns::Add(const QString &text, const QString &where, bool wordImplied) {
+    const QVector<IsbnInText> found = FindIsbnsInText(text, wordImplied);
+    for (const IsbnInText &f : found) {
         bool known = false;
         for (const FoundIsbn &k : m_list)
             known = known || k.isbn13 == f.isbn13;
         if (!known)
             m_list.push_back({f.isbn13, where, f.written});
     }
+    return int(found.size());
 }
 
 qsizetype LookupFoundIsbn(const IsbnDatabase &db, const QString &isbn13) {
