@@ -21,9 +21,6 @@ public:
 using CliOcrOpen = CliOcrPages *(*)(const QString &file, const QString &languages, QString *error);
 
 namespace Cli {
-// A page's recognition may take this long before the tool gives up.
-constexpr int kOcrSeconds = 30;
-
 // The module's opener, or nullptr (said on standard error).
 inline CliOcrOpen OcrOpener() {
     auto open = reinterpret_cast<CliOcrOpen>(ModuleSymbol("ocr", "tome_cli_ocr_open"));
@@ -32,12 +29,12 @@ inline CliOcrOpen OcrOpener() {
     return open;
 }
 
-// The next page's recognition is given up past kOcrSeconds, the tool ending with 1.
+// The next page's recognition is given up past Limits::kOcrSeconds, the tool ending with 1.
 inline void NextRecognition(const QString &file, int page) {
-    Limits::EndAfter(kOcrSeconds, Texts::tr("tomesifter-cli: recognising page %1 of %2 took more than %3 s: given up")
+    Limits::EndAfter(Limits::kOcrSeconds, Texts::tr("tomesifter-cli: recognising page %1 of %2 took more than %3 s: given up")
                                       .arg(page)
                                       .arg(file)
-                                      .arg(kOcrSeconds)
+                                      .arg(Limits::kOcrSeconds)
                                       .toStdString());
 }
 }  // namespace Cli

@@ -46,6 +46,8 @@ public:
     explicit FoundIsbns(QVector<FoundIsbn> list) : m_list(std::move(list)) {}
     // The number of ISBNs the text holds, those known before among them.
     int Add(const QString &text, const QString &where, bool wordImplied = false);
+    // Adds one found elsewhere, unless its ISBN is known.
+    void Add(const FoundIsbn &isbn);
     const QVector<FoundIsbn> &List() const { return m_list; }
 
 private:

@@ -219,7 +219,7 @@ commands:</source>
         <translation>tomesifter-cli: неизвестная команда «%1» (см. tomesifter-cli --help)</translation>
     </message>
     <message>
-        <location filename="../cli/Ocr.h" line="+31"/>
+        <location filename="../cli/Ocr.h" line="+28"/>
         <source>tomesifter-cli: the recogniser tomesifter-cli-ocr.so is missing beside the tool</source>
         <translation>tomesifter-cli: рядом с программой нет модуля распознавания tomesifter-cli-ocr.so</translation>
     </message>
