@@ -402,7 +402,7 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
 <context>
     <name>DocumentViewer</name>
     <message>
-        <location filename="../viewer/DocumentViewer.cpp" line="+36"/>
+        <location filename="../viewer/DocumentViewer.cpp" line="+39"/>
         <source>Открыть в программе для этого типа файлов</source>
         <translation>Open with the Default Application</translation>
     </message>
@@ -412,7 +412,7 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
         <translation>Find in the Document</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+73"/>
         <source>Текст не выделен.</source>
         <translation>No text is selected.</translation>
     </message>
@@ -1949,9 +1949,19 @@ Choose an existing folder on the Options tab.</translation>
 <context>
     <name>TextSelection</name>
     <message>
-        <location filename="../viewer/TextSelection.cpp" line="+307"/>
+        <location filename="../viewer/TextSelection.cpp" line="+180"/>
+        <source>В выделенной области текст не распознан.</source>
+        <translation>No text was recognised in the selected area.</translation>
+    </message>
+    <message>
+        <location line="+177"/>
         <source>На странице нет текста.</source>
         <translation>The page has no text.</translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>Распознаётся выделенная область...</source>
+        <translation>Recognising the selected area...</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,8 @@
 // Scans recognised in the window, through the decoder's recognition helper: the ISBN
 // button's hint tells of an ISBN recognised on the shown document, the next document's
 // is known before it is shown, the cache spares a second recognition and a changed file
-// is recognised again, the setting turns recognition off, and missing data say so once.
+// is recognised again, the setting turns recognition off, and missing data say so once;
+// a rectangle drawn on a scanned title is recognised and copied or taken as the name.
 #include "decoder/RemoteDecoding.h"
 #include "names/DocumentFinder.h"
 #include "names/NamesController.h"
@@ -9,12 +10,17 @@
 #include "names/OcrCache.h"
 #include "ocr/OcrPages.h"
 #include "tests/common/MainWindowFixture.h"
+#include "tests/names/NamesFixture.h"
 #include "tests/common/ScanFixtures.h"
 #include "tests/common/TestDir.h"
 #include "viewer/DocumentViewer.h"
+#include "viewer/PageView.h"
+#include "viewer/TextSelection.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QTest>
 #include <QToolButton>
 
@@ -31,6 +37,7 @@ private Q_SLOTS:
     void init();
     void lookAheadAndCache();
     void settingAndMissingData();
+    void rectangle();
 
 private:
     // A window on the documents folder showing its first document.
@@ -58,6 +65,8 @@ void TestOcrWindow::initTestCase() {
     QVERIFY(Scans::Pdf(m_docs("a.pdf"), {isbnPage("5-02-013850-9")}));
     const QString made = Scans::Djvu(m_docs("b.djvu"), {Scans::Page({}, QSizeF(3, 0.5)), isbnPage("0-306-40615-2")}, m_docs.dir("scratch"));
     QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY(Scans::Pdf(m_docs("title.pdf"), {Scans::Page({QStringLiteral("Лев Толстой"), QStringLiteral("ВОЙНА И МИР")},
+                                                          QSizeF(4, 1.4), 20)}));
 }
 
 void TestOcrWindow::init() { QDir(OcrCache::Folder()).removeRecursively(); }
@@ -117,6 +126,41 @@ void TestOcrWindow::settingAndMissingData() {
     QCOMPARE(win.hint(), kPlainHint);
     QCOMPARE(win.ocr()->PagesRecognised(), 0);
     qunsetenv("TESSDATA_PREFIX");
+}
+
+void TestOcrWindow::rectangle() {
+    Window win(m_docs.path().chopped(1), {"/title.pdf"});
+    DocumentViewer *viewer = WBAll(win.w);
+    viewer->resize(600, 500);
+    win.w->show();
+    QTRY_COMPARE_WITH_TIMEOUT(viewer->ReadyState(), 4, 15000);
+    auto *pages = viewer->findChild<PageView *>();
+    auto *selection = viewer->findChild<TextSelection *>();
+    QVERIFY(pages && selection);
+    // The page's words (none) are asked for on a press.
+    const QRect page = pages->PageRect(0);
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, page.center());
+    QTRY_VERIFY(selection->Knows(0));
+    QVERIFY(selection->Words(0).isEmpty());
+    const QPoint from(page.x() + 2, page.y() + 2), to(page.right() - 2, page.bottom() - 2);
+    QTest::mousePress(pages->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(pages->viewport(), (from + to) / 2);
+    QTest::mouseMove(pages->viewport(), to);
+    QTest::mouseRelease(pages->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(selection->AreaPage(), 0);
+    QVERIFY(selection->Recognising());
+    QTRY_VERIFY_WITH_TIMEOUT(!selection->Recognising(), 30000);
+    const QString text = viewer->SelectedText();
+    QVERIFY2(text.contains(QStringLiteral("И МИР")) && text.contains(QStringLiteral("Толстой")), qPrintable(text));
+    // Like selected text: Ctrl+C copies it, Ctrl+Enter takes it as the book's name.
+    viewer->findChild<QAction *>("ActionCopyText")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    const QString name = NewBookOpenedWith([&] { viewer->findChild<QAction *>("ActionTakeName")->trigger(); });
+    QVERIFY2(name.startsWith(QStringLiteral("Лев Толстой")) && name.endsWith(QStringLiteral("И МИР")), qPrintable(name));
+    // A click takes the rectangle away.
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, page.center());
+    QCOMPARE(selection->AreaPage(), -1);
+    QCOMPARE(viewer->SelectedText(), QString());
 }
 
 QTEST_MAIN(TestOcrWindow)
