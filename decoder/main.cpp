@@ -352,7 +352,7 @@ QByteArray answer(Reader &request) {
         QString text;
         Recogniser &engine = recogniser();
         if (pages && engine.Ready())
-            text = engine.RecognisePage(*pages, page, area, 0, &drawn);
+            text = engine.RecognisePage(*pages, page, area, Ocr::kDeadlineMs, &drawn);
         reply << engine.Ready() << drawn << text;
         break;
     }

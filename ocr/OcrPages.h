@@ -13,6 +13,9 @@ inline constexpr char kLanguages[] = "rus+eng";
 constexpr double kDpi = 300;
 // ... and never larger than this many pixels (a huge page is drawn at less).
 constexpr qint64 kMaxPixels = 40'000'000;
+// Recognition of a page stops after this long with what it has read by then, ahead of
+// the limit on a decoder's request.
+constexpr int kDeadlineMs = 25'000;
 // A page whose text layer has fewer letters and digits than this is taken for a scan.
 constexpr int kFewCharacters = 20;
 

@@ -15,7 +15,7 @@ public:
     int PageCount() const override { return m_source->PageCount(); }
     bool Recognise(int page, QString *text) override {
         bool drawn = false;
-        *text = m_recogniser->RecognisePage(*m_source, page, QRectF(), 0, &drawn);
+        *text = m_recogniser->RecognisePage(*m_source, page, QRectF(), Ocr::kDeadlineMs, &drawn);
         return drawn;
     }
 

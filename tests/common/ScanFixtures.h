@@ -66,6 +66,15 @@ constexpr int kDpi = 300;
     return painter.end();
 }
 
+// A PDF of one page 4,800 points a side (20,000 pixels at 300 dpi) with a letter on it.
+[[maybe_unused]] inline bool HugePdf(const QString &path) {
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QSizeF(4800, 4800), QPageSize::Point));
+    QPainter p(&pdf);
+    p.drawText(100, 100, QStringLiteral("x"));
+    return p.end();
+}
+
 // A DjVu of the images (c44 for each page, djvm to bind more than one) without a text
 // layer; empty, or why it could not be made.
 [[maybe_unused]] inline QString Djvu(const QString &path, const QList<QImage> &pages, const QString &scratch) {

@@ -49,13 +49,7 @@ void TestOcr::initTestCase() {
     QVERIFY(Scans::Pdf(m_docs("wrong.pdf"), {Scans::Page({QStringLiteral("ISBN 5-02-013850-8")})}));
     QVERIFY(Scans::Pdf(m_docs("noise.pdf"), {Scans::Page({}, QSizeF(4, 2), 12, 0.2)}));
     QVERIFY(Scans::Pdf(m_docs("empty.pdf"), {Scans::Page({})}));
-    // 4,800 points a side: 20,000 pixels at 300 dpi.
-    {
-        QPdfWriter pdf(m_docs("huge.pdf"));
-        pdf.setPageSize(QPageSize(QSizeF(4800, 4800), QPageSize::Point));
-        QPainter p(&pdf);
-        p.drawText(100, 100, QStringLiteral("x"));
-    }
+    QVERIFY(Scans::HugePdf(m_docs("huge.pdf")));
     m_docs.file("bad.pdf", "%PDF-1.4\nnot really\n");
 }
 

@@ -4,6 +4,7 @@
 // is recognised again, the setting turns recognition off, and missing data say so once;
 // a rectangle drawn on a scanned title is recognised and copied or taken as the name.
 #include "decoder/RemoteDecoding.h"
+#include "decoder/DecoderClient.h"
 #include "names/DocumentFinder.h"
 #include "names/NamesController.h"
 #include "names/OcrAhead.h"
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void lookAheadAndCache();
     void settingAndMissingData();
     void rectangle();
+    void badInput_data();
+    void badInput();
 
 private:
     // A window on the documents folder showing its first document.
@@ -65,6 +68,9 @@ void TestOcrWindow::initTestCase() {
     QVERIFY(Scans::Pdf(m_docs("a.pdf"), {isbnPage("5-02-013850-9")}));
     const QString made = Scans::Djvu(m_docs("b.djvu"), {Scans::Page({}, QSizeF(3, 0.5)), isbnPage("0-306-40615-2")}, m_docs.dir("scratch"));
     QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY(Scans::Pdf(m_docs("noise.pdf"), {Scans::Page({}, QSizeF(4, 2), 12, 0.2)}));
+    QVERIFY(Scans::HugePdf(m_docs("huge.pdf")));
+    m_docs.file("bad.pdf", "%PDF-1.4\nnot really\n");
     QVERIFY(Scans::Pdf(m_docs("title.pdf"), {Scans::Page({QStringLiteral("Лев Толстой"), QStringLiteral("ВОЙНА И МИР")},
                                                           QSizeF(4, 1.4), 20)}));
 }
@@ -161,6 +167,39 @@ void TestOcrWindow::rectangle() {
     QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, page.center());
     QCOMPARE(selection->AreaPage(), -1);
     QCOMPARE(viewer->SelectedText(), QString());
+}
+
+// Pages that cannot be drawn, hold nothing, are noise or are huge: the helper answers,
+// finds nothing, and stays within a bounded memory.
+void TestOcrWindow::badInput_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("damaged") << "bad.pdf" << 0 << false;
+    QTest::newRow("past the last page") << "a.pdf" << 3 << false;
+    QTest::newRow("empty") << "b.djvu" << 0 << true;
+    QTest::newRow("noise") << "noise.pdf" << 0 << true;
+    QTest::newRow("20,000 pixels a side") << "huge.pdf" << 0 << true;
+}
+
+void TestOcrWindow::badInput() {
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(bool, drawn);
+    DecoderClient *client = RemoteDecoding::OcrClient();
+    QVERIFY(client);
+    const RemoteDecoding::RecognisedPage got = RemoteDecoding::RecognisePage(*client, m_docs(file), page);
+    QCOMPARE(got.failure, DecoderFailure::None);
+    QCOMPARE(got.drawn, drawn);
+    QVERIFY2(FindIsbnsInText(got.text).isEmpty(), qPrintable(got.text));
+    // Its peak memory: the page drawn at no more than 40 megapixels.
+    QFile status(QStringLiteral("/proc/%1/status").arg(client->Pid()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const QByteArray lines = status.readAll();
+    const qsizetype at = lines.indexOf("VmHWM:");
+    QVERIFY(at >= 0);
+    const qint64 peakKb = lines.mid(at + 6, lines.indexOf('\n', at) - at - 6).trimmed().split(' ').first().toLongLong();
+    QVERIFY2(peakKb < 1024 * 1024, qPrintable(QString::number(peakKb)));
 }
 
 QTEST_MAIN(TestOcrWindow)
