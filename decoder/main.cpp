@@ -352,7 +352,7 @@ QByteArray answer(Reader &request) {
         QString text;
         Recogniser &engine = recogniser();
         if (pages && engine.Ready())
-            text = engine.RecognisePage(*pages, page, area, Ocr::kDeadlineMs, &drawn);
+            text = engine.RecognisePage(*pages, page, area, Ocr::kDeadlineMs, &drawn, Ocr::DpiFor(path));
         reply << engine.Ready() << drawn << text;
         break;
     }

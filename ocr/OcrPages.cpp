@@ -1,15 +1,17 @@
 // The sizes, data and pages of recognition.
 #include "ocr/OcrPages.h"
 
+#include "viewer/DocumentFormats.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtMath>
 
 namespace Ocr {
 
-QSize RenderSize(const QSizeF &points) {
-    double w = qMax(0.0, points.width()) * kDpi / 72;
-    double h = qMax(0.0, points.height()) * kDpi / 72;
+QSize RenderSize(const QSizeF &points, double dpi) {
+    double w = qMax(0.0, points.width()) * dpi / 72;
+    double h = qMax(0.0, points.height()) * dpi / 72;
     if (w * h > double(kMaxPixels)) {
         const double scale = std::sqrt(double(kMaxPixels) / (w * h));
         w *= scale;
@@ -18,6 +20,8 @@ QSize RenderSize(const QSizeF &points) {
     // Rounded down so that the cap holds; never below one pixel.
     return QSize(qMax(1, int(w)), qMax(1, int(h)));
 }
+
+double DpiFor(const QString &path) { return FindDocumentFormat(path) ? kDpi : 72; }
 
 bool LacksText(const QString &pageText) {
     int count = 0;

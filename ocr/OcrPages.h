@@ -19,8 +19,11 @@ constexpr int kDeadlineMs = 25'000;
 // A page whose text layer has fewer letters and digits than this is taken for a scan.
 constexpr int kFewCharacters = 20;
 
-// The pixel size of a page of points (1/72 inch) drawn for recognition.
-QSize RenderSize(const QSizeF &points);
+// The pixel size of a page of points (1/72 inch) drawn for recognition at dpi.
+QSize RenderSize(const QSizeF &points, double dpi = kDpi);
+// The resolution a document's pages are drawn at: kDpi, or 72 for a picture (whose
+// page source gives its size in pixels as points), drawn at its own size.
+double DpiFor(const QString &path);
 
 // Whether a page with this text layer is to be recognised.
 bool LacksText(const QString &pageText);

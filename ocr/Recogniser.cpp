@@ -79,13 +79,14 @@ QString Recogniser::Recognise(const QImage &image, int deadlineMs) {
     return text;
 }
 
-QString Recogniser::RecognisePage(PageSource &source, int page, const QRectF &area, int deadlineMs, bool *ok) {
+QString Recogniser::RecognisePage(PageSource &source, int page, const QRectF &area, int deadlineMs, bool *ok,
+                                  double dpi) {
     if (ok)
         *ok = false;
     if (page < 0 || page >= source.PageCount())
         return QString();
     const QSizeF points = source.PageSize(page);
-    const QSize size = Ocr::RenderSize(points);
+    const QSize size = Ocr::RenderSize(points, dpi);
     QImage image = source.Render(page, size);
     // A page that cannot be drawn as asked (a huge one is given up by its source).
     if (image.isNull())

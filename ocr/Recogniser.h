@@ -33,9 +33,9 @@ public:
     QString Recognise(const QImage &image, int deadlineMs = 0);
 
     // The text of a page (from 0), or of the part area of it (fractions of the page),
-    // drawn grey at Ocr::RenderSize. ok: whether the page could be drawn.
+    // drawn grey at Ocr::RenderSize for dpi. ok: whether the page could be drawn.
     QString RecognisePage(PageSource &source, int page, const QRectF &area = QRectF(), int deadlineMs = 0,
-                          bool *ok = nullptr);
+                          bool *ok = nullptr, double dpi = Ocr::kDpi);
 
 private:
     QString m_languages;

@@ -17,17 +17,17 @@ namespace Scans {
 
 constexpr int kDpi = 300;
 
-// A page image inches large with the lines printed in DejaVu Sans of pointSize from its
-// top left; noise: the share of its pixels (0 to 1) set to random greys.
+// A page image inches large with the lines printed in the font family (DejaVu Sans) of
+// pointSize from its top left; noise: the share of its pixels (0 to 1) set to random greys.
 [[maybe_unused]] inline QImage Page(const QStringList &lines, QSizeF inches = QSizeF(4, 0.6), int pointSize = 12,
-                                    double noise = 0) {
+                                    double noise = 0, const QString &family = QStringLiteral("DejaVu Sans")) {
     QImage image(qRound(inches.width() * kDpi), qRound(inches.height() * kDpi), QImage::Format_Grayscale8);
     image.fill(Qt::white);
     image.setDotsPerMeterX(qRound(kDpi / 0.0254));
     image.setDotsPerMeterY(qRound(kDpi / 0.0254));
     {
         QPainter p(&image);
-        QFont font(QStringLiteral("DejaVu Sans"));
+        QFont font(family);
         font.setPixelSize(pointSize * kDpi / 72);
         p.setFont(font);
         p.setPen(Qt::black);

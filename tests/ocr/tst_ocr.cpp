@@ -87,6 +87,9 @@ void TestOcr::renderSize() {
     QFETCH(QSize, pixels);
     QCOMPARE(Ocr::RenderSize(points), pixels);
     QVERIFY(qint64(pixels.width()) * pixels.height() <= Ocr::kMaxPixels);
+    // A picture's page source gives its pixels as points: it is drawn at its own size.
+    QCOMPARE(Ocr::RenderSize(points, Ocr::DpiFor(QStringLiteral("scan.png"))),
+             Ocr::RenderSize(points * 72 / Ocr::kDpi, Ocr::DpiFor(QStringLiteral("scan.djvu"))));
 }
 
 void TestOcr::recognise_data() {
