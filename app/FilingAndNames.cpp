@@ -9,6 +9,7 @@
 #include "fileops/JournalAhead.h"
 #include "names/NamesController.h"
 #include "names/IsbnFoundList.h"
+#include "names/OcrAhead.h"
 #include "names/NamesView.h"
 #include "names/ProposalsController.h"
 #include "names/WindowIntakeFilter.h"
@@ -136,6 +137,8 @@ void TFormTomesifter::wireFilingAndNames() {
     connect(Names, &NamesController::fileDocument, this, [this] { SpeedButtonNewDocClick(); });
     // A record chosen among those an ISBN search found is the name.
     connect(ui->MemoPoiskISBN, &IsbnFoundList::chosen, Names, &NamesController::NameFromFound);
+    Names->SetRecognition(ui->CheckBoxOcr->isChecked());
+    connect(ui->CheckBoxOcr, &QCheckBox::toggled, Names, &NamesController::SetRecognition);
 }
 
 void TFormTomesifter::TakeDialogs(TFormNewBook *newBook, TFormChangeNameFile *changeName, TFormBN *bestName,
@@ -172,7 +175,15 @@ void TFormTomesifter::ButtonGetNBazaISBNClick() { Names->PickIsbnFile(); }
 void TFormTomesifter::ButtonLoadInMemClick() { Names->LoadIsbnFile(); }
 void TFormTomesifter::ButtonPoiskIsbnClick() { Names->SearchIsbn(); }
 void TFormTomesifter::SpeedButtonShISBNClick() { Names->NameFromIsbn(); }
-void TFormTomesifter::LoadNameSuggestions(const QString &fullPath) { Names->LoadNameSuggestions(fullPath); }
+void TFormTomesifter::LoadNameSuggestions(const QString &fullPath) {
+    // The documents after the shown one, whose scans are recognised ahead.
+    QStringList following;
+    const int row = Browse->Current().row;
+    const DocumentList &list = Browse->Documents();
+    for (int r = row + 1; row >= 0 && r < list.Count() && following.size() < OcrAhead::kAhead; ++r)
+        following << ShownDocument::Of(r, ui->EditDir->text(), list.Text(r), list.Bytes(r)).openPath;
+    Names->LoadNameSuggestions(fullPath, following);
+}
 void TFormTomesifter::SpeedButtonYesNBClick() {
     // The name proposals when they are on, else the ".NameBook" lines alone.
     if (!Proposals->UseProposal())

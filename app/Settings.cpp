@@ -39,6 +39,7 @@ struct Ops2Box {
 const Ops2Box kOps2Boxes[] = {
     {"CheckBoxProposals.Checked", &Ui::FormTomesifter::CheckBoxProposals},
     {"CheckBoxIsbnAtStart.Checked", &Ui::FormTomesifter::CheckBoxIsbnAtStart},
+    {"CheckBoxOcr.Checked", &Ui::FormTomesifter::CheckBoxOcr},
 };
 
 // The settings that name folders.

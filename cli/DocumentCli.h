@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -39,14 +40,46 @@ inline void LimitDocumentWork(const QString &file, int confinements = Limits::No
     NextStep(file);
 }
 
+// The page argument of a command that reads one page (a number from 1): 0, or 2 when
+// it is no such number (said on standard error, with the usage line).
+inline int PageArg(const QString &arg, const char *usage, int *page) {
+    bool isNumber = false;
+    *page = arg.toInt(&isNumber);
+    if (isNumber && *page >= 1)
+        return 0;
+    Err(Texts::tr("tomesifter-cli: the page is a number from 1, not '%1'").arg(arg));
+    return Usage(usage);
+}
+
+// 0 for a page of count (from 1), else 2 (said on standard error).
+inline int PageInDocument(const QString &file, int page, int count) {
+    if (page <= count)
+        return 0;
+    Err(Texts::tr("tomesifter-cli: %1 has pages 1 to %2, not %3").arg(file).arg(count).arg(page));
+    return 2;
+}
+
+// Prints a page's text line by line, without the blanks that end its lines and the
+// empty lines after the last: 0, or 1 (printing nothing) when it holds no text.
+inline int PrintPageText(QString text) {
+    static const QRegularExpression lineEnd(QStringLiteral("[ \\t\\f\\v]*(\\r\\n|\\r|\\n)"));
+    text.replace(lineEnd, QStringLiteral("\n"));
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    if (text.trimmed().isEmpty())
+        return 1;
+    Out(text);
+    return 0;
+}
+
 struct OpenedDocument {
     const DocumentFormat *format = nullptr;  // nullptr: no format of the table claims it
     std::unique_ptr<DocumentText> text;      // nullptr: its format has no text to read
 };
 
-// Opens the file as its format; 0, or 2 when it is missing, unreadable or damaged (said
-// on standard error).
-inline int OpenDocumentArg(const QString &file, OpenedDocument &doc) {
+// 0 for a file that can be read, else 2 (said on standard error); the limits of
+// LimitDocumentWork in force from then on.
+inline int CheckDocumentArg(const QString &file) {
     const QFileInfo info(file);
     if (!info.isFile())
         return CannotRead(file, info.exists() ? Texts::tr("not a file") : Texts::tr("no such file"));
@@ -56,6 +89,14 @@ inline int OpenDocumentArg(const QString &file, OpenedDocument &doc) {
             return CannotRead(file, probe.errorString());
     }
     LimitDocumentWork(file);
+    return 0;
+}
+
+// Opens the file as its format; 0, or 2 when it is missing, unreadable or damaged (said
+// on standard error).
+inline int OpenDocumentArg(const QString &file, OpenedDocument &doc) {
+    if (const int rc = CheckDocumentArg(file))
+        return rc;
     doc.format = FindDocumentFormat(file);
     if (!doc.format || !doc.format->textModule)
         return 0;

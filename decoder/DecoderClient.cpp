@@ -64,7 +64,10 @@ int DecoderClient::Reply::TakeFd() {
     return taken;
 }
 
-DecoderClient::DecoderClient(const QString &program) : m_program(program) {
+DecoderClient::DecoderClient(const QString &program) : DecoderClient(program, 0, Limits::kRequestSeconds) {}
+
+DecoderClient::DecoderClient(const QString &program, int niceness, int requestSeconds)
+    : m_program(program), m_niceness(niceness), m_requestSeconds(requestSeconds) {
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::lock_guard<std::mutex> state(m_state);
     spawnLocked();
@@ -101,7 +104,9 @@ void DecoderClient::spawnLocked() {
     posix_spawn_file_actions_adddup2(&actions, sv[1], 3);
     const QByteArray program = QFile::encodeName(m_program);
     char socketArg[] = "--socket=3";
-    char *argv[] = {const_cast<char *>(program.constData()), socketArg, nullptr};
+    QByteArray niceArg = "--nice=" + QByteArray::number(m_niceness);
+    char *argv[] = {const_cast<char *>(program.constData()), socketArg, m_niceness > 0 ? niceArg.data() : nullptr,
+                    nullptr};
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -191,7 +196,7 @@ DecoderClient::Reply DecoderClient::Ask(const QByteArray &request, const std::at
 
     QElapsedTimer running;
     running.start();
-    const int limitMs = Limits::kRequestSeconds * 1000;
+    const int limitMs = m_requestSeconds * 1000;
     DecoderProtocol::Incoming in;
     DecoderFailure failure = reply.failure;
     if (failure == DecoderFailure::None && !DecoderProtocol::Send(socket, request))

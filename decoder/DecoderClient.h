@@ -28,6 +28,9 @@ class DecoderClient {
 public:
     // program: the helper's executable. Starts it at once, without waiting for it.
     explicit DecoderClient(const QString &program);
+    // A helper that runs at the niceness given (0 to 19) and whose requests may take
+    // requestSeconds each.
+    DecoderClient(const QString &program, int niceness, int requestSeconds);
     ~DecoderClient();  // kills the helper
     DecoderClient(const DecoderClient &) = delete;
     DecoderClient &operator=(const DecoderClient &) = delete;
@@ -72,6 +75,8 @@ private:
     DecoderFailure killLocked(DecoderFailure why);
 
     const QString m_program;
+    const int m_niceness = 0;
+    const int m_requestSeconds;
     std::mutex m_request;          // one request at a time
     mutable std::mutex m_state;    // the process and socket
     pid_t m_pid = 0;

@@ -10,6 +10,8 @@ namespace Limits {
 constexpr unsigned long long kAddressSpaceBytes = 2ULL * 1024 * 1024 * 1024;
 // The time a page or another request may take before it is given up.
 constexpr int kRequestSeconds = 10;
+// The time the recognition of a page may take (a page of small print takes long).
+constexpr int kOcrSeconds = 30;
 
 // Sets RLIMIT_AS to kAddressSpaceBytes (not below what the process has already mapped,
 // and not at all under AddressSanitizer, which maps far more for its shadow).

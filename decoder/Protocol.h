@@ -28,6 +28,8 @@ enum class Op : quint8 {
     PageWords,    // handle, page -> words
     Info,         // path -> the document's information and outline; whether the helper has grown big
     Seam,         // what, argument -> errno (tests only, when the helper is started for them)
+    OcrPlan,      // path -> whether its text calls for recognition, page count, its pages without text
+    OcrPage,      // path, page, area (fractions of the page; empty: all) -> engine ready, drawn, text
 };
 
 // A helper that has grown past this after letting go of a document is started afresh.

@@ -2,6 +2,7 @@
 #include "decoder/RemoteDecoding.h"
 
 #include "decoder/DecoderClient.h"
+#include "decoder/Limits.h"
 #include "decoder/Protocol.h"
 #include "platform/ProgramFolder.h"
 #include "viewer/DocumentFormats.h"
@@ -294,7 +295,9 @@ private:
     mutable std::vector<bool> m_known;
 };
 
-std::unique_ptr<DecoderClient> g_pages, g_readers;
+std::unique_ptr<DecoderClient> g_pages, g_readers, g_ocr;
+std::mutex g_ocrStart;
+bool g_started = false;
 
 OpenedSource openWithPagesClient(const QString &path) {
     if (!g_pages) {
@@ -335,6 +338,10 @@ void Start() {
     const QString program = HelperProgram();
     g_pages = std::make_unique<DecoderClient>(program);
     g_readers = std::make_unique<DecoderClient>(program);
+    {
+        std::lock_guard<std::mutex> lock(g_ocrStart);
+        g_started = true;
+    }
     SetPageSourceOpener(openWithPagesClient);
     SetDocumentTextOpener(openWithReaders);
     SetDocumentInfoReader(readWithReaders);
@@ -346,10 +353,51 @@ void Stop() {
         g_pages->Stop();
     if (g_readers)
         g_readers->Stop();
+    std::lock_guard<std::mutex> lock(g_ocrStart);
+    g_started = false;
+    if (g_ocr)
+        g_ocr->Stop();
 }
 
 DecoderClient *PagesClient() { return g_pages.get(); }
 DecoderClient *ReadersClient() { return g_readers.get(); }
+
+DecoderClient *OcrClient() {
+    std::lock_guard<std::mutex> lock(g_ocrStart);
+    if (!g_started)
+        return nullptr;
+    if (!g_ocr)
+        g_ocr = std::make_unique<DecoderClient>(HelperProgram(), 19, Limits::kOcrSeconds);
+    return g_ocr.get();
+}
+
+OcrPlan PlanRecognition(DecoderClient &client, const QString &path) {
+    OcrPlan plan;
+    Writer w;
+    w << quint8(Op::OcrPlan) << path;
+    const DecoderClient::Reply reply = client.Ask(w.body);
+    plan.failure = reply.failure;
+    if (reply.failure != DecoderFailure::None)
+        return plan;
+    qint32 count = 0;
+    Reader r(reply.body);
+    r >> plan.needed >> count >> plan.textless;
+    plan.pageCount = count;
+    if (!r.Ok())
+        plan = OcrPlan();
+    return plan;
+}
+
+RecognisedPage RecognisePage(DecoderClient &client, const QString &path, int page, const QRectF &area) {
+    RecognisedPage out;
+    Writer w;
+    w << quint8(Op::OcrPage) << path << qint32(page) << area;
+    const DecoderClient::Reply reply = client.Ask(w.body);
+    out.failure = reply.failure;
+    if (reply.failure == DecoderFailure::None)
+        Reader(reply.body) >> out.ready >> out.drawn >> out.text;
+    return out;
+}
 
 OpenedSource OpenPages(DecoderClient &client, const QString &path) {
     OpenedSource out;

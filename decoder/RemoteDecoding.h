@@ -3,11 +3,14 @@
 // document information that ask a helper (DecoderClient) for what they give.
 #include "viewer/DocumentInfo.h"
 #include "viewer/DocumentText.h"
+#include "decoder/DecoderClient.h"
 #include "viewer/PageSource.h"
+
+#include <QRectF>
+#include <QVector>
 
 #include <QString>
 
-class DecoderClient;
 
 namespace RemoteDecoding {
 
@@ -26,6 +29,29 @@ void Stop();
 // The two helpers, while started (nullptr otherwise).
 DecoderClient *PagesClient();
 DecoderClient *ReadersClient();
+// The helper that recognises scanned pages ahead of the user: started at its first use
+// (nullptr before Start and after Stop), at the lowest priority, a page taking up to
+// Limits::kOcrSeconds.
+DecoderClient *OcrClient();
+
+// What recognition would do for a document: whether its text calls for it (no ISBN in
+// its text, pages without text), its page count and those pages (from 0).
+struct OcrPlan {
+    DecoderFailure failure = DecoderFailure::None;
+    bool needed = false;
+    int pageCount = 0;
+    QVector<int> textless;
+};
+OcrPlan PlanRecognition(DecoderClient &client, const QString &path);
+
+struct RecognisedPage {
+    DecoderFailure failure = DecoderFailure::None;
+    bool ready = false;  // the engine and its data are there
+    bool drawn = false;  // the page could be drawn
+    QString text;
+};
+// The text of a page (from 0), or of the part area of it (fractions of the page).
+RecognisedPage RecognisePage(DecoderClient &client, const QString &path, int page, const QRectF &area = QRectF());
 
 // Through a given helper.
 OpenedSource OpenPages(DecoderClient &client, const QString &path);

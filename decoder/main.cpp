@@ -3,6 +3,8 @@
 // that hangs, crashes or floods its decoder costs that document only.
 #include "decoder/Limits.h"
 #include "decoder/Protocol.h"
+#include "names/DocumentNames.h"
+#include "ocr/Recogniser.h"
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentInfo.h"
 #include "viewer/DocumentText.h"
@@ -16,6 +18,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +29,7 @@
 #include <optional>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <utility>
@@ -269,6 +273,29 @@ int seam(const QString &what, const QString &argument) {
     return -1;
 }
 
+// The document being recognised, kept open from one page to the next.
+struct Scan {
+    QString path;
+    std::unique_ptr<PageSource> pages;
+};
+Scan g_scan;
+
+PageSource *scanPages(const QString &path) {
+    if (g_scan.path != path || !g_scan.pages) {
+        if (g_scan.pages)
+            g_scan.pages->Close();
+        g_scan.pages = OpenPageSource(path).source;
+        g_scan.path = path;
+    }
+    return g_scan.pages.get();
+}
+
+// The engine, loaded with its languages at the first page recognised.
+Recogniser &recogniser() {
+    static Recogniser engine;
+    return engine;
+}
+
 QByteArray answer(Reader &request) {
     quint8 op = 0;
     request >> op;
@@ -385,6 +412,35 @@ QByteArray answer(Reader &request) {
         reply << info << grownBig();
         break;
     }
+    case Op::OcrPlan: {
+        QString path;
+        request >> path;
+        PageSource *pages = scanPages(path);
+        const int count = pages ? pages->PageCount() : 0;
+        std::unique_ptr<DocumentText> text;
+        QString error;
+        if (const DocumentFormat *format = FindDocumentFormat(path); format && format->textModule)
+            text = OpenDocumentText(*format, path, &error);
+        DocumentFindings findings = FindInDocument(path, text.get());
+        if (!text)
+            findings.textless = PagesToRead(count);
+        reply << bool(pages && NeedsRecognition(findings)) << qint32(count) << findings.textless;
+        break;
+    }
+    case Op::OcrPage: {
+        QString path;
+        qint32 page = 0;
+        QRectF area;
+        request >> path >> page >> area;
+        PageSource *pages = scanPages(path);
+        bool drawn = false;
+        QString text;
+        Recogniser &engine = recogniser();
+        if (pages && engine.Ready())
+            text = engine.RecognisePage(*pages, page, area, Ocr::kDeadlineMs, &drawn, Ocr::DpiFor(path));
+        reply << engine.Ready() << drawn << text;
+        break;
+    }
     case Op::Seam: {
         QString what, argument;
         request >> what >> argument;
@@ -404,8 +460,12 @@ int main(int argc, char **argv) {
     if (getppid() == 1)
         return 1;
     bool socketGiven = false;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         socketGiven = socketGiven || std::strcmp(argv[i], "--socket=3") == 0;
+        // A helper that works ahead of the user gives way to every other process.
+        if (std::strncmp(argv[i], "--nice=", 7) == 0)
+            setpriority(PRIO_PROCESS, 0, std::atoi(argv[i] + 7));
+    }
     if (!socketGiven) {
         std::fprintf(stderr, "tomesifter-decoder: started by tomesifter, not by hand\n");
         return 2;

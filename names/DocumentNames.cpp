@@ -2,6 +2,7 @@
 #include "names/DocumentNames.h"
 
 #include "newbook/BookName.h"
+#include "ocr/OcrPages.h"
 #include "platform/FolderNames.h"
 #include "platform/SideFileNames.h"
 #include "platform/TextFiles.h"
@@ -152,6 +153,19 @@ QString DocumentTitleSuggestion(const QString &author, const QString &title, con
     return FolderNames::NameBytes(both) > FolderNames::kMaxNameBytes ? alone : both;
 }
 
+QVector<int> PagesToRecognise(int pageCount) {
+    QVector<int> pages;
+    auto add = [&](int page) {
+        if (page >= 0 && page < pageCount && !pages.contains(page))
+            pages.push_back(page);
+    };
+    for (int page : {1, pageCount - 1, 3, pageCount - 2, 2, 0})
+        add(page);
+    for (int page : PagesToRead(pageCount))
+        add(page);
+    return pages;
+}
+
 DocumentFindings FindInDocument(const QString &path, DocumentText *text,
                                 const std::function<bool()> &cancelled) {
     DocumentFindings out;
@@ -170,9 +184,38 @@ DocumentFindings FindInDocument(const QString &path, DocumentText *text,
         for (int page : PagesToRead(text->pageCount())) {
             if (cancelled && cancelled())
                 break;
-            found.Add(text->pageText(page), QString::number(page + 1));
+            const QString pageText = text->pageText(page);
+            found.Add(pageText, QString::number(page + 1));
+            if (Ocr::LacksText(pageText))
+                out.textless.push_back(page);
         }
     }
     out.isbns = found.List();
     return out;
+}
+
+bool NeedsRecognition(const DocumentFindings &findings) {
+    if (findings.textless.isEmpty())
+        return false;
+    for (const FoundIsbn &f : findings.isbns)
+        if (f.where != QLatin1String("side") && f.where != QLatin1String("name"))
+            return false;
+    return true;
+}
+
+int FindByRecognition(DocumentFindings &findings, int pageCount, const std::function<QString(int page)> &recognise,
+                      const std::function<bool()> &cancelled) {
+    int recognised = 0;
+    FoundIsbns found(findings.isbns);
+    for (int page : PagesToRecognise(pageCount)) {
+        if (!findings.textless.contains(page))
+            continue;
+        if (cancelled && cancelled())
+            break;
+        ++recognised;
+        if (found.Add(recognise(page), QStringLiteral("ocr:") + QString::number(page + 1)) > 0)
+            break;
+    }
+    findings.isbns = found.List();
+    return recognised;
 }

@@ -22,9 +22,17 @@ QVector<int> PagesToRead(int pageCount);
 // cannot hold are taken out of the words, not made blanks: "User's" gives "Users".
 QString DocumentTitleSuggestion(const QString &author, const QString &title, const QString &fileName);
 
+// The pages (from 0) recognised when their text layer says little, in the order where
+// books print their ISBN: the back of the title page (page 2), the last page, page 4,
+// the second-to-last, page 3, page 1, then the rest of PagesToRead in order.
+QVector<int> PagesToRecognise(int pageCount);
+
 struct DocumentFindings {
     QVector<FoundIsbn> isbns;  // side file, file name, the book's description, then the pages in order
     QString suggestion;        // DocumentTitleSuggestion of the document's information
+    // Of PagesToRead, those whose text layer says little (Ocr::LacksText), in order;
+    // every one of them for a document without a text layer once its page count is known.
+    QVector<int> textless;
 };
 
 // Reads the side file path + ".ISBN" (when there is one), the file name, and, when
@@ -33,3 +41,14 @@ struct DocumentFindings {
 // asked before every page; when it says so, the pages not yet read are left unread.
 DocumentFindings FindInDocument(const QString &path, DocumentText *text,
                                 const std::function<bool()> &cancelled = {});
+
+// Whether findings call for recognition: no page's text layer gave an ISBN, and some
+// pages have little text.
+bool NeedsRecognition(const DocumentFindings &findings);
+
+// Recognises the textless pages of findings in the order of PagesToRecognise, until
+// one yields an ISBN; its ISBNs join findings with "ocr:N" as where they were found.
+// recognise gives a page's text (from 0); cancelled is asked before every page. The
+// number of pages recognised.
+int FindByRecognition(DocumentFindings &findings, int pageCount, const std::function<QString(int page)> &recognise,
+                      const std::function<bool()> &cancelled = {});

@@ -224,14 +224,18 @@ QVector<IsbnInText> FindIsbnsInText(const QString &text, bool wordImplied) {
     return found;
 }
 
-void FoundIsbns::Add(const QString &text, const QString &where, bool wordImplied) {
-    for (const IsbnInText &f : FindIsbnsInText(text, wordImplied)) {
-        bool known = false;
-        for (const FoundIsbn &k : m_list)
-            known = known || k.isbn13 == f.isbn13;
-        if (!known)
-            m_list.push_back({f.isbn13, where, f.written});
-    }
+int FoundIsbns::Add(const QString &text, const QString &where, bool wordImplied) {
+    const QVector<IsbnInText> found = FindIsbnsInText(text, wordImplied);
+    for (const IsbnInText &f : found)
+        Add(FoundIsbn{f.isbn13, where, f.written});
+    return int(found.size());
+}
+
+void FoundIsbns::Add(const FoundIsbn &isbn) {
+    for (const FoundIsbn &k : m_list)
+        if (k.isbn13 == isbn.isbn13)
+            return;
+    m_list.push_back(isbn);
 }
 
 qsizetype LookupFoundIsbn(const IsbnDatabase &db, const QString &isbn13) {

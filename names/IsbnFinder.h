@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <utility>
+
 class IsbnDatabase;
 
 // Ten characters, digits with an X (upper case) allowed last: the weighted sum modulo 11.
@@ -40,7 +42,12 @@ struct FoundIsbn {
 // The ISBNs found in one document, each kept once (by its ISBN-13) in the order first found.
 class FoundIsbns {
 public:
-    void Add(const QString &text, const QString &where, bool wordImplied = false);
+    FoundIsbns() = default;
+    explicit FoundIsbns(QVector<FoundIsbn> list) : m_list(std::move(list)) {}
+    // The number of ISBNs the text holds, those known before among them.
+    int Add(const QString &text, const QString &where, bool wordImplied = false);
+    // Adds one found elsewhere, unless its ISBN is known.
+    void Add(const FoundIsbn &isbn);
     const QVector<FoundIsbn> &List() const { return m_list; }
 
 private:

@@ -6,6 +6,7 @@
 #include "names/IsbnDatabase.h"
 #include "names/IsbnFoundModel.h"
 #include "names/NamesView.h"
+#include "names/OcrAhead.h"
 #include "names/SideSuggestions.h"
 #include "names/UnitBestName.h"
 #include "newbook/BookName.h"
@@ -13,6 +14,7 @@
 #include "platform/BusyProgress.h"
 #include "platform/MessageTexts.h"
 #include "platform/Desktop.h"
+#include "viewer/DocumentViewer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +36,8 @@ QString WhereFound(const QString &where) {
         return NamesController::tr("имя файла");
     if (where == QLatin1String("meta"))
         return NamesController::tr("описание книги");
+    if (where.startsWith(QLatin1String("ocr:")))
+        return NamesController::tr("стр. %1, распознано").arg(where.mid(4));
     return NamesController::tr("стр. %1").arg(where);
 }
 
@@ -197,7 +201,7 @@ QStringList NamesController::foundIsbnRecords() const {
     if (!m_finder || !m_finder->Done() || !m_isbnTables || m_finder->Path() != m_view.CurrentDocument().openPath)
         return records;
     QList<qsizetype> seen;
-    for (const FoundIsbn &isbn : m_finder->Findings().isbns) {
+    for (const FoundIsbn &isbn : documentIsbns()) {
         const qsizetype record = LookupFoundIsbn(*m_isbnTables, isbn.isbn13);
         if (record >= 0 && !seen.contains(record)) {
             seen << record;
@@ -242,8 +246,19 @@ void NamesController::NameFromIsbn() {
 
 // The button's hint lists the ISBNs found, each with the book the database has for
 // it; while the database loads it says so.
+QVector<FoundIsbn> NamesController::documentIsbns() const {
+    if (!m_finder || m_finder->Path().isEmpty())
+        return {};
+    FoundIsbns found(m_finder->Done() ? m_finder->Findings().isbns : QVector<FoundIsbn>{});
+    if (m_ocr)
+        if (const std::optional<QVector<FoundIsbn>> recognised = m_ocr->Known(m_finder->Path()))
+            for (const FoundIsbn &isbn : *recognised)
+                found.Add(isbn);
+    return found.List();
+}
+
 void NamesController::showFoundIsbns() {
-    const QVector<FoundIsbn> isbns = m_finder && m_finder->Done() ? m_finder->Findings().isbns : QVector<FoundIsbn>{};
+    const QVector<FoundIsbn> isbns = documentIsbns();
     QString hint = tr("Поиск в базе ISBN названия книги");
     if (!isbns.isEmpty()) {
         hint += QLatin1Char('\n') + tr("ISBN в документе:");
@@ -261,7 +276,13 @@ void NamesController::showFoundIsbns() {
 
 // ---- name suggestions ----
 
-void NamesController::LoadNameSuggestions(const QString &fullPath) {
+void NamesController::SetRecognition(bool on) {
+    m_ocrOn = on;
+    if (m_ocr)
+        m_ocr->SetEnabled(on);
+}
+
+void NamesController::LoadNameSuggestions(const QString &fullPath, const QStringList &following) {
     if (!m_bestName)
         return;
     // What the document says of itself is read in the background, once its first pages
@@ -274,7 +295,18 @@ void NamesController::LoadNameSuggestions(const QString &fullPath) {
                 WaitForIsbnLoad(m_newBook);
                 return foundIsbnRecords().value(0);
             };
+        m_ocr = new OcrAhead(this);
+        m_ocr->SetEnabled(m_ocrOn);
+        connect(m_ocr, &OcrAhead::recognised, this, [this](const QString &path) {
+            if (m_finder->Path() == path)
+                showFoundIsbns();
+        });
+        connect(m_ocr, &OcrAhead::unavailable, this, [this] {
+            if (m_viewer)
+                m_viewer->ShowNote(tr("Распознавание сканов выключено: нет данных Tesseract для русского и английского."));
+        });
     }
+    m_following = following.mid(0, OcrAhead::kAhead);
     m_finder->Find(fullPath);
     showFoundIsbns();
     const SideSuggestions side = ReadSideSuggestions(fullPath);
@@ -296,6 +328,10 @@ void NamesController::findingsArrived() {
     // The suggestions are the side file's alone; the document's own title and author
     // are among the name proposals.
     showFoundIsbns();
+    // Scans are recognised once the shown document's text has been read, so that
+    // its first pages are long painted: it first, then the next ones.
+    if (m_ocr && m_finder->Path() == m_view.CurrentDocument().openPath)
+        m_ocr->Look(QStringList{m_finder->Path()} + m_following);
 }
 
 void NamesController::UseNameSuggestion() {

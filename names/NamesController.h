@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
 
 class DocumentFinder;
+class OcrAhead;
+struct FoundIsbn;
 class DocumentViewer;
 class IsbnController;
 class IsbnDatabase;
@@ -64,11 +67,17 @@ public:
     // ---- name suggestions ----
     // The shown document's suggestions: its ".NameBook" file now, and its ISBNs (and own
     // title, which the proposals take) found in the background.
-    void LoadNameSuggestions(const QString &fullPath);
+    // following: the documents after it in the list, whose scanned pages are recognised
+    // ahead of the user (the first OcrAhead::kAhead of them).
+    void LoadNameSuggestions(const QString &fullPath, const QStringList &following = {});
     // Offers the suggestions; the one accepted is the name.
     void UseNameSuggestion();
     // Finds the shown document's ISBNs and own title (made with the first document shown).
     DocumentFinder *Finder() const { return m_finder; }
+    // Recognises the scanned pages of the shown and the next documents (made with the
+    // first document shown); on unless turned off.
+    OcrAhead *Recognition() const { return m_ocr; }
+    void SetRecognition(bool on);
     // The record texts of the ISBNs found in the current document that the database has.
     QStringList foundIsbnRecords() const;
 
@@ -98,6 +107,8 @@ private:
     // The strip's ISBN button tells of the ISBNs found in the shown document and the
     // books the database has for them.
     void showFoundIsbns();
+    // The ISBNs found in the shown document: in its text, then those recognised.
+    QVector<FoundIsbn> documentIsbns() const;
 
     NamesView &m_view;
     DocumentViewer *m_viewer;
@@ -108,4 +119,7 @@ private:
     IsbnController *m_isbnWork = nullptr;
     bool m_quietLoad = false;  // the running load was started by the program, not the user
     DocumentFinder *m_finder = nullptr;
+    OcrAhead *m_ocr = nullptr;
+    bool m_ocrOn = true;
+    QStringList m_following;
 };

@@ -4,7 +4,7 @@
 <context>
     <name>Cli</name>
     <message>
-        <location filename="../cli/DocumentCli.h" line="+19"/>
+        <location filename="../cli/DocumentCli.h" line="+20"/>
         <location filename="../cli/IsbnCli.h" line="+10"/>
         <source>tomesifter-cli: cannot read %1: %2</source>
         <translation>tomesifter-cli: не удалось прочитать %1: %2</translation>
@@ -15,7 +15,7 @@
         <translation>tomesifter-cli: чтение %1 заняло больше %2 с: прервано</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+58"/>
         <source>not a file</source>
         <translation>это не файл</translation>
     </message>
@@ -26,7 +26,7 @@
         <translation>нет такого файла</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+21"/>
         <source>the reader tomesifter-cli-%1.so is missing beside the tool</source>
         <translation>рядом с программой нет модуля чтения tomesifter-cli-%1.so</translation>
     </message>
@@ -78,7 +78,7 @@
     </message>
     <message>
         <location line="+7"/>
-        <location filename="../cli/cmd_text.cpp" line="+24"/>
+        <location filename="../cli/cmd_text.cpp" line="+19"/>
         <source>files of this kind have no text layer</source>
         <translation>в файлах этого вида нет текстового слоя</translation>
     </message>
@@ -91,11 +91,6 @@
         <location filename="../cli/cmd_info.cpp" line="+9"/>
         <source>info FILE</source>
         <translation>info ФАЙЛ</translation>
-    </message>
-    <message>
-        <location filename="../cli/cmd_isbn_find.cpp" line="+8"/>
-        <source>isbn-find FILE [--db DB]</source>
-        <translation>isbn-find ФАЙЛ [--db БАЗА]</translation>
     </message>
     <message>
         <location filename="../cli/cmd_isbn_lookup.cpp" line="+6"/>
@@ -153,12 +148,13 @@
         <translation>tomesifter-cli: страницы %1 нет: в %2 страницы с 1 по %3</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../cli/cmd_ocr.cpp" line="+45"/>
+        <location filename="../cli/cmd_render.cpp" line="+8"/>
         <source>tomesifter-cli: page %1 of %2 cannot be decoded</source>
         <translation>tomesifter-cli: страницу %1 файла %2 не удалось декодировать</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../cli/cmd_render.cpp" line="+5"/>
         <source>tomesifter-cli: cannot write %1: %2</source>
         <translation>tomesifter-cli: не удалось записать %1: %2</translation>
     </message>
@@ -168,17 +164,22 @@
         <translation>scan ПАПКА МАСКИ [--subdirs] [--filter ВЫРАЖЕНИЕ]</translation>
     </message>
     <message>
-        <location filename="../cli/cmd_text.cpp" line="-16"/>
+        <location filename="../cli/cmd_text.cpp" line="-13"/>
         <source>text FILE PAGE</source>
         <translation>text ФАЙЛ СТРАНИЦА</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../cli/cmd_ocr.cpp" line="-38"/>
+        <source>ocr FILE PAGE [--lang rus+eng]</source>
+        <translation>ocr ФАЙЛ СТРАНИЦА [--lang rus+eng]</translation>
+    </message>
+    <message>
+        <location filename="../cli/DocumentCli.h" line="-56"/>
         <source>tomesifter-cli: the page is a number from 1, not &apos;%1&apos;</source>
         <translation>tomesifter-cli: страница — это число от 1, а не «%1»</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
         <source>tomesifter-cli: %1 has pages 1 to %2, not %3</source>
         <translation>tomesifter-cli: в %1 страницы с 1 по %2, страницы %3 нет</translation>
     </message>
@@ -216,6 +217,26 @@ commands:</source>
         <location line="+17"/>
         <source>tomesifter-cli: unknown command &apos;%1&apos; (see tomesifter-cli --help)</source>
         <translation>tomesifter-cli: неизвестная команда «%1» (см. tomesifter-cli --help)</translation>
+    </message>
+    <message>
+        <location filename="../cli/Ocr.h" line="+28"/>
+        <source>tomesifter-cli: the recogniser tomesifter-cli-ocr.so is missing beside the tool</source>
+        <translation>tomesifter-cli: рядом с программой нет модуля распознавания tomesifter-cli-ocr.so</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>tomesifter-cli: recognising page %1 of %2 took more than %3 s: given up</source>
+        <translation>tomesifter-cli: распознавание страницы %1 файла %2 заняло больше %3 с: прервано</translation>
+    </message>
+    <message>
+        <location filename="../cli/cmd_isbn_find.cpp" line="+11"/>
+        <source>isbn-find FILE [--db DB] [--ocr]</source>
+        <translation>isbn-find ФАЙЛ [--db БАЗА] [--ocr]</translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>tomesifter-cli: cannot recognise %1: %2</source>
+        <translation>tomesifter-cli: не удалось распознать %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -397,7 +397,7 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
 <context>
     <name>DocumentViewer</name>
     <message>
-        <location filename="../viewer/DocumentViewer.cpp" line="+36"/>
+        <location filename="../viewer/DocumentViewer.cpp" line="+39"/>
         <source>Открыть в программе для этого типа файлов</source>
         <translation>Open with the Default Application</translation>
     </message>
@@ -407,7 +407,7 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
         <translation>Find in the Document</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+73"/>
         <source>Текст не выделен.</source>
         <translation>No text is selected.</translation>
     </message>
@@ -1155,12 +1155,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <message>
         <location line="+44"/>
         <location line="+3"/>
-        <location line="+584"/>
+        <location line="+597"/>
         <source>Выход (Exit)</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-528"/>
+        <location line="-541"/>
         <source>Чтобы увидеть документы, укажите папку с документами и их расширения на вкладке «Настройки (Options)».</source>
         <translation>To see documents, set the folder of documents and their extensions on the “Options” tab.</translation>
     </message>
@@ -1187,12 +1187,12 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
     <message>
         <location line="+12"/>
         <location line="+79"/>
-        <location line="+162"/>
+        <location line="+175"/>
         <source>Получить</source>
         <translation>Browse...</translation>
     </message>
     <message>
-        <location line="-230"/>
+        <location line="-243"/>
         <source>Искать документы  во вложенных папках</source>
         <translation>Search subfolders too</translation>
     </message>
@@ -1269,7 +1269,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Propose book names: the New-book dialog opens on the best name found</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+23"/>
         <source>Файл для обмена закладками</source>
         <translation>Bookmarks file</translation>
     </message>
@@ -1365,7 +1365,17 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Load the database when the program starts</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="-269"/>
+        <source>Искать ISBN в сканах без текстового слоя: страницы распознаются (Tesseract) заранее, начиная с показанного документа и пяти следующих</source>
+        <translation>Look for ISBNs in scans without a text layer: their pages are recognised (Tesseract) ahead, the shown document first and then the next five</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Распознавать сканы без текста</source>
+        <translation>Recognise scans without text</translation>
+    </message>
+    <message>
+        <location line="+279"/>
         <source>Поиск в базе книг </source>
         <translation>Search the database</translation>
     </message>
@@ -1383,7 +1393,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>IsbnDatabase</name>
     <message>
-        <location filename="../names/IsbnLoader.cpp" line="+305"/>
+        <location filename="../names/IsbnLoader.cpp" line="+464"/>
         <source>Недостаточно памяти для файла %1</source>
         <translation>Not enough memory to load %1</translation>
     </message>
@@ -1438,7 +1448,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>NamesController</name>
     <message>
-        <location filename="../names/NamesController.cpp" line="+32"/>
+        <location filename="../names/NamesController.cpp" line="+34"/>
         <source>файл .ISBN</source>
         <translation>.ISBN file</translation>
     </message>
@@ -1448,7 +1458,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>file name</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>стр. %1</source>
         <translation>page %1</translation>
     </message>
@@ -1463,7 +1473,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>No ISBN database file</translation>
     </message>
     <message>
-        <location line="+117"/>
+        <location line="+128"/>
         <source>Поиск в базе ISBN названия книги</source>
         <translation>Look the book&apos;s name up in the ISBN database</translation>
     </message>
@@ -1473,14 +1483,19 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>ISBNs in the document:</translation>
     </message>
     <message>
-        <location line="-181"/>
+        <location line="-192"/>
         <source>*.txt (*.txt)</source>
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
-        <location line="-32"/>
+        <location line="-34"/>
         <source>описание книги</source>
         <translation>the book&apos;s description</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>стр. %1, распознано</source>
+        <translation>page %1, recognised</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -1514,12 +1529,17 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <translation>Loading the ISBN database</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+112"/>
         <source>База ISBN загружается...</source>
         <translation>The ISBN database is loading...</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+34"/>
+        <source>Распознавание сканов выключено: нет данных Tesseract для русского и английского.</source>
+        <translation>Recognition of scans is off: Tesseract&apos;s data for Russian and English are missing.</translation>
+    </message>
+    <message>
+        <location line="+56"/>
         <source>IDataObject-Pointer is not valid!</source>
         <translation>The dropped data cannot be read.</translation>
     </message>
@@ -1923,7 +1943,7 @@ Choose an existing folder on the Options tab.</translation>
 <context>
     <name>TFormTomesifter</name>
     <message>
-        <location filename="../app/Settings.cpp" line="+272"/>
+        <location filename="../app/Settings.cpp" line="+273"/>
         <location line="+8"/>
         <source> Выбор каталога </source>
         <translation>Choose a Folder</translation>
@@ -1939,7 +1959,7 @@ Choose an existing folder on the Options tab.</translation>
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
-        <location filename="../app/FilingAndNames.cpp" line="+94"/>
+        <location filename="../app/FilingAndNames.cpp" line="+95"/>
         <source>ISBN, найденные в документе</source>
         <translation>ISBNs found in the document</translation>
     </message>
@@ -1952,9 +1972,19 @@ Choose an existing folder on the Options tab.</translation>
 <context>
     <name>TextSelection</name>
     <message>
-        <location filename="../viewer/TextSelection.cpp" line="+307"/>
+        <location filename="../viewer/TextSelection.cpp" line="+180"/>
+        <source>В выделенной области текст не распознан.</source>
+        <translation>No text was recognised in the selected area.</translation>
+    </message>
+    <message>
+        <location line="+177"/>
         <source>На странице нет текста.</source>
         <translation>The page has no text.</translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>Распознаётся выделенная область...</source>
+        <translation>Recognising the selected area...</translation>
     </message>
 </context>
 </TS>

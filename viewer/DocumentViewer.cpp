@@ -1,6 +1,7 @@
 // The document viewer: its pages, its notice page and its ready state.
 #include "viewer/DocumentViewer.h"
 
+#include "decoder/RemoteDecoding.h"
 #include "platform/Desktop.h"
 #include "viewer/PageNumberField.h"
 #include "viewer/FindBar.h"
@@ -13,7 +14,9 @@
 #include <QMenu>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -136,6 +139,23 @@ void DocumentViewer::setupSelection() {
             m_worker->WantWords(m_generation, pages);
     };
     connect(m_selection, &TextSelection::note, this, &DocumentViewer::showNote);
+    // A rectangle drawn on a scan is recognised by the decoder's recognition helper, off
+    // the window's thread.
+    m_selection->onRecogniseArea = [this](int page, const QRectF &area, quint64 id) {
+        QPointer<TextSelection> selection(m_selection);
+        const QString path = m_path;
+        QThreadPool::globalInstance()->start([selection, path, page, area, id] {
+            DecoderClient *client = RemoteDecoding::OcrClient();
+            const RemoteDecoding::RecognisedPage got =
+                client ? RemoteDecoding::RecognisePage(*client, path, page, area) : RemoteDecoding::RecognisedPage();
+            QMetaObject::invokeMethod(
+                selection, [selection, id, text = got.text] {
+                    if (selection)
+                        selection->SetAreaText(id, text);
+                },
+                Qt::QueuedConnection);
+        });
+    };
     // The keys act wherever the focus is inside the viewer; Ctrl with Enter is the
     // same key in every keyboard layout.
     auto action = [this](const char *name, const QString &text, const QList<QKeySequence> &keys,

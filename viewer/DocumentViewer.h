@@ -47,6 +47,8 @@ public:
     QString SelectedText() const;
     // What the status line says beside the page counter (such as a page without text).
     QString Note() const { return m_note; }
+    // Puts a line of the window's own there, until the next document or note.
+    void ShowNote(const QString &note) { showNote(note); }
 
     // Getting around (ViewerNavigation.cpp): the page field (Ctrl+G), the zoom keys
     // (Ctrl+1 fit width, Ctrl+2 fit page, Ctrl+0 100 %), the outline (F9) and the

@@ -46,6 +46,7 @@ void TextSelection::Clear() {
     m_hits.clear();
     m_hitPage = m_hitIndex = -1;
     m_anchor = m_focus = Point();
+    m_area = AreaSelection();
     m_pressed = m_dragging = false;
     m_autoScroll.stop();
     m_notePage = -1;
@@ -151,7 +152,33 @@ void TextSelection::SelectBetween(const QPoint &a, const QPoint &b) {
 
 void TextSelection::ClearSelection() {
     m_anchor = m_focus = Point();
+    setArea(-1, QRectF());
     recompute();
+}
+
+bool TextSelection::drawsArea() const {
+    const auto it = m_pages.constFind(m_anchor.page);
+    return it != m_pages.constEnd() && it->words.isEmpty();
+}
+
+void TextSelection::setArea(int page, const QRectF &box) {
+    if (m_area.page >= 0 || page >= 0)
+        m_view->viewport()->update();
+    const quint64 id = m_area.id;
+    m_area = AreaSelection();
+    m_area.page = page;
+    m_area.box = box;
+    m_area.id = id;
+}
+
+void TextSelection::SetAreaText(quint64 id, const QString &text) {
+    if (m_area.page < 0 || id != m_area.id || !m_area.waiting)
+        return;
+    m_area.waiting = false;
+    m_area.text = text.trimmed();
+    m_view->viewport()->update();
+    Q_EMIT note(m_area.text.isEmpty() ? tr("В выделенной области текст не распознан.") : QString());
+    publishPrimary();
 }
 
 void TextSelection::recompute() {
@@ -217,6 +244,8 @@ void TextSelection::repaintPages(const QHash<int, QList<QRectF>> &before) {
 }
 
 QString TextSelection::SelectedText() const {
+    if (m_area.page >= 0)
+        return m_area.text;
     QList<int> pages = m_sel.keys();
     std::sort(pages.begin(), pages.end());
     QString out;
@@ -265,10 +294,21 @@ void TextSelection::Paint(QPainter &painter, int page, const QRect &rect) const 
                 painter.fillRect(onPage(b, rect), current ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 110));
         }
     }
+    QColor mark = m_view->palette().color(QPalette::Active, QPalette::Highlight);
+    if (page == m_area.page) {
+        // The rectangle: outlined while it is drawn and recognised, filled once its text is there.
+        const QRectF box = onPage(m_area.box, rect);
+        painter.save();
+        painter.setPen(QPen(mark, 1, m_area.waiting || m_pressed ? Qt::DashLine : Qt::SolidLine));
+        mark.setAlpha(m_area.waiting || m_pressed ? 30 : 70);
+        painter.setBrush(mark);
+        painter.drawRect(box);
+        painter.restore();
+        return;
+    }
     auto it = m_boxes.constFind(page);
     if (it == m_boxes.constEnd())
         return;
-    QColor mark = m_view->palette().color(QPalette::Active, QPalette::Highlight);
     mark.setAlpha(90);
     for (const QRectF &b : *it)
         painter.fillRect(onPage(b, rect), mark);
@@ -289,6 +329,16 @@ void TextSelection::wantWords(int first) {
 void TextSelection::dragTo(const QPoint &pos) {
     // Held beyond the view, the selection runs to the edge of what is in view.
     const QPoint inside(pos.x(), qBound(0, pos.y(), m_view->viewport()->height() - 1));
+    if (drawsArea()) {
+        // The rectangle stays on the page it began on.
+        const QRect page = m_view->PageRect(m_anchor.page);
+        if (page.width() <= 0 || page.height() <= 0)
+            return;
+        const QPointF to(qBound(0.0, double(pos.x() - page.x()) / page.width(), 1.0),
+                         qBound(0.0, double(inside.y() - page.y()) / page.height(), 1.0));
+        setArea(m_anchor.page, QRectF(m_anchor.at, to).normalized());
+        return;
+    }
     const Point at = pointAt(inside);
     if (at.page < 0)
         return;
@@ -358,8 +408,21 @@ bool TextSelection::eventFilter(QObject *watched, QEvent *event) {
             return false;
         m_pressed = false;
         m_autoScroll.stop();
-        if (m_dragging)
+        if (m_dragging && m_area.page >= 0) {
+            // A rectangle of a few pixels is a slip of the hand.
+            const QRect page = m_view->PageRect(m_area.page);
+            if (m_area.box.width() * page.width() < 4 || m_area.box.height() * page.height() < 4) {
+                setArea(-1, QRectF());
+            } else if (onRecogniseArea) {
+                m_area.waiting = true;
+                m_area.id = ++m_areaRequests;
+                m_view->viewport()->update();
+                Q_EMIT note(tr("Распознаётся выделенная область..."));
+                onRecogniseArea(m_area.page, m_area.box, m_area.id);
+            }
+        } else if (m_dragging) {
             publishPrimary();
+        }
         m_dragging = false;
         return true;
     }

@@ -118,10 +118,12 @@ private Q_SLOTS:
             SpinEditSleepDel(w)->setValue(0);
             CheckBoxSubDir(w)->setChecked(true);
             CheckBoxFindRazdInNameFile(w)->setChecked(false);
-            // Both on when nothing was saved; kept in ops2.txt, never in ops.txt.
+            // All on when nothing was saved; kept in ops2.txt, never in ops.txt.
             QVERIFY(CheckBoxProposals(w)->isChecked());
             QVERIFY(CheckBoxIsbnAtStart(w)->isChecked());
+            QVERIFY(CheckBoxOcr(w)->isChecked());
             CheckBoxProposals(w)->setChecked(false);
+            CheckBoxOcr(w)->setChecked(false);
             EditBookmarks(w)->setText("/bm.txt");
             w->Browse->LastViewFile = -1;
             for (const char *root : {"/lib/a", "", "/lib/b"})
@@ -135,11 +137,13 @@ private Q_SLOTS:
                                    "CheckBoxFindRazdInNameFile.Checked=0\r\nEditBookmarks.Text=/bm.txt\r\nLastViewFile=-1\r\n")
                      .toUtf8());
         QCOMPARE(home.read("baza.Dir"), QByteArray("/lib/a\r\n\r\n/lib/b\r\n"));
-        QCOMPARE(home.read("ops2.txt"), QByteArray("CheckBoxProposals.Checked=0\r\nCheckBoxIsbnAtStart.Checked=1\r\n"));
+        QCOMPARE(home.read("ops2.txt"), QByteArray("CheckBoxProposals.Checked=0\r\nCheckBoxIsbnAtStart.Checked=1\r\n"
+                                                 "CheckBoxOcr.Checked=0\r\n"));
         MainWindowFixture f(home.path());
         TFormTomesifter *w = f.w();
         QVERIFY(!CheckBoxProposals(w)->isChecked());
         QVERIFY(CheckBoxIsbnAtStart(w)->isChecked());
+        QVERIFY(!CheckBoxOcr(w)->isChecked());
         QCOMPARE(EditDir(w)->text(), QString::fromUtf8("/книги/中/"));
         QCOMPARE(SpinEditPorog(w)->value(), 250);
         QVERIFY(!CheckBoxFindRazdInNameFile(w)->isChecked());

@@ -73,16 +73,29 @@ namespace {
     return script.isEmpty() ? QString() : Run(QStringLiteral("djvused"), {path, QStringLiteral("-e"), script, QStringLiteral("-s")});
 }
 
+struct CliRun {
+    QString out, err;
+    int code = -1;  // -1: it did not end by itself within the time
+};
+// Runs tomesifter-cli with args, waiting for it at most waitMs.
+[[maybe_unused]] CliRun RunCli(const QStringList &args, int waitMs = 30000) {
+    QProcess p;
+    p.start(qEnvironmentVariable("TOMESIFTER_CLI"), args);
+    CliRun run;
+    if (p.waitForFinished(waitMs) && p.exitStatus() == QProcess::NormalExit)
+        run.code = p.exitCode();
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
 // Runs tomesifter-cli with args and compares what it printed and its exit code; for
 // exit 2 its message must hold err, otherwise it must say nothing on standard error.
 [[maybe_unused]] void CompareCliRun(const QStringList &args, const QString &out, int code, const QString &err) {
-    QProcess p;
-    p.start(qEnvironmentVariable("TOMESIFTER_CLI"), args);
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), out);
-    QCOMPARE(p.exitCode(), code);
-    const QString stdErr = QString::fromUtf8(p.readAllStandardError());
+    const CliRun p = RunCli(args);
+    QCOMPARE(p.out, out);
+    QCOMPARE(p.code, code);
+    const QString &stdErr = p.err;
     if (code == 2)
         QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
     else
