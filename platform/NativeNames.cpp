@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <cerrno>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,13 +175,22 @@ QString linkFolder() {
     return dir->isValid() ? dir->path() : QString();
 }
 
-// Points the link at target, replacing an older link of that name.
+// The link at "at" to target. A link already there to another target is replaced in one
+// rename, never taken away first: a reader opening it at that moment (the decoder, the
+// finder) must not find it missing. A link that cannot be made shows as a missing file
+// where it is opened.
 void link(const QByteArray &target, const QByteArray &at) {
-    if (::symlink(target.constData(), at.constData()) != 0) {
-        ::unlink(at.constData());
-        // A link that cannot be made shows as a missing file where it is opened.
-        [[maybe_unused]] const int made = ::symlink(target.constData(), at.constData());
-    }
+    if (::symlink(target.constData(), at.constData()) == 0 || errno != EEXIST)
+        return;
+    QByteArray now(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(at.constData(), now.data(), size_t(now.size()));
+    if (n > 0 && now.left(n) == target)
+        return;
+    const QByteArray fresh = at + ".new-" + QByteArray::number(qint64(::getpid())) + '-' +
+                             QByteArray::number(quintptr(QThread::currentThreadId()));
+    ::unlink(fresh.constData());
+    if (::symlink(target.constData(), fresh.constData()) == 0 && ::rename(fresh.constData(), at.constData()) != 0)
+        ::unlink(fresh.constData());
 }
 }  // namespace
 

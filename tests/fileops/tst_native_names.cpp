@@ -159,7 +159,7 @@ void TestNativeNames::throughEveryOperation() {
     QVERIFY2(w->windowTitle().endsWith(QStringLiteral("[%1] ").arg(kPdf.size()) + shown), qPrintable(w->windowTitle()));
     QCOMPARE(readFile(QFile::encodeName(WBAll(w)->CurrentPath())), kPdf);
     QTRY_COMPARE(WBAll(w)->ReadyState(), 4);
-    QCOMPARE(WBAll(w)->PageCount(), 1);
+    QVERIFY2(WBAll(w)->PageCount() == 1, qPrintable(WBAll(w)->NoticeText()));
     QVERIFY(SpeedButtonYesNB(w)->isEnabled());
 
     // Deleted by its bytes, side files with it; the journal keeps the bytes.

@@ -10,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 class TestPathText : public QObject {
     Q_OBJECT
@@ -18,6 +22,7 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void reachesTheFolderItNames();
+    void linkNeverMissing();
 };
 
 void TestPathText::roundTrip_data() {
@@ -79,6 +84,29 @@ void TestPathText::reachesTheFolderItNames() {
     QCOMPARE(FolderNames::FindFolder(path, QStringLiteral("BOOK")), QStringLiteral("Book"));
     struct stat st;
     QVERIFY(::stat((base + QString::fromUtf8("/Книги").toUtf8()).constData(), &st) != 0);
+}
+
+// A document named by bytes that are not UTF-8 is opened through a link; asking for its
+// path again (the viewer, the finder and the duplicate check all do, from their own
+// threads) never leaves a moment in which another reader finds the link missing.
+void TestPathText::linkNeverMissing() {
+    QTemporaryDir dir;
+    const QByteArray file = QFile::encodeName(dir.path()) + "/\xca\xed\xe8\xe3\xe0.pdf";
+    QVERIFY(::close(::open(file.constData(), O_WRONLY | O_CREAT, 0644)) == 0);
+    const QByteArray link = QFile::encodeName(NativeNames::TextPath(file));
+    std::atomic<bool> done{false};
+    std::atomic<int> missing{0};
+    std::thread reader([&] {
+        struct stat st;
+        while (!done)
+            if (::stat(link.constData(), &st) != 0)
+                ++missing;
+    });
+    for (int i = 0; i < 3000; ++i)
+        QCOMPARE(QFile::encodeName(NativeNames::TextPath(file)), link);
+    done = true;
+    reader.join();
+    QCOMPARE(missing.load(), 0);
 }
 
 QTEST_MAIN(TestPathText)
