@@ -3,6 +3,7 @@
 // in the low-priority helper meanwhile) or off. Env SCANS: a folder of image-only PDFs;
 // OCR=0 turns recognition off. A stay of 1.5 s on each scan lets recognition run.
 #include "bench/FormsBench.h"
+#include "bench/PaintWatch.h"
 #include "decoder/RemoteDecoding.h"
 #include "viewer/DocumentViewer.h"
 
@@ -17,16 +18,6 @@
 #include <QTabWidget>
 
 namespace {
-class PaintWatch : public QObject {
-public:
-    DocumentViewer *viewer = nullptr;
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint && viewer->ReadyState() == 4)
-            painted = true;
-        return false;
-    }
-};
 PaintWatch *g_watch = nullptr;
 
 void BM_NextScan(benchmark::State &state) {
