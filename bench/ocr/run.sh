@@ -28,7 +28,7 @@ api=$(in_process BM_TesseractApi)
 figure "the same in-process (recogniser)" "$inproc" "$api" ms "TessBaseAPI"
 
 next_scan() {
-  OCR=$1 SCANS=$SCANS/next "$BENCH_BUILD/bench/ocr/bench_next_scan" --benchmark_format=csv 2>/dev/null |
+  OCR=$1 SCANS=$SCANS/next TOMESIFTER_DECODER=$BENCH_BUILD/tomesifter-decoder "$BENCH_BUILD/bench/ocr/bench_next_scan" --benchmark_format=csv 2>/dev/null |
     awk -F, '/BM_NextScan/ { printf "%.1f\n", $3 }'
 }
 figure "NextDocument to first page, scans, OCR on" "$(next_scan 1)" "$(next_scan 0)" ms "OCR off"
