@@ -89,6 +89,16 @@ struct CliRun {
     return run;
 }
 
+// The arguments with each "@name" made the path of name in docs (a TestDir or any
+// callable that gives a path for a name).
+template <class Docs>
+QStringList InDocs(QStringList args, const Docs &docs) {
+    for (QString &a : args)
+        if (a.startsWith(QLatin1Char('@')))
+            a = docs(a.mid(1));
+    return args;
+}
+
 // Runs tomesifter-cli with args and compares what it printed and its exit code; for
 // exit 2 its message must hold err, otherwise it must say nothing on standard error.
 [[maybe_unused]] void CompareCliRun(const QStringList &args, const QString &out, int code, const QString &err) {

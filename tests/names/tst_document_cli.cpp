@@ -120,10 +120,7 @@ void TestDocumentCli::run() {
     QFETCH(QString, out);
     QFETCH(int, code);
     QFETCH(QString, err);
-    for (QString &a : args)
-        if (a.startsWith(QLatin1Char('@')))
-            a = m_docs(a.mid(1));
-    CompareCliRun(args, out, code, err);
+    CompareCliRun(InDocs(args, m_docs), out, code, err);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentCli)

@@ -241,10 +241,7 @@ void TestDocumentNames::cli() {
     QFETCH(QStringList, out);
     QFETCH(int, code);
     QFETCH(QString, err);
-    for (QString &a : args)
-        if (a.startsWith(QLatin1Char('@')))
-            a = m_docs(a.mid(1));
-    CompareCliRun(QStringList{"isbn-find"} + args, out.isEmpty() ? QString() : out.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+    CompareCliRun(QStringList{"isbn-find"} + InDocs(args, m_docs), out.isEmpty() ? QString() : out.join(QLatin1Char('\n')) + QLatin1Char('\n'),
                   code, err);
 }
 

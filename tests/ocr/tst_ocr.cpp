@@ -152,9 +152,7 @@ void TestOcr::cli() {
     QFETCH(QString, out);
     QFETCH(int, code);
     QFETCH(QString, err);
-    for (QString &a : args)
-        if (a.startsWith(QLatin1Char('@')))
-            a = m_docs(a.mid(1));
+    args = InDocs(args, m_docs);
     const CliRun p = RunCli(args, 120000);
     QVERIFY2(out.isEmpty() ? p.out.isEmpty() : p.out.contains(out), qPrintable(p.out + p.err));
     if (args.first() == QLatin1String("isbn-find"))

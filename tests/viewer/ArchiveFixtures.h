@@ -12,10 +12,12 @@
 #include <cstring>
 
 namespace ArchiveFixtures {
+using Files = QList<QPair<QString, QByteArray>>;
+
 // Writes an archive of the format ("zip", "7zip") holding the files in order; a password,
 // when given, encrypts them (ZIP's traditional encryption). In a ZIP a file called
 // "mimetype" is stored, the others deflated (as an EPUB must be).
-inline bool WriteArchive(const QString &path, const char *format, const QList<QPair<QString, QByteArray>> &files,
+inline bool WriteArchive(const QString &path, const char *format, const Files &files,
                   const char *password = nullptr) {
     archive *a = archive_write_new();
     archive_write_set_format_by_name(a, format);

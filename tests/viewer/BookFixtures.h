@@ -14,8 +14,9 @@
 
 namespace BookFixtures {
 
-using Files = QList<QPair<QString, QByteArray>>;
+using ArchiveFixtures::Files;
 
+// A picture of one colour, as a PNG file's bytes.
 inline QByteArray Png(QColor colour, QSize size = QSize(300, 400)) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);

@@ -4,6 +4,7 @@
 #include "decoder/RemoteDecoding.h"
 #include "tests/common/TestDir.h"
 #include "tests/viewer/ArchiveFixtures.h"
+#include "tests/viewer/BookFixtures.h"
 #include "tests/viewer/TextFixtures.h"
 #include "tests/viewer/ViewerFixtures.h"
 #include "viewer/ArchiveReader.h"
@@ -18,19 +19,8 @@
 #include <memory>
 
 using ArchiveFixtures::WriteArchive;
-using Files = QList<QPair<QString, QByteArray>>;
-
-namespace {
-QByteArray png(int w, int h, const QColor &colour) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-}  // namespace
+using ArchiveFixtures::Files;
+using BookFixtures::Png;
 
 class TestArchives : public QObject {
     Q_OBJECT
@@ -89,12 +79,12 @@ void TestArchives::comicPages() {
     QFETCH(QByteArray, format);
     const QString path = m_dir(name);
     QVERIFY(WriteArchive(path, format.constData(),
-                         {{"p10.png", png(30, 40, Qt::blue)},
+                         {{"p10.png", Png(Qt::blue, QSize(30, 40))},
                           {"notes.txt", "Выпуск 1"},
-                          {"p2.png", png(20, 40, Qt::green)},
+                          {"p2.png", Png(Qt::green, QSize(20, 40))},
                           {"__MACOSX/._p1.png", "junk"},
                           {"broken.png", "not a picture"},
-                          {"P1.png", png(10, 40, Qt::red)}}));
+                          {"P1.png", Png(Qt::red, QSize(10, 40))}}));
     OpenedSource opened = RemoteDecoding::OpenPages(*RemoteDecoding::PagesClient(), path);
     QVERIFY2(opened.source, qPrintable(opened.detail));
     QCOMPARE(opened.source->PageCount(), 3);
@@ -153,10 +143,10 @@ void TestArchives::packed() {
     else if (kind == "two")
         QVERIFY(WriteArchive(path, format.constData(), {book[0], {"text.pdf", m_pdf}}));
     else if (kind == "none")
-        QVERIFY(WriteArchive(path, format.constData(), {book[1], book[3], {"cover.png", png(5, 5, Qt::red)}}));
+        QVERIFY(WriteArchive(path, format.constData(), {book[1], book[3], {"cover.png", Png(Qt::red, QSize(5, 5))}}));
     else if (kind == "bomb")
         QVERIFY(WriteArchive(path, format.constData(), {{"book.pdf", QByteArray(8 << 20, '\0')}}));
-    else if (kind == "password" && !WriteArchive(path, format.constData(), {{"p1.png", png(5, 5, Qt::red)}, book[0]}, "secret"))
+    else if (kind == "password" && !WriteArchive(path, format.constData(), {{"p1.png", Png(Qt::red, QSize(5, 5))}, book[0]}, "secret"))
         QSKIP("this libarchive writes no encrypted ZIP");
     if (kind == "damaged") {
         QVERIFY(WriteArchive(path, format.constData(), book));
@@ -218,7 +208,7 @@ void TestArchives::commandLine() {
             p.drawText(QPointF(72, 120), QStringLiteral("ISBN 5-7989-0127-0"));
         }));
         QVERIFY(WriteArchive(m_dir("isbn.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}));
-        QVERIFY(WriteArchive(m_dir("cli.cbz"), "zip", {{"1.png", png(10, 10, Qt::red)}, {"2.png", png(20, 10, Qt::blue)}}));
+        QVERIFY(WriteArchive(m_dir("cli.cbz"), "zip", {{"1.png", Png(Qt::red, QSize(10, 10))}, {"2.png", Png(Qt::blue, QSize(20, 10))}}));
         if (!WriteArchive(m_dir("secret.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}, "secret"))
             QSKIP("this libarchive writes no encrypted ZIP");
     }
