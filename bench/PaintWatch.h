@@ -3,6 +3,7 @@
 // first page of the document shown is on screen.
 #include "viewer/DocumentViewer.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QObject>
 
@@ -10,6 +11,13 @@ class PaintWatch : public QObject {
 public:
     DocumentViewer *viewer = nullptr;
     bool painted = false;
+    // Watches the page area of v.
+    void Watch(DocumentViewer *v) {
+        viewer = v;
+        for (QWidget *w : v->findChildren<QWidget *>(QStringLiteral("Pages")))
+            if (auto *area = dynamic_cast<QAbstractScrollArea *>(w))
+                area->viewport()->installEventFilter(this);
+    }
     bool eventFilter(QObject *, QEvent *e) override {
         if (e->type() == QEvent::Paint && viewer->ReadyState() == 4)
             painted = true;

@@ -7,7 +7,6 @@
 #include "decoder/RemoteDecoding.h"
 #include "viewer/DocumentViewer.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -44,10 +43,7 @@ int main(int argc, char **argv) {
         viewer.resize(1016, 1000);
         viewer.show();
         PaintWatch watch;
-        watch.viewer = &viewer;
-        for (QWidget *w : viewer.findChildren<QWidget *>(QStringLiteral("Pages")))
-            if (auto *area = dynamic_cast<QAbstractScrollArea *>(w))
-                area->viewport()->installEventFilter(&watch);
+        watch.Watch(&viewer);
         for (int d = 3; d < argc; ++d) {
             const QString path = QString::fromLocal8Bit(argv[d]);
             std::vector<double> times;

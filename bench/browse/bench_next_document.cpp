@@ -112,10 +112,8 @@ int main(int argc, char **argv) {
     w->show();
     // Pages 1000 pixels wide: the page width is the view's less a margin of 8 each side.
     pagesThousandWide();
-    auto *pages = dynamic_cast<QAbstractScrollArea *>(WBAll(w)->findChild<QWidget *>(QStringLiteral("Pages")));
     PaintWatch watch;
-    watch.viewer = WBAll(w);
-    pages->viewport()->installEventFilter(&watch);
+    watch.Watch(WBAll(w));
     g_watch = &watch;
 
     FormsBench::Run(argc, argv);

@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -59,10 +58,8 @@ int main(int argc, char **argv) {
     PageControlAll(w)->setCurrentIndex(0);
     w->resize(1100, 1000);
     w->show();
-    auto *pages = dynamic_cast<QAbstractScrollArea *>(WBAll(w)->findChild<QWidget *>(QStringLiteral("Pages")));
     PaintWatch watch;
-    watch.viewer = WBAll(w);
-    pages->viewport()->installEventFilter(&watch);
+    watch.Watch(WBAll(w));
     g_watch = &watch;
     FormsBench::Run(argc, argv);
     RemoteDecoding::Stop();
