@@ -1,5 +1,7 @@
 #pragma once
 // The document list scan: plain file-system walks, no window needed.
+#include "browse/DocumentWalk.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -72,10 +74,7 @@ public:
     // One more path, at the end of the last block.
     void append(const char *bytes, size_t n);
     // A block of paths: their bytes one after another, and where each of them ends.
-    struct Block {
-        std::string bytes;
-        std::vector<uint32_t> ends;
-    };
+    using Block = DocumentWalk::Block;
     // Takes the block's paths over as the next ones.
     void append(Block &&block);
     void reserveBlocks(size_t blocks) { m_blocks.reserve(blocks); }

@@ -3,6 +3,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/SideFileNames.h"
+#include "platform/Utf8Sequence.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -44,38 +45,6 @@ bool IsPlain(const QByteArray &bytes) {
 }
 
 namespace {
-// The length of the well-formed UTF-8 sequence at p (left bytes there), 0 for none.
-int sequenceAt(const unsigned char *p, qsizetype left) {
-    const unsigned char b = p[0];
-    if (b < 0x80)
-        return 1;
-    int n = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0)
-            low = 0xA0;
-        else if (b == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0)
-            low = 0x90;
-        else if (b == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (left < n || p[1] < low || p[1] > high)
-        return 0;
-    for (int i = 2; i < n; ++i)
-        if (p[i] < 0x80 || p[i] > 0xBF)
-            return 0;
-    return n;
-}
-
 constexpr char16_t kEscape = 0xDC00;  // + the byte, for a byte that is not UTF-8
 
 bool isEscape(const QString &text, qsizetype i) {
@@ -93,7 +62,7 @@ QString PathText(const QByteArray &bytes) {
     const qsizetype n = bytes.size();
     qsizetype run = 0;  // the start of the valid UTF-8 not yet added
     for (qsizetype i = 0; i < n;) {
-        if (const int len = sequenceAt(p + i, n - i)) {
+        if (const qsizetype len = qsizetype(Utf8::SequenceAt(p + i, size_t(n - i)))) {
             i += len;
             continue;
         }
