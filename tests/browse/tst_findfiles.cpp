@@ -1,6 +1,8 @@
 // The document list scan on small trees: order, masks, side files, hidden folders,
 // links, the filter, and the command line that prints the same list.
+#include "browse/CaseFold.h"
 #include "browse/UnitFindFiles.h"
+#include "platform/Cp1251.h"
 #include "tests/common/TestDir.h"
 
 #include <QProcess>
@@ -8,6 +10,7 @@
 #include <functional>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +35,8 @@ private Q_SLOTS:
     }
 
     void scan_data() {
-        // Under docs/: a name ending in "/" is a folder, one beginning with "|" a named pipe.
+        // Under docs/: a name ending in "/" is a folder, one beginning with "|" a named
+        // pipe, one beginning with "1251:" a name written in Windows-1251 bytes.
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<Links>("links");
         QTest::addColumn<QString>("masks");
@@ -65,6 +69,38 @@ private Q_SLOTS:
         QTest::newRow("Cyrillic, case ignored")
             << QStringList{"Книга.ПДФ", "другая.пдф"} << Links{} << "*.пдф" << false
             << QStringList{"/другая.пдф", "/Книга.ПДФ"};
+        // Letter case as the toolkit folds it, one character for one: the Kelvin sign is
+        // a "k" and the long s an "s", the sharp s and its capital stay themselves.
+        QTest::newRow("letters that fold into ASCII")
+            << QStringList{"\u212Aelvin.pdf", "kelvin.pdf", "Kelvin.pdf", "\u017Fun.pdf", "sun.pdf", "Sun.PDF",
+                           "\u1E9Ee.pdf", "\u00DFe.pdf", "sse.pdf"}
+            << Links{} << "K*.pdf;S*.PDF" << false
+            << QStringList{"/Kelvin.pdf", "/kelvin.pdf", "/\u212Aelvin.pdf", "/sse.pdf", "/Sun.PDF", "/sun.pdf",
+                           "/\u017Fun.pdf"};
+        QTest::newRow("dotted capital I and the sigmas")
+            << QStringList{"\u0130stanbul.djvu", "istanbul.djvu", "Istanbul.djvu", "\u03A3\u03BF\u03C6.djvu",
+                           "\u03C3\u03BF\u03C6.djvu", "\u03C2x.djvu", "\u03C3a.djvu"}
+            << Links{} << "*.djvu" << false
+            << QStringList{"/Istanbul.djvu", "/istanbul.djvu", "/\u0130stanbul.djvu", "/\u03C3a.djvu", "/\u03C2x.djvu",
+                           "/\u03A3\u03BF\u03C6.djvu", "/\u03C3\u03BF\u03C6.djvu"};
+        // Compared as UTF-16, a character beyond the first plane sorts before U+FFA0.
+        QTest::newRow("characters beyond the first plane")
+            << QStringList{"\U00010400a.pdf", "\U00010428b.pdf", "\U0001F600.pdf", "zz.pdf", "\uFFA0.pdf"} << Links{}
+            << "*.pdf;\U00010428*" << false
+            << QStringList{"/zz.pdf", "/\U00010400a.pdf", "/\U00010428b.pdf", "/\U0001F600.pdf", "/\uFFA0.pdf",
+                           "/\U00010400a.pdf", "/\U00010428b.pdf"};
+        QTest::newRow("Windows-1251 names among UTF-8 ones, Cyrillic masks")
+            << QStringList{"1251:Книга.pdf", "книга2.pdf", "1251:АБВ.PDF", "1251:книжка.djvu", "Книги.djvu"}
+            << Links{} << "?нига*.pdf;*.djvu;к*" << false
+            << QStringList{"/Книга.pdf", "/книга2.pdf", "/Книги.djvu", "/книжка.djvu",
+                           "/Книга.pdf", "/книга2.pdf", "/Книги.djvu", "/книжка.djvu"};
+        QTest::newRow("side files ending in letters that fold into theirs")
+            << QStringList{"a.pdf.NameBoo\u212A", "a.pdf.I\u017FBN", "a.pdf", "b.pdf.\u0130nfo", "1251:в.pdf.TXT"}
+            << Links{} << "*" << false << QStringList{"/a.pdf", "/b.pdf.\u0130nfo"};
+        // A name's leading byte-order mark is no part of its text, as the toolkit reads it.
+        QTest::newRow("a name beginning with a byte-order mark")
+            << QStringList{QChar(0xFEFF) + QString("b.pdf"), "a.pdf", "c.pdf"} << Links{} << "*.PDF" << false
+            << QStringList{"/a.pdf", "/\uFEFFb.pdf", "/c.pdf"};
         QTest::newRow("side files never listed")
             << QStringList{"a.txt", "book.pdf.info", "book.info.pdf", "x.isbn", "y.NAMEBOOK",
                            "z.TXT", "txt"}
@@ -105,6 +141,9 @@ private Q_SLOTS:
                 t.dir("docs/" + f.chopped(1));
             else if (f.startsWith('|'))
                 QCOMPARE(mkfifo(QFile::encodeName(t.dir("docs") + '/' + f.mid(1)).constData(), 0600), 0);
+            else if (f.startsWith("1251:"))
+                QVERIFY(close(creat((QFile::encodeName(t.dir("docs")) + '/' + Cp1251::EncodeText(f.mid(5))).constData(),
+                                    0600)) == 0);
             else
                 t.file("docs/" + f);
         }
@@ -119,6 +158,24 @@ private Q_SLOTS:
         // The folder typed with a trailing separator gives the same entries.
         r.dir = t("docs/");
         QCOMPARE(ScanDocuments(r), expected);
+        // The command line prints the same list, through its own start's walk.
+        QProcess p;
+        p.start(qEnvironmentVariable("TOMESIFTER_CLI"),
+                QStringList{"scan", t("docs"), masks} + (subdirs ? QStringList{"--subdirs"} : QStringList{}));
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), expected.isEmpty() ? QString() : expected.join('\n') + '\n');
+    }
+
+    // The walk's letter case and blanks, which it carries without the toolkit, are the
+    // toolkit's for every character.
+    void caseFoldIsTheToolkits() {
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (CaseFold::Fold(c) != QChar::toCaseFolded(c))
+                QFAIL(qPrintable(QString::number(uint(c), 16)));
+            if (c <= 0xFFFF && CaseFold::IsSpace(c) != QChar(char16_t(c)).isSpace())
+                QFAIL(qPrintable(QString::number(uint(c), 16)));
+        }
     }
 
     // A tree of some hundred folders, walked by several threads at once: the list is

@@ -70,6 +70,16 @@ private Q_SLOTS:
         QTest::newRow("starter without its core, Russian")
             << ru << QStringList{"@lone", "match", "a", "a"} << 2 << "err"
             << "tomesifter-cli: рядом с программой нет tomesifter-cli-core.so\n";
+        // A scan without a filter is the starter's own (here it finds the starter itself;
+        // a.txt is a side file); a filter or a usage error is the core's.
+        QTest::newRow("scan by the starter alone")
+            << en << QStringList{"@lone", "scan", "@", "L*;*.TXT", "--subdirs"} << 0 << "out" << "/lone\n";
+        QTest::newRow("scan with a filter, by the core")
+            << en << QStringList{"@lone", "scan", "@", "*.txt", "--filter", "a"} << 2 << "err"
+            << "tomesifter-cli: cannot find tomesifter-cli-core.so beside the tool\n";
+        QTest::newRow("scan usage, Russian") << ru << QStringList{"scan", "@", "*", "more"} << 2 << "err"
+                                             << "использование: tomesifter-cli scan ПАПКА МАСКИ [--subdirs] "
+                                                "[--filter ВЫРАЖЕНИЕ]\n";
     }
     void messages() {
         QFETCH(QStringList, locale);
