@@ -29,10 +29,13 @@ for size in 100000:2000 1000000:20000; do
   figure "$label" "$scan" "$fd" s "fdfind -u -i -g"
   listed=$("$CLI" scan "$TREE" '*.pdf;*.djvu' --subdirs | wc -c)
   peak_kb=$(/usr/bin/time -f %M "$CLI" scan "$TREE" '*.pdf;*.djvu' --subdirs 2>&1 >/dev/null | tail -1)
-  base_kb=$(/usr/bin/time -f %M "$CLI" --version 2>&1 >/dev/null | tail -1)
+  # The tool's own start: a scan of an empty folder.
+  empty=$BENCH_OUT/scan-tree-empty
+  mkdir -p "$empty"
+  base_kb=$(/usr/bin/time -f %M "$CLI" scan "$empty" '*.pdf;*.djvu' --subdirs 2>&1 >/dev/null | tail -1)
   mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
   figure "  its peak resident memory" "$(mb $(( peak_kb * 1024 )))" "$(mb $(( 3 * listed )))" MB "3 x listed paths"
-  figure "  the same less the tool's start (--version)" "$(mb $(( (peak_kb - base_kb) * 1024 )))" "$(mb $(( 3 * listed )))" MB "3 x listed paths"
+  figure "  the same less an empty folder's scan" "$(mb $(( (peak_kb - base_kb) * 1024 )))" "$(mb $(( 3 * listed )))" MB "3 x listed paths"
 done
 TREE=$BENCH_OUT/scan-tree-100000
 
