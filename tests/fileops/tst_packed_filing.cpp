@@ -1,4 +1,4 @@
-// A document packed in a ZIP, in the real main window with its documents decoded by the
+// A document packed in a ZIP or a RAR, in the real main window with its documents decoded by the
 // helper: shown as its pages, named by the side file beside it and filed into a book
 // folder, and another deleted to the holding folder and restored. The archive is the file
 // that moves.
@@ -28,19 +28,30 @@ private Q_SLOTS:
         RemoteDecoding::Start();
     }
     void cleanupTestCase() { RemoteDecoding::Stop(); }
+    void fileDeleteRestore_data();
     void fileDeleteRestore();
 };
 
+void TestPackedFiling::fileDeleteRestore_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("zip") << QByteArray("zip") << ".zip";
+    QTest::newRow("rar") << QByteArray("rar") << ".rar";
+}
+
 void TestPackedFiling::fileDeleteRestore() {
+    QFETCH(QByteArray, format);
+    QFETCH(QString, suffix);
+    const QString a = "a" + suffix, b = "b" + suffix;
     TestDir dir;
     const QString made = ViewerFixtures::MakeDjvu(dir("book.djvu"), 2, dir.dir("scratch"));
     QVERIFY2(made.isEmpty(), qPrintable(made));
     const QByteArray djvu = dir.read("book.djvu");
     const QString docs = dir.dir("docs"), lib = dir.dir("lib"), hold = dir.dir("hold");
-    for (const char *name : {"a.zip", "b.zip"})
-        QVERIFY(ArchiveFixtures::WriteArchive(docs + "/" + name, "zip", {{"book.djvu", djvu}}));
-    dir.file("docs/a.zip.NameBook", "Пушкин А. С. - Стихи\r\n");
-    dir.file("docs/b.zip.NameBook", "Толстой Л. Н. - Война и мир\r\n");
+    for (const QString &name : {a, b})
+        QVERIFY(ArchiveFixtures::WriteArchive(docs + "/" + name, format.constData(), {{"book.djvu", djvu}}));
+    dir.file("docs/" + a + ".NameBook", "Пушкин А. С. - Стихи\r\n");
+    dir.file("docs/" + b + ".NameBook", "Толстой Л. Н. - Война и мир\r\n");
 
     MainWindowFixture f(dir.dir("home"));
     TFormTomesifter *w = f.w();
@@ -48,7 +59,7 @@ void TestPackedFiling::fileDeleteRestore() {
     EDirToDel(w)->setText(hold);
     SpinEditSleepDel(w)->setValue(0);
     Roots(w).Append(lib);
-    ListDocuments(w, {"/a.zip", "/b.zip"});
+    ListDocuments(w, {"/" + a, "/" + b});
     LBFiles(w)->setCurrentRow(0);
     w->ShowCurrentDocument();
     DocumentViewer *viewer = WBAll(w);
@@ -66,21 +77,21 @@ void TestPackedFiling::fileDeleteRestore() {
     w->Filing->FileIntoBookFolder();
     QVERIFY(answer.appeared());
     QCOMPARE(f.ui.messages, QStringList());
-    QVERIFY(dir.exists("lib/Пушкин А. С. - Стихи/a.zip"));
+    QVERIFY(dir.exists("lib/Пушкин А. С. - Стихи/" + a));
     // The side file beside the archive named it, and went as the document left.
     QCOMPARE(proposed, QStringLiteral("Пушкин А. С. - Стихи"));
-    QVERIFY(!dir.exists("docs/a.zip") && !dir.exists("docs/a.zip.NameBook"));
+    QVERIFY(!dir.exists("docs/" + a) && !dir.exists("docs/" + a + ".NameBook"));
 
     // The other archive, now shown, deleted and restored.
     QVERIFY(QTest::qWaitFor([&] { return viewer->ReadyState() == 4 && viewer->PageCount() == 2; }, 15000));
     w->SpeedButtonDelFileClick();
     QCOMPARE(f.ui.messages, QStringList());
-    QVERIFY(dir.exists("hold/b.zip") && !dir.exists("docs/b.zip"));
+    QVERIFY(dir.exists("hold/" + b) && !dir.exists("docs/" + b));
     ListBoxRest(w)->setCurrentRow(ListBoxRest(w)->count() - 1);
     w->ListBoxRestClick();
     w->ButtonRestoreClick();
     QCOMPARE(f.ui.messages, QStringList());
-    QVERIFY(dir.exists("docs/b.zip") && !dir.exists("hold/b.zip"));
+    QVERIFY(dir.exists("docs/" + b) && !dir.exists("hold/" + b));
 }
 
 QTEST_MAIN(TestPackedFiling)

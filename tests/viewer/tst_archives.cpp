@@ -70,6 +70,7 @@ void TestArchives::comicPages_data() {
     QTest::addColumn<QByteArray>("format");
     QTest::newRow("cbz") << "comic.cbz" << QByteArray("zip");
     QTest::newRow("cb7") << "comic.cb7" << QByteArray("7zip");
+    QTest::newRow("cbr") << "comic.cbr" << QByteArray("rar");
 }
 
 // The pictures in the natural order of their names, each its own size; what is not a
@@ -109,17 +110,24 @@ void TestArchives::packed_data() {
               damaged = int(OpenFailure::Damaged);
     QTest::newRow("zip: a DjVu with its side files") << "book.zip" << QByteArray("zip") << "djvu" << 2 << none << "";
     QTest::newRow("7z: a DjVu with its side files") << "book.7z" << QByteArray("7zip") << "djvu" << 2 << none << "";
+    QTest::newRow("rar: a DjVu with its side files") << "book.rar" << QByteArray("rar") << "djvu" << 2 << none << "";
     QTest::newRow("zip: a PDF") << "text.zip" << QByteArray("zip") << "pdf" << 3 << none << "";
+    QTest::newRow("rar: a PDF") << "text.rar" << QByteArray("rar") << "pdf" << 3 << none << "";
     QTest::newRow("two documents") << "two.zip" << QByteArray("zip") << "two" << 0 << unsupported
                                    << "Книга/book.djvu, text.pdf";
     QTest::newRow("no document") << "none.zip" << QByteArray("zip") << "none" << 0 << unsupported << "";
     QTest::newRow("bomb") << "bomb.zip" << QByteArray("zip") << "bomb" << 0 << damaged
                           << ArchiveReader::FailureText(ArchiveReader::Failure::TooLarge);
     QTest::newRow("damaged") << "damaged.zip" << QByteArray("zip") << "damaged" << 0 << damaged << "";
+    QTest::newRow("rar: damaged") << "damaged.rar" << QByteArray("rar") << "damaged" << 0 << damaged << "";
     QTest::newRow("password") << "secret.zip" << QByteArray("zip") << "password" << 0
                               << int(OpenFailure::Password) << "";
     QTest::newRow("comic with a password") << "secret.cbz" << QByteArray("zip") << "password" << 0
                                            << int(OpenFailure::Password) << "";
+    QTest::newRow("rar: password") << "secret.rar" << QByteArray("rar") << "password" << 0
+                                   << int(OpenFailure::Password) << "";
+    QTest::newRow("cbr with a password") << "secret.cbr" << QByteArray("rar") << "password" << 0
+                                         << int(OpenFailure::Password) << "";
 }
 
 // An archive holding one document shows its pages (its side files and a text beside it
