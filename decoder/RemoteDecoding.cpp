@@ -319,7 +319,7 @@ PackedInside::Inner listInHelper(const QString &archive, const std::atomic<bool>
     PackedInside::Inner inner;
     DecoderClient *client = nullptr;
     Reader r(askAboutArchive(Op::PackedInner, archive, cancel, &client));
-    r >> inner.ok >> inner.name >> inner.size;
+    r >> inner.looked >> inner.ok >> inner.name >> inner.size;
     return r.Ok() ? inner : PackedInside::Inner();
 }
 

@@ -446,7 +446,7 @@ QByteArray answer(Reader &request) {
         QString path;
         request >> path;
         const PackedInside::Inner inner = PackedInside::List(path);
-        reply << inner.ok << inner.name << inner.size;
+        reply << inner.looked << inner.ok << inner.name << inner.size;
         break;
     }
     case Op::PackedHash: {

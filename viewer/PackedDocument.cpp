@@ -164,6 +164,7 @@ namespace {
 // What the window asks its helper of a packed document, read here.
 PackedInside::Inner listInner(const QString &archive, const std::atomic<bool> *) {
     PackedInside::Inner out;
+    out.looked = true;
     const ArchiveReader::Listing listing = ArchiveReader::List(archive);
     const QStringList names = PackedDocumentNames(listing);
     if (listing.failure != ArchiveReader::Failure::None || names.size() != 1)

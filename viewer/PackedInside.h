@@ -15,9 +15,11 @@ namespace PackedInside {
 // no side file.
 constexpr qint64 kSideFileBytes = 64 * 1024;
 
-// The archive's one document, by its headers. ok: the archive could be listed and holds
-// exactly one document of a shown format; size: -1 when the headers do not say.
+// The archive's one document, by its headers. looked: the archive was looked into (not:
+// the reader could not be asked); ok: it could be listed and holds exactly one document
+// of a shown format; size: -1 when the headers do not say.
 struct Inner {
+    bool looked = false;
     bool ok = false;
     QString name;
     qint64 size = -1;

@@ -10,7 +10,10 @@
 #include "viewer/ArchiveReader.h"
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentViewer.h"
+#include "viewer/PackedInside.h"
 #include "viewer/PageBasics.h"
+
+#include <QCryptographicHash>
 
 #include <QBuffer>
 #include <QProcess>
@@ -61,6 +64,8 @@ private Q_SLOTS:
     void packed_data();
     void packed();
     void packedText();
+    void packedInside_data();
+    void packedInside();
     void commandLine_data();
     void commandLine();
 };
@@ -190,6 +195,63 @@ void TestArchives::packedText() {
     QCOMPARE(text->pageCount(), 3);
     QVERIFY2(text->pageText(0).contains(QStringLiteral("Война и мир")), qPrintable(text->pageText(0)));
     QVERIFY(text->pageText(2).contains(QLatin1String("Omega end")));
+}
+
+void TestArchives::packedInside_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("zip") << QByteArray("zip") << "one";
+    QTest::newRow("7z") << QByteArray("7zip") << "one";
+    QTest::newRow("rar") << QByteArray("rar") << "one";
+    QTest::newRow("two documents") << QByteArray("zip") << "two";
+    QTest::newRow("damaged") << QByteArray("7zip") << "damaged";
+    QTest::newRow("side file too long") << QByteArray("zip") << "long side";
+}
+
+// What the duplicate check and the name sources learn of a packed document, asked of the
+// helper: its name and size by the headers, its hash, and the side files beside it (of
+// its own name only, in any letter case, none longer than allowed).
+void TestArchives::packedInside() {
+    QFETCH(QByteArray, format);
+    QFETCH(QString, kind);
+    const QString path = m_dir("inside." + QString::fromLatin1(format == "7zip" ? "7z" : format));
+    Files files{{"Книга/book.djvu", m_djvu},
+                {"Книга/book.djvu.namebook", "Пушкин А. С. - Стихи\r\n"},
+                {"Книга/book.djvu.ISBN", "5-02-013850-9"},
+                {"book.djvu.NameBook", "not beside it"}};
+    if (kind == "two")
+        files << Files{{"text.pdf", m_pdf}};
+    if (kind == "long side")
+        files[1].second = QByteArray(int(PackedInside::kSideFileBytes) + 1, 'x');
+    QVERIFY(WriteArchive(path, format.constData(), files));
+    if (kind == "damaged") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 2));
+    }
+    const bool one = kind == "one" || kind == "long side";
+    QVERIFY(PackedInside::Available());
+    QVERIFY(PackedInside::IsPacked(path));
+    const PackedInside::Inner inner = PackedInside::List(path);
+    QVERIFY(inner.looked);
+    QCOMPARE(inner.ok, one);
+    const PackedInside::Hashed hashed = PackedInside::Hash(path);
+    QCOMPARE(hashed.ok, one);
+    QStringList sides;
+    for (const PackedInside::SideFile &side : PackedInside::SideFiles(path))
+        sides << side.suffix + "=" + QString::fromUtf8(side.bytes);
+    if (!one) {
+        QCOMPARE(sides, QStringList());
+        return;
+    }
+    QCOMPARE(inner.name, QStringLiteral("Книга/book.djvu"));
+    QCOMPARE(inner.size, qint64(m_djvu.size()));
+    QCOMPARE(hashed.size, qint64(m_djvu.size()));
+    QCOMPARE(hashed.hash, QCryptographicHash::hash(m_djvu, QCryptographicHash::Blake2b_256));
+    if (kind == "long side")
+        QCOMPARE(sides, QStringList{".ISBN=5-02-013850-9"});
+    else
+        QCOMPARE(sides, QStringList({".ISBN=5-02-013850-9", ".NameBook=Пушкин А. С. - Стихи\r\n"}));
 }
 
 void TestArchives::commandLine_data() {
