@@ -774,9 +774,7 @@ void LibraryIndex::ArchivesToList(std::vector<quint32> *ids) const {
         if (f.size < 0 || (f.packed >= 0 && SettledBefore(f.mtimeNs, d->packed[size_t(f.packed)].listedAtNs)))
             continue;
         const char *name = d->namePtr(f.nameOff);
-        // Only a name with a dot near its end can be an archive's.
-        const quint32 tail = std::min<quint32>(f.nameLen, 8);
-        if (std::memchr(name + f.nameLen - tail, '.', tail) &&
+        if (PackedInside::HasPackedSuffix(name, f.nameLen) &&
             PackedInside::IsPackedName(QString::fromUtf8(name, qsizetype(f.nameLen))))
             ids->push_back(i);
     }

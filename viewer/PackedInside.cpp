@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <strings.h>
 
 namespace PackedInside {
 namespace {
@@ -34,6 +35,19 @@ QList<SideFile> SideFiles(const QString &archive) {
 }
 
 bool IsPackedName(const QString &path) { return packed(FindDocumentFormatByName(path)); }
+
+bool HasPackedSuffix(const char *name, size_t len) {
+    for (const DocumentFormat &format : DocumentFormats()) {
+        if (!packed(&format))
+            continue;
+        for (const char *suffix : format.suffixes) {
+            const size_t n = suffix ? std::strlen(suffix) : 0;
+            if (n > 0 && len > n && name[len - n - 1] == '.' && ::strncasecmp(name + len - n, suffix, n) == 0)
+                return true;
+        }
+    }
+    return false;
+}
 bool IsPacked(const QString &path) { return packed(FindDocumentFormat(path)); }
 
 QList<QPair<QString, QString>> SideFileNamesOf(const QString &document, const QStringList &names) {

@@ -54,6 +54,9 @@ QList<SideFile> SideFiles(const QString &archive);
 // library), or by its content first as the viewer takes it.
 bool IsPackedName(const QString &path);
 bool IsPacked(const QString &path);
+// Whether a name's bytes end in a suffix of packed documents: a quick test, before
+// IsPackedName, for the many files of a library.
+bool HasPackedSuffix(const char *name, size_t len);
 
 // The side files of the one document among the archive's files (names inside it), in
 // the order of SideFileNames: for each, the name of the file that holds it.
