@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -133,6 +134,8 @@ void TestArchives::packed_data() {
                                    << int(OpenFailure::Password) << "";
     QTest::newRow("cbr with a password") << "secret.cbr" << QByteArray("rar") << "password" << 0
                                          << int(OpenFailure::Password) << "";
+    QTest::newRow("7z whose headers are encrypted") << "hidden.7z" << QByteArray("7zip") << "hidden headers" << 0
+                                                    << int(OpenFailure::Password) << "";
 }
 
 // An archive holding one document shows its pages (its side files and a text beside it
@@ -161,6 +164,13 @@ void TestArchives::packed() {
         QVERIFY(WriteArchive(path, format.constData(), {{"book.pdf", QByteArray(8 << 20, '\0')}}));
     else if (kind == "password" && !WriteArchive(path, format.constData(), {{"p1.png", Png(Qt::red, QSize(5, 5))}, book[0]}, "secret"))
         QSKIP("this libarchive writes no encrypted ZIP");
+    else if (kind == "hidden headers") {
+        // libarchive writes no encrypted 7z: 7-Zip's own tool does, names and all.
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("7z"));
+        if (tool.isEmpty())
+            QSKIP("no 7z here (Debian package p7zip-full)");
+        QCOMPARE(QProcess::execute(tool, {"a", "-bso0", "-psecret", "-mhe=on", path, m_dir("book.djvu")}), 0);
+    }
     if (kind == "damaged") {
         QVERIFY(WriteArchive(path, format.constData(), book));
         QFile f(path);
