@@ -209,8 +209,10 @@ void DuplicateFinder::compareBySize(bool plain, qint64 size, const std::function
             const bool known = plain ? index.HashOf(id, now, &h) : index.InnerHashOf(id, now, &h);
             if (!known) {
                 const qint64 at = NowNs();
+                // A file changed since it was indexed loses what was known of it (an
+                // archive is listed again at the next refresh).
+                index.Restamp(id, now);
                 if (plain) {
-                    index.Restamp(id, now);
                     const int fd = now.size == size ? openRegular(path, &now) : -1;
                     const bool hashed = fd >= 0 && HashOpenFile(fd, size, &h, cancel);
                     if (fd >= 0)

@@ -431,40 +431,57 @@ void TestDuplicates::inconsistentCacheRecords() {
 
 // Each row: the library and the document shown (below the test folder), the copies then
 // found under lib/, and how many archives are listed again by a new finder from the
-// cache (an archive's listing is kept there with its document's hash).
+// cache (an archive's listing is kept there with its document's hash), after a change
+// when the row makes one.
 void TestDuplicates::packed_data() {
     QTest::addColumn<Step>("make");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("listedAgain");
-    QTest::newRow("archive holding the document") << Step([](TestDir &d) { pack(d, "lib/A/book.zip", kBook); })
-                                                  << "docs/doc.pdf" << QStringList{"A/book.zip"} << 0;
+    QTest::addColumn<Step>("after");
+    QTest::addColumn<QStringList>("expectedAfter");
+    const Step none = [](TestDir &) {};
+    const QStringList nothing;
+    const QString pdf = "docs/doc.pdf", zip = "docs/doc.zip";
+
+    QTest::newRow("archive holding the document")
+        << Step([](TestDir &d) { pack(d, "lib/A/book.zip", kBook); })
+        << pdf << QStringList{"A/book.zip"} << 0 << none << QStringList{"A/book.zip"};
     QTest::newRow("archive holding another of the same size")
-        << Step([](TestDir &d) { pack(d, "lib/A/book.zip", kOther); }) << "docs/doc.pdf" << QStringList{} << 0;
+        << Step([](TestDir &d) { pack(d, "lib/A/book.zip", kOther); })
+        << pdf << nothing << 0 << none << nothing;
     QTest::newRow("archive holding no single document")
-        << Step([](TestDir &d) { d.file("lib/A/two.7z", "7z two documents"); }) << "docs/doc.pdf" << QStringList{}
-        << 0;
+        << Step([](TestDir &d) { d.file("lib/A/two.7z", "7z two documents"); })
+        << pdf << nothing << 0 << none << nothing;
     QTest::newRow("archive that cannot be looked into: asked again") << Step([](TestDir &d) {
         pack(d, "lib/A/book.rar", kBook);
         g_unreachable << d("lib/A/book.rar");
-    }) << "docs/doc.pdf" << QStringList{} << 1;
+    }) << pdf << nothing << 1 << none << nothing;
+    QTest::newRow("archive rewritten in place: no longer holds it")
+        << Step([](TestDir &d) { pack(d, "lib/A/book.zip", kBook); })
+        << pdf << QStringList{"A/book.zip"} << 0 << Step([](TestDir &d) {
+               rewrite(d("lib/A/book.zip"), "PK\x03\x04 an archive: lib/A/book.zop");
+               age(d("lib/A/book.zip"), 1800);
+               g_holds.insert(d("lib/A/book.zip"), kOther);
+           })
+        << nothing;
     QTest::newRow("archive shown, its document in the library") << Step([](TestDir &d) {
         pack(d, "docs/doc.zip", kBook);
         d.file("lib/A/book.pdf", kBook);
-    }) << "docs/doc.zip" << QStringList{"A/book.pdf"} << 0;
+    }) << zip << QStringList{"A/book.pdf"} << 0 << none << QStringList{"A/book.pdf"};
     QTest::newRow("archive shown, another archive of its document in the library") << Step([](TestDir &d) {
         pack(d, "docs/doc.zip", kBook);
         pack(d, "lib/B/b.rar", kBook);
         pack(d, "lib/B/other.7z", kOther);
-    }) << "docs/doc.zip" << QStringList{"B/b.rar"} << 0;
+    }) << zip << QStringList{"B/b.rar"} << 0 << none << QStringList{"B/b.rar"};
     QTest::newRow("archive shown, another document of the same size in the library") << Step([](TestDir &d) {
         pack(d, "docs/doc.zip", kOther);
         d.file("lib/A/book.pdf", kBook);
-    }) << "docs/doc.zip" << QStringList{} << 0;
+    }) << zip << nothing << 0 << none << nothing;
     QTest::newRow("archive shown that holds no single document") << Step([](TestDir &d) {
         d.file("docs/doc.zip", "PK\x03\x04 damaged");
         d.file("lib/A/book.pdf", kBook);
-    }) << "docs/doc.zip" << QStringList{} << 0;
+    }) << zip << nothing << 0 << none << nothing;
 }
 
 void TestDuplicates::packed() {
@@ -472,6 +489,8 @@ void TestDuplicates::packed() {
     QFETCH(QString, shown);
     QFETCH(QStringList, expected);
     QFETCH(int, listedAgain);
+    QFETCH(Step, after);
+    QFETCH(QStringList, expectedAfter);
     TestDir dir;
     dir.file("docs/doc.pdf", kBook);
     dir.dir("lib");
@@ -484,10 +503,11 @@ void TestDuplicates::packed() {
     QStringList copies;
     checkFromCache(dir, dir(shown), &copies);
     QCOMPARE(copies, expected);
+    after(dir);
     g_listed = 0;
     checkFromCache(dir, dir(shown), &copies);
     PackedInside::SetReader(nullptr);
-    QCOMPARE(copies, expected);
+    QCOMPARE(copies, expectedAfter);
     QCOMPARE(g_listed, listedAgain);
 }
 
