@@ -274,6 +274,8 @@ void TestArchives::commandLine_data() {
     QTest::newRow("text of a packed document") << QStringList{"text", "@isbn.zip", "1"} << 0 << "5-7989-0127-0";
     QTest::newRow("info of a packed document") << QStringList{"info", "@isbn.zip"} << 0 << "format\tpacked\npages\t1\n";
     QTest::newRow("isbn-find in a packed document") << QStringList{"isbn-find", "@isbn.zip"} << 0 << "9785798901272\t1";
+    QTest::newRow("isbn-find: the side file packed beside the document")
+        << QStringList{"isbn-find", "@sides.7z"} << 0 << "9780306406157\tside\t0-306-40615-2\n9785798901272\t1";
     QTest::newRow("render a password-protected archive")
         << QStringList{"render", "@secret.zip", "1", "@out.png"} << 1 << "password";
 }
@@ -288,6 +290,8 @@ void TestArchives::commandLine() {
             p.drawText(QPointF(72, 120), QStringLiteral("ISBN 5-7989-0127-0"));
         }));
         QVERIFY(WriteArchive(m_dir("isbn.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}));
+        QVERIFY(WriteArchive(m_dir("sides.7z"), "7zip",
+                             {{"isbn.pdf", m_dir.read("isbn.pdf")}, {"isbn.pdf.ISBN", "0-306-40615-2"}}));
         QVERIFY(WriteArchive(m_dir("cli.cbz"), "zip", {{"1.png", Png(Qt::red, QSize(10, 10))}, {"2.png", Png(Qt::blue, QSize(20, 10))}}));
         if (!WriteArchive(m_dir("secret.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}, "secret"))
             QSKIP("this libarchive writes no encrypted ZIP");
