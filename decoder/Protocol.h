@@ -30,6 +30,11 @@ enum class Op : quint8 {
     Seam,         // what, argument -> errno (tests only, when the helper is started for them)
     OcrPlan,      // path -> whether its text calls for recognition, page count, its pages without text
     OcrPage,      // path, page, area (fractions of the page; empty: all) -> engine ready, drawn, text
+    // The document packed alone in an archive (viewer/PackedInside.h):
+    PackedInner,  // path -> whether it was looked into, whether it holds one document, its name, its
+                  // size by the headers (-1: not said)
+    PackedHash,   // path -> whether that document was read whole, its size, its BLAKE2b-256
+    PackedSides,  // path -> its side files packed beside it: suffix, bytes (each at most 64 KiB)
 };
 
 // A helper that has grown past this after letting go of a document is started afresh.

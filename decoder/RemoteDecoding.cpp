@@ -6,6 +6,7 @@
 #include "decoder/Protocol.h"
 #include "platform/ProgramFolder.h"
 #include "viewer/DocumentFormats.h"
+#include "viewer/PackedInside.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -295,9 +296,68 @@ private:
     mutable std::vector<bool> m_known;
 };
 
-std::unique_ptr<DecoderClient> g_pages, g_readers, g_ocr;
-std::mutex g_ocrStart;
+std::unique_ptr<DecoderClient> g_pages, g_readers, g_ocr, g_archives;
+// Guards the start of the helpers started at their first use.
+std::mutex g_lateStart;
 bool g_started = false;
+// A document packed in a 2 GB archive is read whole to be hashed.
+constexpr int kHashSeconds = 60;
+
+// The reply of the archives' helper to a request about an archive; an empty body when
+// it gave none.
+QByteArray askAboutArchive(Op op, const QString &archive, const std::atomic<bool> *cancel, DecoderClient **client) {
+    *client = RemoteDecoding::ArchivesClient();
+    if (!*client)
+        return QByteArray();
+    Writer w;
+    w << quint8(op) << archive;
+    const DecoderClient::Reply reply = (*client)->Ask(w.body, cancel);
+    return reply.failure == DecoderFailure::None ? reply.body : QByteArray();
+}
+
+PackedInside::Inner listInHelper(const QString &archive, const std::atomic<bool> *cancel) {
+    PackedInside::Inner inner;
+    DecoderClient *client = nullptr;
+    Reader r(askAboutArchive(Op::PackedInner, archive, cancel, &client));
+    r >> inner.looked >> inner.ok >> inner.name >> inner.size;
+    return r.Ok() ? inner : PackedInside::Inner();
+}
+
+PackedInside::Hashed hashInHelper(const QString &archive, const std::atomic<bool> *cancel) {
+    PackedInside::Hashed hashed;
+    DecoderClient *client = nullptr;
+    Reader r(askAboutArchive(Op::PackedHash, archive, cancel, &client));
+    bool big = false;
+    r >> hashed.ok >> hashed.size >> hashed.hash >> big;
+    if (!r.Ok())
+        return PackedInside::Hashed();
+    if (big)
+        client->Restart();
+    return hashed;
+}
+
+QList<PackedInside::SideFile> sideFilesInHelper(const QString &archive) {
+    QList<PackedInside::SideFile> sides;
+    if (!g_readers)
+        return sides;
+    Writer w;
+    w << quint8(Op::PackedSides) << archive;
+    const DecoderClient::Reply reply = g_readers->Ask(w.body);
+    if (reply.failure != DecoderFailure::None)
+        return sides;
+    Reader r(reply.body);
+    qint32 count = 0;
+    r >> count;
+    for (qint32 i = 0; i < count && r.Ok(); ++i) {
+        PackedInside::SideFile side;
+        r >> side.suffix >> side.bytes;
+        if (r.Ok() && side.bytes.size() <= PackedInside::kSideFileBytes)
+            sides.append(side);
+    }
+    return sides;
+}
+
+const PackedInside::Reader kInHelper{listInHelper, hashInHelper, sideFilesInHelper};
 
 OpenedSource openWithPagesClient(const QString &path) {
     if (!g_pages) {
@@ -339,12 +399,13 @@ void Start() {
     g_pages = std::make_unique<DecoderClient>(program);
     g_readers = std::make_unique<DecoderClient>(program);
     {
-        std::lock_guard<std::mutex> lock(g_ocrStart);
+        std::lock_guard<std::mutex> lock(g_lateStart);
         g_started = true;
     }
     SetPageSourceOpener(openWithPagesClient);
     SetDocumentTextOpener(openWithReaders);
     SetDocumentInfoReader(readWithReaders);
+    PackedInside::SetReader(&kInHelper);
 }
 
 void Stop() {
@@ -353,22 +414,33 @@ void Stop() {
         g_pages->Stop();
     if (g_readers)
         g_readers->Stop();
-    std::lock_guard<std::mutex> lock(g_ocrStart);
+    std::lock_guard<std::mutex> lock(g_lateStart);
     g_started = false;
     if (g_ocr)
         g_ocr->Stop();
+    if (g_archives)
+        g_archives->Stop();
 }
 
 DecoderClient *PagesClient() { return g_pages.get(); }
 DecoderClient *ReadersClient() { return g_readers.get(); }
 
 DecoderClient *OcrClient() {
-    std::lock_guard<std::mutex> lock(g_ocrStart);
+    std::lock_guard<std::mutex> lock(g_lateStart);
     if (!g_started)
         return nullptr;
     if (!g_ocr)
         g_ocr = std::make_unique<DecoderClient>(HelperProgram(), 19, Limits::kOcrSeconds);
     return g_ocr.get();
+}
+
+DecoderClient *ArchivesClient() {
+    std::lock_guard<std::mutex> lock(g_lateStart);
+    if (!g_started)
+        return nullptr;
+    if (!g_archives)
+        g_archives = std::make_unique<DecoderClient>(HelperProgram(), 19, kHashSeconds);
+    return g_archives.get();
 }
 
 OcrPlan PlanRecognition(DecoderClient &client, const QString &path) {

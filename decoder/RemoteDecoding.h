@@ -33,6 +33,9 @@ DecoderClient *ReadersClient();
 // (nullptr before Start and after Stop), at the lowest priority, a page taking up to
 // Limits::kOcrSeconds.
 DecoderClient *OcrClient();
+// The helper that lists and hashes the archives of the library for the duplicate check:
+// started at its first use, at the lowest priority.
+DecoderClient *ArchivesClient();
 
 // What recognition would do for a document: whether its text calls for it (no ISBN in
 // its text, pages without text), its page count and those pages (from 0).

@@ -8,6 +8,7 @@
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentInfo.h"
 #include "viewer/DocumentText.h"
+#include "viewer/PackedInside.h"
 #include "viewer/PageSource.h"
 
 #include <QElapsedTimer>
@@ -439,6 +440,29 @@ QByteArray answer(Reader &request) {
         if (pages && engine.Ready())
             text = engine.RecognisePage(*pages, page, area, Ocr::kDeadlineMs, &drawn, Ocr::DpiFor(path));
         reply << engine.Ready() << drawn << text;
+        break;
+    }
+    case Op::PackedInner: {
+        QString path;
+        request >> path;
+        const PackedInside::Inner inner = PackedInside::List(path);
+        reply << inner.looked << inner.ok << inner.name << inner.size;
+        break;
+    }
+    case Op::PackedHash: {
+        QString path;
+        request >> path;
+        const PackedInside::Hashed hashed = PackedInside::Hash(path);
+        reply << hashed.ok << hashed.size << hashed.hash << grownBig();
+        break;
+    }
+    case Op::PackedSides: {
+        QString path;
+        request >> path;
+        const QList<PackedInside::SideFile> sides = PackedInside::SideFiles(path);
+        reply << qint32(sides.size());
+        for (const PackedInside::SideFile &side : sides)
+            reply << side.suffix << side.bytes;
         break;
     }
     case Op::Seam: {

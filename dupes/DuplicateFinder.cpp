@@ -2,6 +2,7 @@
 #include "dupes/DuplicateFinder.h"
 
 #include "platform/NativeNames.h"
+#include "viewer/PackedInside.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -154,8 +155,135 @@ bool DuplicateFinder::Refresh(qint64 maxAgeMs, const std::atomic_bool *cancel) {
             if (!t.index->Refresh(cancel))
                 return false;
         }
+        if (!listArchives(*t.index, cancel))
+            return false;
     }
     return true;
+}
+
+bool DuplicateFinder::listArchives(LibraryIndex &index, const std::atomic_bool *cancel) {
+    if (!PackedInside::Available())
+        return true;
+    std::vector<quint32> ids;
+    index.ArchivesToList(&ids);
+    bool settled = true;
+    for (quint32 id : ids) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        const QByteArray path = index.PathOf(id);
+        FileStamp now;
+        if (!StampOf(path, &now))
+            continue;
+        const qint64 at = NowNs();
+        const PackedInside::Inner inner = PackedInside::List(NativeNames::PathText(path), cancel);
+        // An archive that could not be looked into is asked about again at the next refresh.
+        settled = settled && inner.looked && SettledBefore(now.mtimeNs, at);
+        if (inner.looked)
+            index.SetInner(id, now, inner.ok ? inner.size : -1, at);
+    }
+    if (settled)
+        index.ArchivesListed();
+    return true;
+}
+
+void DuplicateFinder::compareBySize(bool plain, qint64 size, const std::function<bool(ContentHash *)> &hashOf,
+                                    const FileStamp &doc, QList<QByteArray> *found, const std::atomic_bool *cancel) {
+    std::vector<quint32> ids;
+    ContentHash want;
+    bool haveWant = false;
+    for (Tree &t : m_trees) {
+        LibraryIndex &index = *t.index;
+        ids.clear();
+        if (plain)
+            index.FilesOfSize(size, &ids);
+        else
+            index.ArchivesOfInnerSize(size, &ids);
+        for (quint32 id : ids) {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                return;
+            const QByteArray path = index.PathOf(id);
+            FileStamp now;
+            if (!StampOf(path, &now) || (now.dev == doc.dev && now.ino == doc.ino))
+                continue;
+            ContentHash h;
+            const bool known = plain ? index.HashOf(id, now, &h) : index.InnerHashOf(id, now, &h);
+            if (!known) {
+                const qint64 at = NowNs();
+                // A file changed since it was indexed loses what was known of it (an
+                // archive is listed again at the next refresh).
+                index.Restamp(id, now);
+                if (plain) {
+                    const int fd = now.size == size ? openRegular(path, &now) : -1;
+                    const bool hashed = fd >= 0 && HashOpenFile(fd, size, &h, cancel);
+                    if (fd >= 0)
+                        ::close(fd);
+                    if (!hashed)
+                        continue;
+                    index.SetHash(id, now, h, at);
+                } else {
+                    const PackedInside::Hashed inner = PackedInside::Hash(NativeNames::PathText(path), cancel);
+                    FileStamp after;
+                    if (!inner.ok || inner.size != size || inner.hash.size() != qsizetype(h.size()) ||
+                        !StampOf(path, &after) || after.size != now.size || after.mtimeNs != now.mtimeNs ||
+                        after.ino != now.ino)
+                        continue;
+                    std::memcpy(h.data(), inner.hash.constData(), h.size());
+                    index.SetInnerHash(id, now, h, at);
+                }
+            }
+            if (!haveWant && !(haveWant = hashOf(&want)))
+                return;
+            if (h == want)
+                *found << path;
+        }
+    }
+}
+
+void DuplicateFinder::checkPacked(DuplicateCheck &r, const QString &document, const FileStamp &doc,
+                                  const std::atomic_bool *cancel) {
+    // The archives that hold the document shown.
+    compareBySize(false, doc.size, [&](ContentHash *hash) {
+        if (knownHash(doc, hash))
+            return true;
+        const int fd = openRegular(r.document, &doc);
+        const qint64 at = NowNs();
+        const bool ok = fd >= 0 && HashOpenFile(fd, doc.size, hash, cancel);
+        if (fd >= 0)
+            ::close(fd);
+        if (ok)
+            remember(doc, *hash, at);
+        return ok;
+    }, doc, &r.duplicates, cancel);
+    if (!PackedInside::IsPacked(document))
+        return;
+    // The document packed in the document shown, hashed where it is unpacked.
+    ContentHash inner;
+    qint64 innerSize = -1;
+    const QByteArray key = stampKey(doc);
+    const auto it = m_packed.constFind(key);
+    if (it != m_packed.constEnd() && SettledBefore(doc.mtimeNs, it->hashedAtNs)) {
+        inner = it->hash;
+        innerSize = it->size;
+    } else {
+        const qint64 at = NowNs();
+        const PackedInside::Hashed hashed = PackedInside::Hash(document, cancel);
+        if (!hashed.ok || hashed.hash.size() != qsizetype(inner.size()))
+            return;
+        std::memcpy(inner.data(), hashed.hash.constData(), inner.size());
+        innerSize = hashed.size;
+        if (m_packed.size() >= kRememberedDocuments)
+            m_packed.clear();
+        m_packed.insert(key, Known{inner, at, innerSize});
+    }
+    // Every empty file equals every other: nothing worth a word.
+    if (innerSize <= 0)
+        return;
+    const auto same = [&inner](ContentHash *hash) {
+        *hash = inner;
+        return true;
+    };
+    compareBySize(true, innerSize, same, doc, &r.duplicates, cancel);
+    compareBySize(false, innerSize, same, doc, &r.duplicates, cancel);
 }
 
 void DuplicateFinder::Save() {
@@ -291,7 +419,12 @@ DuplicateCheck DuplicateFinder::Check(const QString &document, const std::atomic
         r.duplicates << c.path;
         r.unhashed.push_back(DuplicateCheck::Unhashed{c.tree, c.id, c.stamp});
     }
+    if (PackedInside::Available() && doc.size > 0)
+        checkPacked(r, document, doc, cancel);
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        return r;
     std::sort(r.duplicates.begin(), r.duplicates.end());
+    r.duplicates.erase(std::unique(r.duplicates.begin(), r.duplicates.end()), r.duplicates.end());
     r.ok = true;
     return r;
 }

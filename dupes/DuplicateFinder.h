@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct DuplicateCheck {
 // document, read side by side and dropped at the first difference. The same physical
 // file (a hard link, a symbolic link, the document itself) is never its own duplicate.
 // Files that cannot be read are left out silently.
+// Where archives can be looked into (PackedInside), an archive holding one document is
+// also a duplicate of that document: an indexed archive whose document has the size
+// of the document shown (by its headers) and then its hash, and, when the document
+// shown is such an archive, the indexed files and archives equal to its document.
 class DuplicateFinder {
 public:
     // cacheFolder: where each tree's index is kept between runs; empty: nowhere.
@@ -69,14 +74,25 @@ private:
     struct Known {
         ContentHash hash;
         qint64 hashedAtNs;
+        qint64 size = 0;  // of the document hashed (of the one packed, for m_packed)
     };
     void save(Tree &tree);
     bool knownHash(const FileStamp &stamp, ContentHash *hash) const;
     void remember(const FileStamp &stamp, const ContentHash &hash, qint64 hashedAtNs);
+    bool listArchives(LibraryIndex &index, const std::atomic_bool *cancel);
+    // Adds to r the copies of a document packed alone in the document shown, and the
+    // archives holding one equal to the document shown (or to that packed document).
+    void checkPacked(DuplicateCheck &r, const QString &document, const FileStamp &doc,
+                     const std::atomic_bool *cancel);
+    // The indexed files (plain: the files, else the archives by their documents) of
+    // this size whose content has the hash that hashOf gives (asked only when needed).
+    void compareBySize(bool plain, qint64 size, const std::function<bool(ContentHash *)> &hashOf,
+                       const FileStamp &doc, QList<QByteArray> *found, const std::atomic_bool *cancel);
 
     QString m_cache;
     std::vector<Tree> m_trees;
     QHash<QByteArray, Known> m_documents;  // hashes of documents checked, by stamp
+    QHash<QByteArray, Known> m_packed;     // hashes of the documents packed in those, by the archive's stamp
 };
 
 // BLAKE2b-256 of an open file's first size bytes; false when it cannot be read whole.

@@ -2,6 +2,7 @@
 #include "dupes/LibraryIndex.h"
 
 #include "dupes/LibraryIndexFile.h"
+#include "viewer/PackedInside.h"
 
 #include <QFile>
 #include <QHash>
@@ -57,10 +58,13 @@ struct LibraryIndex::Data {
     std::vector<FolderRec> folders;  // [0] is the root; a folder's children lie together
     std::vector<FileRec> files;      // a folder's files lie together
     std::vector<HashRec> hashes;
+    std::vector<PackedRec> packed;
     std::string names;
     qint64 refreshedAt = 0;
     bool changed = false;
     bool rootMissing = true;
+    // Every archive among the files has been listed since the files last changed.
+    bool archivesListed = false;
 
     mutable std::vector<std::pair<qint64, quint32>> bySize;
     mutable bool bySizeStale = true;
@@ -86,10 +90,21 @@ struct LibraryIndex::Data {
             p += '/' + name(folders[*it].nameOff, folders[*it].nameLen);
         return p;
     }
+    // Records a hash in a file's slot (or its archive's document's), in the slot's record.
+    void putHash(qint32 &slot, const ContentHash &hash, qint64 hashedAtNs) {
+        if (slot < 0) {
+            slot = qint32(hashes.size());
+            hashes.push_back(HashRec{hash, hashedAtNs});
+        } else {
+            hashes[size_t(slot)] = HashRec{hash, hashedAtNs};
+        }
+        changed = true;
+    }
     void clear() {
         folders.clear();
         files.clear();
         hashes.clear();
+        packed.clear();
         names.clear();
         refreshedAt = 0;
         rootMissing = true;
@@ -254,17 +269,27 @@ public:
     }
 
 private:
+    qint32 copiedHash(qint32 from) {
+        if (from < 0)
+            return -1;
+        m_out.hashes.push_back(m_old.hashes[size_t(from)]);
+        return qint32(m_out.hashes.size() - 1);
+    }
+    // The file's hash, and what its archive holds, for the record about to be appended.
     void copyHash(FileRec &to, const FileRec &from) {
-        if (from.hash >= 0) {
-            to.hash = qint32(m_out.hashes.size());
-            m_out.hashes.push_back(m_old.hashes[size_t(from.hash)]);
-        } else {
-            to.hash = -1;
+        to.hash = copiedHash(from.hash);
+        to.packed = -1;
+        if (from.packed >= 0) {
+            PackedRec p = m_old.packed[size_t(from.packed)];
+            p.innerHash = copiedHash(p.innerHash);
+            p.file = quint32(m_out.files.size());
+            to.packed = qint32(m_out.packed.size());
+            m_out.packed.push_back(p);
         }
     }
 
     void addFile(quint32 folder, const char *name, size_t len, const struct stat &st, const FileRec *old) {
-        FileRec f{st.st_size, ns(st.st_mtim), st.st_ino, folder, m_out.addName(name, len), quint32(len), -1};
+        FileRec f{st.st_size, ns(st.st_mtim), st.st_ino, folder, m_out.addName(name, len), quint32(len), -1, -1, 0};
         if (old && old->size == f.size && old->mtimeNs == f.mtimeNs && old->ino == f.ino)
             copyHash(f, *old);
         m_out.files.push_back(f);
@@ -320,7 +345,8 @@ namespace {
 // Appends a tree walked on its own (its folder 0 being the folder `slot` of out) to out.
 void mergePart(LibraryIndex::Data &out, LibraryIndex::Data &part, quint32 slot) {
     const quint32 folderBase = quint32(out.folders.size()), fileBase = quint32(out.files.size()),
-                  nameBase = quint32(out.names.size()), hashBase = quint32(out.hashes.size());
+                  nameBase = quint32(out.names.size()), hashBase = quint32(out.hashes.size()),
+                  packedBase = quint32(out.packed.size());
     auto at = [&](quint32 j) { return j == 0 ? slot : folderBase + j - 1; };
     for (quint32 j = 0; j < quint32(part.folders.size()); ++j) {
         FolderRec r = part.folders[j];
@@ -343,7 +369,15 @@ void mergePart(LibraryIndex::Data &out, LibraryIndex::Data &part, quint32 slot) 
         f.nameOff += nameBase;
         if (f.hash >= 0)
             f.hash += qint32(hashBase);
+        if (f.packed >= 0)
+            f.packed += qint32(packedBase);
         out.files.push_back(f);
+    }
+    for (PackedRec p : part.packed) {
+        p.file += fileBase;
+        if (p.innerHash >= 0)
+            p.innerHash += qint32(hashBase);
+        out.packed.push_back(p);
     }
     out.names += part.names;
     out.hashes.insert(out.hashes.end(), part.hashes.begin(), part.hashes.end());
@@ -396,6 +430,7 @@ bool LibraryIndex::Refresh(const std::atomic_bool *cancel) {
     out.files.reserve(d->files.size() + 64);
     out.names.reserve(d->names.size() + 1024);
     out.hashes.reserve(d->hashes.size());
+    out.packed.reserve(d->packed.size());
     QHash<QByteArray, quint32> added;
     for (quint32 i = 0; i < quint32(d->files.size()); ++i) {
         const FileRec &f = d->files[i];
@@ -485,7 +520,8 @@ bool entryName(const char *s, quint32 len) {
 // Whether the records of a cache file make the tree a walk writes: every reference
 // inside its array; the root first, each other folder after its parent, among that
 // parent's children and at most kMaxDepth below the root; each folder's children and
-// files exactly the records that name it; each hash kept by one file at most. Only
+// files exactly the records that name it; each hash kept by one file (or by the
+// document of one archive) at most, each archive record by the file it names. Only
 // then can no walk over it read out of bounds, go round or descend without end.
 bool wellFormed(const LibraryIndex::Data &in) {
     const quint64 nNames = in.names.size(), nFiles = in.files.size(), nFolders = in.folders.size();
@@ -512,14 +548,25 @@ bool wellFormed(const LibraryIndex::Data &in) {
                 return false;
     }
     std::vector<bool> hashTaken(in.hashes.size(), false);
+    auto takeHash = [&hashTaken](qint32 hash) {
+        if (hash < -1 || (hash >= 0 && (quint64(hash) >= hashTaken.size() || hashTaken[size_t(hash)])))
+            return false;
+        if (hash >= 0)
+            hashTaken[size_t(hash)] = true;
+        return true;
+    };
+    std::vector<bool> packedTaken(in.packed.size(), false);
     for (quint32 k = 0; k < nFiles; ++k) {
         const FileRec &r = in.files[k];
-        if (r.size < -1 || quint64(r.nameOff) + r.nameLen > nNames || r.hash < -1)
+        if (r.size < -1 || quint64(r.nameOff) + r.nameLen > nNames || !takeHash(r.hash) || r.packed < -1)
             return false;
-        if (r.hash >= 0) {
-            if (quint64(r.hash) >= hashTaken.size() || hashTaken[size_t(r.hash)])
+        if (r.packed >= 0) {
+            if (quint64(r.packed) >= packedTaken.size() || packedTaken[size_t(r.packed)])
                 return false;
-            hashTaken[size_t(r.hash)] = true;
+            packedTaken[size_t(r.packed)] = true;
+            const PackedRec &p = in.packed[size_t(r.packed)];
+            if (p.file != k || p.innerSize < -1 || !takeHash(p.innerHash))
+                return false;
         }
         const char *name = in.namePtr(r.nameOff);
         if (r.folder == kAdded) {
@@ -568,19 +615,22 @@ bool LibraryIndex::Load(const QString &file) {
     bool ok = ::fstat(fd, &st) == 0 && take(&h, sizeof h) &&
               std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == kVersion &&
               h.byteOrder == kByteOrder && h.folders > 0 && h.folders <= kMaxCount && h.files <= kMaxCount &&
-              h.hashes <= kMaxCount && h.namesLen <= kMaxCount && h.rootLen <= kMaxCount &&
+              h.hashes <= kMaxCount && h.packed <= kMaxCount && h.namesLen <= kMaxCount && h.rootLen <= kMaxCount &&
               quint64(st.st_size) == sizeof h + quint64(h.rootLen) + quint64(h.folders) * sizeof(FolderRec) +
                                          quint64(h.files) * sizeof(FileRec) + quint64(h.hashes) * sizeof(HashRec) +
+                                         quint64(h.packed) * sizeof(PackedRec) +
                                          h.namesLen + sizeof stored;
     if (ok) {
         root.resize(qsizetype(h.rootLen));
         in.folders.resize(h.folders);
         in.files.resize(h.files);
         in.hashes.resize(h.hashes);
+        in.packed.resize(h.packed);
         in.names.resize(h.namesLen);
         ok = take(root.data(), h.rootLen) && root == d->root && take(in.folders.data(), quint64(h.folders) * sizeof(FolderRec)) &&
              take(in.files.data(), quint64(h.files) * sizeof(FileRec)) &&
-             take(in.hashes.data(), quint64(h.hashes) * sizeof(HashRec)) && take(in.names.data(), h.namesLen);
+             take(in.hashes.data(), quint64(h.hashes) * sizeof(HashRec)) &&
+             take(in.packed.data(), quint64(h.packed) * sizeof(PackedRec)) && take(in.names.data(), h.namesLen);
         const uLong sum = crc;
         ok = ok && take(&stored, sizeof stored) && stored == quint32(sum);
     }
@@ -602,6 +652,7 @@ bool LibraryIndex::Save(const QString &file) {
     h.folders = quint32(d->folders.size());
     h.files = quint32(d->files.size());
     h.hashes = quint32(d->hashes.size());
+    h.packed = quint32(d->packed.size());
     h.namesLen = quint32(d->names.size());
     h.refreshedAt = d->refreshedAt;
     if (d->folders.empty())
@@ -612,6 +663,7 @@ bool LibraryIndex::Save(const QString &file) {
         {d->folders.data(), d->folders.size() * sizeof(FolderRec)},
         {d->files.data(), d->files.size() * sizeof(FileRec)},
         {d->hashes.data(), d->hashes.size() * sizeof(HashRec)},
+        {d->packed.data(), d->packed.size() * sizeof(PackedRec)},
         {d->names.data(), d->names.size()},
     };
     uLong crc = crc32_z(0, nullptr, 0);
@@ -704,19 +756,69 @@ void LibraryIndex::Restamp(quint32 id, const FileStamp &now) {
     f.mtimeNs = now.mtimeNs;
     f.ino = now.ino;
     f.hash = -1;
+    f.packed = -1;
+    d->archivesListed = false;
     d->changed = true;
 }
 
 void LibraryIndex::SetHash(quint32 id, const FileStamp &stamp, const ContentHash &hash, qint64 hashedAtNs) {
     Restamp(id, stamp);
+    d->putHash(d->files[id].hash, hash, hashedAtNs);
+}
+
+void LibraryIndex::ArchivesToList(std::vector<quint32> *ids) const {
+    if (d->archivesListed)
+        return;
+    for (quint32 i = 0; i < quint32(d->files.size()); ++i) {
+        const FileRec &f = d->files[i];
+        if (f.size < 0 || (f.packed >= 0 && SettledBefore(f.mtimeNs, d->packed[size_t(f.packed)].listedAtNs)))
+            continue;
+        const char *name = d->namePtr(f.nameOff);
+        if (PackedInside::HasPackedSuffix(name, f.nameLen) &&
+            PackedInside::IsPackedName(QString::fromUtf8(name, qsizetype(f.nameLen))))
+            ids->push_back(i);
+    }
+}
+
+void LibraryIndex::ArchivesListed() { d->archivesListed = true; }
+
+void LibraryIndex::SetInner(quint32 id, const FileStamp &stamp, qint64 innerSize, qint64 listedAtNs) {
+    Restamp(id, stamp);
     FileRec &f = d->files[id];
-    if (f.hash < 0) {
-        f.hash = qint32(d->hashes.size());
-        d->hashes.push_back(HashRec{hash, hashedAtNs});
+    if (f.packed < 0) {
+        f.packed = qint32(d->packed.size());
+        d->packed.push_back(PackedRec{innerSize, listedAtNs, -1, id});
     } else {
-        d->hashes[size_t(f.hash)] = HashRec{hash, hashedAtNs};
+        d->packed[size_t(f.packed)] = PackedRec{innerSize, listedAtNs, -1, id};
     }
     d->changed = true;
+}
+
+void LibraryIndex::ArchivesOfInnerSize(qint64 size, std::vector<quint32> *ids) const {
+    for (quint32 i = 0; i < quint32(d->packed.size()); ++i) {
+        const PackedRec &p = d->packed[i];
+        if (p.innerSize == size && p.file < d->files.size() && d->files[p.file].packed == qint32(i) &&
+            d->files[p.file].size >= 0)
+            ids->push_back(p.file);
+    }
+}
+
+bool LibraryIndex::InnerHashOf(quint32 id, const FileStamp &now, ContentHash *hash) const {
+    const FileRec &f = d->files[id];
+    if (f.packed < 0 || f.size != now.size || f.mtimeNs != now.mtimeNs || f.ino != now.ino)
+        return false;
+    const qint32 h = d->packed[size_t(f.packed)].innerHash;
+    if (h < 0 || !SettledBefore(f.mtimeNs, d->hashes[size_t(h)].hashedAtNs))
+        return false;
+    *hash = d->hashes[size_t(h)].hash;
+    return true;
+}
+
+void LibraryIndex::SetInnerHash(quint32 id, const FileStamp &stamp, const ContentHash &hash, qint64 hashedAtNs) {
+    const FileRec &f = d->files[id];
+    if (f.packed < 0 || f.size != stamp.size || f.mtimeNs != stamp.mtimeNs || f.ino != stamp.ino)
+        return;
+    d->putHash(d->packed[size_t(f.packed)].innerHash, hash, hashedAtNs);
 }
 
 void LibraryIndex::Added(const QByteArray &path, const FileStamp &stamp, const ContentHash *hash,
@@ -726,13 +828,14 @@ void LibraryIndex::Added(const QByteArray &path, const FileStamp &stamp, const C
     Removed(path);
     const QByteArray rel = path.mid(d->root.size() + 1);
     FileRec f{stamp.size, stamp.mtimeNs, stamp.ino, kAdded, d->addName(rel.constData(), size_t(rel.size())),
-              quint32(rel.size()), -1};
+              quint32(rel.size()), -1, -1, 0};
     if (hash) {
         f.hash = qint32(d->hashes.size());
         d->hashes.push_back(HashRec{*hash, hashedAtNs});
     }
     d->files.push_back(f);
     d->sizesChanged();
+    d->archivesListed = false;
     d->changed = true;
 }
 

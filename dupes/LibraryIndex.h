@@ -69,6 +69,21 @@ public:
     void Restamp(quint32 id, const FileStamp &now);
     void SetHash(quint32 id, const FileStamp &stamp, const ContentHash &hash, qint64 hashedAtNs);
 
+    // Archives holding a document (by their names, as the viewer takes them), and the
+    // document each holds alone, by its size and, once asked for, its hash.
+    // The archives to list: never listed, or listed too soon after they changed to be
+    // trusted. None once ArchivesListed has been called, until the files change again.
+    void ArchivesToList(std::vector<quint32> *ids) const;
+    void ArchivesListed();
+    // What the archive's headers say: the size of its one document, -1 when it holds
+    // none (or several, or does not tell the size).
+    void SetInner(quint32 id, const FileStamp &stamp, qint64 innerSize, qint64 listedAtNs);
+    // The archives whose one document is of this size.
+    void ArchivesOfInnerSize(qint64 size, std::vector<quint32> *ids) const;
+    // The recorded hash of an archive's document, when the archive still is as it was.
+    bool InnerHashOf(quint32 id, const FileStamp &now, ContentHash *hash) const;
+    void SetInnerHash(quint32 id, const FileStamp &stamp, const ContentHash &hash, qint64 hashedAtNs);
+
     // Files the program itself moved in or out, recorded at once.
     void Added(const QByteArray &path, const FileStamp &stamp, const ContentHash *hash,
                qint64 hashedAtNs);

@@ -1,5 +1,6 @@
 // The layout of a library index's cache file: a header, the root's path, the folder,
-// file and hash records as the index keeps them, the names, and a CRC-32 of all that.
+// file, hash and archive records as the index keeps them, the names, and a CRC-32 of
+// all that. A file of another version is not read (the index is made afresh).
 #pragma once
 #include "dupes/LibraryIndex.h"
 
@@ -27,7 +28,16 @@ struct FileRec {
     quint64 ino;
     quint32 folder;
     quint32 nameOff, nameLen;
-    qint32 hash;  // into hashes, -1 none
+    qint32 hash;    // into hashes, -1 none
+    qint32 packed;  // into packed, -1 none (no archive, or not looked into yet)
+    quint32 reserved;
+};
+// What an archive's headers said of the one document it holds.
+struct PackedRec {
+    qint64 innerSize;   // -1: it holds no single document (or does not say its size)
+    qint64 listedAtNs;  // when it was listed
+    qint32 innerHash;   // that document's hash, into hashes; -1 none
+    quint32 file;       // the file it belongs to (a record no file names back is left over)
 };
 struct HashRec {
     ContentHash hash;
@@ -40,11 +50,11 @@ struct Header {
     quint32 byteOrder;
     quint32 rootLen;
     quint32 folders, files, hashes, namesLen;
-    quint32 reserved;
+    quint32 packed;
     qint64 refreshedAt;
 };
 constexpr char kMagic[8] = {'T', 'O', 'M', 'E', 'I', 'D', 'X', '\n'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 constexpr quint32 kByteOrder = 0x01020304u;
 
 }  // namespace IndexFile

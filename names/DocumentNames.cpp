@@ -8,6 +8,7 @@
 #include "platform/TextFiles.h"
 #include "textmatch/TextRules.h"
 #include "viewer/DocumentText.h"
+#include "viewer/PackedInside.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -174,6 +175,15 @@ DocumentFindings FindInDocument(const QString &path, DocumentText *text,
     // The side file holds ISBNs and nothing else: the word ISBN need not stand there.
     if (QFileInfo(side).isFile())
         found.Add(readSideFile(side), QStringLiteral("side"), true);
+    // Those packed beside the document in its archive count as if they lay beside it.
+    if (PackedInside::Available() && PackedInside::IsPacked(path))
+        for (const PackedInside::SideFile &packed : PackedInside::SideFiles(path)) {
+            const QString written = TextFiles::DecodeExternal(packed.bytes);
+            if (packed.suffix == QLatin1String(SideFileNames::kIsbn))
+                found.Add(written, QStringLiteral("side"), true);
+            else if (packed.suffix == QLatin1String(SideFileNames::kNameBook))
+                out.packedNames = TextFiles::SplitLines(written);
+        }
     const QString fileName = QFileInfo(path).fileName();
     found.Add(fileName, QStringLiteral("name"));
     if (text) {

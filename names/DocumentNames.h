@@ -30,13 +30,16 @@ QVector<int> PagesToRecognise(int pageCount);
 struct DocumentFindings {
     QVector<FoundIsbn> isbns;  // side file, file name, the book's description, then the pages in order
     QString suggestion;        // DocumentTitleSuggestion of the document's information
+    // The name suggestions of the ".NameBook" file packed beside the document in its
+    // archive (one a line, as read beside a document on disk).
+    QStringList packedNames;
     // Of PagesToRead, those whose text layer says little (Ocr::LacksText), in order;
     // every one of them for a document without a text layer once its page count is known.
     QVector<int> textless;
 };
 
-// Reads the side file path + ".ISBN" (when there is one), the file name, and, when
-// text is given, the document's information (its ISBNs among it) and the text of
+// Reads the side file path + ".ISBN" (when there is one) and, for a document packed in
+// an archive, the side files packed beside it; the file name; and, when text is given, the document's information (its ISBNs among it) and the text of
 // PagesToRead. cancelled is
 // asked before every page; when it says so, the pages not yet read are left unread.
 DocumentFindings FindInDocument(const QString &path, DocumentText *text,

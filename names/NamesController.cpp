@@ -310,6 +310,7 @@ void NamesController::LoadNameSuggestions(const QString &fullPath, const QString
     m_finder->Find(fullPath);
     showFoundIsbns();
     const SideSuggestions side = ReadSideSuggestions(fullPath);
+    m_sideNames = side.names;
     if (!side.anyFile) {
         m_view.EnableUseName(false);
         m_bestName->ClearSuggestions();
@@ -325,9 +326,17 @@ void NamesController::LoadNameSuggestions(const QString &fullPath, const QString
 }
 
 void NamesController::findingsArrived() {
-    // The suggestions are the side file's alone; the document's own title and author
+    // The suggestions are the side files' alone (those packed beside the document in
+    // its archive after those beside it on disk); the document's own title and author
     // are among the name proposals.
     showFoundIsbns();
+    const QStringList packed = m_finder->Findings().packedNames;
+    if (m_bestName && !packed.isEmpty()) {
+        m_bestName->SetSuggestions(m_finder->Path(), m_sideNames + packed);
+        m_view.EnableUseName(true);
+        if (m_sideNames.isEmpty())
+            Desktop::Beep();
+    }
     // Scans are recognised once the shown document's text has been read, so that
     // its first pages are long painted: it first, then the next ones.
     if (m_ocr && m_finder->Path() == m_view.CurrentDocument().openPath)

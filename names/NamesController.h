@@ -122,4 +122,5 @@ private:
     OcrAhead *m_ocr = nullptr;
     bool m_ocrOn = true;
     QStringList m_following;
+    QStringList m_sideNames;  // the suggestions of the side files beside the shown document
 };

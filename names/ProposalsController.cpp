@@ -22,6 +22,7 @@ struct ProposalsController::Pass {
     ShownDocument doc;
     ProposalSettings settings;
     QStringList isbnRecords;  // the database's records of the ISBNs found in the document
+    QStringList packedNames;  // the suggestions packed beside the document in its archive
     QString title;            // the document's own title and author
     std::shared_ptr<const LibraryFolders> library;
     QVector<NameProposal> list;
@@ -34,13 +35,13 @@ constexpr int kLatestMs = DocumentFinder::kLatestMs;
 
 // Every candidate of the pass's sources, matched against its library. Reads the
 // document's ".NameBook" file; runs on any thread.
-QVector<NameProposal> Propose(const ShownDocument &doc, const QStringList &isbnRecords, const QString &title,
-                              const ProposalSettings &settings, const LibraryFolders &library,
+QVector<NameProposal> Propose(const ShownDocument &doc, const QStringList &isbnRecords, const QStringList &packedNames,
+                              const QString &title, const ProposalSettings &settings, const LibraryFolders &library,
                               const std::atomic<bool> *stop) {
     QVector<NameCandidate> candidates;
     for (const QString &record : isbnRecords)
         candidates.append({record, NameSource::IsbnRecord});
-    for (QString line : ReadSideSuggestions(doc.openPath).names)
+    for (QString line : ReadSideSuggestions(doc.openPath).names + packedNames)
         candidates.append({line.replace(QStringLiteral("<br>"), QStringLiteral(" ")), NameSource::NameBookLine});
     if (!title.isEmpty())
         candidates.append({title, NameSource::DocumentTitle});
@@ -203,13 +204,14 @@ std::shared_ptr<ProposalsController::Pass> ProposalsController::gather(const Sho
     if (finder && finder->Done() && finder->Path() == doc.openPath) {
         pass->isbnRecords = m_names.foundIsbnRecords();
         pass->title = finder->Findings().suggestion;
+        pass->packedNames = finder->Findings().packedNames;
     }
     return pass;
 }
 
 bool ProposalsController::sameInputs(const Pass &a, const Pass &b) const {
     return a.doc.openPath == b.doc.openPath && a.doc.entry == b.doc.entry && a.library == b.library &&
-           SameSettings(a.settings, b.settings) && a.isbnRecords == b.isbnRecords && a.title == b.title;
+           SameSettings(a.settings, b.settings) && a.isbnRecords == b.isbnRecords && a.packedNames == b.packedNames && a.title == b.title;
 }
 
 void ProposalsController::startPass() {
@@ -229,7 +231,8 @@ void ProposalsController::startPass() {
     m_pass = pass;
     m_job = std::make_unique<Job>(
         [pass](Job::Worker &worker) {
-            pass->list = Propose(pass->doc, pass->isbnRecords, pass->title, pass->settings, *pass->library,
+            pass->list = Propose(pass->doc, pass->isbnRecords, pass->packedNames, pass->title, pass->settings,
+                                 *pass->library,
                                  &worker.CancelFlag());
             pass->done = !worker.Cancelled();
         },
@@ -270,7 +273,8 @@ NewBookProposals ProposalsController::ProposalsFor(const ShownDocument &doc) {
         adopt(pass);
         return m_ready;
     }
-    want->list = Propose(want->doc, want->isbnRecords, want->title, want->settings, *want->library, nullptr);
+    want->list = Propose(want->doc, want->isbnRecords, want->packedNames, want->title, want->settings, *want->library,
+                         nullptr);
     want->done = true;
     if (doc.openPath == m_doc.openPath) {
         dropJob(std::move(m_job));

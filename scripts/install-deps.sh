@@ -17,7 +17,7 @@ build=(cmake g++ ninja-build pkg-config ccache libicu-dev
        libtesseract-dev tesseract-ocr-rus tesseract-ocr-eng)
 demo=(python3 poppler-utils djvulibre-bin)
 test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin pdf2djvu poppler-utils imagemagick e2fsprogs
-      desktop-file-utils appstream man-db dpkg-dev file xdg-utils lintian weston qt6-wayland
+      desktop-file-utils appstream man-db dpkg-dev file xdg-utils lintian weston qt6-wayland p7zip-full
       clang libclang-rt-14-dev)
 package=(dpkg-dev file)
 shots=(pngquant optipng)

@@ -54,6 +54,12 @@ bool encrypted(archive *a, archive_entry *e) {
     return archive_entry_is_encrypted(e) || archive_read_has_encrypted_entries(a) > 0;
 }
 
+// Why the archive's headers could not be read on: a 7z whose headers are encrypted
+// says so only here.
+Failure brokenHeaders(archive *a) {
+    return archive_read_has_encrypted_entries(a) > 0 ? Failure::Password : Failure::Damaged;
+}
+
 // What the archive's header says of the file it stands before.
 Entry entryOf(archive *a, archive_entry *e) {
     Entry entry;
@@ -127,7 +133,7 @@ bool eachEntry(const QString &path, const std::function<bool(const Entry &)> &wa
     }
     if (r == ARCHIVE_EOF)
         return true;
-    *failure = Failure::Damaged;
+    *failure = brokenHeaders(a.get());
     if (detail)
         *detail = QString::fromUtf8(archive_error_string(a.get()));
     return false;
@@ -161,7 +167,7 @@ Listing List(const QString &path) {
         out.entries << entry;
     }
     if (r != ARCHIVE_EOF) {
-        out.failure = out.entries.isEmpty() ? Failure::Damaged : Failure::None;
+        out.failure = out.entries.isEmpty() ? brokenHeaders(a.get()) : Failure::None;
         out.detail = QString::fromUtf8(archive_error_string(a.get()));
     }
     return out;

@@ -5,9 +5,13 @@
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentOutline.h"
 #include "viewer/DocumentText.h"
+#include "viewer/PackedInside.h"
 #include "viewer/PageSource.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cstring>
 #include <unistd.h>
@@ -139,6 +143,7 @@ public:
     QString author() override { return m_text->author(); }
     QString producer() override { return m_text->producer(); }
     QDateTime created() override { return m_text->created(); }
+    QStringList metadataIsbns() override { return m_text->metadataIsbns(); }
     QList<PageWord> pageWords(int page) override { return m_text->pageWords(page); }
 
 private:
@@ -153,6 +158,79 @@ bool readPackedOutline(const QString &path, Outline *outline, QString *error) {
     const ReadOutlineFunction read = RegisteredOutlineReader(inner.Format()->name);
     return read && read(inner.Path(), outline, error);
 }
+}  // namespace
+
+namespace {
+// What the window asks its helper of a packed document, read here.
+PackedInside::Inner listInner(const QString &archive, const std::atomic<bool> *) {
+    PackedInside::Inner out;
+    out.looked = true;
+    const ArchiveReader::Listing listing = ArchiveReader::List(archive);
+    const QStringList names = PackedDocumentNames(listing);
+    if (listing.failure != ArchiveReader::Failure::None || names.size() != 1)
+        return out;
+    out.ok = true;
+    out.name = names.first();
+    for (const ArchiveReader::Entry &e : listing.entries)
+        if (e.name == out.name)
+            out.size = e.size;
+    return out;
+}
+
+PackedInside::Hashed hashInner(const QString &archive, const std::atomic<bool> *) {
+    PackedInside::Hashed out;
+    InnerDocument inner;
+    QString detail;
+    if (inner.Open(archive, &detail) != OpenFailure::None)
+        return out;
+    QFile file(inner.Path());
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return out;
+    out.size = file.size();
+    out.hash = hash.result();
+    out.ok = file.pos() == out.size;
+    return out;
+}
+
+QList<PackedInside::SideFile> innerSideFiles(const QString &archive) {
+    QList<PackedInside::SideFile> out;
+    const ArchiveReader::Listing listing = ArchiveReader::List(archive);
+    const QStringList documents = PackedDocumentNames(listing);
+    if (listing.failure != ArchiveReader::Failure::None || documents.size() != 1)
+        return out;
+    QStringList names;
+    for (const ArchiveReader::Entry &e : listing.entries)
+        if (e.size <= PackedInside::kSideFileBytes)
+            names << e.name;
+    const QList<QPair<QString, QString>> sides = PackedInside::SideFileNamesOf(documents.first(), names);
+    QHash<QString, QString> suffixOf;
+    for (const auto &side : sides)
+        suffixOf.insert(side.second, side.first);
+    if (suffixOf.isEmpty())
+        return out;
+    ArchiveReader::Limits limits;
+    limits.maxBytes = PackedInside::kSideFileBytes;
+    QHash<QString, QByteArray> read;
+    ArchiveReader::Failure failure;
+    // One pass; a file that turns out longer than the headers said ends it, with what
+    // was read before.
+    ArchiveReader::ReadEach(
+        archive, [&](const ArchiveReader::Entry &e) { return suffixOf.contains(e.name) && !read.contains(e.name); },
+        [&](const ArchiveReader::Entry &e, const QByteArray &data) {
+            read.insert(e.name, data);
+            return read.size() < suffixOf.size();
+        },
+        &failure, nullptr, limits);
+    for (const auto &side : sides)
+        if (read.contains(side.second))
+            out.append({side.first, read.value(side.second)});
+    return out;
+}
+
+const PackedInside::Reader kReadHere{listInner, hashInner, innerSideFiles};
+// A program that links the archive readers reads packed documents in place.
+[[maybe_unused]] const bool g_readHere = (PackedInside::SetReader(&kReadHere), true);
 }  // namespace
 
 TOME_PAGE_SOURCE(packed, PackedPageSource, PagesNeed::GuiApplication);

@@ -72,3 +72,21 @@ figure "check, 3 candidates of 64 MB (ms)" "$(val BM_CheckWithCandidates 1000)" 
 figure "  the same, hashes recorded (ms)" "$(val BM_CheckWithCandidatesAndHashes 1000)" "$b2_ms" ms "b2sum -l 256"
 figure "  hashing the 4 files alone (ms)" "$(val BM_HashFourFiles 1000)" "$b2_ms" ms "b2sum -l 256"
 figure "check, 3 candidates, tomesifter-cli (s)" "$process_check" "$b2" s "b2sum -l 256"
+
+# A root of 1,000 archives, each a ZIP of one document and its side file: the first index,
+# each archive listed by the decoder helper, against `unzip -l` of every one.
+ARCS=$BENCH_OUT/dupes-archives
+if [ ! -d "$ARCS" ]; then
+  mkdir -p "$ARCS/src"
+  head -c 200000 /dev/urandom > "$ARCS/src/book.pdf"
+  printf 'Автор - Название\r\n' > "$ARCS/src/book.pdf.NameBook"
+  for i in $(seq 1000); do
+    mkdir -p "$ARCS/root/$((i % 50))"
+    (cd "$ARCS/src" && zip -q -0 "$ARCS/root/$((i % 50))/book $i.zip" book.pdf book.pdf.NameBook)
+  done
+fi
+read -r listed plain < <(TOMESIFTER_DECODER=$BENCH_BUILD/tomesifter-decoder \
+  "$BENCH_BUILD/bench/dupes/bench_archive_listing" 5 "$ARCS/root" 2>/dev/null)
+unzip_l=$(hyperfine_mean 5 "find $ARCS/root -name '*.zip' -exec unzip -l {} ;")
+figure "first index, 1000 archives listed (s)" "$listed" "$unzip_l" s "unzip -l each"
+figure "  the same files, not listed (s)" "$plain" "$unzip_l" s "unzip -l each"

@@ -4,6 +4,9 @@
 #include "dupes/DuplicateFinder.h"
 #include "dupes/LibraryIndexFile.h"
 #include "tests/common/TestDir.h"
+#include "viewer/PackedInside.h"
+
+#include <QCryptographicHash>
 
 #include <QDirIterator>
 #include <QProcess>
@@ -81,6 +84,7 @@ struct CacheFile {
     std::vector<IndexFile::FolderRec> folders;
     std::vector<IndexFile::FileRec> files;
     std::vector<IndexFile::HashRec> hashes;
+    std::vector<IndexFile::PackedRec> packed;
     QByteArray names;
     int cut = 0;  // bytes left out before the check sum, the counts kept
 
@@ -100,21 +104,25 @@ struct CacheFile {
         folders.resize(header.folders);
         files.resize(header.files);
         hashes.resize(header.hashes);
+        packed.resize(header.packed);
         take(folders.data(), folders.size() * sizeof folders[0]);
         take(files.data(), files.size() * sizeof files[0]);
         take(hashes.data(), hashes.size() * sizeof hashes[0]);
+        take(packed.data(), packed.size() * sizeof packed[0]);
         names = QByteArray(p, header.namesLen);
     }
     void write(const QString &path) {
         header.folders = quint32(folders.size());
         header.files = quint32(files.size());
         header.hashes = quint32(hashes.size());
+        header.packed = quint32(packed.size());
         header.namesLen = quint32(names.size());
         QByteArray all(reinterpret_cast<const char *>(&header), sizeof header);
         all += root;
         all.append(reinterpret_cast<const char *>(folders.data()), qsizetype(folders.size() * sizeof folders[0]));
         all.append(reinterpret_cast<const char *>(files.data()), qsizetype(files.size() * sizeof files[0]));
         all.append(reinterpret_cast<const char *>(hashes.data()), qsizetype(hashes.size() * sizeof hashes[0]));
+        all.append(reinterpret_cast<const char *>(packed.data()), qsizetype(packed.size() * sizeof packed[0]));
         all += names;
         all.chop(cut);
         const quint32 crc = quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(all.constData()),
@@ -150,6 +158,36 @@ struct CacheFile {
 };
 using Craft = void (*)(CacheFile &);
 
+// Archives as a decoder helper sees them, made up by the test: the one document each
+// holds, by the archive's path; an archive not named holds none, one in g_unreachable
+// cannot be looked into (the helper failed). The listings asked for are counted.
+QHash<QString, QByteArray> g_holds;
+QStringList g_unreachable;
+int g_listed = 0;
+const PackedInside::Reader kMadeUp{
+    [](const QString &archive, const std::atomic<bool> *) {
+        ++g_listed;
+        PackedInside::Inner inner;
+        inner.looked = !g_unreachable.contains(archive);
+        inner.ok = inner.looked && g_holds.contains(archive);
+        inner.name = QStringLiteral("book.pdf");
+        inner.size = inner.ok ? g_holds.value(archive).size() : -1;
+        return inner;
+    },
+    [](const QString &archive, const std::atomic<bool> *) {
+        PackedInside::Hashed hashed;
+        hashed.ok = g_holds.contains(archive) && !g_unreachable.contains(archive);
+        hashed.size = g_holds.value(archive).size();
+        hashed.hash = QCryptographicHash::hash(g_holds.value(archive), QCryptographicHash::Blake2b_256);
+        return hashed;
+    },
+    [](const QString &) { return QList<PackedInside::SideFile>(); },
+};
+// An archive file that holds the document bytes (for the made-up reader).
+void pack(TestDir &d, const QString &rel, const QByteArray &document) {
+    g_holds.insert(d.file(rel, "PK\x03\x04 an archive: " + rel.toUtf8()), document);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Step)
@@ -164,6 +202,8 @@ private Q_SLOTS:
     void nestedRootsAndTheDocumentItself();
     void inconsistentCacheRecords_data();
     void inconsistentCacheRecords();
+    void packed_data();
+    void packed();
     void cli_data();
     void cli();
 };
@@ -354,6 +394,7 @@ void TestDuplicates::inconsistentCacheRecords_data() {
         c.files[c.file("other.pdf")].hash = c.files[c.file("book.pdf")].hash;
     }) << false;
     QTest::newRow("truncated record") << Craft([](CacheFile &c) { c.cut = 20; }) << false;
+    QTest::newRow("written by the version before") << Craft([](CacheFile &c) { c.header.version = 1; }) << false;
 }
 
 void TestDuplicates::inconsistentCacheRecords() {
@@ -386,6 +427,88 @@ void TestDuplicates::inconsistentCacheRecords() {
     LibraryIndex index(DuplicateFinder::TreeKey(dir("lib")));
     QVERIFY(index.Load(file));
     QCOMPARE(index.FileCount(), 3);
+}
+
+// Each row: the library and the document shown (below the test folder), the copies then
+// found under lib/, and how many archives are listed again by a new finder from the
+// cache (an archive's listing is kept there with its document's hash), after a change
+// when the row makes one.
+void TestDuplicates::packed_data() {
+    QTest::addColumn<Step>("make");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("listedAgain");
+    QTest::addColumn<Step>("after");
+    QTest::addColumn<QStringList>("expectedAfter");
+    const Step none = [](TestDir &) {};
+    const QStringList nothing;
+    const QString pdf = "docs/doc.pdf", zip = "docs/doc.zip";
+
+    QTest::newRow("archive holding the document")
+        << Step([](TestDir &d) { pack(d, "lib/A/book.zip", kBook); })
+        << pdf << QStringList{"A/book.zip"} << 0 << none << QStringList{"A/book.zip"};
+    QTest::newRow("archive holding another of the same size")
+        << Step([](TestDir &d) { pack(d, "lib/A/book.zip", kOther); })
+        << pdf << nothing << 0 << none << nothing;
+    QTest::newRow("archive holding no single document")
+        << Step([](TestDir &d) { d.file("lib/A/two.7z", "7z two documents"); })
+        << pdf << nothing << 0 << none << nothing;
+    QTest::newRow("archive that cannot be looked into: asked again") << Step([](TestDir &d) {
+        pack(d, "lib/A/book.rar", kBook);
+        g_unreachable << d("lib/A/book.rar");
+    }) << pdf << nothing << 1 << none << nothing;
+    QTest::newRow("archive rewritten in place: no longer holds it")
+        << Step([](TestDir &d) { pack(d, "lib/A/book.zip", kBook); })
+        << pdf << QStringList{"A/book.zip"} << 0 << Step([](TestDir &d) {
+               rewrite(d("lib/A/book.zip"), "PK\x03\x04 an archive: lib/A/book.zop");
+               age(d("lib/A/book.zip"), 1800);
+               g_holds.insert(d("lib/A/book.zip"), kOther);
+           })
+        << nothing;
+    QTest::newRow("archive shown, its document in the library") << Step([](TestDir &d) {
+        pack(d, "docs/doc.zip", kBook);
+        d.file("lib/A/book.pdf", kBook);
+    }) << zip << QStringList{"A/book.pdf"} << 0 << none << QStringList{"A/book.pdf"};
+    QTest::newRow("archive shown, another archive of its document in the library") << Step([](TestDir &d) {
+        pack(d, "docs/doc.zip", kBook);
+        pack(d, "lib/B/b.rar", kBook);
+        pack(d, "lib/B/other.7z", kOther);
+    }) << zip << QStringList{"B/b.rar"} << 0 << none << QStringList{"B/b.rar"};
+    QTest::newRow("archive shown, another document of the same size in the library") << Step([](TestDir &d) {
+        pack(d, "docs/doc.zip", kOther);
+        d.file("lib/A/book.pdf", kBook);
+    }) << zip << nothing << 0 << none << nothing;
+    QTest::newRow("archive shown that holds no single document") << Step([](TestDir &d) {
+        d.file("docs/doc.zip", "PK\x03\x04 damaged");
+        d.file("lib/A/book.pdf", kBook);
+    }) << zip << nothing << 0 << none << nothing;
+}
+
+void TestDuplicates::packed() {
+    QFETCH(Step, make);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, expected);
+    QFETCH(int, listedAgain);
+    QFETCH(Step, after);
+    QFETCH(QStringList, expectedAfter);
+    TestDir dir;
+    dir.file("docs/doc.pdf", kBook);
+    dir.dir("lib");
+    g_holds.clear();
+    g_unreachable.clear();
+    make(dir);
+    ageTree(dir("lib"), 3600);
+    ageTree(dir("docs"), 3600);
+    PackedInside::SetReader(&kMadeUp);
+    QStringList copies;
+    checkFromCache(dir, dir(shown), &copies);
+    QCOMPARE(copies, expected);
+    after(dir);
+    g_listed = 0;
+    checkFromCache(dir, dir(shown), &copies);
+    PackedInside::SetReader(nullptr);
+    QCOMPARE(copies, expectedAfter);
+    QCOMPARE(g_listed, listedAgain);
 }
 
 void TestDuplicates::cli_data() {

@@ -6,6 +6,7 @@
 #include "tests/common/MainWindowFixture.h"
 #include "tests/common/TestDir.h"
 #include "tests/newbook/WhenShown.h"
+#include "tests/viewer/ArchiveFixtures.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QApplication>
@@ -58,6 +59,12 @@ private Q_SLOTS:
         m_dir->file("docs/c.pdf", "third book");
         m_dir->file("lib/Война и мир/a copy.pdf", "first book");
         m_dir->file("lib/Other/a.pdf", "first book");
+        // Archives in the library: one holding a document of the documents folder, one
+        // holding another of the same size, a damaged one.
+        m_dir->file("docs/d.pdf", "fourth book");
+        QVERIFY(ArchiveFixtures::WriteArchive(m_dir->dir("lib/Packed") + "/d.zip", "zip", {{"d.pdf", "fourth book"}}));
+        QVERIFY(ArchiveFixtures::WriteArchive((*m_dir)("lib/Packed/e.rar"), "rar", {{"e.pdf", "fourth bool"}}));
+        m_dir->file("lib/Packed/broken.zip", "PK\x03\x04 fourth book");
         QVERIFY(::mkfifo(QFile::encodeName((*m_dir)("lib/Other/pipe.pdf")).constData(), 0644) == 0);
         qputenv("TOMESIFTER_CACHE", QFile::encodeName((*m_dir)("cache")));
         m_fx = std::make_unique<MainWindowFixture>(m_dir->dir("program"));
@@ -78,6 +85,7 @@ private Q_SLOTS:
     void lineNamesTheCopies();
     void enterInTheFilingQuestionMeansNo();
     void filedDocumentIsInTheLibraryAtOnce();
+    void archivesHoldingTheDocument();
 };
 
 void TestDuplicatesWindow::lineNamesTheCopies() {
@@ -119,7 +127,7 @@ void TestDuplicatesWindow::enterInTheFilingQuestionMeansNo() {
                                    "Всё равно поместить его в папку книги?"));
     QVERIFY(m_dir->exists("docs/a.pdf"));
     QVERIFY(!m_dir->exists("lib/Title"));
-    QCOMPARE(LBFiles(w())->count(), 4);
+    QCOMPARE(LBFiles(w())->count(), 5);
     QCOMPARE(EditPoiskQ(FormNewBook)->text(), QStringLiteral("Title"));  // kept, as when the dialog is left
 
     // Yes files it, asked once.
@@ -141,6 +149,20 @@ void TestDuplicatesWindow::filedDocumentIsInTheLibraryAtOnce() {
     m_dir->file("docs/c2.pdf", "third book");
     w()->RescanDocuments();
     QCOMPARE(lineFor(rowOf("/c2.pdf")), QStringLiteral("Уже в библиотеке: Новая/c.pdf"));
+}
+
+// An archive of the library holding the document shown is its copy; an archive shown is
+// checked by the document it holds; an archive of another document of the same size, or
+// a damaged one, is none.
+void TestDuplicatesWindow::archivesHoldingTheDocument() {
+    QCOMPARE(lineFor(rowOf("/d.pdf")), QStringLiteral("Уже в библиотеке: Packed/d.zip"));
+    QVERIFY(ArchiveFixtures::WriteArchive((*m_dir)("docs/e.7z"), "7zip", {{"Книга/e.pdf", "first book"}}));
+    QVERIFY(ArchiveFixtures::WriteArchive((*m_dir)("docs/f.zip"), "zip", {{"f.pdf", "third bool"}}));
+    EditExt(w())->setText("*.pdf;*.7z;*.zip");
+    w()->RescanDocuments();
+    QCOMPARE(lineFor(rowOf("/e.7z")), QStringLiteral("Уже в библиотеке: Other/a.pdf (всего 2); в папке документов: a.pdf"));
+    QCOMPARE(lineFor(rowOf("/f.zip")), QString());
+    QVERIFY(m_fx->ui.messages.isEmpty());
 }
 
 QTEST_MAIN(TestDuplicatesWindow)

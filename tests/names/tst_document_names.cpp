@@ -4,6 +4,7 @@
 #include "DocumentFixtures.h"
 #include "NamesFixture.h"
 #include "tests/common/Child.h"
+#include "tests/viewer/ArchiveFixtures.h"
 #include "tests/viewer/BookFixtures.h"
 
 #include "names/DocumentFinder.h"
@@ -166,6 +167,13 @@ void TestDocumentNames::initTestCase() {
     m_docs.file("isbn.txt", "9780306406157;Second;Book13;2001;;\n080442957X;;Lower x;;;\n");
     m_docs.file("book.fb2", BookFixtures::Fb2("windows-1251"));
     QVERIFY(BookFixtures::WriteZip(m_docs("book.epub"), BookFixtures::Epub(2)));
+    // Packed: the side file beside the document inside the archive, one of another
+    // document's, and a book whose description gives its ISBN.
+    QVERIFY(ArchiveFixtures::WriteArchive(m_docs("packed.zip"), "zip",
+                                          {{"Книга/book.djvu", m_docs.read("book.djvu")},
+                                           {"Книга/book.djvu.isbn", "5941571232\r\n"},
+                                           {"Книга/other.djvu.ISBN", "0-306-40615-2"}}));
+    QVERIFY(ArchiveFixtures::WriteArchive(m_docs("fb2.7z"), "7zip", {{"book.fb2", m_docs.read("book.fb2")}}));
 }
 
 void TestDocumentNames::documents_data() {
@@ -185,6 +193,11 @@ void TestDocumentNames::documents_data() {
         << "book.fb2" << QStringList{"9785699120147\tmeta\t978-5-699-12014-7"} << "Лев Николаевич Толстой - Война и мир";
     QTest::newRow("EPUB: its ISBN identifier, creator and title")
         << "book.epub" << QStringList{"9785170906307\tmeta\t978-5-17-090630-7"} << "Лев Толстой - Анна Каренина";
+    QTest::newRow("ZIP: a DjVu with its side file packed beside it")
+        << "packed.zip" << QStringList{"9785941571239\tside\t5941571232", "9780306406157\t2\t978-0-306-40615-7"}
+        << "Лев Толстой - Война и мир";
+    QTest::newRow("7z: an FB2 and its description's ISBN")
+        << "fb2.7z" << QStringList{"9785699120147\tmeta\t978-5-699-12014-7"} << "Лев Николаевич Толстой - Война и мир";
     QTest::newRow("scanned PDF page") << "scan.pdf" << QStringList{} << "";
     QTest::newRow("DjVu page without text") << "scan.djvu" << QStringList{} << "";
 }

@@ -24,6 +24,7 @@ void TestArchiveReader::readsWhatItHolds_data() {
     QTest::addColumn<QByteArray>("format");
     QTest::newRow("zip") << QByteArray("zip");
     QTest::newRow("7z") << QByteArray("7zip");
+    QTest::newRow("rar") << QByteArray("rar");
 }
 
 // Every file listed in order with its size, each read back whole, into memory and into a

@@ -10,10 +10,14 @@
 #include "viewer/ArchiveReader.h"
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentViewer.h"
+#include "viewer/PackedInside.h"
 #include "viewer/PageBasics.h"
+
+#include <QCryptographicHash>
 
 #include <QBuffer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -61,6 +65,8 @@ private Q_SLOTS:
     void packed_data();
     void packed();
     void packedText();
+    void packedInside_data();
+    void packedInside();
     void commandLine_data();
     void commandLine();
 };
@@ -70,6 +76,7 @@ void TestArchives::comicPages_data() {
     QTest::addColumn<QByteArray>("format");
     QTest::newRow("cbz") << "comic.cbz" << QByteArray("zip");
     QTest::newRow("cb7") << "comic.cb7" << QByteArray("7zip");
+    QTest::newRow("cbr") << "comic.cbr" << QByteArray("rar");
 }
 
 // The pictures in the natural order of their names, each its own size; what is not a
@@ -109,17 +116,26 @@ void TestArchives::packed_data() {
               damaged = int(OpenFailure::Damaged);
     QTest::newRow("zip: a DjVu with its side files") << "book.zip" << QByteArray("zip") << "djvu" << 2 << none << "";
     QTest::newRow("7z: a DjVu with its side files") << "book.7z" << QByteArray("7zip") << "djvu" << 2 << none << "";
+    QTest::newRow("rar: a DjVu with its side files") << "book.rar" << QByteArray("rar") << "djvu" << 2 << none << "";
     QTest::newRow("zip: a PDF") << "text.zip" << QByteArray("zip") << "pdf" << 3 << none << "";
+    QTest::newRow("rar: a PDF") << "text.rar" << QByteArray("rar") << "pdf" << 3 << none << "";
     QTest::newRow("two documents") << "two.zip" << QByteArray("zip") << "two" << 0 << unsupported
                                    << "Книга/book.djvu, text.pdf";
     QTest::newRow("no document") << "none.zip" << QByteArray("zip") << "none" << 0 << unsupported << "";
     QTest::newRow("bomb") << "bomb.zip" << QByteArray("zip") << "bomb" << 0 << damaged
                           << ArchiveReader::FailureText(ArchiveReader::Failure::TooLarge);
     QTest::newRow("damaged") << "damaged.zip" << QByteArray("zip") << "damaged" << 0 << damaged << "";
+    QTest::newRow("rar: damaged") << "damaged.rar" << QByteArray("rar") << "damaged" << 0 << damaged << "";
     QTest::newRow("password") << "secret.zip" << QByteArray("zip") << "password" << 0
                               << int(OpenFailure::Password) << "";
     QTest::newRow("comic with a password") << "secret.cbz" << QByteArray("zip") << "password" << 0
                                            << int(OpenFailure::Password) << "";
+    QTest::newRow("rar: password") << "secret.rar" << QByteArray("rar") << "password" << 0
+                                   << int(OpenFailure::Password) << "";
+    QTest::newRow("cbr with a password") << "secret.cbr" << QByteArray("rar") << "password" << 0
+                                         << int(OpenFailure::Password) << "";
+    QTest::newRow("7z whose headers are encrypted") << "hidden.7z" << QByteArray("7zip") << "hidden headers" << 0
+                                                    << int(OpenFailure::Password) << "";
 }
 
 // An archive holding one document shows its pages (its side files and a text beside it
@@ -148,6 +164,13 @@ void TestArchives::packed() {
         QVERIFY(WriteArchive(path, format.constData(), {{"book.pdf", QByteArray(8 << 20, '\0')}}));
     else if (kind == "password" && !WriteArchive(path, format.constData(), {{"p1.png", Png(Qt::red, QSize(5, 5))}, book[0]}, "secret"))
         QSKIP("this libarchive writes no encrypted ZIP");
+    else if (kind == "hidden headers") {
+        // libarchive writes no encrypted 7z: 7-Zip's own tool does, names and all.
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("7z"));
+        if (tool.isEmpty())
+            QSKIP("no 7z here (Debian package p7zip-full)");
+        QCOMPARE(QProcess::execute(tool, {"a", "-bso0", "-psecret", "-mhe=on", path, m_dir("book.djvu")}), 0);
+    }
     if (kind == "damaged") {
         QVERIFY(WriteArchive(path, format.constData(), book));
         QFile f(path);
@@ -184,6 +207,63 @@ void TestArchives::packedText() {
     QVERIFY(text->pageText(2).contains(QLatin1String("Omega end")));
 }
 
+void TestArchives::packedInside_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("zip") << QByteArray("zip") << "one";
+    QTest::newRow("7z") << QByteArray("7zip") << "one";
+    QTest::newRow("rar") << QByteArray("rar") << "one";
+    QTest::newRow("two documents") << QByteArray("zip") << "two";
+    QTest::newRow("damaged") << QByteArray("7zip") << "damaged";
+    QTest::newRow("side file too long") << QByteArray("zip") << "long side";
+}
+
+// What the duplicate check and the name sources learn of a packed document, asked of the
+// helper: its name and size by the headers, its hash, and the side files beside it (of
+// its own name only, in any letter case, none longer than allowed).
+void TestArchives::packedInside() {
+    QFETCH(QByteArray, format);
+    QFETCH(QString, kind);
+    const QString path = m_dir("inside." + QString::fromLatin1(format == "7zip" ? "7z" : format));
+    Files files{{"Книга/book.djvu", m_djvu},
+                {"Книга/book.djvu.namebook", "Пушкин А. С. - Стихи\r\n"},
+                {"Книга/book.djvu.ISBN", "5-02-013850-9"},
+                {"book.djvu.NameBook", "not beside it"}};
+    if (kind == "two")
+        files << Files{{"text.pdf", m_pdf}};
+    if (kind == "long side")
+        files[1].second = QByteArray(int(PackedInside::kSideFileBytes) + 1, 'x');
+    QVERIFY(WriteArchive(path, format.constData(), files));
+    if (kind == "damaged") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 2));
+    }
+    const bool one = kind == "one" || kind == "long side";
+    QVERIFY(PackedInside::Available());
+    QVERIFY(PackedInside::IsPacked(path));
+    const PackedInside::Inner inner = PackedInside::List(path);
+    QVERIFY(inner.looked);
+    QCOMPARE(inner.ok, one);
+    const PackedInside::Hashed hashed = PackedInside::Hash(path);
+    QCOMPARE(hashed.ok, one);
+    QStringList sides;
+    for (const PackedInside::SideFile &side : PackedInside::SideFiles(path))
+        sides << side.suffix + "=" + QString::fromUtf8(side.bytes);
+    if (!one) {
+        QCOMPARE(sides, QStringList());
+        return;
+    }
+    QCOMPARE(inner.name, QStringLiteral("Книга/book.djvu"));
+    QCOMPARE(inner.size, qint64(m_djvu.size()));
+    QCOMPARE(hashed.size, qint64(m_djvu.size()));
+    QCOMPARE(hashed.hash, QCryptographicHash::hash(m_djvu, QCryptographicHash::Blake2b_256));
+    if (kind == "long side")
+        QCOMPARE(sides, QStringList{".ISBN=5-02-013850-9"});
+    else
+        QCOMPARE(sides, QStringList({".ISBN=5-02-013850-9", ".NameBook=Пушкин А. С. - Стихи\r\n"}));
+}
+
 void TestArchives::commandLine_data() {
     QTest::addColumn<QStringList>("args");  // "@name": the file of the test's folder
     QTest::addColumn<int>("exitCode");
@@ -194,6 +274,8 @@ void TestArchives::commandLine_data() {
     QTest::newRow("text of a packed document") << QStringList{"text", "@isbn.zip", "1"} << 0 << "5-7989-0127-0";
     QTest::newRow("info of a packed document") << QStringList{"info", "@isbn.zip"} << 0 << "format\tpacked\npages\t1\n";
     QTest::newRow("isbn-find in a packed document") << QStringList{"isbn-find", "@isbn.zip"} << 0 << "9785798901272\t1";
+    QTest::newRow("isbn-find: the side file packed beside the document")
+        << QStringList{"isbn-find", "@sides.7z"} << 0 << "9780306406157\tside\t0-306-40615-2\n9785798901272\t1";
     QTest::newRow("render a password-protected archive")
         << QStringList{"render", "@secret.zip", "1", "@out.png"} << 1 << "password";
 }
@@ -208,6 +290,8 @@ void TestArchives::commandLine() {
             p.drawText(QPointF(72, 120), QStringLiteral("ISBN 5-7989-0127-0"));
         }));
         QVERIFY(WriteArchive(m_dir("isbn.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}));
+        QVERIFY(WriteArchive(m_dir("sides.7z"), "7zip",
+                             {{"isbn.pdf", m_dir.read("isbn.pdf")}, {"isbn.pdf.ISBN", "0-306-40615-2"}}));
         QVERIFY(WriteArchive(m_dir("cli.cbz"), "zip", {{"1.png", Png(Qt::red, QSize(10, 10))}, {"2.png", Png(Qt::blue, QSize(20, 10))}}));
         if (!WriteArchive(m_dir("secret.zip"), "zip", {{"isbn.pdf", m_dir.read("isbn.pdf")}}, "secret"))
             QSKIP("this libarchive writes no encrypted ZIP");
