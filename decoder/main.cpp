@@ -8,6 +8,7 @@
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentInfo.h"
 #include "viewer/DocumentText.h"
+#include "viewer/FlowingPages.h"
 #include "viewer/PageSource.h"
 
 #include <QElapsedTimer>
@@ -264,6 +265,10 @@ int seam(const QString &what, const QString &argument) {
     }
     if (what == QLatin1String("crash"))
         std::abort();
+    if (what == QLatin1String("hold-count")) {
+        HoldFlowingCount(argument == QLatin1String("1"));
+        return 0;
+    }
     if (what == QLatin1String("next-render")) {
         const qsizetype colon = argument.indexOf(QLatin1Char(':'));
         g_onRender = argument.left(colon);
@@ -304,17 +309,39 @@ QByteArray answer(Reader &request) {
     case Op::Open: {
         QString path;
         request >> path;
-        OpenedSource opened = OpenPageSource(path);
+        OpenedSource opened;
+        {
+            // The viewer shows a book's first page while the rest is laid out.
+            EarlyFirstPages early;
+            opened = OpenPageSource(path);
+        }
         quint32 handle = 0;
         int count = 0;
         QSizeF first;
+        bool final = true;
         if (opened.source) {
             count = opened.source->PageCount();
             first = opened.source->PageSize(0);
+            final = opened.source->CountFinal();
             handle = g_nextHandle++;
             g_documents[handle].pages = std::move(opened.source);
         }
-        reply << qint32(opened.failure) << opened.detail << handle << qint32(count) << first;
+        reply << qint32(opened.failure) << opened.detail << handle << qint32(count) << first << final;
+        break;
+    }
+    case Op::Count: {
+        quint32 handle = 0;
+        request >> handle;
+        Document *d = find(handle);
+        QString detail;
+        OpenFailure failure = OpenFailure::Damaged;
+        if (d && d->pages) {
+            d->pages->Grow();
+            failure = d->pages->Broken(&detail);
+        }
+        const bool known = d && d->pages;
+        reply << qint32(known ? d->pages->PageCount() : 0) << bool(!known || d->pages->CountFinal())
+              << qint32(failure) << detail;
         break;
     }
     case Op::Sizes: {

@@ -78,7 +78,7 @@ void DocumentViewer::setUpNavigation(QLayout *layout) {
     static_cast<QBoxLayout *>(layout)->addWidget(splitter, 1);
 
     n.outline->onGo = [this](int page, double y) { m_pages->GoToPage(page, y); };
-    m_counter->onGo = [this](int page) { m_pages->GoToPage(page); };
+    m_counter->onGo = [this](int page) { goToPage(page); };
     m_counter->onDone = [this] { m_pages->setFocus(); };
     auto zoomText = [this] {
         const QString percent = tr("%1 %").arg(qRound(m_pages->Scale() * 100));
