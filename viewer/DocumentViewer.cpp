@@ -312,6 +312,8 @@ void DocumentViewer::onGrown(quint64 generation, int count, const QSizeF &size, 
     m_counter->SetPage(m_pages->CurrentPage(), count);
     if (m_goTo >= 0)
         goToPage(std::exchange(m_goTo, -1));
+    if (final)
+        navigationCounted();
     checkComplete();
 }
 

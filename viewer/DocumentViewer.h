@@ -88,6 +88,7 @@ private:
     void setUpNavigation(QLayout *layout);
     void navigationShows(const QString &path);  // another document ("" for none) is asked for
     void navigationReady();    // the document's first pages are painted, or its notice
+    void navigationCounted();  // every page of the document is known
 
     struct Navigation;
     struct NavigationEnd {

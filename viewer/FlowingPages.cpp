@@ -143,6 +143,12 @@ struct FlowingPages::Loading {
     int nextPart = 0;           // the first part not among them yet
     bool counted = false;       // every page known, or the book unreadable
 
+    // Waits while tests hold the books back; true when this one is no longer wanted.
+    bool Held() const {
+        std::unique_lock<std::mutex> held(hold().mutex);
+        hold().released.wait(held, [&] { return !hold().held || stop; });
+        return stop;
+    }
     // Under the lock.
     void setCover(const QByteArray &picture) {
         coverKnown = true;
@@ -176,11 +182,7 @@ struct FlowingPages::Loading {
         html[size_t(part)] = partHtml;
         layoutThreads().start([self, part] {
             QString text;
-            {
-                std::unique_lock<std::mutex> held(hold().mutex);
-                hold().released.wait(held, [&] { return !hold().held || self->stop; });
-            }
-            if (self->stop)
+            if (self->Held())
                 return;
             {
                 std::lock_guard<std::mutex> lock(self->mutex);
@@ -236,6 +238,8 @@ FlowingPages::FlowingPages(ReadBookFunction read, FindCoverFunction findCover, c
         }
     }
     layoutThreads().start([loading = m_loading, read, path, bytes = std::move(ahead.fileBytes)]() mutable {
+        if (loading->Held())
+            return;
         FlowingBook book;
         book.stop = &loading->stop;
         book.fileBytes = std::move(bytes);

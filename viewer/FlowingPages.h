@@ -103,7 +103,8 @@ private:
 std::shared_ptr<FlowingPages> OpenFlowingPages(ReadBookFunction read, FindCoverFunction findCover,
                                                const QString &path, bool firstPages, QString *error);
 
-// For tests: while held, no part of a book is counted (a book shows only its cover).
+// For tests: while held, no book is read nor any part of it counted (a book found to
+// have a cover shows only that; the first page of one without waits).
 void HoldFlowingCount(bool held);
 
 // The page source and the text reader of a book format read by Read, whose cover

@@ -156,6 +156,11 @@ void DocumentViewer::navigationReady() {
         n.settle.start();
 }
 
+void DocumentViewer::navigationCounted() {
+    if (m_nav->read)
+        m_nav->info->setPlainText(InfoLines().join(QLatin1Char('\n')));
+}
+
 void DocumentViewer::SetInfoLines(const QString &heading, const QString &text) {
     Navigation &n = *m_nav;
     auto it = std::find_if(n.added.begin(), n.added.end(), [&](const auto &part) { return part.first == heading; });
