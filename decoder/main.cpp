@@ -55,6 +55,8 @@ quint32 g_nextHandle = 1;
 bool g_seams = false;
 // A seam to run as the next page is drawn ("sleep", "allocate", "crash"), and its argument.
 QString g_onRender, g_onRenderArgument;
+// A count the next Count answers with, whatever the document has (a broken answer, for tests).
+std::optional<qint32> g_nextCount;
 
 [[noreturn]] void noMemory() {
     static const char message[] = "tomesifter-decoder: out of memory\n";
@@ -265,6 +267,10 @@ int seam(const QString &what, const QString &argument) {
     }
     if (what == QLatin1String("crash"))
         std::abort();
+    if (what == QLatin1String("next-count")) {
+        g_nextCount = argument.toInt();
+        return 0;
+    }
     if (what == QLatin1String("hold-count")) {
         HoldFlowingCount(argument == QLatin1String("1"));
         return 0;
@@ -340,8 +346,9 @@ QByteArray answer(Reader &request) {
             failure = d->pages->Broken(&detail);
         }
         const bool known = d && d->pages;
-        reply << qint32(known ? d->pages->PageCount() : 0) << bool(!known || d->pages->CountFinal())
-              << qint32(failure) << detail;
+        const qint32 count = known ? d->pages->PageCount() : 0;
+        reply << (g_nextCount ? *std::exchange(g_nextCount, std::nullopt) : count)
+              << bool(!known || d->pages->CountFinal()) << qint32(failure) << detail;
         break;
     }
     case Op::Sizes: {

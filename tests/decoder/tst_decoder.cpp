@@ -270,6 +270,31 @@ private Q_SLOTS:
         goodAfter();
     }
 
+    // A count the helper gives for a book being counted that no book can have (fewer
+    // pages than it had, fewer than none, more than any document) shows the book as
+    // damaged, and the next document shows.
+    void brokenCount_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("fewer than before") << 0;
+        QTest::newRow("fewer than none") << -5;
+        QTest::newRow("more than any document") << DecoderProtocol::kMostPages + 1;
+    }
+    void brokenCount() {
+        QFETCH(int, count);
+        m_dir.file("book.fb2", BookFixtures::Fb2(QStringLiteral("UTF-8"), {4, 4, 4}));
+        DecoderClient &pages = *RemoteDecoding::PagesClient();
+        QVERIFY(show("good.pdf"));
+        QCOMPARE(askSeam(pages, QStringLiteral("hold-count"), QStringLiteral("1")), 0);
+        QVERIFY(show("book.fb2"));
+        QVERIFY(!viewer().PageCountFinal());
+        QCOMPARE(askSeam(pages, QStringLiteral("next-count"), QString::number(count)), 0);
+        QTRY_VERIFY(viewer().ShowsNotice());
+        QVERIFY2(viewer().NoticeText().contains(OpenFailureText(OpenFailure::Damaged)),
+                 qPrintable(viewer().NoticeText()));
+        QCOMPARE(askSeam(pages, QStringLiteral("hold-count"), QStringLiteral("0")), 0);
+        goodAfter();
+    }
+
     // A helper killed while it waits is replaced before the next document is asked for.
     void helperKilledBetweenRequests() {
         QVERIFY(show("good.djvu"));
