@@ -14,7 +14,8 @@ namespace DecoderProtocol {
 
 // What the window asks; every request is answered by one reply, in order.
 enum class Op : quint8 {
-    Open = 1,     // path -> failure, detail, page count, first page's size
+    Open = 1,     // path -> failure, detail, page count, first page's size, whether that count is all
+                  // (a book laid out as it is read opens at its first pages; see Count)
     Sizes,        // handle, first page, count -> sizes (as many as fit a short while)
     Render,       // handle, page, size -> drawn, format, width, height, bytes per line (+ memfd)
                   // The page's memory file, sealed at its size, holds the pixels from its
@@ -35,7 +36,11 @@ enum class Op : quint8 {
                   // size by the headers (-1: not said)
     PackedHash,   // path -> whether that document was read whole, its size, its BLAKE2b-256
     PackedSides,  // path -> its side files packed beside it: suffix, bytes (each at most 64 KiB)
+    Count,        // handle -> the pages known now, whether that is all, failure, detail
 };
+
+// More pages than any document has: a count past it is a broken answer.
+constexpr qint32 kMostPages = 1 << 22;
 
 // A helper that has grown past this after letting go of a document is started afresh.
 constexpr qint64 kBigResidentBytes = 500LL * 1024 * 1024;

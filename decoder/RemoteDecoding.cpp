@@ -233,8 +233,10 @@ private:
 
 class RemotePageSource : public PageSource {
 public:
-    RemotePageSource(DecoderClient &client, quint32 handle, const QString &path, int count, QSizeF first)
-        : m_doc(client, handle), m_path(path), m_count(count), m_sizes(size_t(count)), m_known(size_t(count)) {
+    RemotePageSource(DecoderClient &client, quint32 handle, const QString &path, int count, QSizeF first,
+                     bool final)
+        : m_doc(client, handle), m_path(path), m_count(count), m_final(final), m_sizes(size_t(count)),
+          m_known(size_t(count)) {
         if (count > 0) {
             m_sizes[0] = first;
             m_known[0] = true;
@@ -273,11 +275,42 @@ public:
     }
     void Close() override { m_doc.Release(); }
     OpenFailure Broken(QString *reason) const override {
+        if (m_unread) {
+            *reason = m_unreadDetail;
+            return OpenFailure::Damaged;
+        }
         const DecoderFailure failure = m_doc.Broken();
         if (failure == DecoderFailure::None)
             return OpenFailure::None;
         *reason = DecoderFailureText(failure);
         return OpenFailure::Damaged;
+    }
+    bool CountFinal() const override { return m_final; }
+    bool Grow() override {
+        if (m_final || m_unread || m_doc.Broken() != DecoderFailure::None)
+            return false;
+        const DecoderClient::Reply reply = m_doc.Ask(Op::Count);
+        if (reply.failure != DecoderFailure::None)
+            return true;
+        qint32 count = 0, failure = 0;
+        bool final = false;
+        QString detail;
+        Reader r(reply.body);
+        r >> count >> final >> failure >> detail;
+        // Pages are only ever added: an answer that takes some away is no answer.
+        if (!r.Ok() || count < m_count || count > kMostPages || OpenFailure(failure) != OpenFailure::None) {
+            m_unread = true;
+            m_unreadDetail = OpenFailure(failure) != OpenFailure::None && r.Ok()
+                                 ? detail
+                                 : DecoderFailureText(DecoderFailure::Crashed);
+            return true;
+        }
+        const bool grown = count != m_count || final;
+        m_count = count;
+        m_final = final;
+        m_sizes.resize(size_t(count), m_sizes.empty() ? QSizeF() : m_sizes[0]);
+        m_known.resize(size_t(count), false);
+        return grown;
     }
     void Interrupt(int afterMs) override { m_doc.Client().Interrupt(afterMs); }
     bool TextLayer(std::unique_ptr<DocumentText> *text) override {
@@ -292,6 +325,9 @@ private:
     RemoteHandle m_doc;
     QString m_path;
     int m_count;
+    bool m_final;
+    bool m_unread = false;  // the helper found after the open that the document cannot be read
+    QString m_unreadDetail;
     mutable std::vector<QSizeF> m_sizes;
     mutable std::vector<bool> m_known;
 };
@@ -484,11 +520,12 @@ OpenedSource OpenPages(DecoderClient &client, const QString &path) {
     qint32 failure = 0, count = 0;
     quint32 handle = 0;
     QSizeF first;
+    bool final = true;
     Reader r(reply.body);
-    r >> failure >> out.detail >> handle >> count >> first;
+    r >> failure >> out.detail >> handle >> count >> first >> final;
     out.failure = OpenFailure(failure);
-    if (handle != 0 && r.Ok())
-        out.source = std::make_unique<RemotePageSource>(client, handle, path, count, first);
+    if (handle != 0 && r.Ok() && count > 0 && count <= kMostPages)
+        out.source = std::make_unique<RemotePageSource>(client, handle, path, count, first, final);
     else if (out.failure == OpenFailure::None)
         out.failure = OpenFailure::Damaged;
     return out;

@@ -9,6 +9,7 @@
 #include "viewer/DocumentInfo.h"
 #include "viewer/DocumentText.h"
 #include "viewer/PackedInside.h"
+#include "viewer/FlowingPages.h"
 #include "viewer/PageSource.h"
 
 #include <QElapsedTimer>
@@ -55,6 +56,8 @@ quint32 g_nextHandle = 1;
 bool g_seams = false;
 // A seam to run as the next page is drawn ("sleep", "allocate", "crash"), and its argument.
 QString g_onRender, g_onRenderArgument;
+// A count the next Count answers with, whatever the document has (a broken answer, for tests).
+std::optional<qint32> g_nextCount;
 
 [[noreturn]] void noMemory() {
     static const char message[] = "tomesifter-decoder: out of memory\n";
@@ -265,6 +268,14 @@ int seam(const QString &what, const QString &argument) {
     }
     if (what == QLatin1String("crash"))
         std::abort();
+    if (what == QLatin1String("next-count")) {
+        g_nextCount = argument.toInt();
+        return 0;
+    }
+    if (what == QLatin1String("hold-count")) {
+        HoldFlowingCount(argument == QLatin1String("1"));
+        return 0;
+    }
     if (what == QLatin1String("next-render")) {
         const qsizetype colon = argument.indexOf(QLatin1Char(':'));
         g_onRender = argument.left(colon);
@@ -305,17 +316,40 @@ QByteArray answer(Reader &request) {
     case Op::Open: {
         QString path;
         request >> path;
-        OpenedSource opened = OpenPageSource(path);
+        OpenedSource opened;
+        {
+            // The viewer shows a book's first page while the rest is laid out.
+            EarlyFirstPages early;
+            opened = OpenPageSource(path);
+        }
         quint32 handle = 0;
         int count = 0;
         QSizeF first;
+        bool final = true;
         if (opened.source) {
             count = opened.source->PageCount();
             first = opened.source->PageSize(0);
+            final = opened.source->CountFinal();
             handle = g_nextHandle++;
             g_documents[handle].pages = std::move(opened.source);
         }
-        reply << qint32(opened.failure) << opened.detail << handle << qint32(count) << first;
+        reply << qint32(opened.failure) << opened.detail << handle << qint32(count) << first << final;
+        break;
+    }
+    case Op::Count: {
+        quint32 handle = 0;
+        request >> handle;
+        Document *d = find(handle);
+        QString detail;
+        OpenFailure failure = OpenFailure::Damaged;
+        if (d && d->pages) {
+            d->pages->Grow();
+            failure = d->pages->Broken(&detail);
+        }
+        const bool known = d && d->pages;
+        const qint32 count = known ? d->pages->PageCount() : 0;
+        reply << (g_nextCount ? *std::exchange(g_nextCount, std::nullopt) : count)
+              << bool(!known || d->pages->CountFinal()) << qint32(failure) << detail;
         break;
     }
     case Op::Sizes: {

@@ -397,12 +397,12 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
 <context>
     <name>DocumentViewer</name>
     <message>
-        <location filename="../viewer/DocumentViewer.cpp" line="+39"/>
+        <location filename="../viewer/DocumentViewer.cpp" line="+46"/>
         <source>Открыть в программе для этого типа файлов</source>
         <translation>Open with the Default Application</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+67"/>
         <source>Найти в документе</source>
         <translation>Find in the Document</translation>
     </message>
@@ -427,7 +427,7 @@ Tomesifter goes on without saving: this run&apos;s settings, root folders and re
         <translation>Add the Selected Text to the Book Name</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+80"/>
         <source>Этот файл нельзя показать здесь.</source>
         <translation>This file cannot be shown here.</translation>
     </message>
@@ -1593,7 +1593,7 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
 <context>
     <name>PageNumberField</name>
     <message>
-        <location filename="../viewer/PageNumberField.cpp" line="+17"/>
+        <location filename="../viewer/PageNumberField.cpp" line="+19"/>
         <source>Страница</source>
         <translation>Page</translation>
     </message>
@@ -1611,6 +1611,11 @@ Put the file into that folder (Enter), make a new folder “%2” (F2), or go ba
         <location line="+21"/>
         <source>из %1</source>
         <translation>of %1</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>из …</source>
+        <translation>of …</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,13 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <climits>
+#include <utility>
+
+namespace {
+constexpr int kLastPage = INT_MAX;
+}  // namespace
+
 DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,8 +63,9 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
 
     RenderWorker::Callbacks cb;
     cb.opened = [this](const RenderWorker::Opened &o) {
-        onOpened(o.generation, o.sizes, int(o.failure), o.detail);
+        onOpened(o.generation, o.sizes, int(o.failure), o.detail, o.final);
     };
+    cb.grown = [this](quint64 g, int count, const QSizeF &size, bool final) { onGrown(g, count, size, final); };
     cb.pageReady = [this](quint64 g, int page, const QImage &img) { onPage(g, page, img); };
     cb.released = [this](quint64 g) { onReleased(g); };
     cb.sizesKnown = [this](quint64 g, const QList<QSizeF> &sizes) {
@@ -89,6 +97,13 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent) {
             m_worker->WantWords(m_generation, words);
     };
     m_pages->onCurrentPage = [this](int current, int total) { m_counter->SetPage(current, total); };
+    // The last page of a book still being laid out is gone to once it is known.
+    m_pages->onEnd = [this] {
+        if (!m_loaded || m_countFinal)
+            return false;
+        goToPage(kLastPage);
+        return true;
+    };
     setupSelection();
     setupFind();
 }
@@ -209,6 +224,9 @@ void DocumentViewer::showNote(const QString &note) {
 
 // A new file, or none: its words and selection go with the pages of the one before.
 void DocumentViewer::newDocument() {
+    m_goTo = -1;
+    m_countFinal = true;
+    m_counter->SetCounting(false);
     m_selection->Clear();
     m_find->Restart();
     showNote(QString());
@@ -249,9 +267,12 @@ void DocumentViewer::AddBesideCounter(QWidget *widget) {
 }
 
 void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, int failure,
-                              const QString &detail) {
+                              const QString &detail, bool final) {
     if (generation != m_generation)
         return;
+    m_goTo = -1;
+    m_countFinal = final || sizes.isEmpty();
+    m_counter->SetCounting(!m_countFinal);
     if (sizes.isEmpty()) {
         // (Also for a document whose decoder failed after it opened.)
         m_loaded = false;
@@ -281,6 +302,33 @@ void DocumentViewer::onOpened(quint64 generation, const QList<QSizeF> &sizes, in
     checkComplete();
 }
 
+void DocumentViewer::onGrown(quint64 generation, int count, const QSizeF &size, bool final) {
+    if (generation != m_generation || !m_loaded || count < m_pageCount)
+        return;
+    m_pageCount = count;
+    m_countFinal = final;
+    m_pages->AddPages(count, size);
+    m_counter->SetCounting(!final);
+    m_counter->SetPage(m_pages->CurrentPage(), count);
+    if (m_goTo >= 0)
+        goToPage(std::exchange(m_goTo, -1));
+    if (final)
+        navigationCounted();
+    checkComplete();
+}
+
+void DocumentViewer::goToPage(int page) {
+    if (page < m_pageCount) {
+        m_pages->GoToPage(page);
+    } else if (!m_countFinal) {
+        m_goTo = page;
+    } else if (page == kLastPage) {
+        m_pages->GoToEnd();
+    } else {
+        Desktop::Beep();  // past the last page after all
+    }
+}
+
 void DocumentViewer::onPage(quint64 generation, int page, const QImage &image) {
     if (generation != m_generation || !m_loaded)
         return;
@@ -294,6 +342,7 @@ void DocumentViewer::onReleased(quint64 generation) {
 }
 
 void DocumentViewer::checkComplete() {
+    // Complete: the pages in view are painted (of a book, perhaps before its last page is known).
     if (m_readyState == 3 && m_pages->VisiblePagesReady())
         setReadyState(4);
 }

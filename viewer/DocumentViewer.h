@@ -35,8 +35,10 @@ public:
 
     // Whether a document file is still held open by the viewer.
     bool HoldsFile() const;
-    // The number of pages of the document shown (0 for none or the notice page).
+    // The number of pages of the document shown (0 for none or the notice page): of a
+    // book still being laid out, those known so far, until PageCountFinal.
     int PageCount() const { return m_pageCount; }
+    bool PageCountFinal() const { return m_countFinal; }
     // Whether the notice "this file cannot be shown" is up instead of pages.
     bool ShowsNotice() const;
     // The notice's text, for tests and the curious.
@@ -76,13 +78,17 @@ protected:
     void setReadyState(int state);
 
 private:
-    void onOpened(quint64 generation, const QList<QSizeF> &sizes, int failure, const QString &detail);
+    void onOpened(quint64 generation, const QList<QSizeF> &sizes, int failure, const QString &detail, bool final);
+    void onGrown(quint64 generation, int count, const QSizeF &size, bool final);
+    // To the page (from 0), or once it is known; kLastPage: the last.
+    void goToPage(int page);
     void onPage(quint64 generation, int page, const QImage &image);
     void onReleased(quint64 generation);
     void checkComplete();
     void setUpNavigation(QLayout *layout);
     void navigationShows(const QString &path);  // another document ("" for none) is asked for
     void navigationReady();    // the document's first pages are painted, or its notice
+    void navigationCounted();  // every page of the document is known
 
     struct Navigation;
     struct NavigationEnd {
@@ -99,6 +105,8 @@ private:
     int m_readyState = 0;
     QString m_path;
     int m_pageCount = 0;
+    bool m_countFinal = true;
+    int m_goTo = -1;  // a page asked for before it is known (kLastPage: the last); -1: none
     quint64 m_generation = 0;
     bool m_loaded = false;  // the current generation's file is open and laid out
 

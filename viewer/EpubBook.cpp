@@ -188,6 +188,10 @@ bool readEpub(const QString &path, FlowingBook *book, QString *error) {
     };
     book->coverImage = !package.coverImage.isEmpty() ? package.coverImage : package.hrefs.value(package.coverId);
     for (const QString &id : package.spine) {
+        if (book->Stopped()) {
+            *error = QStringLiteral("no longer wanted");
+            return false;
+        }
         const QString file = package.hrefs.value(id);
         if (file.isEmpty() || !package.types.value(id).contains(QLatin1String("html")) ||
             !readFile(path, file, &bytes, nullptr))

@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <utility>
 
 namespace {
 // Longer than any book of words; a larger file is refused rather than held in memory.
@@ -115,7 +116,11 @@ public:
     bool Read(const QByteArray &text, QString *error) {
         QXmlStreamReader xml(text);
         m_xml = &xml;
-        while (!xml.atEnd()) {
+        for (int read = 1; !xml.atEnd(); ++read) {
+            if (read % 1024 == 0 && m_book.Stopped()) {
+                *error = QStringLiteral("no longer wanted");
+                return false;
+            }
             xml.readNext();
             if (xml.isStartElement())
                 start(tagOf(xml.name()));
@@ -283,16 +288,73 @@ private:
 };
 
 bool readFb2(const QString &path, FlowingBook *book, QString *error) {
-    QByteArray bytes;
-    if (!readBytes(path, &bytes, error))
+    QByteArray bytes = std::exchange(book->fileBytes, QByteArray());
+    if (bytes.isEmpty() && !readBytes(path, &bytes, error))
         return false;
     const QByteArray text = XmlAsUtf8(bytes);
     bytes = QByteArray();
     return Fb2Reader(*book).Read(text, error);
 }
 
-using Fb2PageSource = FlowingPageSource<readFb2>;
-using Fb2Text = FlowingText<readFb2>;
+// The cover ahead of the read: the description at the start of the file names it, and
+// its binary (at the end, as a rule) is found by its id without reading what lies
+// between. Unsure (a file in UTF-16, an id written with entities, a binary not found
+// so): false, and the read decides.
+bool findFb2Cover(const QString &path, FlowingBook *book, QByteArray *cover, QString *error) {
+    QByteArray bytes;
+    if (!readBytes(path, &bytes, error))
+        return false;
+    const qsizetype described = bytes.indexOf("</description>");
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const QByteArray head = described < 0 || utf16 ? QByteArray() : XmlAsUtf8(bytes.left(described + 14));
+    QString name;
+    bool sure = !head.isEmpty();
+    {
+        QXmlStreamReader xml(head);
+        int inDescription = 0, inCoverpage = 0;
+        while (sure && !xml.atEnd() && name.isEmpty()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                inDescription += xml.name() == QLatin1String("description");
+                inCoverpage += xml.name() == QLatin1String("coverpage");
+                if (inDescription && inCoverpage && xml.name() == QLatin1String("image"))
+                    name = imageLink(xml.attributes());
+            } else if (xml.isEndElement()) {
+                inDescription -= xml.name() == QLatin1String("description");
+                inCoverpage -= xml.name() == QLatin1String("coverpage");
+            }
+        }
+        // The head ends at the description's end; anything else amiss is the read's to tell.
+        if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            sure = false;
+    }
+    if (sure && !name.isEmpty()) {
+        // The last binary of that id is the one the read keeps.
+        sure = false;
+        static const QRegularExpression idOf(QStringLiteral("\\sid\\s*=\\s*[\"']([^\"'&]*)[\"']"));
+        for (qsizetype at = bytes.lastIndexOf("<binary"); at > described; at = bytes.lastIndexOf("<binary", at - 1)) {
+            const qsizetype close = bytes.indexOf('>', at);
+            if (close < 0)
+                break;
+            const QByteArray tag = bytes.mid(at, close - at);
+            const QRegularExpressionMatch m = idOf.match(QString::fromUtf8(tag));
+            if (!m.hasMatch() || m.captured(1) != name || tag.contains('&'))
+                continue;
+            const qsizetype end = bytes.indexOf("</binary>", close);
+            if (end < 0 || bytes[close - 1] == '/')
+                break;
+            *cover = QByteArray::fromBase64(bytes.mid(close + 1, end - close - 1));
+            book->coverImage = name;
+            sure = true;
+            break;
+        }
+    }
+    book->fileBytes = std::move(bytes);
+    return sure;
+}
+
+using Fb2PageSource = FlowingPageSource<readFb2, findFb2Cover>;
+using Fb2Text = FlowingText<readFb2, findFb2Cover>;
 }  // namespace
 
 // Laid out with fonts, which need a GUI application.

@@ -15,13 +15,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -56,17 +56,17 @@ QSizeF fitted(const QSize &pixels, double width, double height) {
 // A part of the book: its images come from the book's reader when they are drawn.
 class PartDocument : public QTextDocument {
 public:
-    PartDocument(const FlowingBook &book, const QStringList &images) : m_book(book), m_images(images) {}
+    explicit PartDocument(std::shared_ptr<const FlowingBook> book) : m_book(std::move(book)) {}
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override {
         const QString text = name.toString();
-        if (type != ImageResource || !text.startsWith(kImageScheme))
+        if (!m_book || type != ImageResource || !text.startsWith(kImageScheme))
             return QVariant();  // never anything from the file system
         const qsizetype index = text.mid(kImageScheme.size()).toLongLong();
-        if (index < 0 || index >= m_images.size())
+        if (index < 0 || index >= m_book->imageNames.size() || !m_book->image)
             return QVariant();
-        QImage image = QImage::fromData(m_book.image(m_images[index]));
+        QImage image = QImage::fromData(m_book->image(m_book->imageNames[index]));
         // Kept no larger than a page drawn at twice its size needs.
         if (image.width() > 2 * kTextWidth * 2 || image.height() > 2 * kTextHeight * 2)
             image = image.scaled(QSize(int(kTextWidth * 4), int(kTextHeight * 4)), Qt::KeepAspectRatio,
@@ -75,8 +75,7 @@ protected:
     }
 
 private:
-    const FlowingBook &m_book;
-    const QStringList &m_images;
+    std::shared_ptr<const FlowingBook> m_book;
 };
 
 // Threads of Qt's own (a layout starts timers, which only those may), kept for good.
@@ -89,7 +88,6 @@ QThreadPool &layoutThreads() {
     }();
     return *pool;
 }
-
 
 // A part's text laid out at the page size in doc.
 void layOutInto(QTextDocument &doc, const QString &html) {
@@ -105,43 +103,108 @@ void layOutInto(QTextDocument &doc, const QString &html) {
     doc.pageCount();
 }
 
-// Counts the pages of parts on the layout threads, side by side, each laid out and let
-// go on its thread (a layout holds the fonts of the thread that made it).
-class PartCounter {
-public:
-    ~PartCounter() { Wait(); }
-    void Add(int index, const QString &html) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (size_t(index) >= m_counts.size())
-                m_counts.resize(size_t(index) + 1, -1);
-        }
-        ++m_started;
-        layoutThreads().start([this, index, html] {
-            QTextDocument doc;
-            layOutInto(doc, html);
-            const int pages = doc.pageCount();
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_counts[size_t(index)] = pages;
+// The cover's page: the page's width, its height in the picture's proportions; empty
+// for a picture that is none.
+QSizeF coverPageSize(const QByteArray &picture) {
+    const QSize pixels = picture.isEmpty() ? QSize() : imageSize(picture);
+    if (pixels.isEmpty())
+        return QSizeF();
+    return QSizeF(kPageWidth, std::clamp(kPageWidth * pixels.height() / pixels.width(), kPageWidth / 2,
+                                         kPageWidth * 2));
+}
+
+// Tests hold the counting back, to see a book's first pages before the others.
+struct Hold {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+};
+Hold &hold() {
+    static Hold *h = new Hold;
+    return *h;
+}
+}  // namespace
+
+// A book being read and counted, shared by its pages and the threads that work on it.
+struct FlowingPages::Loading {
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::atomic<bool> stop{false};
+    bool coverKnown = false;  // whether the book has a cover, and which
+    QByteArray cover;         // its picture
+    QSizeF coverSize;
+    bool read = false;        // the reader is done, having read the book or not
+    QString error;            // why it cannot be read
+    std::shared_ptr<const FlowingBook> book;  // once read
+    std::vector<QString> html;  // the parts whose HTML is final, by number
+    std::vector<int> counts;    // their pages; -1: not counted yet
+    int parts = -1;             // all the book's, once read
+    std::vector<Page> pages;    // known: the cover, then the parts counted, in turn
+    int nextPart = 0;           // the first part not among them yet
+    bool counted = false;       // every page known, or the book unreadable
+
+    // Waits while tests hold the books back; true when this one is no longer wanted.
+    bool Held() const {
+        std::unique_lock<std::mutex> held(hold().mutex);
+        hold().released.wait(held, [&] { return !hold().held || stop; });
+        return stop;
+    }
+    // Under the lock.
+    void setCover(const QByteArray &picture) {
+        coverKnown = true;
+        cover = picture;
+        coverSize = coverPageSize(picture);
+        if (!coverSize.isEmpty())
+            pages.insert(pages.begin(), Page{});
+    }
+    void advance() {
+        if (coverKnown)
+            while (nextPart < int(counts.size()) && counts[size_t(nextPart)] >= 0) {
+                for (int i = 0; i < counts[size_t(nextPart)]; ++i)
+                    pages.push_back(Page{nextPart, i});
+                ++nextPart;
             }
-            m_done.release();
+        counted = read && (!error.isEmpty() || (coverKnown && nextPart == parts));
+        changed.notify_all();
+    }
+    void fail(const QString &why) {
+        read = true;
+        error = why.isEmpty() ? QStringLiteral("not read") : why;
+        pages.clear();
+        advance();
+    }
+    // The part is counted on a layout thread.
+    void publish(const std::shared_ptr<Loading> &self, int part, const QString &partHtml) {
+        if (size_t(part) >= html.size()) {
+            html.resize(size_t(part) + 1);
+            counts.resize(size_t(part) + 1, -1);
+        }
+        html[size_t(part)] = partHtml;
+        layoutThreads().start([self, part] {
+            QString text;
+            if (self->Held())
+                return;
+            {
+                std::lock_guard<std::mutex> lock(self->mutex);
+                text = self->html[size_t(part)];
+            }
+            QTextDocument doc;
+            layOutInto(doc, text);
+            const int laidOut = doc.pageCount();
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->counts[size_t(part)] = laidOut;
+            self->advance();
         });
     }
-    // The counts, -1 for a part not given.
-    std::vector<int> Wait() {
-        m_done.acquire(std::exchange(m_started, 0));
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_counts;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<int> m_counts;
-    int m_started = 0;
-    QSemaphore m_done;
 };
-}  // namespace
+
+void HoldFlowingCount(bool held) {
+    {
+        std::lock_guard<std::mutex> lock(hold().mutex);
+        hold().held = held;
+    }
+    hold().released.notify_all();
+}
 
 QString FlowingBook::ImageTag(const QString &name) {
     if (!image)
@@ -158,49 +221,123 @@ QString FlowingBook::ImageTag(const QString &name) {
         .arg(int(shown.height()));
 }
 
-FlowingPages::FlowingPages(FlowingBook book, std::vector<int> counts) : m_book(std::move(book)) {
-    if (!m_book.coverImage.isEmpty() && m_book.image) {
-        const QSize pixels = imageSize(m_book.image(m_book.coverImage));
-        if (!pixels.isEmpty())
-            m_coverSize = QSizeF(kPageWidth, std::clamp(kPageWidth * pixels.height() / pixels.width(),
-                                                        kPageWidth / 2, kPageWidth * 2));
+FlowingPages::FlowingPages(ReadBookFunction read, FindCoverFunction findCover, const QString &path)
+    : m_loading(std::make_shared<Loading>()) {
+    Loading &l = *m_loading;
+    // What page 1 needs first, then the book on a thread of its own, its parts counted
+    // as soon as each is read, while the reader goes on.
+    FlowingBook ahead;
+    if (findCover) {
+        QByteArray cover;
+        QString error;
+        if (findCover(path, &ahead, &cover, &error)) {
+            l.setCover(cover);
+        } else if (!error.isEmpty()) {
+            l.fail(error);
+            return;
+        }
     }
-    if (!m_coverSize.isEmpty())
-        m_pages.push_back(Page{});
-    // The parts not counted while the book was read are counted now; the first, shown
-    // first, is laid out for good on this thread meanwhile, the others again, the same
-    // way, when they are first asked for.
-    const int count = int(m_book.parts.size());
-    counts.resize(size_t(count), -1);
-    m_parts.resize(size_t(count));
-    PartCounter rest;
-    for (int i = 1; i < count; ++i)
-        if (counts[size_t(i)] < 0)
-            rest.Add(i, m_book.parts[i]);
-    if (count > 0)
-        counts[0] = part(0).pageCount();
-    const std::vector<int> counted = rest.Wait();
-    for (size_t i = 1; i < counted.size(); ++i)
-        if (counted[i] >= 0)
-            counts[i] = counted[i];
-    for (int p = 0; p < count; ++p)
-        for (int i = 0; i < counts[size_t(p)]; ++i)
-            m_pages.push_back(Page{p, i});
-    m_pageStarts.resize(size_t(count));
+    layoutThreads().start([loading = m_loading, read, path, bytes = std::move(ahead.fileBytes)]() mutable {
+        if (loading->Held())
+            return;
+        FlowingBook book;
+        book.stop = &loading->stop;
+        book.fileBytes = std::move(bytes);
+        book.partDone = [&](int part) {
+            std::lock_guard<std::mutex> lock(loading->mutex);
+            loading->publish(loading, part, book.parts[part]);
+        };
+        QString error;
+        const bool ok = read(path, &book, &error) && !loading->stop;
+        book.partDone = nullptr;
+        book.fileBytes = QByteArray();
+        std::lock_guard<std::mutex> lock(loading->mutex);
+        if (!ok) {
+            loading->fail(error);
+            return;
+        }
+        auto done = std::make_shared<FlowingBook>(std::move(book));
+        if (!loading->coverKnown)
+            loading->setCover(done->coverImage.isEmpty() || !done->image ? QByteArray()
+                                                                         : done->image(done->coverImage));
+        loading->book = done;
+        loading->parts = int(done->parts.size());
+        // The parts not told of while they were read (those with images) are counted now.
+        for (int i = 0; i < loading->parts; ++i)
+            if (size_t(i) >= loading->html.size() || loading->html[size_t(i)].isEmpty())
+                loading->publish(loading, i, done->parts[i]);
+        loading->read = true;
+        loading->advance();
+    });
+}
+
+FlowingPages::~FlowingPages() {
+    m_loading->stop = true;
+    {
+        std::lock_guard<std::mutex> lock(hold().mutex);
+    }
+    hold().released.notify_all();
+}
+
+bool FlowingPages::WaitFirstPage(QString *error) const {
+    std::unique_lock<std::mutex> lock(m_loading->mutex);
+    m_loading->changed.wait(lock, [&] { return !m_loading->pages.empty() || m_loading->counted; });
+    if (error && !m_loading->error.isEmpty())
+        *error = m_loading->error;
+    return m_loading->error.isEmpty();
+}
+
+bool FlowingPages::WaitCounted(QString *error) const {
+    std::unique_lock<std::mutex> lock(m_loading->mutex);
+    m_loading->changed.wait(lock, [&] { return m_loading->counted; });
+    if (error && !m_loading->error.isEmpty())
+        *error = m_loading->error;
+    return m_loading->error.isEmpty();
+}
+
+int FlowingPages::PageCount() const {
+    std::lock_guard<std::mutex> lock(m_loading->mutex);
+    return int(m_loading->pages.size());
+}
+
+bool FlowingPages::Counted(QString *error) const {
+    std::lock_guard<std::mutex> lock(m_loading->mutex);
+    if (error)
+        *error = m_loading->error;
+    return m_loading->counted;
+}
+
+FlowingPages::Page FlowingPages::pageAt(int page) const {
+    std::lock_guard<std::mutex> lock(m_loading->mutex);
+    return page >= 0 && size_t(page) < m_loading->pages.size() ? m_loading->pages[size_t(page)] : Page{-2, 0};
+}
+
+const FlowingBook &FlowingPages::Book() const {
+    static const FlowingBook none;
+    std::lock_guard<std::mutex> lock(m_loading->mutex);
+    return m_loading->book ? *m_loading->book : none;
 }
 
 QTextDocument &FlowingPages::part(int index) const {
+    if (size_t(index) >= m_parts.size()) {
+        m_parts.resize(size_t(index) + 1);
+        m_pageStarts.resize(size_t(index) + 1);
+    }
     std::unique_ptr<QTextDocument> &doc = m_parts[size_t(index)];
     if (!doc) {
-        doc = std::make_unique<PartDocument>(m_book, m_book.imageNames);
-        layOutInto(*doc, m_book.parts[index]);
+        // A part is drawn with its images once the book is read whole.
+        std::unique_lock<std::mutex> lock(m_loading->mutex);
+        m_loading->changed.wait(lock, [&] { return m_loading->read; });
+        const QString html = size_t(index) < m_loading->html.size() ? m_loading->html[size_t(index)] : QString();
+        doc = std::make_unique<PartDocument>(m_loading->book);
+        lock.unlock();
+        layOutInto(*doc, html);
     }
     return *doc;
 }
 
-FlowingPages::~FlowingPages() = default;
-
-std::shared_ptr<FlowingPages> OpenFlowingPages(ReadBookFunction read, const QString &path, QString *error) {
+std::shared_ptr<FlowingPages> OpenFlowingPages(ReadBookFunction read, FindCoverFunction findCover,
+                                               const QString &path, bool firstPages, QString *error) {
     // The file as it is now, on this thread: a layout is used on one thread at a time.
     struct Open {
         QThread *thread;
@@ -214,6 +351,7 @@ std::shared_ptr<FlowingPages> OpenFlowingPages(ReadBookFunction read, const QStr
     static std::vector<Open> open;
     const QFileInfo file(path);
     Open key{QThread::currentThread(), read, file.absoluteFilePath(), file.size(), file.lastModified(), {}};
+    std::shared_ptr<FlowingPages> pages;
     {
         std::lock_guard<std::mutex> lock(mutex);
         open.erase(std::remove_if(open.begin(), open.end(), [](const Open &o) { return o.pages.expired(); }),
@@ -221,49 +359,53 @@ std::shared_ptr<FlowingPages> OpenFlowingPages(ReadBookFunction read, const QStr
         for (const Open &o : open)
             if (o.thread == key.thread && o.read == read && o.path == key.path && o.size == key.size &&
                 o.modified == key.modified)
-                if (std::shared_ptr<FlowingPages> pages = o.pages.lock())
-                    return pages;
+                if ((pages = o.pages.lock()))
+                    break;
     }
-    // Parts are counted as soon as they are read, while the reader goes on.
-    PartCounter counter;
-    FlowingBook book;
-    book.partDone = [&](int part) {
-        if (part > 0)
-            counter.Add(part, book.parts[part]);
-    };
-    const bool readOk = read(path, &book, error);
-    book.partDone = nullptr;
-    if (!readOk)
+    const bool shared = pages != nullptr;
+    if (!pages)
+        pages = std::make_shared<FlowingPages>(read, findCover, path);
+    if (!(firstPages ? pages->WaitFirstPage(error) : pages->WaitCounted(error)))
         return nullptr;
-    auto pages = std::make_shared<FlowingPages>(std::move(book), counter.Wait());
-    key.pages = pages;
-    std::lock_guard<std::mutex> lock(mutex);
-    open.push_back(std::move(key));
+    if (!shared) {
+        key.pages = pages;
+        std::lock_guard<std::mutex> lock(mutex);
+        open.push_back(std::move(key));
+    }
     return pages;
 }
 
 QSizeF FlowingPages::PageSize(int page) const {
-    if (page < 0 || page >= PageCount())
+    const Page at = pageAt(page);
+    if (at.part < -1)
         return QSizeF();
-    return m_pages[size_t(page)].part < 0 ? m_coverSize : QSizeF(kPageWidth, kPageHeight);
+    if (at.part >= 0)
+        return QSizeF(kPageWidth, kPageHeight);
+    std::lock_guard<std::mutex> lock(m_loading->mutex);
+    return m_loading->coverSize;
 }
 
 QImage FlowingPages::Render(int page, const QSize &size) {
-    if (page < 0 || page >= PageCount() || size.isEmpty())
+    const Page at = pageAt(page);
+    if (at.part < -1 || size.isEmpty())
         return QImage();
     QImage out(size, QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const Page &at = m_pages[size_t(page)];
     if (at.part < 0) {
-        if (m_cover.isNull())
-            m_cover = QImage::fromData(m_book.image(m_book.coverImage));
+        if (m_cover.isNull()) {
+            std::unique_lock<std::mutex> lock(m_loading->mutex);
+            const QByteArray picture = m_loading->cover;
+            lock.unlock();
+            m_cover = QImage::fromData(picture);
+        }
         if (m_cover.isNull())
             return QImage();
         p.drawImage(QRect(QPoint(0, 0), size), m_cover);
         return out;
     }
+    QTextDocument &doc = part(at.part);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(size.width() / kPageWidth, size.height() / kPageHeight);
     const QRectF pageRect(0, at.index * kPageHeight, kPageWidth, kPageHeight);
@@ -272,16 +414,16 @@ QImage FlowingPages::Render(int page, const QSize &size) {
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.clip = pageRect;
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    part(at.part).documentLayout()->draw(&p, ctx);
+    doc.documentLayout()->draw(&p, ctx);
     return out;
 }
 
 // Where each page of a part starts in its text: the first line whose top lies on it.
 const std::vector<int> &FlowingPages::pageStarts(int index) const {
+    QTextDocument &doc = part(index);
     std::vector<int> &starts = m_pageStarts[size_t(index)];
     if (!starts.empty())
         return starts;
-    QTextDocument &doc = part(index);
     const int pages = doc.pageCount();
     starts.assign(size_t(pages) + 1, -1);
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
@@ -303,9 +445,9 @@ const std::vector<int> &FlowingPages::pageStarts(int index) const {
 }
 
 QString FlowingPages::PageText(int page) const {
-    if (page < 0 || page >= PageCount() || m_pages[size_t(page)].part < 0)
+    const Page at = pageAt(page);
+    if (at.part < 0)
         return QString();
-    const Page &at = m_pages[size_t(page)];
     const std::vector<int> &starts = pageStarts(at.part);
     QTextCursor cursor(&part(at.part));
     cursor.setPosition(starts[size_t(at.index)]);

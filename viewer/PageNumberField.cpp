@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 PageNumberField::PageNumberField(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PageCounter"));
     auto *row = new QHBoxLayout(this);
@@ -45,11 +47,19 @@ void PageNumberField::SetPage(int current, int total) {
     for (QWidget *w : {static_cast<QWidget *>(m_before), static_cast<QWidget *>(m_number),
                        static_cast<QWidget *>(m_after), static_cast<QWidget *>(m_zoom)})
         w->setVisible(any);
-    m_after->setText(tr("из %1").arg(total));
-    // Room for the largest number, and no more.
-    m_number->setFixedWidth(m_number->fontMetrics().horizontalAdvance(QString(QString::number(total).size() + 1, QLatin1Char('0'))) + 12);
+    m_after->setText(m_counting ? tr("из …") : tr("из %1").arg(total));
+    // Room for the largest number, and no more (while counting, for a book of hundreds).
+    const qsizetype digits = std::max<qsizetype>(QString::number(total).size(), m_counting ? 3 : 1);
+    m_number->setFixedWidth(m_number->fontMetrics().horizontalAdvance(QString(digits + 1, QLatin1Char('0'))) + 12);
     if (!m_number->hasFocus())
         putBack();
+}
+
+void PageNumberField::SetCounting(bool counting) {
+    if (counting == m_counting)
+        return;
+    m_counting = counting;
+    SetPage(m_current, m_total);
 }
 
 void PageNumberField::SetZoomText(const QString &text) { m_zoom->setText(text); }
@@ -74,7 +84,7 @@ void PageNumberField::putBack() { m_number->setText(m_current >= 0 ? QString::nu
 void PageNumberField::accept() {
     bool ok = false;
     const int n = m_number->text().trimmed().toInt(&ok);
-    if (!ok || n < 1 || n > m_total) {
+    if (!ok || n < 1 || (n > m_total && !m_counting)) {
         Desktop::Beep();
         putBack();
         m_number->selectAll();

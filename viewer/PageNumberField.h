@@ -23,6 +23,10 @@ public:
 
     // The page (from 0) shown and the number of pages; no pages: the line is empty.
     void SetPage(int current, int total);
+    // While a document's pages are still being counted, the line says so in place of
+    // their number, and a page past those known is taken (onGo) for the viewer to go to
+    // once it is known.
+    void SetCounting(bool counting);
     void SetZoomText(const QString &text);
     // A word about the page left of the field (such as a page without text); "" for none.
     void SetNote(const QString &text);
@@ -46,4 +50,5 @@ private:
     QLabel *m_zoom;
     QLabel *m_note;
     int m_current = -1, m_total = 0;
+    bool m_counting = false;
 };

@@ -98,3 +98,11 @@ OpenedSource OpenPageSource(const QString &path) {
     }
     return out;
 }
+
+namespace {
+thread_local int t_earlyFirstPages = 0;
+}  // namespace
+
+EarlyFirstPages::EarlyFirstPages() { ++t_earlyFirstPages; }
+EarlyFirstPages::~EarlyFirstPages() { --t_earlyFirstPages; }
+bool FirstPagesEarly() { return t_earlyFirstPages > 0; }

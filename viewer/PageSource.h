@@ -35,7 +35,26 @@ public:
     // The document's text layer where the source reads it itself (in its decoder
     // process): true, with *text set (nullptr for none). False: the text readers are asked.
     virtual bool TextLayer(std::unique_ptr<DocumentText> * /*text*/) { return false; }
+    // A source that lays its document out after it opens (a book of flowing text, opened
+    // under EarlyFirstPages) may know only its first pages at first: then this is false
+    // until PageCount() is all of them. Pages are only ever added, at the end.
+    virtual bool CountFinal() const { return true; }
+    // Looks again how many pages are known: true when PageCount() or CountFinal() changed,
+    // or the source broke (see Broken).
+    virtual bool Grow() { return false; }
 };
+
+// While one lives on a thread, the books it opens that are laid out as they are read
+// open as soon as their first page is known, the others counted after (see CountFinal):
+// for the viewer, which shows page 1 meanwhile. Other readers get every page at once.
+class EarlyFirstPages {
+public:
+    EarlyFirstPages();
+    ~EarlyFirstPages();
+    EarlyFirstPages(const EarlyFirstPages &) = delete;
+    EarlyFirstPages &operator=(const EarlyFirstPages &) = delete;
+};
+bool FirstPagesEarly();
 
 struct OpenedSource {
     std::unique_ptr<PageSource> source;

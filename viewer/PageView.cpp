@@ -67,6 +67,23 @@ void PageView::UpdateSizes(const QList<QSizeF> &sizes) {
     viewport()->update();
 }
 
+void PageView::AddPages(int count, const QSizeF &size) {
+    if (count <= m_sizes.size())
+        return;
+    const int y = verticalScrollBar()->value();
+    while (m_sizes.size() < count)
+        m_sizes << size;
+    relayout();  // the pages before keep their places
+    verticalScrollBar()->setValue(y);
+    updateNeeds();
+    viewport()->update();
+}
+
+void PageView::GoToEnd() {
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    updateNeeds();
+}
+
 int PageView::pageWidth() const {
     const int avail = qMax(50, viewport()->width() - 2 * kMargin);
     return qMax(20, int(avail * m_zoom));
@@ -321,7 +338,8 @@ void PageView::keyPressEvent(QKeyEvent *event) {
         v->setValue(0);
         break;
     case Qt::Key_End:
-        v->setValue(v->maximum());
+        if (!onEnd || !onEnd())
+            v->setValue(v->maximum());
         break;
     case Qt::Key_Space:
         v->triggerAction(event->modifiers() & Qt::ShiftModifier ? QAbstractSlider::SliderPageStepSub

@@ -43,6 +43,12 @@ public:
     void SetPages(const QList<QSizeF> &sizes);  // a new document: back to its top
     // The same document's pages measured anew: the page in view stays in view.
     void UpdateSizes(const QList<QSizeF> &sizes);
+    // More pages of the same document, of size, after those it has: the view stays.
+    void AddPages(int count, const QSizeF &size);
+    // Called for the End key: true when it has been taken care of (the last page of a
+    // document is not known yet); otherwise the view goes to the end of its pages.
+    std::function<bool()> onEnd;
+    void GoToEnd();
     void Clear();
     // A rendered page; a null image marks a page that could not be drawn.
     void AddImage(int page, const QImage &image);

@@ -11,6 +11,9 @@
 
 namespace {
 constexpr qint64 kMeasureDelayMs = 200;
+// How often a book still being laid out is asked for the pages it knows, while no page
+// is wanted.
+constexpr qint64 kGrowPollMs = 5;
 // A page of the document before that is still being decoded this long after another
 // document is asked for is given up: its decoder is started afresh for the new one.
 constexpr int kGiveUpForNewerMs = 1000;
@@ -93,11 +96,21 @@ void RenderWorker::run() {
     QList<QSizeF> sizes;  // measured so far
     // The pages in view are wanted right after an open, and a reader flicking through
     // books moves on soon: measuring the rest waits a moment after the open.
-    QElapsedTimer sinceOpen;
+    QElapsedTimer sinceOpen, sinceGrown;
     for (;;) {
         QMutexLocker lock(&m_mutex);
+        // Words and finds wait for a book's last page to be known (its text, too, is all
+        // laid out by then).
+        const bool growing = source && !source->CountFinal();
         while (!m_quit && openGeneration == m_wantGeneration && m_wantPages.isEmpty() &&
-               ((m_wantWords.isEmpty() && m_findPage < 0) || !source)) {
+               ((m_wantWords.isEmpty() && m_findPage < 0) || !source || growing)) {
+            if (growing) {
+                const qint64 left = kGrowPollMs - sinceGrown.elapsed();
+                if (left <= 0)
+                    break;
+                m_wake.wait(&m_mutex, QDeadlineTimer(left));
+                continue;
+            }
             if (!source || sizes.size() >= source->PageCount()) {
                 m_wake.wait(&m_mutex);
                 continue;
@@ -131,7 +144,12 @@ void RenderWorker::run() {
                 }, Qt::QueuedConnection);
                 continue;
             }
-            OpenedSource opened = OpenPageSource(path);
+            OpenedSource opened;
+            {
+                EarlyFirstPages early;
+                opened = OpenPageSource(path);
+            }
+            sinceGrown.start();
             Opened result;
             result.generation = generation;
             result.failure = opened.failure;
@@ -146,6 +164,7 @@ void RenderWorker::run() {
                 // first page's size stands for all until the pages are measured.
                 sizes << source->PageSize(0);
                 result.sizes = QList<QSizeF>(source->PageCount(), sizes.first());
+                result.final = source->CountFinal();
                 if (source->Broken(&result.detail) != OpenFailure::None) {
                     dropSource(source);
                     result.failure = OpenFailure::Damaged;
@@ -187,6 +206,22 @@ void RenderWorker::run() {
             return text && page >= 0 && page < text->pageCount();
         };
         auto wordsOf = [&](int page) { return hasPage(page) ? text->pageWords(page) : QList<PageWord>(); };
+        if (m_wantPages.isEmpty() && growing) {
+            const quint64 generation = openGeneration;
+            lock.unlock();
+            const bool changed = source->Grow();
+            sinceGrown.start();
+            if (failedNow() || !changed)
+                continue;
+            const int count = source->PageCount();
+            const QSizeF size = source->PageSize(count - 1);
+            const bool final = source->CountFinal();
+            QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.grown, generation, count, size, final] {
+                if (cb)
+                    cb(generation, count, size, final);
+            }, Qt::QueuedConnection);
+            continue;
+        }
         if (m_wantPages.isEmpty() && !m_wantWords.isEmpty() && source) {
             const int page = m_wantWords.takeFirst();
             const quint64 generation = openGeneration;
@@ -226,7 +261,7 @@ void RenderWorker::run() {
             sizes << source->PageSize(int(sizes.size()));
             if (failedNow())
                 continue;
-            if (sizes.size() == source->PageCount()) {
+            if (sizes.size() == source->PageCount() && source->CountFinal()) {
                 QMetaObject::invokeMethod(m_receiver, [cb = m_callbacks.sizesKnown, g = openGeneration, sizes] {
                     cb(g, sizes);
                 }, Qt::QueuedConnection);

@@ -26,11 +26,16 @@ public:
         QList<QSizeF> sizes;
         OpenFailure failure = OpenFailure::None;
         QString detail;
+        // Whether those are all the pages; a book laid out as it is read opens at its first.
+        bool final = true;
     };
     struct Callbacks {
         std::function<void(const Opened &)> opened;
         std::function<void(quint64 generation, int page, const QImage &image)> pageReady;
         std::function<void(quint64 generation)> released;  // the file of an earlier show is closed
+        // More pages known of a book still being laid out: count in all, the new ones of
+        // size (until measured); final: that is all of them.
+        std::function<void(quint64 generation, int count, const QSizeF &size, bool final)> grown;
         // Every page's own size, measured while no page was wanted.
         std::function<void(quint64 generation, const QList<QSizeF> &sizes)> sizesKnown;
         // The words of a page's text layer (empty for a page without one).

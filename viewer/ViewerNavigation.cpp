@@ -78,7 +78,7 @@ void DocumentViewer::setUpNavigation(QLayout *layout) {
     static_cast<QBoxLayout *>(layout)->addWidget(splitter, 1);
 
     n.outline->onGo = [this](int page, double y) { m_pages->GoToPage(page, y); };
-    m_counter->onGo = [this](int page) { m_pages->GoToPage(page); };
+    m_counter->onGo = [this](int page) { goToPage(page); };
     m_counter->onDone = [this] { m_pages->setFocus(); };
     auto zoomText = [this] {
         const QString percent = tr("%1 %").arg(qRound(m_pages->Scale() * 100));
@@ -154,6 +154,11 @@ void DocumentViewer::navigationReady() {
     n.painted = true;
     if (!n.read && !n.job)
         n.settle.start();
+}
+
+void DocumentViewer::navigationCounted() {
+    if (m_nav->read)
+        m_nav->info->setPlainText(InfoLines().join(QLatin1Char('\n')));
 }
 
 void DocumentViewer::SetInfoLines(const QString &heading, const QString &text) {

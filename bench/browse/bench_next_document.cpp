@@ -42,6 +42,10 @@ void nextTo(benchmark::State &state, int row, int stayMs = 0, int pages = 100) {
         while (!g_watch->painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        // A book painted at its first page is counted on meanwhile: its pages in all are
+        // checked once known, out of the time.
+        while (!WBAll(w)->PageCountFinal())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         if (WBAll(w)->PageCount() < pages || WBAll(w)->ShowsNotice())
             state.SkipWithError("the book did not open with its pages");
     }

@@ -5,6 +5,7 @@
 #include "decoder/Protocol.h"
 #include "decoder/RemoteDecoding.h"
 #include "tests/common/TestDir.h"
+#include "tests/viewer/BookFixtures.h"
 #include "tests/viewer/TextFixtures.h"
 #include "tests/viewer/ViewerFixtures.h"
 #include "viewer/DocumentFormats.h"
@@ -225,6 +226,72 @@ private Q_SLOTS:
         QVERIFY2(viewer().NoticeText().contains(OpenFailureText(OpenFailure::Damaged)), qPrintable(viewer().NoticeText()));
         QVERIFY2(viewer().NoticeText().contains(DecoderFailureText(DecoderFailure(reason))),
                  qPrintable(viewer().NoticeText()));
+        goodAfter();
+    }
+
+    // Through the helper too, a book is painted at its cover before its pages are counted,
+    // and its count grows to that of its text read whole; a book found damaged after its
+    // cover is shown as damaged.
+    void bookCountedAfterItsCover_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("book") << "book.fb2" << true;
+        QTest::newRow("damaged after its description") << "broken.fb2" << false;
+    }
+    void bookCountedAfterItsCover() {
+        QFETCH(QString, file);
+        QFETCH(bool, readable);
+        const QByteArray book = BookFixtures::Fb2(QStringLiteral("UTF-8"), {4, 4, 4});
+        m_dir.file("book.fb2", book);
+        m_dir.file("broken.fb2", QByteArray(book).replace("</section><section>", "</sectio><section>"));
+        int all = 0;
+        if (readable) {
+            QString error;
+            const std::unique_ptr<DocumentText> text = RemoteDecoding::OpenText(
+                *RemoteDecoding::ReadersClient(), *FindDocumentFormat(m_dir(file)), m_dir(file), &error);
+            QVERIFY2(text, qPrintable(error));
+            all = text->pageCount();
+            QVERIFY(all > 10);
+        }
+        DecoderClient &pages = *RemoteDecoding::PagesClient();
+        QVERIFY(show("good.pdf"));  // the helper is up
+        QCOMPARE(askSeam(pages, QStringLiteral("hold-count"), QStringLiteral("1")), 0);
+        QVERIFY(show(file));
+        QCOMPARE(viewer().PageCount(), 1);
+        QVERIFY(!viewer().PageCountFinal());
+        QVERIFY(!viewer().ShowsNotice());
+        QCOMPARE(askSeam(pages, QStringLiteral("hold-count"), QStringLiteral("0")), 0);
+        QTRY_VERIFY(viewer().PageCountFinal());
+        QCOMPARE(viewer().ShowsNotice(), !readable);
+        QCOMPARE(viewer().PageCount(), all);
+        if (!readable)
+            QVERIFY2(viewer().NoticeText().contains(OpenFailureText(OpenFailure::Damaged)),
+                     qPrintable(viewer().NoticeText()));
+        goodAfter();
+    }
+
+    // A count the helper gives for a book being counted that no book can have (fewer
+    // pages than it had, fewer than none, more than any document) shows the book as
+    // damaged, and the next document shows.
+    void brokenCount_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("fewer than before") << 0;
+        QTest::newRow("fewer than none") << -5;
+        QTest::newRow("more than any document") << DecoderProtocol::kMostPages + 1;
+    }
+    void brokenCount() {
+        QFETCH(int, count);
+        m_dir.file("book.fb2", BookFixtures::Fb2(QStringLiteral("UTF-8"), {4, 4, 4}));
+        DecoderClient &pages = *RemoteDecoding::PagesClient();
+        QVERIFY(show("good.pdf"));
+        QCOMPARE(askSeam(pages, QStringLiteral("hold-count"), QStringLiteral("1")), 0);
+        QVERIFY(show("book.fb2"));
+        QVERIFY(!viewer().PageCountFinal());
+        QCOMPARE(askSeam(pages, QStringLiteral("next-count"), QString::number(count)), 0);
+        QTRY_VERIFY(viewer().ShowsNotice());
+        QVERIFY2(viewer().NoticeText().contains(OpenFailureText(OpenFailure::Damaged)),
+                 qPrintable(viewer().NoticeText()));
+        QCOMPARE(askSeam(pages, QStringLiteral("hold-count"), QStringLiteral("0")), 0);
         goodAfter();
     }
 

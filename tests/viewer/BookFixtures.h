@@ -3,6 +3,8 @@
 // and 3, each with a cover of one colour, a few chapters and an ISBN in its description.
 #include "ArchiveFixtures.h"
 #include "platform/Cp1251.h"
+#include "viewer/FlowingPages.h"
+#include "viewer/PageSource.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -123,6 +125,20 @@ inline Files Epub(int version, const QList<int> &chapters = {2, 1}) {
 }
 
 // A FictionBook whose text is an entity that doubles ten levels deep, past any limit.
+// The pages of the book opened whole, as every reader but the viewer opens it; 0 when
+// it cannot be opened.
+inline int WholePageCount(const QString &path) {
+    const OpenedSource whole = OpenPageSource(path);
+    return whole.source && whole.source->CountFinal() ? whole.source->PageCount() : 0;
+}
+
+// While it lives, or until Release, books are neither read nor counted (see HoldFlowingCount).
+struct CountHeld {
+    CountHeld() { HoldFlowingCount(true); }
+    ~CountHeld() { Release(); }
+    void Release() { HoldFlowingCount(false); }
+};
+
 inline QByteArray Fb2Bomb() {
     QByteArray dtd = "<!DOCTYPE FictionBook [<!ENTITY a0 \"lol lol lol lol lol lol lol lol lol lol\">";
     for (int i = 1; i < 12; ++i)

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void shown();
     void refused_data();
     void refused();
+    void firstPageEarly_data();
+    void firstPageEarly();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -150,6 +152,62 @@ void TestBooks::refused() {
     QVERIFY2(opened.detail.contains(detail), qPrintable(opened.detail));
     QString error;
     QVERIFY(!OpenDocumentText(*FindDocumentFormat(path(file)), path(file), &error));
+}
+
+// Opened for the viewer, a book is there at its cover, found without reading the book,
+// while the rest is counted; then it has the pages it has when opened whole, or says it
+// is damaged.
+void TestBooks::firstPageEarly_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("readable");
+    auto row = [&](const char *name, const QString &file, const QByteArray &bytes, bool readable) {
+        QVERIFY(WriteFile(path(file), bytes));
+        QTest::newRow(name) << file << readable;
+    };
+    row("fb2 UTF-8", "early.fb2", Fb2("UTF-8", {3, 2, 2}), true);
+    row("fb2 windows-1251", "early-cp.fb2", Fb2("windows-1251", {3, 2, 2}), true);
+    QVERIFY(WriteZip(path("early.fb2.zip"), {{"book.fb2", Fb2("UTF-8", {3, 2, 2})}}));
+    QTest::newRow("fb2.zip") << "early.fb2.zip" << true;
+    row("fb2 damaged after its description", "early-broken.fb2",
+        Fb2("UTF-8", {3, 2, 2}).replace("</section><section>", "</sectio><section>"), false);
+}
+
+void TestBooks::firstPageEarly() {
+    QFETCH(QString, file);
+    QFETCH(bool, readable);
+    const int all = readable ? WholePageCount(path(file)) : 0;
+    QVERIFY(!readable || all > 5);
+    CountHeld held;
+    OpenedSource opened;
+    {
+        EarlyFirstPages early;
+        opened = OpenPageSource(path(file));
+    }
+    QVERIFY2(opened.source, qPrintable(opened.detail));
+    PageSource &pages = *opened.source;
+    QCOMPARE(pages.PageCount(), 1);
+    QVERIFY(!pages.CountFinal());
+    QCOMPARE(pages.PageSize(0), QSizeF(420, 560));
+    QCOMPARE(pages.Render(0, QSize(60, 80)).pixelColor(30, 40), QColor(Qt::red));
+    QVERIFY(!pages.Grow());  // nothing read yet
+    held.Release();
+    QVERIFY(QTest::qWaitFor([&] {
+        pages.Grow();
+        return pages.CountFinal();
+    }));
+    QString reason;
+    QCOMPARE(pages.Broken(&reason), readable ? OpenFailure::None : OpenFailure::Damaged);
+    QCOMPARE(pages.PageCount(), all);
+    if (!readable)
+        return;
+    // The last page is drawn with its words.
+    const QImage last = pages.Render(all - 1, QSize(210, 298));
+    QVERIFY(!last.isNull());
+    int dark = 0;
+    for (int y = 0; y < last.height(); ++y)
+        for (int x = 0; x < last.width(); ++x)
+            dark += qGray(last.pixel(x, y)) < 128;
+    QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
 }
 
 QTEST_MAIN(TestBooks)

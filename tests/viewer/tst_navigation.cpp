@@ -2,6 +2,7 @@
 // panel of a PDF and a DjVu, and the information panel.
 #include "platform/Desktop.h"
 #include "tests/common/TestDir.h"
+#include "tests/viewer/BookFixtures.h"
 #include "tests/viewer/ViewerFixtures.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/PageNumberField.h"
@@ -67,6 +68,7 @@ private Q_SLOTS:
                                            m_dir.dir("scratch"));
         QVERIFY2(set.isEmpty(), qPrintable(set));
         m_dir.file("notes.txt", "плоский текст\n");
+        m_dir.file("book.fb2", BookFixtures::Fb2(QStringLiteral("UTF-8"), {4, 4, 4}));
     }
     void cleanupTestCase() { Desktop::InstallRecorder(nullptr); }
 
@@ -116,6 +118,60 @@ private Q_SLOTS:
         QTRY_VERIFY(pages->VisiblePagesReady());
         if (page)
             QVERIFY(pages->hasFocus());
+    }
+
+    // A book is shown at its cover while its pages are counted, and the line says so;
+    // End, or a page typed past those known, goes there once the last page is known (a
+    // page past the last, then, beeps), and the field takes any page of the book after.
+    void countGrows_data() {
+        QTest::addColumn<QString>("typed");  // "End": the key; else into the field ("last": the last page)
+        QTest::addColumn<bool>("counting");  // while the pages are counted, or after
+        QTest::addColumn<int>("page");       // from 1; -1: the last; 0: stays on the cover
+        QTest::newRow("End while counting") << "End" << true << -1;
+        QTest::newRow("a page while counting") << "9" << true << 9;
+        QTest::newRow("past the last while counting") << "999" << true << 0;
+        QTest::newRow("the last once counted") << "last" << false << -1;
+        QTest::newRow("End once counted") << "End" << false << -1;
+    }
+    void countGrows() {
+        QFETCH(QString, typed);
+        QFETCH(bool, counting);
+        QFETCH(int, page);
+        const int all = BookFixtures::WholePageCount(m_dir("book.fb2"));
+        QVERIFY(all > 10);
+        BookFixtures::CountHeld held;
+        DocumentViewer v;
+        PageView *pages = show(v, "book.fb2");
+        QVERIFY(pages);
+        QCOMPARE(v.PageCount(), 1);
+        QVERIFY(!v.PageCountFinal());
+        QCOMPARE(field(v)->Text(), QString("Страница 1 из …"));
+        const int beeps = m_ui.beeps;
+        auto act = [&] {
+            pages->setFocus();
+            if (typed == QLatin1String("End")) {
+                QTest::keyClick(pages, Qt::Key_End);
+                return;
+            }
+            QTest::keyClick(pages, Qt::Key_G, Qt::ControlModifier);
+            auto *edit = v.findChild<QLineEdit *>("EditPage");
+            QTest::keyClicks(edit, typed == QLatin1String("last") ? QString::number(all) : typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        if (counting)
+            act();
+        QCOMPARE(pages->CurrentPage(), 0);  // nothing to go to yet
+        held.Release();
+        QTRY_VERIFY(v.PageCountFinal());
+        QCOMPARE(v.PageCount(), all);
+        QCOMPARE(pages->PageCount(), all);
+        if (!counting)
+            act();
+        const int expected = page < 0 ? all : page > 0 ? page : 1;
+        QTRY_COMPARE(pages->CurrentPage(), expected - 1);
+        QCOMPARE(field(v)->Text(), QString("Страница %1 из %2").arg(expected).arg(all));
+        QCOMPARE(m_ui.beeps, beeps + (page ? 0 : 1));
+        QTRY_VERIFY(pages->VisiblePagesReady());
     }
 
     void escapeLeavesTheField() {
