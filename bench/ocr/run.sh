@@ -12,15 +12,20 @@ CLI=$BENCH_BUILD/tomesifter-cli
 SCANS=$BENCH_OUT/ocr
 [ -f "$SCANS/recall/expected.txt" ] || "$BENCH_BUILD/bench/ocr/bench_ocr_make" "$SCANS"
 
+# The tool holds Tesseract to one OpenMP thread itself: against tesseract as a user calls
+# it (as many threads as processors) and like for like, with OMP_THREAD_LIMIT=1.
 ours=$(hyperfine_mean 5 --output=pipe "$CLI ocr $SCANS/page.png 1")
 pdf=$(hyperfine_mean 5 --output=pipe "$CLI ocr $SCANS/page.pdf 1")
 theirs=$(hyperfine_mean 5 --output=pipe "tesseract $SCANS/page.png - -l rus+eng")
+one=$(OMP_THREAD_LIMIT=1 hyperfine_mean 5 --output=pipe "tesseract $SCANS/page.png - -l rus+eng")
 figure "ocr of a 300-dpi A4 page image (process)" "$ours" "$theirs" s "tesseract - -l rus+eng"
-figure "  the page drawn from an image-only PDF" "$pdf" "$theirs" s "tesseract - -l rus+eng"
+figure "  against tesseract on one thread" "$ours" "$one" s "OMP_THREAD_LIMIT=1"
+figure "  the page drawn from an image-only PDF" "$pdf" "$one" s "OMP_THREAD_LIMIT=1"
 
 # Each engine in a process of its own: two engines loaded side by side slow each other.
+# Both on one OpenMP thread, as the program runs its engines.
 in_process() {
-  PAGE=$SCANS/page.png "$BENCH_BUILD/bench/ocr/bench_ocr" --benchmark_format=csv --benchmark_filter="$1" 2>/dev/null |
+  OMP_THREAD_LIMIT=1 PAGE=$SCANS/page.png "$BENCH_BUILD/bench/ocr/bench_ocr" --benchmark_format=csv --benchmark_filter="$1" 2>/dev/null |
     awk -F, -v m="$1" '$0 ~ m { printf "%.1f\n", $3 }'
 }
 inproc=$(in_process BM_Recogniser)
