@@ -37,11 +37,14 @@ private:
 inline l_uint32 grey(QRgb rgb) { return (77 * qRed(rgb) + 128 * qGreen(rgb) + 51 * qBlue(rgb) + 128) >> 8; }
 
 // One row of pixels packed into Leptonica's words: four pixels to a 32-bit word, the
-// first in its most significant byte.
+// first in its most significant byte. Colour is premultiplied (or opaque): what is
+// transparent is paper, white.
 template <bool Grey>
 void packRow(const uchar *bytes, int width, l_uint32 *words) {
     const QRgb *rgb = reinterpret_cast<const QRgb *>(bytes);
-    const auto pixel = [&](int x) -> l_uint32 { return Grey ? l_uint32(bytes[x]) : grey(rgb[x]); };
+    const auto pixel = [&](int x) -> l_uint32 {
+        return Grey ? l_uint32(bytes[x]) : grey(rgb[x]) + 255 - l_uint32(qAlpha(rgb[x]));
+    };
     int x = 0;
     for (; x + 4 <= width; x += 4)
         *words++ = pixel(x) << 24 | pixel(x + 1) << 16 | pixel(x + 2) << 8 | pixel(x + 3);
@@ -59,9 +62,10 @@ void packRow(const uchar *bytes, int width, l_uint32 *words) {
 Pix *greyPix(const QImage &image) {
     const QImage::Format format = image.format();
     const bool isGrey = format == QImage::Format_Grayscale8;
-    const bool isRgb = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                       format == QImage::Format_ARGB32_Premultiplied;
-    const QImage source = isGrey || isRgb ? image : image.convertToFormat(QImage::Format_RGB32);
+    const bool isRgb = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    const QImage source = isGrey || isRgb ? image
+                          : image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                                    : image.convertToFormat(QImage::Format_RGB32);
     if (source.isNull())
         return nullptr;
     Pix *pix = pixCreate(source.width(), source.height(), 8);

@@ -397,10 +397,16 @@ private Q_SLOTS:
             qputenv("OMP_THREAD_LIMIT", was);
         else
             qunsetenv("OMP_THREAD_LIMIT");
-        QFile environment(QStringLiteral("/proc/%1/environ").arg(client.Pid()));
-        QVERIFY(environment.open(QIODevice::ReadOnly));
+        // The helper's environment is there once it has been started (a moment after
+        // posix_spawn has returned).
+        const auto environment = [&client] {
+            QFile file(QStringLiteral("/proc/%1/environ").arg(client.Pid()));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QByteArray entries;
+        QTRY_VERIFY(!(entries = environment()).isEmpty());
         QByteArrayList limits;
-        for (const QByteArray &entry : environment.readAll().split('\0'))
+        for (const QByteArray &entry : entries.split('\0'))
             if (entry.startsWith("OMP_THREAD_LIMIT="))
                 limits << entry;
         QCOMPARE(limits, QByteArrayList{helper});

@@ -1,7 +1,7 @@
 // Pages without a text layer recognised: the pages taken, the size they are drawn at and
 // the resolution the engine is told, the engine on scans made here (an ISBN line,
 // Cyrillic, an empty page, noise, colour, odd widths), and the command line's ocr and
-// isbn-find --ocr on image-only PDFs and DjVus.
+// isbn-find --ocr on image-only PDFs, DjVus and pictures.
 #include "names/DocumentNames.h"
 #include "ocr/OcrPages.h"
 #include "ocr/Recogniser.h"
@@ -55,6 +55,13 @@ void TestOcr::initTestCase() {
     QVERIFY(Scans::Pdf(m_docs("scan.pdf"), {isbn}));
     const QString made = Scans::Djvu(m_docs("scan.djvu"), {isbn}, m_docs.dir("scratch"));
     QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY(isbn.save(m_docs("scan.png")));
+    // The same print on transparent paper: black where its pixels are clear.
+    QImage clear(isbn.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < isbn.height(); ++y)
+        for (int x = 0; x < isbn.width(); ++x)
+            clear.setPixel(x, y, qRgba(0, 0, 0, 255 - qGray(isbn.pixel(x, y))));
+    QVERIFY(clear.save(m_docs("clear.png")));
     // Thirty pages, the ISBN on the last: two pages are recognised (2, then 30).
     QList<QImage> long30{Scans::Page({QStringLiteral("Title")}, QSizeF(4, 0.8))};
     for (int i = 1; i < 29; ++i)
@@ -156,6 +163,10 @@ void TestOcr::cli_data() {
     QTest::newRow("ocr: image-only PDF") << QStringList{"ocr", "@scan.pdf", "1"} << kIsbnLine << 0 << "";
     QTest::newRow("ocr: DjVu without text") << QStringList{"ocr", "@scan.djvu", "1", "--lang", "eng"} << kIsbnLine << 0 << "";
     QTest::newRow("ocr: Cyrillic") << QStringList{"ocr", "@scan.djvu", "1"} << "Москва" << 0 << "";
+    QTest::newRow("ocr: a picture") << QStringList{"ocr", "@scan.png", "1"} << "Москва" << 0 << "";
+    QTest::newRow("ocr: a picture on transparent paper") << QStringList{"ocr", "@clear.png", "1"} << kIsbnLine << 0 << "";
+    QTest::newRow("ocr: a picture's second page") << QStringList{"ocr", "@scan.png", "2"} << "" << 2
+                                                  << "pages 1 to 1, not 2";
     QTest::newRow("ocr: empty page") << QStringList{"ocr", "@empty.pdf", "1"} << "" << 1 << "";
     QTest::newRow("ocr: page past the last") << QStringList{"ocr", "@scan.pdf", "2"} << "" << 2 << "pages 1 to 1, not 2";
     QTest::newRow("ocr: no such language") << QStringList{"ocr", "@scan.pdf", "1", "--lang", "xx"} << "" << 2
