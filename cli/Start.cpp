@@ -93,9 +93,8 @@ int main(int argc, char **argv) {
     }
     // Tesseract's OpenMP runtime reads its thread limit once, as it is loaded with the
     // recogniser: one thread per engine, as Tesseract advises for a program that runs
-    // it on its own. Its threads took three times the processor time on a 300-dpi page
-    // and made it no sooner (4.10 s against 3.85 s on one thread); a limit the user has
-    // set stands.
+    // it on its own. On a 300-dpi page its threads took more than three times the
+    // processor time and ended no sooner than one thread. A limit the user has set stands.
     setenv("OMP_THREAD_LIMIT", "1", 0);
     // Global, so that the modules it loads in turn find the core's functions.
     void *core = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
