@@ -153,6 +153,11 @@ int main(int argc, char **argv) {
               stderr);
         return 2;
     }
+    // Tesseract's OpenMP runtime reads its thread limit once, as it is loaded with the
+    // recogniser: one thread per engine, as Tesseract advises for a program that runs
+    // it on its own. On a 300-dpi page its threads took more than three times the
+    // processor time and ended no sooner than one thread. A limit the user has set stands.
+    setenv("OMP_THREAD_LIMIT", "1", 0);
     // Global, so that the modules it loads in turn find the core's functions.
     void *core = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
     using Main = int (*)(int, char **);

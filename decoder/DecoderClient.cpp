@@ -9,12 +9,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 extern char **environ;
 
@@ -25,6 +28,24 @@ class Texts {
 // A request given up when cancelled waits this long first: most answers come sooner,
 // and a helper killed must be started again.
 constexpr int kCancelGraceMs = 1000;
+
+// The window's environment, with the helper's Tesseract held to one OpenMP thread (its
+// runtime reads the limit once, as the helper starts): recognition works at low
+// priority beside the user, where more threads took three times the processor time for
+// no sooner a page. A limit the user has set stands.
+std::vector<char *> helperEnvironment() {
+    static char oneThread[] = "OMP_THREAD_LIMIT=1";
+    std::vector<char *> environment;
+    bool limited = false;
+    for (char **entry = environ; *entry; ++entry) {
+        environment.push_back(*entry);
+        limited = limited || std::strncmp(*entry, "OMP_THREAD_LIMIT=", 17) == 0;
+    }
+    if (!limited)
+        environment.push_back(oneThread);
+    environment.push_back(nullptr);
+    return environment;
+}
 }  // namespace
 
 QString DecoderFailureText(DecoderFailure failure) {
@@ -108,7 +129,8 @@ void DecoderClient::spawnLocked() {
     char *argv[] = {const_cast<char *>(program.constData()), socketArg, m_niceness > 0 ? niceArg.data() : nullptr,
                     nullptr};
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    std::vector<char *> environment = helperEnvironment();
+    const int rc = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(sv[1]);
     if (rc != 0) {

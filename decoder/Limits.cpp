@@ -87,6 +87,11 @@ bool Confine(int confinements, std::string *why) {
         *why = "seccomp_init failed";
         return false;
     }
+    // Each call is looked up in a tree of the rules', not against them one after another:
+    // the recognition engine's OpenMP runtime makes some 250,000 futex calls a page, each
+    // through the filter (12 ms in a row, 6 ms in the tree). Left as it is where the
+    // library cannot.
+    seccomp_attr_set(ctx, SCMP_FLTATR_CTL_OPTIMIZE, 2);
     bool ok = rules(ctx, confinements);
     if (!ok)
         *why = "a seccomp rule could not be made";

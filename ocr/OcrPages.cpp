@@ -21,6 +21,13 @@ QSize RenderSize(const QSizeF &points, double dpi) {
     return QSize(qMax(1, int(w)), qMax(1, int(h)));
 }
 
+int EngineDpi(const QSizeF &points, const QSize &size, double dpi) {
+    const double full = qMax(points.width(), points.height()) * dpi / 72;
+    if (!(full >= 1))
+        return int(kDpi);
+    return qMin(int(kDpi), qMax(1, qRound(kDpi * qMax(size.width(), size.height()) / full)));
+}
+
 double DpiFor(const QString &path) { return FindDocumentFormat(path) ? kDpi : 72; }
 
 bool LacksText(const QString &pageText) {

@@ -21,6 +21,11 @@ constexpr int kFewCharacters = 20;
 
 // The pixel size of a page of points (1/72 inch) drawn for recognition at dpi.
 QSize RenderSize(const QSizeF &points, double dpi = kDpi);
+// The resolution the engine is told of a page drawn at size by RenderSize(points, dpi):
+// kDpi, less where the page was drawn smaller to stay within kMaxPixels. (A picture,
+// drawn at its own size, is taken for a scan at kDpi.) The engine sizes the marks it
+// takes for noise and lines by it.
+int EngineDpi(const QSizeF &points, const QSize &size, double dpi = kDpi);
 // The resolution a document's pages are drawn at: kDpi, or 72 for a picture (whose
 // page source gives its size in pixels as points), drawn at its own size.
 double DpiFor(const QString &path);

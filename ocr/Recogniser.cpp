@@ -3,6 +3,7 @@
 
 #include "viewer/PageSource.h"
 
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 
@@ -30,6 +31,57 @@ public:
 private:
     int m_saved = -1;
 };
+
+// A colour pixel's grey as the engine turns a colour picture grey (Leptonica's weights
+// 0.3, 0.5 and 0.2): a colour page reads as it would in the tesseract tool.
+inline l_uint32 grey(QRgb rgb) { return (77 * qRed(rgb) + 128 * qGreen(rgb) + 51 * qBlue(rgb) + 128) >> 8; }
+
+// One row of pixels packed into Leptonica's words: four pixels to a 32-bit word, the
+// first in its most significant byte. Colour is premultiplied (or opaque): what is
+// transparent is paper, white.
+template <bool Grey>
+void packRow(const uchar *bytes, int width, l_uint32 *words) {
+    const QRgb *rgb = reinterpret_cast<const QRgb *>(bytes);
+    const auto pixel = [&](int x) -> l_uint32 {
+        return Grey ? l_uint32(bytes[x]) : grey(rgb[x]) + 255 - l_uint32(qAlpha(rgb[x]));
+    };
+    int x = 0;
+    for (; x + 4 <= width; x += 4)
+        *words++ = pixel(x) << 24 | pixel(x + 1) << 16 | pixel(x + 2) << 8 | pixel(x + 3);
+    if (x < width) {
+        l_uint32 packed = 0;
+        for (int i = 0; x + i < width; ++i)
+            packed |= pixel(x + i) << (24 - 8 * i);
+        *words = packed;
+    }
+}
+
+// The image as the engine's own 8-bit picture, made in one pass: Qt's conversion to
+// Grayscale8 works in linear light, at some fifty instructions a pixel, and the engine's
+// SetImage of a raw buffer copies it once more byte by byte.
+Pix *greyPix(const QImage &image) {
+    const QImage::Format format = image.format();
+    const bool isGrey = format == QImage::Format_Grayscale8;
+    const bool isRgb = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    const QImage source = isGrey || isRgb ? image
+                          : image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                                    : image.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull())
+        return nullptr;
+    Pix *pix = pixCreate(source.width(), source.height(), 8);
+    if (!pix)
+        return nullptr;
+    l_uint32 *const data = pixGetData(pix);
+    const int wpl = pixGetWpl(pix);
+    for (int y = 0; y < source.height(); ++y) {
+        l_uint32 *const words = data + qsizetype(y) * wpl;
+        if (isGrey)
+            packRow<true>(source.constScanLine(y), source.width(), words);
+        else
+            packRow<false>(source.constScanLine(y), source.width(), words);
+    }
+    return pix;
+}
 }  // namespace
 
 Recogniser::Recogniser(const QString &languages) : m_languages(languages) {
@@ -53,16 +105,16 @@ Recogniser::~Recogniser() {
         m_api->End();
 }
 
-QString Recogniser::Recognise(const QImage &image, int deadlineMs) {
+QString Recogniser::Recognise(const QImage &image, int deadlineMs, int dpi) {
     if (!m_api || image.isNull() || image.width() < 3 || image.height() < 3)
         return QString();
-    const QImage grey = image.format() == QImage::Format_Grayscale8
-                            ? image
-                            : image.convertToFormat(QImage::Format_Grayscale8);
-    if (grey.isNull())
+    Pix *pix = greyPix(image);
+    if (!pix)
         return QString();
-    m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-    m_api->SetSourceResolution(int(Ocr::kDpi));
+    // The engine keeps a copy of its own.
+    m_api->SetImage(pix);
+    pixDestroy(&pix);
+    m_api->SetSourceResolution(dpi);
     tesseract::ETEXT_DESC monitor;
     if (deadlineMs > 0)
         monitor.set_deadline_msecs(deadlineMs);
@@ -103,5 +155,5 @@ QString Recogniser::RecognisePage(PageSource &source, int page, const QRectF &ar
             return QString();
         image = image.copy(pixels);
     }
-    return Recognise(image, deadlineMs);
+    return Recognise(image, deadlineMs, Ocr::EngineDpi(points, size, dpi));
 }

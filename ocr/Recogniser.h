@@ -27,10 +27,10 @@ public:
     QString Error() const { return m_error; }
     QString Languages() const { return m_languages; }
 
-    // The text of the image (turned grey first), lines ending with a line break; empty
-    // when nothing is read. Recognition stops after deadlineMs (0: never), with what it
-    // has read by then.
-    QString Recognise(const QImage &image, int deadlineMs = 0);
+    // The text of the image (turned grey first, on white where it is transparent), drawn
+    // at dpi, lines ending with a line break; empty when nothing is read. Recognition
+    // stops after deadlineMs (0: never), with what it has read by then.
+    QString Recognise(const QImage &image, int deadlineMs = 0, int dpi = int(Ocr::kDpi));
 
     // The text of a page (from 0), or of the part area of it (fractions of the page),
     // drawn grey at Ocr::RenderSize for dpi. ok: whether the page could be drawn.

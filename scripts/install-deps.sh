@@ -14,7 +14,7 @@ build=(cmake g++ ninja-build pkg-config ccache libicu-dev
        qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libqt6svg6 qt6-translations-l10n
        qt6-l10n-tools qt6-tools-dev librsvg2-bin
        libdjvulibre-dev libpoppler-cpp-dev libseccomp-dev libarchive-dev zlib1g-dev libx11-dev libxcb1-dev libgl-dev fonts-dejavu-core
-       libtesseract-dev tesseract-ocr-rus tesseract-ocr-eng)
+       libtesseract-dev libleptonica-dev tesseract-ocr-rus tesseract-ocr-eng)
 demo=(python3 poppler-utils djvulibre-bin)
 test=(xvfb xauth xdotool xclip x11-utils djvulibre-bin pdf2djvu poppler-utils imagemagick e2fsprogs
       desktop-file-utils appstream man-db dpkg-dev file xdg-utils lintian weston qt6-wayland p7zip-full

@@ -1,6 +1,7 @@
 // The viewer with its documents decoded in the helper process, as in the window: bad
 // documents cost themselves only, a helper that hangs, crashes or runs out of memory
-// costs its document only, and the helper may neither write files nor reach the network.
+// costs its document only, the helper may neither write files nor reach the network, and
+// its recognition engine runs on one thread.
 #include "decoder/DecoderClient.h"
 #include "decoder/Protocol.h"
 #include "decoder/RemoteDecoding.h"
@@ -439,6 +440,43 @@ private Q_SLOTS:
         QCOMPARE(askSeam(*RemoteDecoding::ReadersClient(), what, argument, &got), result);
         QCOMPARE(int(got), failure);
         QVERIFY(!QFileInfo::exists(argument) || what != QLatin1String("write"));
+    }
+
+    // The helper's Tesseract runs on one OpenMP thread (its runtime reads the limit once,
+    // as the helper starts), unless the user has set a limit of their own.
+    void engineThreads_data() {
+        QTest::addColumn<QByteArray>("given");  // the window's OMP_THREAD_LIMIT; empty: unset
+        QTest::addColumn<QByteArray>("helper");
+        QTest::newRow("unset") << QByteArray() << QByteArray("OMP_THREAD_LIMIT=1");
+        QTest::newRow("set by the user") << QByteArray("4") << QByteArray("OMP_THREAD_LIMIT=4");
+    }
+    void engineThreads() {
+        QFETCH(QByteArray, given);
+        QFETCH(QByteArray, helper);
+        const bool wasSet = qEnvironmentVariableIsSet("OMP_THREAD_LIMIT");
+        const QByteArray was = qgetenv("OMP_THREAD_LIMIT");
+        if (given.isEmpty())
+            qunsetenv("OMP_THREAD_LIMIT");
+        else
+            qputenv("OMP_THREAD_LIMIT", given);
+        DecoderClient client(RemoteDecoding::HelperProgram());
+        if (wasSet)
+            qputenv("OMP_THREAD_LIMIT", was);
+        else
+            qunsetenv("OMP_THREAD_LIMIT");
+        // The helper's environment is there once it has been started (a moment after
+        // posix_spawn has returned).
+        const auto environment = [&client] {
+            QFile file(QStringLiteral("/proc/%1/environ").arg(client.Pid()));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QByteArray entries;
+        QTRY_VERIFY(!(entries = environment()).isEmpty());
+        QByteArrayList limits;
+        for (const QByteArray &entry : entries.split('\0'))
+            if (entry.startsWith("OMP_THREAD_LIMIT="))
+                limits << entry;
+        QCOMPARE(limits, QByteArrayList{helper});
     }
 };
 

@@ -1,6 +1,7 @@
-// Pages without a text layer recognised: the pages taken and the size they are drawn at,
-// the engine on scans made here (an ISBN line, Cyrillic, an empty page, noise), and the
-// command line's ocr and isbn-find --ocr on image-only PDFs and DjVus.
+// Pages without a text layer recognised: the pages taken, the size they are drawn at and
+// the resolution the engine is told, the engine on scans made here (an ISBN line,
+// Cyrillic, an empty page, noise, colour, odd widths), and the command line's ocr and
+// isbn-find --ocr on image-only PDFs, DjVus and pictures.
 #include "names/DocumentNames.h"
 #include "ocr/OcrPages.h"
 #include "ocr/Recogniser.h"
@@ -31,7 +32,21 @@ private:
 
 namespace {
 const QString kIsbnLine = QStringLiteral("ISBN 5-02-013850-9");
+
+// The grey page in colour: its black dark blue, its white pale yellow.
+QImage tinted(const QImage &grey) {
+    QImage colour(grey.size(), QImage::Format_RGB32);
+    const QColor ink(20, 30, 110), paper(250, 240, 190);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) {
+            const int g = qGray(grey.pixel(x, y));
+            colour.setPixel(x, y, qRgb((ink.red() * (255 - g) + paper.red() * g) / 255,
+                                       (ink.green() * (255 - g) + paper.green() * g) / 255,
+                                       (ink.blue() * (255 - g) + paper.blue() * g) / 255));
+        }
+    return colour;
 }
+}  // namespace
 
 void TestOcr::initTestCase() {
     if (!Ocr::DataPresent(QLatin1String(Ocr::kLanguages)))
@@ -40,6 +55,13 @@ void TestOcr::initTestCase() {
     QVERIFY(Scans::Pdf(m_docs("scan.pdf"), {isbn}));
     const QString made = Scans::Djvu(m_docs("scan.djvu"), {isbn}, m_docs.dir("scratch"));
     QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY(isbn.save(m_docs("scan.png")));
+    // The same print on transparent paper: black where its pixels are clear.
+    QImage clear(isbn.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < isbn.height(); ++y)
+        for (int x = 0; x < isbn.width(); ++x)
+            clear.setPixel(x, y, qRgba(0, 0, 0, 255 - qGray(isbn.pixel(x, y))));
+    QVERIFY(clear.save(m_docs("clear.png")));
     // Thirty pages, the ISBN on the last: two pages are recognised (2, then 30).
     QList<QImage> long30{Scans::Page({QStringLiteral("Title")}, QSizeF(4, 0.8))};
     for (int i = 1; i < 29; ++i)
@@ -75,21 +97,28 @@ void TestOcr::pages() {
 void TestOcr::renderSize_data() {
     QTest::addColumn<QSizeF>("points");
     QTest::addColumn<QSize>("pixels");
-    QTest::newRow("A4 at 300 dpi") << QSizeF(595, 842) << QSize(2479, 3508);
-    QTest::newRow("a strip") << QSizeF(288, 43.2) << QSize(1200, 180);
+    QTest::addColumn<int>("dpi");  // the resolution the engine is told
+    QTest::newRow("A4 at 300 dpi") << QSizeF(595, 842) << QSize(2479, 3508) << 300;
+    QTest::newRow("a strip") << QSizeF(288, 43.2) << QSize(1200, 180) << 300;
     // 14,400 points a side would be 3.6 gigapixels: the same shape at 40 megapixels.
-    QTest::newRow("the largest PDF page") << QSizeF(14400, 14400) << QSize(6324, 6324);
-    QTest::newRow("no size") << QSizeF(0, 0) << QSize(1, 1);
+    QTest::newRow("the largest PDF page") << QSizeF(14400, 14400) << QSize(6324, 6324) << 32;
+    QTest::newRow("no size") << QSizeF(0, 0) << QSize(1, 1) << 300;
 }
 
 void TestOcr::renderSize() {
     QFETCH(QSizeF, points);
     QFETCH(QSize, pixels);
+    QFETCH(int, dpi);
     QCOMPARE(Ocr::RenderSize(points), pixels);
     QVERIFY(qint64(pixels.width()) * pixels.height() <= Ocr::kMaxPixels);
-    // A picture's page source gives its pixels as points: it is drawn at its own size.
-    QCOMPARE(Ocr::RenderSize(points, Ocr::DpiFor(QStringLiteral("scan.png"))),
-             Ocr::RenderSize(points * 72 / Ocr::kDpi, Ocr::DpiFor(QStringLiteral("scan.djvu"))));
+    QCOMPARE(Ocr::EngineDpi(points, pixels), dpi);
+    // A picture's page source gives its pixels as points: it is drawn at its own size,
+    // and taken for a scan at 300 dpi.
+    const double picture = Ocr::DpiFor(QStringLiteral("scan.png"));
+    const QSizeF picturePixels = points * Ocr::kDpi / 72;
+    const QSize drawn = Ocr::RenderSize(picturePixels, picture);
+    QCOMPARE(drawn, Ocr::RenderSize(points, Ocr::DpiFor(QStringLiteral("scan.djvu"))));
+    QCOMPARE(Ocr::EngineDpi(picturePixels, drawn, picture), dpi);
 }
 
 void TestOcr::recognise_data() {
@@ -104,6 +133,13 @@ void TestOcr::recognise_data() {
     QTest::newRow("empty") << Scans::Page({}) << "" << "";
     QTest::newRow("noise") << Scans::Page({}, QSizeF(4, 2), 12, 0.2) << "" << "";
     QTest::newRow("noise over the line") << Scans::Page({kIsbnLine}, QSizeF(4, 0.6), 12, 0.01) << "9785020138506" << "";
+    // The page handed to the engine pixel by pixel: rows that end inside a word of four
+    // pixels, colour turned grey, other formats.
+    QTest::newRow("grey, an odd width") << Scans::Page({kIsbnLine}, QSizeF(3.01, 0.6)) << "9785020138506" << "ISBN";
+    QTest::newRow("blue ink on yellow paper") << tinted(Scans::Page({kIsbnLine}, QSizeF(3.01, 0.6))) << "9785020138506"
+                                              << "ISBN";
+    QTest::newRow("one bit a pixel") << Scans::Page({kIsbnLine}).convertToFormat(QImage::Format_Mono) << "9785020138506"
+                                     << "ISBN";
 }
 
 void TestOcr::recognise() {
@@ -127,6 +163,10 @@ void TestOcr::cli_data() {
     QTest::newRow("ocr: image-only PDF") << QStringList{"ocr", "@scan.pdf", "1"} << kIsbnLine << 0 << "";
     QTest::newRow("ocr: DjVu without text") << QStringList{"ocr", "@scan.djvu", "1", "--lang", "eng"} << kIsbnLine << 0 << "";
     QTest::newRow("ocr: Cyrillic") << QStringList{"ocr", "@scan.djvu", "1"} << "Москва" << 0 << "";
+    QTest::newRow("ocr: a picture") << QStringList{"ocr", "@scan.png", "1"} << "Москва" << 0 << "";
+    QTest::newRow("ocr: a picture on transparent paper") << QStringList{"ocr", "@clear.png", "1"} << kIsbnLine << 0 << "";
+    QTest::newRow("ocr: a picture's second page") << QStringList{"ocr", "@scan.png", "2"} << "" << 2
+                                                  << "pages 1 to 1, not 2";
     QTest::newRow("ocr: empty page") << QStringList{"ocr", "@empty.pdf", "1"} << "" << 1 << "";
     QTest::newRow("ocr: page past the last") << QStringList{"ocr", "@scan.pdf", "2"} << "" << 2 << "pages 1 to 1, not 2";
     QTest::newRow("ocr: no such language") << QStringList{"ocr", "@scan.pdf", "1", "--lang", "xx"} << "" << 2
