@@ -176,7 +176,7 @@ namespace IsbnData {
 
 namespace {
 // Below this many entries a bucket is sorted whole; it fits in the cache then.
-constexpr std::size_t kSmallBucket = 2048;
+constexpr std::size_t kSmallBucket = 256;
 // Entries moved or sorted between two steps.
 constexpr std::size_t kStepEntries = std::size_t(1) << 20;
 
