@@ -70,8 +70,9 @@ bool Cut::cutLines(const unsigned char *p, const unsigned char *end, const std::
 }
 
 void Cut::rekey(std::size_t count) {
+    const bool large = keys.large();
     keys.clear();
-    keys.reserve(count * 2 + 16);
+    keys.reserve(count * 2 + 16, large);
     for (std::size_t r = 0; r < count; ++r)
         ForEachKey(bytes + lines[r].start, lines[r].length, [&](const unsigned char *k, std::size_t n) {
             keys.push(MakeEntry(keyHash(k, n), quint32(r)));
@@ -175,7 +176,7 @@ namespace IsbnData {
 
 namespace {
 // Below this many entries a bucket is sorted whole; it fits in the cache then.
-constexpr std::size_t kSmallBucket = 2048;
+constexpr std::size_t kSmallBucket = 256;
 // Entries moved or sorted between two steps.
 constexpr std::size_t kStepEntries = std::size_t(1) << 20;
 

@@ -74,8 +74,11 @@ std::size_t LineBoundaryInFile(int fd, unsigned char *data, std::size_t mid, std
 bool CutPart(Cut &c, PartWork &w, int fd, const std::function<bool()> &tick) {
     constexpr std::size_t kChunk = std::size_t(256) << 10;
     unsigned char *data = c.bytes;
-    c.lines.reserve((w.to - w.from) / 64 + 16);
-    c.keys.reserve((w.to - w.from) / 32 + 16);
+    // A part of a large file keeps its arrays in large pages; one of a mid-sized
+    // file's many parts in small ones, mapped a little at a time.
+    const bool large = w.to - w.from >= (std::size_t(64) << 20);
+    c.lines.reserve((w.to - w.from) / 64 + 16, large);
+    c.keys.reserve((w.to - w.from) / 32 + 16, large);
     Utf8Follower check{w.from};
     std::size_t avail = w.from, cut = w.from;
     const std::function<bool(std::size_t)> lineTick = [&](std::size_t records) {
@@ -210,12 +213,12 @@ IsbnDatabase::Store::Built IsbnDatabase::Store::build(int fd, std::size_t splitT
     parts.clear();
     const auto alive = [&] { return !Stopped(stop); };
     // A large file is cut in parts at line boundaries, as many as there are cores, but
-    // of 32 times the threshold at least (128 MB): each part's arrays run some megabytes
-    // ahead of their use, which a mid-sized file's many parts would pay for above its
-    // 1.3 times its own size.
+    // of 4 times the threshold at least (16 MB): smaller parts gained nothing that
+    // could be measured. A mid-sized file's many parts keep their arrays in small
+    // pages (see CutPart), so they hold no more than two parts would.
     unsigned n = 1;
     if (size > 0 && size >= splitThreshold)
-        n = unsigned(std::clamp<std::size_t>(size / std::max<std::size_t>(splitThreshold * 32, 4096), 2,
+        n = unsigned(std::clamp<std::size_t>(size / std::max<std::size_t>(splitThreshold * 4, 4096), 2,
                                              std::clamp(std::thread::hardware_concurrency(), 2u, 16u)));
     std::vector<PartWork> work(n);
     std::size_t at = 0;
@@ -273,6 +276,9 @@ IsbnDatabase::Store::Built IsbnDatabase::Store::build(int fd, std::size_t splitT
         return threads->wait(report);
     };
 
+    // A step once the places where parts begin are read, before the parts start.
+    if (threads && !report())
+        return Built::Stopped;
     std::atomic<bool> stopped{false};
     if (!everyPart([&](unsigned i, const std::function<bool()> &tick) {
             if (!CutPart(cut(i), work[i], fd, tick))
@@ -337,11 +343,15 @@ IsbnDatabase::Store::Built IsbnDatabase::Store::build(int fd, std::size_t splitT
             if (!valid && (c.highKeys || (i == 0 && work[0].bom)))
                 c.rekey(i == 0 ? firstLines : c.lines.size());
             if (i > 0) {
-                constexpr std::size_t kPiece = (std::size_t(1) << 20) / sizeof(Line);
+                // Pieces of 64 KB, or of 1 MB from a part in large pages: the many small
+                // parts copied at once hold little twice. A page across two pieces is
+                // freed with the second.
+                const std::size_t piece =
+                    (c.lines.large() ? std::size_t(1) << 20 : std::size_t(64) << 10) / sizeof(Line);
                 for (std::size_t left = c.lines.size(); left > 0;) {
-                    const std::size_t from = left > kPiece ? left - kPiece : 0;
+                    const std::size_t from = left > piece ? left - piece : 0;
                     std::memcpy(lines.data() + base[i] + from, c.lines.begin() + from, (left - from) * sizeof(Line));
-                    Release(c.lines.data() + from, (left - from) * sizeof(Line));
+                    Release(c.lines.data() + from, (c.lines.size() - from) * sizeof(Line));
                     left = from;
                 }
                 c.lines.clear();

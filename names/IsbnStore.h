@@ -29,6 +29,9 @@ void LargePages(void *p, std::size_t bytes);
 
 // A growing array of plain records kept with realloc: large blocks grow in place
 // (the kernel remaps their pages), so a load never holds an old and a new copy at once.
+// Its pages are mapped a piece ahead of the records pushed: a megabyte of large pages,
+// or, for an array that is one of many (a part of a load), 64 KB of small pages, so
+// that the many do not each hold a large page and a megabyte more than they use.
 template <typename T>
 class PodArray {
 public:
@@ -38,12 +41,15 @@ public:
     ~PodArray() { std::free(m_p); }
     void push(const T &v) {
         if (m_n == m_cap)
-            reserve(m_cap ? m_cap * 2 : 4096);
-        if (m_n % kChunk == 0)
-            Prefault(m_p + m_n, (m_cap - m_n < kChunk ? m_cap - m_n : kChunk) * sizeof(T));
+            reserve(m_cap ? m_cap * 2 : 4096, m_large);
+        const std::size_t chunk = m_large ? kChunk : kSmallChunk;
+        if (m_n % chunk == 0)
+            Prefault(m_p + m_n, (m_cap - m_n < chunk ? m_cap - m_n : chunk) * sizeof(T));
         m_p[m_n++] = v;
     }
-    void reserve(std::size_t cap) {
+    // Room for cap records; in large pages unless large is false (then for good).
+    void reserve(std::size_t cap, bool large = true) {
+        m_large = m_large && large;
         if (cap <= m_cap)
             return;
         void *p = std::realloc(m_p, cap * sizeof(T));
@@ -51,7 +57,8 @@ public:
             throw std::bad_alloc();
         m_p = static_cast<T *>(p);
         m_cap = cap;
-        LargePages(m_p + m_n, (m_cap - m_n) * sizeof(T));
+        if (m_large)
+            LargePages(m_p + m_n, (m_cap - m_n) * sizeof(T));
     }
     void shrink() {
         if (m_n == m_cap || m_n == 0)
@@ -65,11 +72,13 @@ public:
         std::free(m_p);
         m_p = nullptr;
         m_n = m_cap = 0;
+        m_large = true;
     }
     void swap(PodArray &o) noexcept {
         std::swap(m_p, o.m_p);
         std::swap(m_n, o.m_n);
         std::swap(m_cap, o.m_cap);
+        std::swap(m_large, o.m_large);
     }
     // n entries left unset; their pages are for the caller to touch.
     void resizeUninitialized(std::size_t n) {
@@ -84,6 +93,7 @@ public:
     }
     std::size_t size() const { return m_n; }
     std::size_t capacity() const { return m_cap; }
+    bool large() const { return m_large; }
     T *begin() { return m_p; }
     T *end() { return m_p + m_n; }
     const T *begin() const { return m_p; }
@@ -93,8 +103,10 @@ public:
 
 private:
     static constexpr std::size_t kChunk = (std::size_t(1) << 20) / sizeof(T);  // about 1 MB
+    static constexpr std::size_t kSmallChunk = ((std::size_t(64) << 10) + sizeof(T) - 1) / sizeof(T);  // 64 KB
     T *m_p = nullptr;
     std::size_t m_n = 0, m_cap = 0;
+    bool m_large = true;
 };
 
 #pragma pack(push, 4)

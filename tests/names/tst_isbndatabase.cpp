@@ -368,6 +368,16 @@ void TestIsbnDatabase::loadInTwoParts_data() {
     QTest::newRow("a few lines") << QByteArray("1;a\r\n2;b\n") << QStringList{"1", "2"};
     QTest::newRow("one line") << QByteArray("1;a") << QStringList{"1"};
     QTest::newRow("CR LF at the middle") << QByteArray("1;ab\r\n2;c") << QStringList{"1", "2"};
+    // A part's lines join the others' a piece at a time: parts of several pieces.
+    QStringList many;
+    QTest::newRow("parts of many lines each") << TwoPartText(100000, many).toUtf8() << many;
+    // Long lines across the places where parts would begin: the parts between are
+    // empty, and the same keys come again after them, the earlier line first.
+    QStringList some;
+    const QByteArray head = TwoPartText(120, some).toUtf8();
+    const QByteArray twice = head + "77;" + QByteArray(60000, 'b') + "\r\n" + head + "78;" + QByteArray(30000, 'c') +
+                             "\r\n88;d";
+    QTest::newRow("lines across parts' edges") << twice << some + QStringList{"77", "78", "88"};
 }
 
 // Lines whose ends fall where the file is read a piece at a time (every 256 KB), and a
