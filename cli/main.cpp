@@ -10,6 +10,7 @@
 #include <QLibrary>
 #include <QTranslator>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -108,9 +109,27 @@ bool Russian() {
     return russian;
 }
 
+namespace {
+QtMessageHandler g_toolkitHandler = nullptr;
+// Making a GUI application looks for the session's runtime folder, and makes it where
+// it is missing; the tool draws off screen and never uses it, and a tool that reads a
+// document is confined to no writing, where the making fails. Either way the toolkit's
+// warnings about that folder say nothing of the command, so they are not shown.
+void withoutRuntimeFolderWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && message.startsWith(QLatin1String("QStandardPaths: ")))
+        return;
+    if (g_toolkitHandler)
+        g_toolkitHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+}  // namespace
+
 void ReplaceApplication(QCoreApplication *(*make)()) {
     application().reset();
+    g_toolkitHandler = qInstallMessageHandler(withoutRuntimeFolderWarnings);
     application().reset(make());
+    qInstallMessageHandler(g_toolkitHandler);
     installLanguage();
 }
 

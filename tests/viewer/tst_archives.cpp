@@ -306,6 +306,11 @@ void TestArchives::commandLine() {
     const QString said = QString::fromUtf8(exitCode == 0 ? p.readAllStandardOutput() : p.readAllStandardError());
     QCOMPARE(p.exitCode(), exitCode);
     QVERIFY2(said.contains(out), qPrintable(said));
+    // What succeeds says nothing on standard error (no warning of the toolkit's either).
+    if (exitCode == 0) {
+        const QByteArray warned = p.readAllStandardError();
+        QVERIFY2(warned.isEmpty(), warned.constData());
+    }
     if (args[0] == QLatin1String("render") && exitCode == 0)
         QVERIFY(!QImage(m_dir("out.png")).isNull());
 }
