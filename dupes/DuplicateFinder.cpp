@@ -242,18 +242,8 @@ void DuplicateFinder::compareBySize(bool plain, qint64 size, const std::function
 void DuplicateFinder::checkPacked(DuplicateCheck &r, const QString &document, const FileStamp &doc,
                                   const std::atomic_bool *cancel) {
     // The archives that hold the document shown.
-    compareBySize(false, doc.size, [&](ContentHash *hash) {
-        if (knownHash(doc, hash))
-            return true;
-        const int fd = openRegular(r.document, &doc);
-        const qint64 at = NowNs();
-        const bool ok = fd >= 0 && HashOpenFile(fd, doc.size, hash, cancel);
-        if (fd >= 0)
-            ::close(fd);
-        if (ok)
-            remember(doc, *hash, at);
-        return ok;
-    }, doc, &r.duplicates, cancel);
+    compareBySize(false, doc.size, [&](ContentHash *hash) { return documentHash(r.document, doc, hash, cancel); }, doc,
+                  &r.duplicates, cancel);
     if (!PackedInside::IsPacked(document))
         return;
     // The document packed in the document shown, hashed where it is unpacked.
@@ -310,6 +300,21 @@ void DuplicateFinder::remember(const FileStamp &stamp, const ContentHash &hash, 
     if (m_documents.size() >= kRememberedDocuments)
         m_documents.clear();
     m_documents.insert(stampKey(stamp), Known{hash, hashedAtNs});
+}
+
+bool DuplicateFinder::documentHash(const QByteArray &path, const FileStamp &stamp, ContentHash *hash,
+                                   const std::atomic_bool *cancel) {
+    if (knownHash(stamp, hash))
+        return true;
+    const int fd = openRegular(path, &stamp);
+    if (fd < 0)
+        return false;
+    const qint64 at = NowNs();
+    const bool ok = HashOpenFile(fd, stamp.size, hash, cancel);
+    ::close(fd);
+    if (ok)
+        remember(stamp, *hash, at);
+    return ok;
 }
 
 DuplicateCheck DuplicateFinder::Check(const QString &document, const std::atomic_bool *cancel) {
@@ -437,17 +442,8 @@ void DuplicateFinder::LearnHashes(const DuplicateCheck &check, const std::atomic
         now.mtimeNs != check.documentStamp.mtimeNs || now.ino != check.documentStamp.ino)
         return;
     ContentHash hash;
-    if (!knownHash(now, &hash)) {
-        const int fd = openRegular(check.document, &now);
-        if (fd < 0)
-            return;
-        const qint64 at = NowNs();
-        const bool ok = HashOpenFile(fd, now.size, &hash, cancel);
-        ::close(fd);
-        if (!ok)
-            return;
-        remember(now, hash, at);
-    }
+    if (!documentHash(check.document, now, &hash, cancel))
+        return;
     // Equal bytes when compared: the duplicates' hash is the document's.
     for (const DuplicateCheck::Unhashed &u : check.unhashed)
         if (u.tree >= 0 && u.tree < int(m_trees.size()) && m_trees[size_t(u.tree)].loaded)

@@ -79,6 +79,9 @@ private:
     void save(Tree &tree);
     bool knownHash(const FileStamp &stamp, ContentHash *hash) const;
     void remember(const FileStamp &stamp, const ContentHash &hash, qint64 hashedAtNs);
+    // The hash of the document at path: the one remembered for its stamp, else made of its
+    // bytes (which must still be those of the stamp) and remembered.
+    bool documentHash(const QByteArray &path, const FileStamp &stamp, ContentHash *hash, const std::atomic_bool *cancel);
     bool listArchives(LibraryIndex &index, const std::atomic_bool *cancel);
     // Adds to r the copies of a document packed alone in the document shown, and the
     // archives holding one equal to the document shown (or to that packed document).

@@ -2,13 +2,13 @@
 // text and outline through the readers of its own format.
 #include "viewer/PackedDocument.h"
 
+#include "dupes/DuplicateFinder.h"
 #include "viewer/DocumentFormats.h"
 #include "viewer/DocumentOutline.h"
 #include "viewer/DocumentText.h"
 #include "viewer/PackedInside.h"
 #include "viewer/PageSource.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -177,19 +177,20 @@ PackedInside::Inner listInner(const QString &archive, const std::atomic<bool> *)
     return out;
 }
 
-PackedInside::Hashed hashInner(const QString &archive, const std::atomic<bool> *) {
+// Hashed as the duplicate check hashes the files it compares.
+PackedInside::Hashed hashInner(const QString &archive, const std::atomic<bool> *cancel) {
     PackedInside::Hashed out;
     InnerDocument inner;
     QString detail;
     if (inner.Open(archive, &detail) != OpenFailure::None)
         return out;
     QFile file(inner.Path());
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    ContentHash hash;
+    if (!file.open(QIODevice::ReadOnly) || !HashOpenFile(file.handle(), file.size(), &hash, cancel))
         return out;
     out.size = file.size();
-    out.hash = hash.result();
-    out.ok = file.pos() == out.size;
+    out.hash = QByteArray(reinterpret_cast<const char *>(hash.data()), qsizetype(hash.size()));
+    out.ok = true;
     return out;
 }
 
